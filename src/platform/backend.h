@@ -1,0 +1,66 @@
+// The seam between the platform services and whatever shows the screen and delivers input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torvek {
+
+// One key as the PC keyboard BIOS reports it: the character (0 for keys without one), the
+// keyboard scan code, and whether a Shift key was held when the key went down.
+struct BiosKey {
+    std::uint8_t ascii = 0;
+    std::uint8_t scan = 0;
+    bool shift = false;
+};
+
+// Pointer buttons as the mouse driver numbers them in its button mask.
+enum PointerButton : int { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 };
+
+// Receives what a backend has seen. Pointer positions are in pixels of the logical screen.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void keypressed(BiosKey key) = 0;
+    virtual void pointermoved(int x, int y) = 0;
+    virtual void buttonchanged(PointerButton button, bool down) = 0;
+    virtual void screenexposed() = 0;
+    virtual void closerequested() = 0;
+};
+
+// A finished picture: width x height pixels, 0xAARRGGBB, row by row from the top.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* pixels = nullptr;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // True when there is a display with a pointer to work with.
+    virtual bool pointerdevicepresent() = 0;
+    // Shows a screen of the given logical size, opening the window the first time; later calls
+    // change what the window shows, never the window itself. False when no window can be had.
+    virtual bool openscreen(int width, int height) = 0;
+    // True while a window exists that can deliver keys and pointer events.
+    virtual bool hasscreen() const = 0;
+    virtual void settitle(const std::string& title) = 0;
+    // Delivers every waiting event to the sink. When none waits and waitms > 0, waits up to
+    // waitms milliseconds for the first one. Returns the number of events delivered.
+    virtual int pump(InputSink& sink, int waitms) = 0;
+    virtual void present(const Frame& frame) = 0;
+    // Moves the real pointer to a position of the logical screen.
+    virtual void warppointer(int x, int y) = 0;
+    // Lets time pass without losing events; they stay queued for the next pump.
+    virtual void sleepms(int ms) = 0;
+    // Milliseconds on a monotonic clock.
+    virtual std::uint64_t nowms() = 0;
+};
+
+// The backend the platform services use. The program installs the SDL backend, tests a
+// scripted one; null means there is no display at all.
+Backend* activebackend();
+void setactivebackend(Backend* backend);
+
+}  // namespace torvek

@@ -1,0 +1,38 @@
+// The text console: line output, number input, cursor placement, key reads and the wait.
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+namespace torvek {
+
+// Writes text at the console cursor. While a graphics mode is set the text is drawn on the
+// graphics screen in the cell of the cursor instead, as a PC's video BIOS does.
+void consolewrite(std::string_view text);
+void consolewriteline(std::string_view text);
+
+// Reads one line and takes the integer at its start (blanks before it allowed). False when the
+// input has ended or the line does not start with a number in int range; value is then kept.
+bool consolereadint(int& value);
+
+// Places the cursor at column col, row row, both counted from 1.
+void consolegotoxy(int col, int row);
+// The cursor back at column 1, row 1, as a mode change leaves it.
+void consolehome();
+void consoleclear();
+void consolecursoroff();
+
+// Reads one key without echo: the terminal is put in raw mode for the read when it is one.
+// Returns -1 when the input has ended; never waits on an input that cannot deliver.
+int consolereadkey();
+// True when a key can be read without waiting (end of input counts: the read returns at once).
+bool consolekeywaiting();
+
+// Waits ms milliseconds; a window stays responsive meanwhile.
+void delay(int ms);
+
+// Sends console input and output to the given streams instead of the process's standard ones
+// (tests); null restores the standard streams.
+void redirectconsole(std::istream* in, std::ostream* out);
+
+}  // namespace torvek

@@ -1,0 +1,232 @@
+// Drawing state and shapes: pixels, lines, circles, filled discs and polygons, clipped to the screen.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/graphics_state.h"
+#include "platform/indexed_screen.h"
+
+namespace torvek {
+namespace {
+
+bool drawing() { return getgraphmode() != -1; }
+
+int fillcolor() {
+    const GraphicsState& g = graphicsstate();
+    return g.fillpattern == kEmptyFill ? 0 : g.fillcolor;
+}
+
+// Rasterises the segment one pixel per step along its major axis; the minor coordinate is the
+// exact one rounded half away from the start. Only the part of the major axis that lies on the
+// screen is walked, so a segment thousands of pixels long costs no more than one screen wide.
+void drawsegment(int x1, int y1, int x2, int y2, int color) {
+    IndexedScreen& screen = currentscreen();
+    const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
+    const std::int64_t dy = static_cast<std::int64_t>(y2) - y1;
+    const std::int64_t adx = std::llabs(dx);
+    const std::int64_t ady = std::llabs(dy);
+    if (adx == 0 && ady == 0) {
+        screen.plot(x1, y1, color);
+        return;
+    }
+    const bool xmajor = adx >= ady;
+    const std::int64_t major = xmajor ? adx : ady;
+    const std::int64_t minor = xmajor ? ady : adx;
+    const std::int64_t majorstart = xmajor ? x1 : y1;
+    const std::int64_t minorstart = xmajor ? y1 : x1;
+    const std::int64_t majorstep = (xmajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t minorstep = (xmajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t limit = (xmajor ? screen.width() : screen.height()) - 1;
+    // Steps t in 0..major whose major coordinate majorstart + majorstep * t lies in 0..limit.
+    std::int64_t tfirst = 0;
+    std::int64_t tlast = major;
+    if (majorstep > 0) {
+        tfirst = std::max(tfirst, -majorstart);
+        tlast = std::min(tlast, limit - majorstart);
+    } else {
+        tfirst = std::max(tfirst, majorstart - limit);
+        tlast = std::min(tlast, majorstart);
+    }
+    for (std::int64_t t = tfirst; t <= tlast; ++t) {
+        const std::int64_t offset = (2 * minor * t + major) / (2 * major);
+        const std::int64_t a = majorstart + majorstep * t;
+        const std::int64_t b = minorstart + minorstep * offset;
+        if (xmajor) {
+            screen.plot(static_cast<int>(a), static_cast<int>(std::clamp<std::int64_t>(b, -1, 1 << 20)),
+                        color);
+        } else {
+            screen.plot(static_cast<int>(std::clamp<std::int64_t>(b, -1, 1 << 20)), static_cast<int>(a),
+                        color);
+        }
+    }
+}
+
+// The points of a midpoint circle in the first octant: (x, y) with x <= y.
+std::vector<std::pair<int, int>> octant(int radius) {
+    std::vector<std::pair<int, int>> points;
+    int x = 0;
+    int y = radius;
+    int d = 1 - radius;
+    while (x <= y) {
+        points.emplace_back(x, y);
+        if (d < 0) {
+            d += 2 * x + 3;
+        } else {
+            d += 2 * (x - y) + 5;
+            --y;
+        }
+        ++x;
+    }
+    return points;
+}
+
+// Coordinates far off the screen are pulled in to a range where arithmetic cannot overflow
+// and the shape still misses the screen.
+int tame(int v) { return std::clamp(v, -100000, 100000); }
+
+}  // namespace
+
+void setcolor(int color) { graphicsstate().color = color; }
+int getcolor() { return graphicsstate().color; }
+
+void setfillstyle(int pattern, int color) {
+    GraphicsState& g = graphicsstate();
+    g.fillpattern = pattern;
+    g.fillcolor = color;
+}
+
+void moveto(int x, int y) {
+    GraphicsState& g = graphicsstate();
+    g.cpx = x;
+    g.cpy = y;
+}
+int getx() { return graphicsstate().cpx; }
+int gety() { return graphicsstate().cpy; }
+
+void putpixel(int x, int y, int color) {
+    if (drawing()) currentscreen().plot(x, y, color);
+}
+
+int getpixel(int x, int y) { return currentscreen().pixel(x, y); }
+
+void line(int x1, int y1, int x2, int y2) {
+    if (drawing()) drawsegment(x1, y1, x2, y2, graphicsstate().color);
+}
+
+void circle(int x, int y, int radius) {
+    if (!drawing() || radius < 0) return;
+    IndexedScreen& screen = currentscreen();
+    const int color = graphicsstate().color;
+    x = tame(x);
+    y = tame(y);
+    radius = std::min(radius, 100000);
+    for (const auto& [a, b] : octant(radius)) {
+        const int xs[8] = {a, -a, a, -a, b, -b, b, -b};
+        const int ys[8] = {b, b, -b, -b, a, a, -a, -a};
+        for (int i = 0; i < 8; ++i) screen.plot(x + xs[i], y + ys[i], color);
+    }
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+    if (!drawing() || xradius < 0 || yradius < 0) return;
+    IndexedScreen& screen = currentscreen();
+    x = tame(x);
+    y = tame(y);
+    xradius = std::min(xradius, 100000);
+    yradius = std::min(yradius, 100000);
+    const int fill = fillcolor();
+    const int outline = graphicsstate().color;
+    if (xradius == yradius) {
+        // Each row is filled out to the circle's own outline, then the outline is drawn over it.
+        std::vector<int> halfwidth(static_cast<std::size_t>(xradius) + 1, 0);
+        for (const auto& [a, b] : octant(xradius)) {
+            halfwidth[static_cast<std::size_t>(b)] = std::max(halfwidth[static_cast<std::size_t>(b)], a);
+            halfwidth[static_cast<std::size_t>(a)] = std::max(halfwidth[static_cast<std::size_t>(a)], b);
+        }
+        for (int row = 0; row <= xradius; ++row) {
+            const int w = halfwidth[static_cast<std::size_t>(row)];
+            screen.span(x - w, x + w, y - row, fill);
+            screen.span(x - w, x + w, y + row, fill);
+        }
+        const int saved = graphicsstate().color;
+        setcolor(outline);
+        circle(x, y, xradius);
+        setcolor(saved);
+        return;
+    }
+    // Unequal radii: rows of the ellipse x^2/a^2 + y^2/b^2 <= 1, with the row ends in the
+    // outline colour.
+    for (int row = -yradius; row <= yradius; ++row) {
+        const double t = yradius == 0 ? 0.0 : static_cast<double>(row) / yradius;
+        const int w = static_cast<int>(xradius * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5);
+        screen.span(x - w, x + w, y + row, fill);
+        screen.plot(x - w, y + row, outline);
+        screen.plot(x + w, y + row, outline);
+    }
+}
+
+void fillpoly(int n, const int* points) {
+    if (!drawing() || n < 2) return;
+    IndexedScreen& screen = currentscreen();
+    std::vector<std::int64_t> xs(static_cast<std::size_t>(n));
+    std::vector<std::int64_t> ys(static_cast<std::size_t>(n));
+    std::int64_t top = INT64_MAX;
+    std::int64_t bottom = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+        xs[static_cast<std::size_t>(i)] = points[2 * i];
+        ys[static_cast<std::size_t>(i)] = points[2 * i + 1];
+        top = std::min(top, ys[static_cast<std::size_t>(i)]);
+        bottom = std::max(bottom, ys[static_cast<std::size_t>(i)]);
+    }
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, screen.height() - 1);
+    const int fill = fillcolor();
+    std::vector<std::int64_t> crossings;
+    // Even-odd fill of the rows on the screen: an edge counts for rows from its upper end up to
+    // but not including its lower end, so shared corners are counted once.
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        crossings.clear();
+        for (int i = 0; i < n; ++i) {
+            const std::size_t a = static_cast<std::size_t>(i);
+            const std::size_t b = static_cast<std::size_t>((i + 1) % n);
+            std::int64_t xa = xs[a], ya = ys[a], xb = xs[b], yb = ys[b];
+            if (ya == yb) continue;
+            if (ya > yb) {
+                std::swap(xa, xb);
+                std::swap(ya, yb);
+            }
+            if (row < ya || row >= yb) continue;
+            // x where the edge meets the row, rounded to the nearest pixel.
+            const std::int64_t num = (xb - xa) * (row - ya);
+            const std::int64_t den = yb - ya;
+            const std::int64_t q = num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+            crossings.push_back(xa + q);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const std::int64_t l = std::clamp<std::int64_t>(crossings[k], -1, screen.width());
+            const std::int64_t r = std::clamp<std::int64_t>(crossings[k + 1], -1, screen.width());
+            screen.span(static_cast<int>(l), static_cast<int>(r), static_cast<int>(row), fill);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1]);
+    }
+}
+
+void clearviewport() {
+    if (!drawing()) return;
+    currentscreen().fill(0);
+    moveto(0, 0);
+}
+
+void getviewsettings(viewporttype* view) {
+    const IndexedScreen& screen = currentscreen();
+    *view = {0, 0, screen.width() - 1, screen.height() - 1, 1};
+}
+
+}  // namespace torvek

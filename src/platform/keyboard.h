@@ -1,0 +1,22 @@
+// The keyboard services: key reads in the editor's coding, key tests, and the click waits.
+#pragma once
+
+namespace torvek {
+
+// Waits for a key. Its character when it has one; otherwise its scan code times 256, plus 1 when
+// a Shift key was held; -1 for a key the keyboard reports as 0.
+int getkey();
+// bioskey(1): nonzero when a key waits (the key's scan code times 256 plus its character, or -1
+// for a key reported as 0), 0 when none. bioskey(0): waits for a key and takes it, in the same
+// coding. Other commands give 0.
+int bioskey(int command);
+// Character level: nonzero when a character waits; getch waits for one. A key without a
+// character arrives as 0 and then, at the next getch, its scan code.
+int kbhit();
+int getch();
+// Waits until a button is down or a key waits: the key's character, or 0 for a button.
+int waitforclick();
+// Waits until no button is down, or until a key waits, which is then read and dropped.
+void waitforunclick();
+
+}  // namespace torvek

@@ -1,0 +1,37 @@
+// The mouse driver services: reset, show and hide, position, limits, pointer shape, video mode.
+#pragma once
+
+#include <cstdint>
+
+namespace torvek {
+
+// status is 0 when there is no display with a pointer, nonzero otherwise; buttons their number.
+// The pointer starts hidden, in the middle of the screen, with the arrow shape.
+void mreset(int& status, int& buttons);
+// The pointer is drawn while as many mshow as mhide have been called since the reset, plus one.
+void mshow();
+void mhide();
+// Buttons: bit 0 left, bit 1 right, bit 2 middle. x is the column; y is 480 minus the row, so it
+// grows upward. Positions are on a 640 x 480 screen whatever mode is set.
+void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y);
+// Places the pointer at column x, row y (counted from the top).
+void mput(int x, int y);
+void mhlimit(int min, int max);
+void mvlimit(int min, int max);
+// 16 screen-mask words, then 16 cursor-mask words; the hot spot is the pixel that points.
+void mgcursor(const std::uint16_t* shape, int hotx, int hoty);
+// Tells the driver the video mode; 0 when the driver takes it, -1 when it does not.
+int msetvideo(int mode, int font);
+
+// What the display needs to draw the pointer over the picture.
+struct PointerView {
+    bool visible = false;
+    const std::uint16_t* shape = nullptr;
+    int hotx = 0;
+    int hoty = 0;
+    int column = 0;  // on the 640 x 480 screen
+    int row = 0;
+};
+PointerView currentpointer();
+
+}  // namespace torvek

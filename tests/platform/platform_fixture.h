@@ -1,0 +1,40 @@
+// A test fixture that puts the platform on the scripted backend, fresh for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/input_state.h"
+#include "platform/mouse.h"
+#include "platform/scripted_backend.h"
+
+namespace torvek {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        closegraph();
+        inputstate().reset();
+        setactivebackend(&backend);
+        int status = 0;
+        int buttons = 0;
+        mreset(status, buttons);
+    }
+    void TearDown() override {
+        closegraph();
+        inputstate().reset();
+        setactivebackend(nullptr);
+    }
+    // Starts the editor's mode: 640 x 480 with 16 colours.
+    void startvga() {
+        int driver = kDriverVga;
+        int mode = 2;
+        initgraph(&driver, &mode, "");
+        ASSERT_EQ(graphresult(), kGraphOk);
+    }
+
+    ScriptedBackend backend;
+};
+
+}  // namespace torvek

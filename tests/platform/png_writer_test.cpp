@@ -1,0 +1,64 @@
+// PNG files of the screen: the chunk layout and the pixels they carry.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/png_writer.h"
+
+namespace torvek {
+namespace {
+
+std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
+    const int w = 300, h = 250;  // more than one stored block of 65535 bytes
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    const std::vector<std::uint8_t> png = encodepng(pixels.data(), w, h);
+
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
+    EXPECT_EQ(be32(png, 8), 13u);
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(be32(png, 16), static_cast<std::uint32_t>(w));
+    EXPECT_EQ(be32(png, 20), static_cast<std::uint32_t>(h));
+    EXPECT_EQ(png[24], 8);  // bit depth
+    EXPECT_EQ(png[25], 2);  // true colour
+    // The end chunk and its checksum are the same in every PNG file.
+    const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    EXPECT_TRUE(std::equal(iend.begin(), iend.end(), png.end() - 12));
+
+    // Undo the stored deflate blocks and compare with the pixels.
+    const std::size_t idat = 33;
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    std::size_t at = idat + 8 + 2;
+    std::vector<std::uint8_t> raw;
+    for (;;) {
+        const bool last = png[at] & 1;
+        const std::size_t len = png[at + 1] | (png[at + 2] << 8);
+        ASSERT_EQ(len ^ 0xFFFF, static_cast<std::size_t>(png[at + 3] | (png[at + 4] << 8)));
+        raw.insert(raw.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 5),
+                   png.begin() + static_cast<std::ptrdiff_t>(at + 5 + len));
+        at += 5 + len;
+        if (last) break;
+    }
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(h * (3 * w + 1)));
+    for (int y = 0; y < h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y * (3 * w + 1));
+        ASSERT_EQ(raw[row], 0);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
+            const std::size_t k = row + 1 + static_cast<std::size_t>(3 * x);
+            ASSERT_EQ(raw[k], (p >> 16) & 0xFF);
+            ASSERT_EQ(raw[k + 1], (p >> 8) & 0xFF);
+            ASSERT_EQ(raw[k + 2], p & 0xFF);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvek

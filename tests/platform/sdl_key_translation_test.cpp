@@ -1,0 +1,71 @@
+// How presses and typed text in the window become keyboard BIOS codes.
+#include "platform/key_codes.h"
+#include "platform/sdl_key_translation.h"
+
+#include <gtest/gtest.h>
+
+namespace torvek {
+namespace {
+
+TEST(SdlKeyTranslation, KeysWithoutCharactersAreCompleteAtThePress) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Uint16 mod;
+        std::uint8_t ascii, scan;
+        bool shift;
+    };
+    const Case cases[] = {
+        {SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, 0, kScanF1, false},
+        {SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT, 0, kScanF1, true},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, 0, kScanF10, false},
+        {SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, 0, kScanUp, false},
+        {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 0, kScanPageDown, false},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, 13, kScanEnter, false},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL, 10, kScanEnter, false},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE, 13, kScanEnter, false},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, 27, kScanEscape, false},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8, kScanBackspace, false},
+        // The number pad without Num Lock moves like the grey keys.
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, 0, kScanUp, false},
+        {SDLK_KP_9, SDL_SCANCODE_KP_9, KMOD_NONE, 0, kScanPageUp, false},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, kScanHome, false},
+        {SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_NONE, 0, kScanEnd, false},
+        {SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_NONE, 0, kScanPageDown, false},
+        {SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, 1, 0x1E, false},
+        {SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, 0x2D, false},
+    };
+    for (const Case& c : cases) {
+        const KeyDownMeaning m = translatekeydown(c.sym, c.scancode, c.mod);
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        EXPECT_TRUE(m.emit);
+        EXPECT_FALSE(m.expecttext);
+        EXPECT_EQ(m.key.ascii, c.ascii);
+        EXPECT_EQ(m.key.scan, c.scan);
+        EXPECT_EQ(m.key.shift, c.shift);
+    }
+}
+
+TEST(SdlKeyTranslation, PrintableKeysWaitForTheTypedText) {
+    EXPECT_TRUE(translatekeydown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).expecttext);
+    EXPECT_TRUE(translatekeydown(SDLK_SLASH, SDL_SCANCODE_SLASH, KMOD_LSHIFT).expecttext);
+    EXPECT_TRUE(translatekeydown(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM).expecttext);
+    EXPECT_TRUE(translatekeydown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE).expecttext);
+    EXPECT_FALSE(translatekeydown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).emit);
+
+    const std::vector<BiosKey> keys = translatetext("?+A8");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].ascii, '?');
+    EXPECT_TRUE(keys[0].shift);
+    EXPECT_EQ(keys[1].ascii, '+');
+    EXPECT_EQ(keys[2].ascii, 'A');
+    EXPECT_EQ(keys[3].ascii, '8');
+    EXPECT_EQ(keys[3].scan, 0x09);
+    // Characters outside ASCII have no code and are dropped, whole.
+    const std::vector<BiosKey> mixed = translatetext("\xC3\xA9x\xE2\x82\xAC");
+    ASSERT_EQ(mixed.size(), 1u);
+    EXPECT_EQ(mixed[0].ascii, 'x');
+}
+
+}  // namespace
+}  // namespace torvek

@@ -1,0 +1,23 @@
+// Runs the demonstration screen in a real SDL window and logs the input it receives.
+#include "platform/demo_screen.h"
+#include "platform/mouse.h"
+#include "platform/sdl_backend.h"
+
+#include <cstdio>
+
+int main() {
+    using namespace torvek;
+    SdlBackend backend;
+    setactivebackend(&backend);
+    backend.settitle("TORVEK - window probe");
+    int status = 0;
+    int buttons = 0;
+    mreset(status, buttons);
+    if (status == 0) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    rundemoscreen("window probe", true);
+    setactivebackend(nullptr);
+    return 0;
+}
