@@ -20,8 +20,9 @@ int fillcolor() {
 }
 
 // Rasterises the segment one pixel per step along its major axis; the minor coordinate is the
-// exact one rounded half away from the start. Only the part of the major axis that lies on the
-// screen is walked, so a segment thousands of pixels long costs no more than one screen wide.
+// exact one rounded half away from the start: offset(t) = (2 minor t + major) / (2 major). Only
+// the steps whose pixel lies on the screen are walked, so a segment thousands of pixels long, or
+// one that misses the screen, costs no more than the pixels it shows.
 void drawsegment(int x1, int y1, int x2, int y2, int color) {
     IndexedScreen& screen = currentscreen();
     const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
@@ -39,27 +40,57 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     const std::int64_t minorstart = xmajor ? y1 : x1;
     const std::int64_t majorstep = (xmajor ? dx : dy) < 0 ? -1 : 1;
     const std::int64_t minorstep = (xmajor ? dy : dx) < 0 ? -1 : 1;
-    const std::int64_t limit = (xmajor ? screen.width() : screen.height()) - 1;
-    // Steps t in 0..major whose major coordinate majorstart + majorstep * t lies in 0..limit.
+    const std::int64_t majorlimit = (xmajor ? screen.width() : screen.height()) - 1;
+    const std::int64_t minorlimit = (xmajor ? screen.height() : screen.width()) - 1;
+
+    // Steps whose major coordinate majorstart + majorstep * t lies on the screen.
     std::int64_t tfirst = 0;
     std::int64_t tlast = major;
     if (majorstep > 0) {
         tfirst = std::max(tfirst, -majorstart);
-        tlast = std::min(tlast, limit - majorstart);
+        tlast = std::min(tlast, majorlimit - majorstart);
     } else {
-        tfirst = std::max(tfirst, majorstart - limit);
+        tfirst = std::max(tfirst, majorstart - majorlimit);
         tlast = std::min(tlast, majorstart);
     }
+    // The offset grows with t, so the steps whose minor coordinate is on the screen form one
+    // run: its offsets lie between lo and hi.
+    const auto offset = [&](std::int64_t t) { return (2 * minor * t + major) / (2 * major); };
+    const std::int64_t lo = minorstep > 0 ? -minorstart : minorstart - minorlimit;
+    const std::int64_t hi = minorstep > 0 ? minorlimit - minorstart : minorstart;
+    if (tfirst > tlast || offset(tfirst) > hi || offset(tlast) < lo) return;
+    std::int64_t a = tfirst, b = tlast;  // first t with offset(t) >= lo
+    while (a < b) {
+        const std::int64_t m = a + (b - a) / 2;
+        if (offset(m) >= lo) b = m; else a = m + 1;
+    }
+    tfirst = a;
+    a = tfirst;
+    b = tlast;  // last t with offset(t) <= hi
+    while (a < b) {
+        const std::int64_t m = a + (b - a + 1) / 2;
+        if (offset(m) <= hi) a = m; else b = m - 1;
+    }
+    tlast = a;
+
+    const std::int64_t denominator = 2 * major;
+    std::int64_t numerator = 2 * minor * tfirst + major;
+    std::int64_t off = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
+    int majorpos = static_cast<int>(majorstart + majorstep * tfirst);
+    const int mstep = static_cast<int>(majorstep);
     for (std::int64_t t = tfirst; t <= tlast; ++t) {
-        const std::int64_t offset = (2 * minor * t + major) / (2 * major);
-        const std::int64_t a = majorstart + majorstep * t;
-        const std::int64_t b = minorstart + minorstep * offset;
+        const int minorpos = static_cast<int>(minorstart + minorstep * off);
         if (xmajor) {
-            screen.plot(static_cast<int>(a), static_cast<int>(std::clamp<std::int64_t>(b, -1, 1 << 20)),
-                        color);
+            screen.plot(majorpos, minorpos, color);
         } else {
-            screen.plot(static_cast<int>(std::clamp<std::int64_t>(b, -1, 1 << 20)), static_cast<int>(a),
-                        color);
+            screen.plot(minorpos, majorpos, color);
+        }
+        majorpos += mstep;
+        remainder += 2 * minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++off;
         }
     }
 }

@@ -96,6 +96,46 @@ TEST_F(GraphicsDrawTest, ClippingAtEveryEdgeKeepsThePixelsOfTheVisiblePart) {
     }
 }
 
+// Every pixel of the segment, step by step along the longer axis, kept when on the screen.
+std::set<Pixel> referencesegment(int x1, int y1, int x2, int y2) {
+    std::set<Pixel> out;
+    const long long dx = x2 - x1, dy = y2 - y1;
+    const long long major = std::max(std::llabs(dx), std::llabs(dy));
+    const long long minor = std::min(std::llabs(dx), std::llabs(dy));
+    for (long long t = 0; t <= major; ++t) {
+        const long long off = major == 0 ? 0 : (2 * minor * t + major) / (2 * major);
+        long long x, y;
+        if (std::llabs(dx) >= std::llabs(dy)) {
+            x = x1 + (dx < 0 ? -t : t);
+            y = y1 + (dy < 0 ? -off : off);
+        } else {
+            y = y1 + (dy < 0 ? -t : t);
+            x = x1 + (dx < 0 ? -off : off);
+        }
+        if (x >= 0 && y >= 0 && x < 640 && y < 480) out.insert({int(x), int(y)});
+    }
+    return out;
+}
+
+TEST_F(GraphicsDrawTest, ClippedSegmentsMatchAStepByStepWalkInEveryDirection) {
+    startvga();
+    setcolor(15);
+    unsigned state = 12345;
+    auto next = [&](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(2 * range + 1)) - range;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int spread = i % 2 ? 1200 : 8000;
+        const int x1 = 320 + next(spread), y1 = 240 + next(spread);
+        const int x2 = 320 + next(spread), y2 = 240 + next(spread);
+        clearviewport();
+        line(x1, y1, x2, y2);
+        ASSERT_EQ(litpixels(), referencesegment(x1, y1, x2, y2))
+            << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
 TEST_F(GraphicsDrawTest, ExtremeCoordinatesAreAcceptedAndClipped) {
     startvga();
     setcolor(15);

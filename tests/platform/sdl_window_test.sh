@@ -28,7 +28,9 @@ export DISPLAY=$display
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
 
 : >"$out/log.txt"
-"$probe" >"$out/log.txt" 2>"$out/probe.err" &
+# In a sanitizer build the display's GL driver, loaded and unloaded by SDL, leaves allocations
+# that cannot be told apart by library; our own code is leak-checked by the unit tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$probe" >"$out/log.txt" 2>"$out/probe.err" &
 probepid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$probepid" | head -n 1)
 [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
@@ -108,6 +110,6 @@ pixel() { convert "$out/screen.png" -format "%[pixel:p{$(($1 * scale + scale / 2
 xdotool key --window "$wid" q
 for _ in $(seq 100); do kill -0 "$probepid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$probepid" 2>/dev/null; then fail "the probe did not end on q"; fi
-wait "$probepid" || fail "the probe exited with an error"
+wait "$probepid" || { cat "$out/probe.err"; fail "the probe exited with an error"; }
 probepid=""
 echo "sdl window: pointer, clicks, $n keys, pointer placement and screenshot as expected"
