@@ -130,6 +130,8 @@ bool consolereadint(int& value) {
     return true;
 }
 
+bool consoleinputended() { return !input().good(); }
+
 void consolegotoxy(int col, int row) {
     ConsoleState& s = state();
     s.col = col < 1 ? 1 : col;

@@ -15,6 +15,9 @@ void consolewriteline(std::string_view text);
 // input has ended or the line does not start with a number in int range; value is then kept.
 bool consolereadint(int& value);
 
+// True once the console input has ended (no more lines or keys will come).
+bool consoleinputended();
+
 // Places the cursor at column col, row row, both counted from 1.
 void consolegotoxy(int col, int row);
 // The cursor back at column 1, row 1, as a mode change leaves it.

@@ -75,8 +75,10 @@ int getch() {
     return key.ascii;
 }
 
+// A request to close the window ends the waits too: nobody is left to click.
 int waitforclick() {
     for (;;) {
+        if (inputstate().closewanted()) return 0;
         if (kbhit()) return getch();
         std::uint16_t buttons = 0, x = 0, y = 0;
         mpos(buttons, x, y);
@@ -86,6 +88,7 @@ int waitforclick() {
 
 void waitforunclick() {
     for (;;) {
+        if (inputstate().closewanted()) return;
         if (kbhit()) {
             if (getch() == 0) getch();
             return;

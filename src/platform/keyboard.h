@@ -14,7 +14,8 @@ int bioskey(int command);
 // character arrives as 0 and then, at the next getch, its scan code.
 int kbhit();
 int getch();
-// Waits until a button is down or a key waits: the key's character, or 0 for a button.
+// Waits until a button is down or a key waits: the key's character, or 0 for a button. Both
+// waits also end when the window is asked to close.
 int waitforclick();
 // Waits until no button is down, or until a key waits, which is then read and dropped.
 void waitforunclick();

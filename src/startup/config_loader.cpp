@@ -1,0 +1,194 @@
+// torvek.cfg: a line-kind reader character by character, with the list limits guarded.
+#include "startup/config_loader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/console.h"
+#include "startup/configuration_tables.h"
+#include "startup/data_files.h"
+
+namespace torvek {
+
+int textnumber(const std::string& text) {
+    errno = 0;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+namespace {
+
+constexpr std::size_t kFieldLimit = 79;
+constexpr int kListLimit = 19;  // the twentieth slot holds the end mark
+
+class ConfigReader {
+public:
+    explicit ConfigReader(std::istream& in) : in_(in) {}
+    bool ok() const { return in_.good(); }
+    int get() {
+        const int c = in_.get();
+        if (c == '\n') ++line_;
+        return c;
+    }
+    int line() const { return line_; }
+    // Up to 79 characters before the delimiter; the delimiter itself is consumed only when asked.
+    std::string field(char delimiter, bool consume) {
+        std::string text;
+        while (text.size() < kFieldLimit) {
+            const int c = in_.peek();
+            if (c == std::char_traits<char>::eof()) {
+                in_.get();  // marks the end of the input
+                return text;
+            }
+            if (c == delimiter) break;
+            text.push_back(static_cast<char>(get()));
+        }
+        if (consume && in_.peek() == delimiter) get();
+        return text;
+    }
+    void skipline() {
+        for (int c = get(); c != '\n' && c != std::char_traits<char>::eof(); c = get()) {
+        }
+    }
+
+private:
+    std::istream& in_;
+    int line_ = 1;
+};
+
+// An item of a protection or requirement rule: minus a thing type, or a class letter.
+int itemcode(const std::string& field) {
+    const int n = textnumber(field);
+    if (n != 0) return -n;
+    return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
+}
+
+struct Lists {
+    int colors = 0;
+    int walls = 0;
+    int nomoves = 0;
+    int requireds = 0;
+    bool warned[4] = {};
+};
+
+void warnfull(Lists& lists, int which, const char* what, int line) {
+    if (lists.warned[which]) return;
+    lists.warned[which] = true;
+    consolewriteline("torvek.cfg line " + std::to_string(line) + ": more than " +
+                     std::to_string(kListLimit) + " " + what + "; this one and any later ones are ignored");
+}
+
+}  // namespace
+
+bool loadconfig() {
+    std::ifstream file(datafilepath("torvek.cfg"));
+    if (!file) {
+        consolewriteline("Error opening config file.  Make sure its there.");
+        return false;
+    }
+    config = configs{};
+    ConfigReader in(file);
+    Lists lists;
+    while (in.ok()) {
+        config.defaultcolor[lists.colors][0] = 0;
+        config.defaultwallcolor[lists.walls][0] = -1;
+        config.nomove[lists.nomoves] = 0;
+        config.required[lists.requireds][0] = 0;
+        const int line = in.line();
+        const int c = in.get();
+        switch (c) {
+            case std::char_traits<char>::eof():
+            case '\n':
+            case '\r': break;
+            case '#': in.skipline(); break;
+            case 'i': {
+                const int d = in.get();
+                in.get();
+                const int n = textnumber(in.field('\n', false));
+                const int slot = d >= '0' && d <= '9' ? d - '0' : 0;
+                if (n != 0) config.defaultobject[slot] = n;
+                break;
+            }
+            case 'd': {
+                in.get();
+                const int n = textnumber(in.field('\n', false));
+                if (n != 0) config.dotsize = n;
+                break;
+            }
+            case 'c': {
+                const int kind = in.get();
+                if (kind == 'o') {
+                    const int letter = in.get();
+                    in.get();
+                    const int n = textnumber(in.field('\n', false));
+                    if (lists.colors < kListLimit) {
+                        config.defaultcolor[lists.colors][0] = letter;
+                        config.defaultcolor[lists.colors][1] = n;
+                        ++lists.colors;
+                    } else {
+                        warnfull(lists, 0, "thing colours (co)", line);
+                    }
+                } else if (kind == 'w') {
+                    const int type = textnumber(in.field('=', true));
+                    const int n = textnumber(in.field('\n', false));
+                    if (lists.walls < kListLimit) {
+                        config.defaultwallcolor[lists.walls][0] = type;
+                        config.defaultwallcolor[lists.walls][1] = n;
+                        ++lists.walls;
+                    } else {
+                        warnfull(lists, 1, "line colours (cw)", line);
+                    }
+                }
+                break;
+            }
+            case 'r': {
+                const int kind = in.get();
+                if (kind == 's') {
+                    in.get();
+                    const int code = itemcode(in.field('\n', true));
+                    if (lists.nomoves < kListLimit) {
+                        config.nomove[lists.nomoves++] = code;
+                    } else {
+                        warnfull(lists, 2, "protected items (rs)", line);
+                    }
+                } else if (kind == 'r') {
+                    const int code = itemcode(in.field('=', true));
+                    const int count = textnumber(in.field('\n', true));
+                    if (lists.requireds < kListLimit) {
+                        config.required[lists.requireds][0] = code;
+                        config.required[lists.requireds][1] = count;
+                        ++lists.requireds;
+                    } else {
+                        warnfull(lists, 3, "required items (rr)", line);
+                    }
+                }
+                break;
+            }
+            case 'b': {
+                const int k = textnumber(in.field('=', true));
+                const int n = textnumber(in.field('\n', true));
+                if (k >= 0 && k < 3) {
+                    config.autobackup[k] = n;
+                } else {
+                    consolewriteline("torvek.cfg line " + std::to_string(line) +
+                                     ": there is no automatic backup " + std::to_string(k) +
+                                     " (0 start, 1 before saving, 2 quit); the line is ignored");
+                }
+                break;
+            }
+            default: in.skipline(); break;
+        }
+    }
+    config.defaultcolor[lists.colors][0] = 0;
+    config.defaultwallcolor[lists.walls][0] = -1;
+    config.nomove[lists.nomoves] = 0;
+    config.required[lists.requireds][0] = 0;
+    return true;
+}
+
+}  // namespace torvek

@@ -1,0 +1,45 @@
+// The heap check: guarded blocks behind the global operator new, and the crash exit on damage.
+#pragma once
+
+#include <cstddef>
+
+namespace torvek {
+
+// Every block handed out by the global operator new / new[] (plain and nothrow forms) carries
+// bookkeeping of our own: a header of heapheaderbytes right before its first byte, sealed with a
+// magic word mixed with the header's fields and the block's address, and a guard pattern of
+// heapguardbytes right after its last byte. All live blocks are chained in one registry.
+// The std::align_val_t forms are the standard library's own and are not checked.
+inline constexpr std::size_t heapheaderbytes = 32;
+inline constexpr std::size_t heapguardbytes = 8;
+
+// Result codes of heapstatus, printed by checkmem. When several blocks are damaged, the code is
+// that of the first damage met on the walk through the registry.
+inline constexpr int heapintact = 0;
+// A block's header no longer matches its seal: something wrote before the block's first byte
+// (an underrun) or into the bookkeeping of a block from elsewhere.
+inline constexpr int heapheaderdamaged = 1;
+// The guard after a block was overwritten: a write ran past the block's last byte.
+inline constexpr int heapguarddamaged = 2;
+// Every header is sound by itself but the registry no longer hangs together: a back link does not
+// point to the block it came from, or the chain is longer or shorter than the count of live blocks
+// (for example an old copy of a header written back over it).
+inline constexpr int heaplinksdamaged = 3;
+
+// Walks all live blocks. heapintact (0) when all are sound, otherwise one of the codes above.
+int heapstatus();
+
+// Returns when the heap is intact. Otherwise prints "Heap not in good shape: " with the code and
+// "Attempting save before crash" on standard output, runs the crash-save hook and ends the program
+// with exit code 1. While the crash save runs, calls to checkmem return at once, so the save can
+// release lists (which checks the heap) without starting over.
+//
+// Deleting a damaged block reports the same way and ends the program too; the damaged block is
+// never handed back to the allocator. While a crash save runs, damaged blocks it deletes are left
+// where they are.
+void checkmem();
+
+// Installs the function that saves the level when the heap is found damaged; nullptr removes it.
+void setcrashsave(void (*save)());
+
+}  // namespace torvek

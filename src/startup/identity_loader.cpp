@@ -1,0 +1,148 @@
+// items.lst, walltype.lst and special.lst: comma-separated rows into the identity tables.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "level/level_globals.h"
+#include "level/wad_layout.h"
+#include "platform/console.h"
+#include "startup/config_loader.h"
+#include "startup/configuration_tables.h"
+#include "startup/data_files.h"
+
+namespace torvek {
+
+namespace {
+
+void warn(const char* file, int line, const std::string& what) {
+    consolewriteline(std::string(file) + " line " + std::to_string(line) + ": " + what);
+}
+
+// Copies text into a fixed field, cutting it to what the field holds.
+void storetext(char* out, std::size_t capacity, const std::string& text, const char* file, int line) {
+    std::string t = text;
+    if (!t.empty() && t.back() == '\r') t.pop_back();
+    if (t.size() > capacity - 1) {
+        warn(file, line, "text longer than " + std::to_string(capacity - 1) + " characters, cut there");
+        t.resize(capacity - 1);
+    }
+    std::memset(out, 0, capacity);
+    std::memcpy(out, t.data(), t.size());
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t a = 0;
+    std::size_t b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return text.substr(a, b - a);
+}
+
+// The row limit is reached: say so unless all that is left is the empty row after the last line.
+bool overflow(std::istream& in, const char* file, int rows) {
+    if (in.peek() == std::char_traits<char>::eof()) return true;
+    warn(file, rows + 1, "more than " + std::to_string(rows) + " rows; this one and any later ones are ignored");
+    return true;
+}
+
+void loaditems() {
+    std::ifstream in(datafilepath("items.lst"));
+    int row = 0;
+    while (in.good()) {
+        if (row == kIdentifyRows) {
+            overflow(in, "items.lst", kIdentifyRows);
+            break;
+        }
+        std::string cls, number, label, picture;
+        std::getline(in, cls, ',');
+        std::getline(in, number, ',');
+        std::getline(in, label, ',');
+        std::getline(in, picture);
+        objectiden& r = identify[row];
+        r = objectiden{};
+        r.type = cls.empty() ? 0 : cls[0];
+        r.num = textnumber(number);
+        storetext(r.label, sizeof r.label, label, "items.lst", row + 1);
+        const std::string pic = trimmed(picture);
+        if (!pic.empty() && !std::isdigit(static_cast<unsigned char>(pic[0])) && pic[0] != '-' && pic[0] != '+') {
+            std::string name = pic.substr(0, 8);
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+            std::memcpy(r.picname, name.data(), name.size());
+        } else {
+            r.picnum = textnumber(pic);
+        }
+        ++row;
+    }
+}
+
+void loadwalltypes() {
+    std::ifstream in(datafilepath("walltype.lst"));
+    int row = 0;
+    while (in.good()) {
+        if (row == kWallRows) {
+            overflow(in, "walltype.lst", kWallRows);
+            break;
+        }
+        std::string cls, number, label;
+        std::getline(in, cls, ',');
+        std::getline(in, number, ',');
+        std::getline(in, label);
+        wallattidens& r = wallattiden[row];
+        r = wallattidens{};
+        r.type = cls.empty() ? 0 : cls[0];
+        r.num = textnumber(number);
+        storetext(r.label, sizeof r.label, label, "walltype.lst", row + 1);
+        ++row;
+    }
+}
+
+void loadspecials() {
+    std::ifstream in(datafilepath("special.lst"));
+    int row = 0;
+    while (in.good()) {
+        if (row == kSpecialRows) {
+            overflow(in, "special.lst", kSpecialRows);
+            break;
+        }
+        std::string text;
+        std::getline(in, text);
+        storetext(specialiden[row], sizeof specialiden[row], text, "special.lst", row + 1);
+        ++row;
+    }
+    if (row < kSpecialRows) specialiden[row][0] = '\0';
+}
+
+}  // namespace
+
+void loadidentify() {
+    for (auto& r : identify) r = objectiden{};
+    for (auto& r : wallattiden) r = wallattidens{};
+    for (auto& t : specialiden) std::memset(t, 0, sizeof t);
+    loaditems();
+    loadwalltypes();
+    loadspecials();
+}
+
+void resolvepicturenames() {
+    const std::int32_t first = items.start + 1;
+    const std::int32_t last = items.end - 1;
+    for (objectiden& r : identify) {
+        if (r.picname[0] == '\0') continue;
+        const std::string want(r.picname);
+        r.picnum = 0;
+        int prefix = 0;
+        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(objects.size()); ++slot) {
+            const std::string name = entryname(objects[static_cast<std::size_t>(slot)].nameobject);
+            if (name == want) {
+                r.picnum = slot - items.start;
+                break;
+            }
+            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - items.start;
+        }
+        if (r.picnum == 0) r.picnum = prefix;
+    }
+}
+
+}  // namespace torvek

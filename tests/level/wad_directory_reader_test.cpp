@@ -1,0 +1,212 @@
+// The WAD directory: the registered layout by position, other files by name, damaged files refused.
+#include <algorithm>
+
+#include "level/wad_layout.h"
+#include "support/classic_wad.h"
+#include "wad_reader_fixture.h"
+
+namespace torvek {
+namespace {
+
+using WadDirectoryTest = WadReaderTest;
+
+std::vector<std::uint8_t> bytesof(int n) { return std::vector<std::uint8_t>(static_cast<std::size_t>(n), 7); }
+
+TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
+    WadBuilder wad;
+    wad.opening().classiclevels().lump("TEXTURE1", bytesof(4)).lump("TEXTURE2", bytesof(4)).lump("S_START");
+    for (int i = 0; i < 5; ++i) wad.lump("SPR" + std::to_string(i), bytesof(8));
+    wad.lump("S_END");
+    const std::vector<std::uint8_t> bytes = wad.build();
+    std::string problem;
+    ASSERT_TRUE(readwad(save(bytes), problem)) << problem;
+    EXPECT_TRUE(wadlayout.positional);
+    const std::int32_t dir = peek32(bytes, 8);
+    // E1M1 is entry 6, so its THINGS is entry 7.
+    EXPECT_EQ(episode[0].levelinfo[0].levobjects[kLumpThings].pointstart, peek32(bytes, direntry(bytes, 7)));
+    EXPECT_EQ(entryname(episode[2].levelinfo[8].objectname), "E3M9");
+    EXPECT_EQ(entryname(episode[1].levelinfo[4].levobjects[kLumpBlockmap].nameobject), "BLOCKMAP");
+    EXPECT_EQ(episodepoint[0], static_cast<std::uint32_t>(dir + 96));
+    EXPECT_EQ(episodepoint[2], static_cast<std::uint32_t>(dir + 96 + 2 * 1584));
+    // Entries after the level groups: entry k in slot k - 297; S_START is entry 305.
+    EXPECT_EQ(items.start, 305 - 297);
+    EXPECT_EQ(items.end, 311 - 297);
+    EXPECT_EQ(items.objects, 6);
+    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(objects[6].nameobject), "TEXTURE1");
+
+    const std::vector<std::string> lines = reportlines();
+    const std::vector<std::string> head = {"Read Header: ", "Number of entries 312", "First entry at " + std::to_string(dir),
+                                           "------", "Standard opening", "----", "Object 0",
+                                           "Start of object at 12", "Length of object is 10752",
+                                           "Name of object is PLAYPAL", "----", "Object 1"};
+    ASSERT_GE(lines.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), lines.begin()));
+    const std::vector<std::string> tail = {"---", "Episode 0", "---", "Episode 1", "---", "Episode 2",
+                                           "Texture 1 start", "Texture 2 start", "Beginning of item pictures",
+                                           "End of item pictures"};
+    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), lines.rbegin()));
+    EXPECT_EQ(lines.size(), 5 + 6 * 5 + 6 + 4u);
+}
+
+TEST_F(WadDirectoryTest, SpriteRangeAndLongDirectoriesFitTheirSlots) {
+    WadBuilder wad;
+    wad.opening().classiclevels();
+    while (wad.entries().size() < 1500) wad.lump("FILL");
+    wad.lump("S_START");
+    while (wad.entries().size() < 1700) wad.lump("SPRITE");
+    wad.lump("S_END");
+    while (wad.entries().size() < 3200) wad.lump("MORE");
+    wad.lump("LAST", bytesof(3));
+    std::string problem;
+    ASSERT_TRUE(readwad(save(wad.build()), problem)) << problem;
+    EXPECT_EQ(items.start, 1203);
+    EXPECT_EQ(items.end, 1403);
+    EXPECT_EQ(items.objects, 200);
+    // 3201 entries: slots 6 to 2903, the last holding entry 3200.
+    EXPECT_GE(objects.size(), 2904u);
+    EXPECT_EQ(entryname(objects[2903].nameobject), "LAST");
+    EXPECT_EQ(objects[2903].objectlength, 3);
+}
+
+TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
+    struct Case {
+        const char* what;
+        WadBuilder wad;
+        std::vector<std::string> levels;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a seventh opening entry and a fourth episode", WadBuilder(), {}};
+        c.wad.opening().lump("DEMO4", bytesof(14)).classiclevels();
+        for (int l = 1; l <= 9; ++l) c.wad.level("E4M" + std::to_string(l));
+        c.wad.lump("S_START").lump("TROOA1", bytesof(9)).lump("S_END");
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"one episode", WadBuilder(), {}};
+        c.wad.opening();
+        for (int l = 1; l <= 9; ++l) c.wad.level("E1M" + std::to_string(l));
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"a PWAD with two levels and no palette", WadBuilder("PWAD"), {}};
+        c.wad.level("E2M3").lump("README", bytesof(20)).level("E1M1");
+        cases.push_back(std::move(c));
+    }
+    const std::vector<std::vector<std::pair<int, int>>> present = {
+        {{0, 0}, {2, 8}}, {{0, 0}, {0, 8}}, {{0, 0}, {1, 2}}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::string problem;
+        ASSERT_TRUE(readwad(save(cases[i].wad.build()), problem)) << problem;
+        EXPECT_FALSE(wadlayout.positional);
+        for (const auto& [e, l] : present[i]) EXPECT_TRUE(levelpresent(e, l)) << e << " " << l;
+    }
+    // The last case, the PWAD: only its two levels, found where they are.
+    EXPECT_FALSE(levelpresent(0, 1));
+    EXPECT_FALSE(levelpresent(2, 0));
+    EXPECT_EQ(wadlayout.groupentry[1][2], 0);
+    EXPECT_EQ(wadlayout.groupentry[0][0], 12);
+    EXPECT_EQ(entryname(episode[0].levelinfo[0].objectname), "E1M1");
+    EXPECT_EQ(episode[0].levelinfo[0].levobjects[kLumpThings].objectlength, 0);
+    std::ifstream in(folder.file("test.wad"), std::ios::binary);
+    EXPECT_FALSE(readpalette(in));
+}
+
+TEST_F(WadDirectoryTest, AGroupWithALumpMissingIsNoLevel) {
+    WadBuilder wad;
+    wad.level("E1M1").level("E1M2");
+    wad.levellump("E1M2", "REJECT").name = "REJECX";
+    std::string problem;
+    ASSERT_TRUE(readwad(save(wad.build()), problem)) << problem;
+    EXPECT_TRUE(levelpresent(0, 0));
+    EXPECT_FALSE(levelpresent(0, 1));
+}
+
+TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing) {
+    WadBuilder good;
+    good.opening().level("E1M1", {{10, 20, 90, 1, 7}});
+    const std::vector<std::uint8_t> base = good.build();
+    std::string problem;
+    ASSERT_TRUE(readwad(save(base), problem));
+    const header before = doomhead;
+
+    struct Damage {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* expected;
+    };
+    std::vector<Damage> table;
+    auto damaged = [&](const char* what, auto change, const char* expected) {
+        std::vector<std::uint8_t> b = base;
+        change(b);
+        table.push_back({what, b, expected});
+    };
+    damaged("empty file", [](auto& b) { truncate(b, 0); }, "too short for the 12-byte WAD header");
+    damaged("short header", [](auto& b) { truncate(b, 7); }, "too short for the 12-byte WAD header");
+    damaged("negative entry count", [](auto& b) { poke32(b, 4, -3); }, "negative number of directory entries");
+    damaged("entry count too large", [](auto& b) { poke32(b, 4, 1 << 30); }, "runs past the end of the file");
+    damaged("directory past the end", [](auto& b) { poke32(b, 8, static_cast<std::int32_t>(b.size())); },
+            "runs past the end of the file");
+    damaged("negative directory offset", [](auto& b) { poke32(b, 8, -16); }, "runs past the end of the file");
+    damaged("file cut inside the directory", [](auto& b) { truncate(b, b.size() - 5); }, "runs past the end");
+    damaged("lump past the end", [](auto& b) { poke32(b, direntry(b, 7), 0x7FFFFFF0); }, "lies outside the file");
+    damaged("lump too long", [](auto& b) { poke32(b, direntry(b, 7) + 4, 1 << 24); }, "lies outside the file");
+    damaged("negative lump length", [](auto& b) { poke32(b, direntry(b, 8) + 4, -1); }, "lies outside the file");
+    damaged("negative lump offset", [](auto& b) { poke32(b, direntry(b, 9), -100); }, "lies outside the file");
+    damaged("no level group", [](auto& b) { b[direntry(b, 6) + 8] = 'X'; }, "holds no complete level");
+    {
+        WadBuilder nolevel;
+        nolevel.opening().lump("TEXTURE1", bytesof(8));
+        table.push_back({"no level at all", nolevel.build(), "holds no complete level"});
+    }
+    for (const Damage& d : table) {
+        SCOPED_TRACE(d.what);
+        EXPECT_FALSE(readwad(save(d.bytes, "damaged.wad"), problem));
+        EXPECT_NE(problem.find(d.expected), std::string::npos) << problem;
+        EXPECT_EQ(doomhead.entries, before.entries);
+        EXPECT_EQ(doomhead.pointstart, before.pointstart);
+    }
+}
+
+TEST_F(WadDirectoryTest, FreedoomIsReadByName) {
+    std::ifstream probe(kFreedoomWadPath, std::ios::binary);
+    if (!probe) GTEST_SKIP() << "freedoom1.wad is not installed";
+    std::string problem;
+    ASSERT_TRUE(readwad(kFreedoomWadPath, problem)) << problem;
+    EXPECT_FALSE(wadlayout.positional);
+    EXPECT_EQ(doomhead.entries, 3081);
+    EXPECT_EQ(wadlayout.groupentry[0][0], 0);
+    for (int e = 0; e < 3; ++e)
+        for (int l = 0; l < 9; ++l) EXPECT_TRUE(levelpresent(e, l));
+    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(objects[items.start].nameobject), "S_START");
+    EXPECT_EQ(entryname(objects[items.end].nameobject), "S_END");
+    EXPECT_GT(items.objects, 100);
+    std::ifstream in(kFreedoomWadPath, std::ios::binary);
+    ASSERT_TRUE(readpalette(in));
+    EXPECT_NE(out.str().find("Levels found by name: E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9"), std::string::npos);
+}
+
+TEST_F(WadDirectoryTest, FreedoomInTheRegisteredLayoutIsReadByPosition) {
+    const std::string path = classicwadpath();
+    if (path.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    std::string problem;
+    ASSERT_TRUE(readwad(path, problem)) << problem;
+    EXPECT_TRUE(wadlayout.positional);
+    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(objects[5].nameobject), "DEMO3");
+    EXPECT_EQ(entryname(episode[0].levelinfo[0].objectname), "E1M1");
+    EXPECT_EQ(entryname(episode[2].levelinfo[8].objectname), "E3M9");
+    EXPECT_EQ(entryname(objects[items.start].nameobject), "S_START");
+    const std::vector<std::string> lines = reportlines();
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_EQ(lines[9], "Name of object is PLAYPAL");
+    EXPECT_EQ(lines[34], "Name of object is DEMO3");
+    EXPECT_EQ(lines[35], "---");
+    EXPECT_EQ(lines[36], "Episode 0");
+}
+
+}  // namespace
+}  // namespace torvek

@@ -1,0 +1,178 @@
+// torvek.cfg and the three lists: line kinds, odd cases, limits, and the shipped files.
+#include <sstream>
+
+#include "platform/console.h"
+#include "startup/config_loader.h"
+#include "startup/configuration_tables.h"
+#include "startup_fixture.h"
+
+namespace torvek {
+namespace {
+
+class ConfigLoaderTest : public InFreshFolder {
+protected:
+    void TearDown() override {
+        redirectconsole(nullptr, nullptr);
+        InFreshFolder::TearDown();
+    }
+    // Loads a configuration text, capturing what the loader prints.
+    bool load(const std::string& text) {
+        writefile("torvek.cfg", text);
+        redirectconsole(nullptr, &out);
+        return loadconfig();
+    }
+    std::ostringstream out;
+};
+
+TEST_F(ConfigLoaderTest, LineKindsFillTheirLists) {
+    ASSERT_TRUE(load("# colours\ncoE=4\ncoE=5\ncoa=14\ncw0=7\ncw1=11\ni3=300\ni3=0\ni0=3004\n"
+                     "d=3\nd=0\nrs=300\nrs=E\nrr300=2\nrrE=2\nb1=1\nb0=0\n"));
+    EXPECT_EQ(config.defaultcolor[0][0], 'E');
+    EXPECT_EQ(config.defaultcolor[0][1], 4);
+    EXPECT_EQ(config.defaultcolor[1][1], 5);  // both pairs stay; the drawing takes the last
+    EXPECT_EQ(config.defaultcolor[2][0], 'a');
+    EXPECT_EQ(config.defaultcolor[3][0], 0);  // end mark
+    EXPECT_EQ(config.defaultwallcolor[0][0], 0);
+    EXPECT_EQ(config.defaultwallcolor[0][1], 7);
+    EXPECT_EQ(config.defaultwallcolor[1][0], 1);
+    EXPECT_EQ(config.defaultwallcolor[2][0], -1);
+    EXPECT_EQ(config.defaultobject[3], 300);  // i3=0 left it
+    EXPECT_EQ(config.defaultobject[0], 3004);
+    EXPECT_EQ(config.dotsize, 3);
+    EXPECT_EQ(config.nomove[0], -300);
+    EXPECT_EQ(config.nomove[1], 'E');
+    EXPECT_EQ(config.nomove[2], 0);
+    EXPECT_EQ(config.required[0][0], -300);
+    EXPECT_EQ(config.required[0][1], 2);
+    EXPECT_EQ(config.required[1][0], 'E');
+    EXPECT_EQ(config.required[1][1], 2);
+    EXPECT_EQ(config.required[2][0], 0);
+    EXPECT_EQ(config.autobackup[1], 1);
+    EXPECT_EQ(config.autobackup[0], 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ConfigLoaderTest, OddLinesAndLineEnds) {
+    // cx1: "cx" is taken, "1" starts a line of no known kind; CR LF ends work; a digit-less
+    // favourite slot counts as slot 0; unknown lines are skipped whole.
+    ASSERT_TRUE(load("cx1coB=9\r\nix=77\r\nzzz coQ=1\r\nrq\ncoC=3\r\n"));
+    EXPECT_EQ(config.defaultcolor[0][0], 'C');
+    EXPECT_EQ(config.defaultcolor[0][1], 3);
+    EXPECT_EQ(config.defaultcolor[1][0], 0);
+    EXPECT_EQ(config.defaultobject[0], 77);
+}
+
+TEST_F(ConfigLoaderTest, EmptyConfigurationLeavesEverythingOff) {
+    config.dotsize = 9;
+    config.autobackup[2] = 1;
+    ASSERT_TRUE(load(""));
+    EXPECT_EQ(config.defaultcolor[0][0], 0);
+    EXPECT_EQ(config.defaultwallcolor[0][0], -1);
+    EXPECT_EQ(config.nomove[0], 0);
+    EXPECT_EQ(config.required[0][0], 0);
+    EXPECT_EQ(config.dotsize, 0);
+    EXPECT_EQ(config.autobackup[2], 0);
+}
+
+TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
+    std::string text;
+    for (int i = 0; i < 25; ++i) text += "co" + std::string(1, char('A' + i)) + "=" + std::to_string(i) + "\n";
+    text += "b7=1\n";
+    ASSERT_TRUE(load(text));
+    EXPECT_EQ(config.defaultcolor[18][0], 'S');
+    EXPECT_EQ(config.defaultcolor[19][0], 0);  // the end mark keeps its slot
+    EXPECT_EQ(out.str(),
+              "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
+              "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+}
+
+TEST_F(ConfigLoaderTest, MissingConfigurationIsReported) {
+    redirectconsole(nullptr, &out);
+    EXPECT_FALSE(loadconfig());
+    EXPECT_EQ(out.str(), "Error opening config file.  Make sure its there.\n");
+}
+
+TEST_F(ConfigLoaderTest, InstalledDefaultIsReadWhenTheFolderHasNone) {
+    writefile(defaults_ + "/torvek.cfg", "d=4\n");
+    redirectconsole(nullptr, &out);
+    ASSERT_TRUE(loadconfig());
+    EXPECT_EQ(config.dotsize, 4);
+    writefile("torvek.cfg", "d=6\n");  // the current folder's own file comes first
+    ASSERT_TRUE(loadconfig());
+    EXPECT_EQ(config.dotsize, 6);
+}
+
+TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
+    writefile("items.lst", "E,300,Some label,57\ne,3004,Former human,POSSA1\n");
+    writefile("walltype.lst", "d,1,Door\r\nx,11,Exit");
+    writefile("special.lst", "Normal\nBlinks\n");
+    redirectconsole(nullptr, &out);
+    loadidentify();
+    EXPECT_EQ(identify[0].type, 'E');
+    EXPECT_EQ(identify[0].num, 300);
+    EXPECT_STREQ(identify[0].label, "Some label");
+    EXPECT_EQ(identify[0].picnum, 57);
+    EXPECT_STREQ(identify[1].picname, "POSSA1");
+    // The pass after the final line break stores an empty row.
+    EXPECT_EQ(identify[2].type, 0);
+    EXPECT_EQ(identify[2].num, 0);
+    EXPECT_STREQ(identify[2].label, "");
+    EXPECT_STREQ(wallattiden[1].label, "Exit");
+    EXPECT_STREQ(wallattiden[0].label, "Door");
+    EXPECT_STREQ(specialiden[0], "Normal");
+    EXPECT_STREQ(specialiden[1], "Blinks");
+    EXPECT_STREQ(specialiden[2], "");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
+    std::string items;
+    for (int i = 0; i < 160; ++i) items += "o," + std::to_string(i + 1) + ",Thing " + std::to_string(i) + ",0\n";
+    items[items.find("Thing 5")] = 'X';
+    writefile("items.lst", "a,1," + std::string(40, 'L') + ",0\n" + items);
+    std::string specials;
+    for (int i = 0; i < 20; ++i) specials += "Special " + std::to_string(i) + "\n";
+    writefile("special.lst", specials);
+    redirectconsole(nullptr, &out);
+    loadidentify();
+    EXPECT_EQ(std::string(identify[0].label), std::string(29, 'L'));
+    EXPECT_EQ(identify[149].num, 149);
+    EXPECT_STREQ(specialiden[19], "Special 19");
+    EXPECT_EQ(out.str(),
+              "items.lst line 1: text longer than 29 characters, cut there\n"
+              "items.lst line 151: more than 150 rows; this one and any later ones are ignored\n");
+}
+
+TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
+    for (const char* name : {"torvek.cfg", "items.lst", "walltype.lst", "special.lst"}) {
+        std::ifstream in(shipped(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << name;
+        writefile(name, text.str());
+    }
+    redirectconsole(nullptr, &out);
+    ASSERT_TRUE(loadconfig());
+    loadidentify();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(config.defaultobject[0], 0);
+    EXPECT_GT(config.dotsize, 0);
+    EXPECT_EQ(config.autobackup[0] + config.autobackup[1] + config.autobackup[2], 0);
+    // Every row before the empty last one names a thing, and the monsters and ammunition carry
+    // the letters the randomizer looks for.
+    int monsters = 0, ammunition = 0, rows = 0;
+    for (const objectiden& r : identify) {
+        if (r.num == 0) break;
+        ++rows;
+        EXPECT_NE(r.label[0], '\0');
+        monsters += r.type == 'e';
+        ammunition += r.type == 'a';
+    }
+    EXPECT_GT(rows, 100);
+    EXPECT_GT(monsters, 10);
+    EXPECT_GT(ammunition, 5);
+    EXPECT_STREQ(specialiden[18], "");
+}
+
+}  // namespace
+}  // namespace torvek
