@@ -1,0 +1,114 @@
+// Record lookup by number and whole-level loading, at growing level sizes: both should scale
+// as flat (lookup) and linear (loading) in the number of records.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+
+namespace torvek {
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, int v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+void put32(std::vector<std::uint8_t>& out, std::int32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, (v >> 16) & 0xFFFF);
+}
+
+// A PWAD with one level E1M1 of n records of every kind.
+std::string writelevel(int n) {
+    const char* names[] = {"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                           "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    const int sizes[] = {0, 10, 14, 30, 4, 0, 0, 0, 26, 0, 8};
+    std::vector<std::uint8_t> bytes(12);
+    std::vector<std::pair<std::int32_t, std::int32_t>> dir;
+    for (int k = 0; k < 11; ++k) {
+        const std::int32_t at = static_cast<std::int32_t>(bytes.size());
+        const int records = k == 10 ? 1 : n;
+        for (int i = 0; i < records * sizes[k] / 2; ++i) put16(bytes, (i * 7) % 2000);
+        dir.emplace_back(at, static_cast<std::int32_t>(bytes.size()) - at);
+    }
+    const std::int32_t dirat = static_cast<std::int32_t>(bytes.size());
+    for (int k = 0; k < 11; ++k) {
+        put32(bytes, dir[static_cast<std::size_t>(k)].first);
+        put32(bytes, dir[static_cast<std::size_t>(k)].second);
+        char name[8] = {};
+        std::memcpy(name, names[k], std::strlen(names[k]));
+        bytes.insert(bytes.end(), name, name + 8);
+    }
+    std::vector<std::uint8_t> head = {'P', 'W', 'A', 'D'};
+    put32(head, 11);
+    put32(head, dirat);
+    std::copy(head.begin(), head.end(), bytes.begin());
+    const std::string path = "bench-level-" + std::to_string(n) + ".wad";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+void clearlists() {
+    resetlink(static_cast<things*>(nullptr));
+    resetlink(static_cast<linedefs*>(nullptr));
+    resetlink(static_cast<sidedefs*>(nullptr));
+    resetlink(static_cast<sectors*>(nullptr));
+}
+
+void BM_LoadLevel(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = writelevel(n);
+    std::ostringstream sink;
+    redirectconsole(nullptr, &sink);
+    std::ifstream in(path, std::ios::binary);
+    std::string problem;
+    if (!readdirectory(in, problem)) state.SkipWithError(problem.c_str());
+    const level group = episode[0].levelinfo[0];
+    for (auto _ : state) {
+        num.numthings = readlevelthings(0, path.c_str(), group, 0);
+        num.numlines = readlevellines(0, path.c_str(), group);
+        num.numsidedefs = readlevelsidedefs(0, path.c_str(), group);
+        num.numvertexs = readlevelvertexs(0, path.c_str(), group);
+        num.numsectors = readlevelsectors(0, path.c_str(), group);
+        state.PauseTiming();
+        clearlists();
+        sink.str("");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+    redirectconsole(nullptr, nullptr);
+    unlink(path.c_str());
+}
+BENCHMARK(BM_LoadLevel)->RangeMultiplier(2)->Range(4000, 32000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void BM_SetlinkByNumber(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    clearlists();
+    for (int i = 0; i < n; ++i) linkfront(new things{});
+    num.numthings = n;
+    std::uint32_t r = 1;
+    for (auto _ : state) {
+        r = r * 1103515245u + 12345u;
+        things* p = nullptr;
+        setlink(p, static_cast<std::int32_t>((r >> 8) % static_cast<std::uint32_t>(n)));
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetComplexityN(n);
+    clearlists();
+    num = numbers{};
+}
+BENCHMARK(BM_SetlinkByNumber)->RangeMultiplier(4)->Range(1000, 64000)->Complexity(benchmark::o1);
+
+}  // namespace
+}  // namespace torvek
