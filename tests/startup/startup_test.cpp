@@ -8,6 +8,8 @@
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/scripted_backend.h"
+#include "level/wad_layout.h"
+#include "startup/configuration_tables.h"
 #include "startup/startup.h"
 #include "startup_fixture.h"
 #include "support/classic_wad.h"
@@ -164,6 +166,17 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     EXPECT_GT(num.numthings, 0);
     EXPECT_EQ(num.numssegs, episode[0].levelinfo[0].levobjects[kLumpSegs].objectlength / 12);
     EXPECT_EQ(num.numnodes, episode[0].levelinfo[0].levobjects[kLumpNodes].objectlength / 28);
+    // Pictures named in items.lst are found in this WAD's sprite range.
+    int resolved = 0;
+    for (const objectiden& r : identify) {
+        if (r.picname[0] == '\0' || r.picnum == 0) continue;
+        ++resolved;
+        const std::string lump = entryname(objects[static_cast<std::size_t>(items.start + r.picnum)].nameobject);
+        EXPECT_EQ(lump.rfind(r.picname, 0), 0u) << r.picname << " gave " << lump;
+        EXPECT_GT(r.picnum, 0);
+        EXPECT_LT(r.picnum, items.objects);
+    }
+    EXPECT_GT(resolved, 80);
 }
 
 }  // namespace
