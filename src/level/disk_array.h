@@ -78,6 +78,9 @@ public:
     T& operator[](int indx);
     void increase();
     void swop(int indx);
+    // Makes the window hold the first `records` records (at most the whole file), so that a
+    // level whose records all fit is read and drawn without moving the window again.
+    void widen(int records);
 
     std::fstream file;
     std::ofstream& debugfile;
@@ -190,6 +193,29 @@ void DskArray<T>::swop(int indx) {
     }
     debugfile << "Reading at index " << f << std::endl;
     memstart = f;
+}
+
+template <class T>
+void DskArray<T>::widen(int records) {
+    records = std::min(records, size);
+    if (records <= memsize) return;
+    T* wider = new (std::nothrow) T[static_cast<std::size_t>(records)]();
+    if (wider == nullptr) errMsg("DskArray Increase : Out of memory ");
+    file.seekp(place(memstart));
+    for (counter = 0; counter < memsize; ++counter) {
+        file.write(reinterpret_cast<const char*>(&data[counter]), sizeof(T));
+        checkwrite();
+    }
+    flushwrites();
+    file.seekg(place(0));
+    for (counter = 0; counter < records; ++counter) {
+        file.read(reinterpret_cast<char*>(&wider[counter]), sizeof(T));
+    }
+    delete[] data;
+    data = wider;
+    memsize = records;
+    memstart = 0;
+    debugfile << "Widening window to " << memsize << std::endl;
 }
 
 template <class T>

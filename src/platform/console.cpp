@@ -16,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/indexed_screen.h"
 #include "platform/platform_poll.h"
 
 namespace torvek {
@@ -109,6 +110,7 @@ void consolewrite(std::string_view text) {
     std::ostream& out = output();
     out << text;
     out.flush();
+    if (currentscreen().active()) drawongraphics(text);  // the window's text screen
 }
 
 void consolewriteline(std::string_view text) {
@@ -149,6 +151,7 @@ void consolehome() {
 
 void consoleclear() {
     consolehome();
+    if (getgraphmode() == -1 && currentscreen().active()) currentscreen().fill(0);
     if (getgraphmode() == -1 && terminalout()) {
         output() << "\x1b[2J\x1b[H";
         output().flush();

@@ -97,8 +97,9 @@ unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buffer);
 void putimage(int left, int top, const void* buffer, int op);
 
-// Writes one character cell of the text console onto the graphics screen (col and row from 1),
-// as text written while a graphics mode is set appears there.
+// Writes one character cell of the text console onto the screen (col and row from 1): text
+// written while a graphics mode is set appears there, and after closegraph a window that stays
+// open shows the text console.
 void drawconsolecell(int col, int row, char c);
 int consolecolumns();
 int consolerows();

@@ -95,9 +95,15 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     }
 }
 
-// The points of a midpoint circle in the first octant: (x, y) with x <= y.
-std::vector<std::pair<int, int>> octant(int radius) {
-    std::vector<std::pair<int, int>> points;
+// The points of a midpoint circle in the first octant: (x, y) with x <= y. Things are drawn as
+// discs of one radius by the thousand, so the points of recent radii are kept.
+const std::vector<std::pair<int, int>>& octant(int radius) {
+    static std::vector<std::vector<std::pair<int, int>>> cache(64);
+    static std::vector<std::pair<int, int>> large;
+    const bool cached = radius < static_cast<int>(cache.size());
+    std::vector<std::pair<int, int>>& points = cached ? cache[static_cast<std::size_t>(radius)] : large;
+    if (cached && !points.empty()) return points;
+    points.clear();
     int x = 0;
     int y = radius;
     int d = 1 - radius;

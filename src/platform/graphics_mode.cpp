@@ -180,7 +180,17 @@ void closegraph() {
     GraphicsState& g = graphicsstate();
     if (g.mode == -1) return;
     g.mode = -1;
-    currentscreen().release();
+    // Like a PC back in text mode, a window that stays open shows the text console until the
+    // program ends or sets a mode again: the farewell is read there.
+    Backend* backend = activebackend();
+    IndexedScreen& screen = currentscreen();
+    if (backend != nullptr && backend->hasscreen() && backend->openscreen(640, 480)) {
+        screen.setup(640, 480, 16);
+        screen.dac() = standard16palette();
+    } else {
+        screen.release();
+    }
+    consolehome();
     markscreenchanged();
     presentnow();
 }

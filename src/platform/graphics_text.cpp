@@ -61,7 +61,8 @@ void drawtext(int x, int y, const char* text) {
     const FontMetrics m = metrics();
     const bool vertical = g.direction == 1;
     for (const char* p = text; *p != '\0'; ++p) {
-        drawglyph(x, y, *p, g.color, m, vertical);
+        // Control characters such as a tab take a cell but show nothing.
+        if (static_cast<unsigned char>(*p) >= 32) drawglyph(x, y, *p, g.color, m, vertical);
         if (vertical) {
             y -= m.advance;
         } else {
@@ -100,7 +101,7 @@ int consolecolumns() { return currentscreen().width() / 8; }
 int consolerows() { return currentscreen().height() / cellheight(); }
 
 void drawconsolecell(int col, int row, char c) {
-    if (getgraphmode() == -1) return;
+    if (!currentscreen().active()) return;
     IndexedScreen& screen = currentscreen();
     const int h = cellheight();
     const int x = (col - 1) * 8;

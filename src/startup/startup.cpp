@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "editor/editor_loop.h"
+#include "level/disk_tables.h"
 #include "level/level_globals.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
@@ -16,7 +18,6 @@
 #include "platform/random_generator.h"
 #include "startup/config_loader.h"
 #include "startup/level_choice.h"
-#include "startup/loaded_level_screen.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -67,6 +68,7 @@ void loadlevel(int e, int l, const char* fname) {
     num.numlines = readlevellines(l, fname, group);
     num.numsidedefs = readlevelsidedefs(l, fname, group);
     num.numvertexs = readlevelvertexs(l, fname, group);
+    vertex.widen(num.numvertexs);  // drawing and picking reach every vertex, often at random
     num.numsectors = readlevelsectors(l, fname, group);
     readlevelblockmap(l, fname, group);
 }
@@ -169,7 +171,7 @@ int runtorvek(int argc, char** argv) {
     while (choice != 0) {
         clearviewport();
         if (choice == 1) {
-            showloadedlevel(fname, levelname(e, l));
+            editthings(xyminmax, const_cast<char*>(fname), episode[e].levelinfo[l]);
         } else {
             num.numssegs = readlevelssegs(l, fname, episode[e].levelinfo[l]);
             num.numnodes = readlevelnodes(l, fname, episode[e].levelinfo[l]);
@@ -179,7 +181,7 @@ int runtorvek(int argc, char** argv) {
 
     closegraph();
     consoleclear();
-    consolewriteline("Thank you for using TORVEK.");
+    consolewriteline("Thank you for using TORVEK. Click or press a key to end.");
     waitforunclick();
     waitforclick();
     waitforunclick();

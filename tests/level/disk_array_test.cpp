@@ -244,6 +244,24 @@ TYPED_TEST(DskArrayRecords, RecordsComeBackWhenTheWindowReturns) {
                                                "Swopping with memstart 0", "Reading at index 15"}));
 }
 
+// A level larger than the window is widened into memory once loaded: its records stay as they
+// were written and are then all reached without a window move.
+TYPED_TEST(DskArrayRecords, AWidenedWindowHoldsEveryRecordWithoutMoving) {
+    DskArray<TypeParam> t(1000, 1000, 15);
+    for (int k = 0; k < 3000; ++k) t[k] = stamped<TypeParam>(static_cast<std::uint32_t>(k + 1));
+    t.widen(3000);
+    EXPECT_EQ(t.memstart, 0);
+    EXPECT_EQ(t.memsize, std::min(3000, t.size));
+    const std::size_t before = this->trace().size();
+    for (int k = 2999; k >= 0; --k) ASSERT_EQ(values(t[k]), values(stamped<TypeParam>(static_cast<std::uint32_t>(k + 1)))) << k;
+    EXPECT_EQ(this->trace().size(), before);
+    t.widen(10);  // never narrower
+    EXPECT_EQ(t.memsize, 3000);
+    t[5000] = stamped<TypeParam>(9);  // growth past the wide window still works
+    EXPECT_EQ(values(t[12]), values(stamped<TypeParam>(13)));
+    EXPECT_EQ(values(t[5000]), values(stamped<TypeParam>(9)));
+}
+
 TYPED_TEST(DskArrayRecords, RandomReadsAndWritesMatchAPlainArray) {
     struct Case {
         int sz;

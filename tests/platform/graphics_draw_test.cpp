@@ -295,7 +295,9 @@ TEST_F(GraphicsDrawTest, SixteenColourModeKeepsFourBitsAndNothingIsDrawnWithoutA
     putpixel(2, 2, 15);
     line(0, 0, 100, 100);
     outtextxy(0, 0, "x");
-    EXPECT_FALSE(currentscreen().active());
+    fillellipse(50, 50, 5, 5);
+    EXPECT_EQ(getgraphmode(), -1);
+    EXPECT_TRUE(litpixels().empty());
 }
 
 TEST_F(GraphicsDrawTest, ClearViewportBlanksTheScreen) {

@@ -151,7 +151,7 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     EXPECT_NE(blockmap.columns, 0);
     EXPECT_EQ(backend.screenwidth(), 640);
     EXPECT_EQ(backend.screenheight(), 480);
-    EXPECT_TRUE(said("Thank you for using TORVEK.\n"));
+    EXPECT_TRUE(said("Thank you for using TORVEK. Click or press a key to end.\n"));
     EXPECT_EQ(getgraphmode(), -1);
     EXPECT_TRUE(backend.scriptdone());
 }

@@ -1,0 +1,50 @@
+// The key table of the editor loop.
+#include "editor/editor_keys.h"
+
+#include <string>
+
+#include "editor/view_controls.h"
+#include "platform/key_codes.h"
+#include "platform/mouse.h"
+#include "startup/help_box.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+void showhelp() {
+    switch (help(mainhelp)) {
+        case '1': help(mainitemhelp); break;
+        case '2': help(mainlinehelp); break;
+        case '3': help(mainsectorhelp); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void probevideomodes() {
+    int answer = -1;
+    int mode = 0;
+    while (answer == -1) {
+        answer = msetvideo(mode, 0);
+        writestatus(std::to_string(mode) + "," + std::to_string(answer));
+        ++mode;
+    }
+}
+
+void dispatchkey(EditorState& s) {
+    int c = s.ch & 0xFF;
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    switch (c) {
+        case '?': showhelp(); break;
+        case '+': zoomin(s); break;
+        case '-': zoomout(s); break;
+        case 'v': probevideomodes(); break;
+        // The thing, line and sector commands, the randomizer and the file commands join
+        // this table as they are built.
+        default: break;
+    }
+}
+
+}  // namespace torvek

@@ -1,0 +1,123 @@
+// The editor loop: redraw when asked, one key, the pointer and its buttons, the status refresh.
+#include "editor/editor_loop.h"
+
+#include "editor/editor_keys.h"
+#include "editor/editor_state.h"
+#include "editor/view_controls.h"
+#include "level/disk_tables.h"
+#include "level/level_globals.h"
+#include "platform/graphics.h"
+#include "platform/input_state.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/pointer_shapes.h"
+#include "startup/heap_check.h"
+#include "view/hit_testing.h"
+#include "view/map_drawing.h"
+#include "view/map_transform.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+void redraw(EditorState& s) {
+    mhide();
+    clearviewport();
+    drawthings(s.view, num, 0);
+    drawlines(s.view, num, 0);
+    setcolor(14);
+    for (int slot = 0; svertex[slot] != -2; ++slot) {
+        if (svertex[slot] == -1) continue;
+        const vertexs v = vertex[svertex[slot]];
+        circle(screenx(s.view, v.x), screeny(s.view, v.y), 2);
+    }
+    setcolor(15);
+    writestatus("Press ? for help");
+    moveto(5, 460);
+    outtext("Press ? for help");
+    s.drawflag = 0;
+    mshow();
+}
+
+void readkey(EditorState& s) {
+    s.ch = 13;
+    if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
+    // Closing the window is leaving with 'q'.
+    if (inputstate().closewanted()) s.ch = 'q';
+    switch (s.ch) {
+        case kKeyF1: s.ch = '?'; break;
+        case kKeyF4: break;  // the item randomizer joins here
+        case kKeyF9:
+            if (++lineselect > 3) lineselect = 0;
+            break;
+        case kKeyF10: s.ch = 'q'; break;
+        default: break;
+    }
+}
+
+// The vertex under a left press is toggled once per press: a pass takes far less time than a
+// click, and toggling on every pass would leave the mark to chance.
+void mousestep(EditorState& s) {
+    mpos(s.mpressed, s.mx, s.my);
+    s.actx = s.mx;
+    s.acty = s.my;
+    findact(s.actx, s.acty, s.view);
+    const bool leftpress = s.mpressed == kButtonLeft && !s.leftheld;
+    s.leftheld = (s.mpressed & kButtonLeft) != 0;
+    switch (s.mpressed) {
+        case kButtonLeft:
+            if (leftpress) {
+                if (const int v = findvertex(s.actx, s.acty, s.view); v >= 0) selectvertex(s, v);
+            }
+            // A thing under the pointer shows its picture here once the picture viewer is built.
+            break;
+        case kButtonRight:
+            // Over a thing the drag moves it once thing editing is built; elsewhere it pans.
+            if (finditem(s.actx, s.acty, s.view) < 0) pan(s);
+            break;
+        case kButtonMiddle: dragzoom(s); break;
+        default: break;
+    }
+}
+
+void refresh(EditorState& s) {
+    if (s.mx == s.oldmx && s.my == s.oldmy && s.ch == 13) return;
+    checkmem();
+    s.oldmx = s.mx;
+    s.oldmy = s.my;
+    s.previousx = s.mx;
+    s.previousy = s.my;
+    if (finditem(s.actx, s.acty, s.view) >= 0) {
+        mgcursor(mouseitem, 1, 1);
+    } else if (findvertex(s.actx, s.acty, s.view) >= 0) {
+        mgcursor(mousevertex, 1, 1);
+    } else {
+        mgcursor(mousearrow, 1, 1);
+    }
+    writecordthing(s.actx, s.acty, s.view);
+}
+
+}  // namespace
+
+void editthings(maxes& xyminmax, char* fname, level levelinfo) {
+    EditorState s{xyminmax, fname, levelinfo};
+    xyminmax.shiftx = 0;
+    xyminmax.shifty = 0;
+    setfillstyle(kSolidFill, 0);
+    svertex[0] = -1;
+    svertex[1] = -1;
+    svertex[2] = -2;
+    lineselect = 0;
+    // The start backup is written here once change files are built.
+    while (s.ch != 'q') {
+        if (s.drawflag != 0) redraw(s);
+        readkey(s);
+        dispatchkey(s);
+        mousestep(s);
+        refresh(s);
+    }
+    // The quit backup is written here once change files are built.
+}
+
+}  // namespace torvek

@@ -1,0 +1,68 @@
+// The view arithmetic of panning and zooming, in 16-bit values, and the two vertex marks.
+#include "editor/view_controls.h"
+
+#include <algorithm>
+
+#include "level/level_globals.h"
+
+namespace torvek {
+namespace {
+
+// Zooming out has no bound of its own; the divisors stop where 16 bits end instead of wrapping
+// round to a negative zoom.
+constexpr int kMaxDivisor = 32767;
+
+std::int16_t clampdivisor(int v) { return static_cast<std::int16_t>(std::min(v, kMaxDivisor)); }
+
+}  // namespace
+
+void pan(EditorState& s) {
+    s.view.shiftx = static_cast<std::int16_t>(s.view.shiftx + s.previousx - s.mx);
+    s.view.shifty = static_cast<std::int16_t>(s.view.shifty + s.previousy - s.my);
+    s.previousx = s.mx;
+    s.previousy = s.my;
+    s.drawflag = 1;
+}
+
+void dragzoom(EditorState& s) {
+    const int d = s.previousy - s.my;
+    const std::int16_t oldx = s.view.xdiv;
+    const std::int16_t oldy = s.view.ydiv;
+    s.view.xdiv = clampdivisor(s.view.xdiv - d);
+    s.view.ydiv = clampdivisor(s.view.ydiv - d);
+    if (s.view.xdiv < 1 || s.view.ydiv < 1) {
+        s.view.xdiv = oldx;
+        s.view.ydiv = oldy;
+    }
+    s.previousx = s.mx;
+    s.previousy = s.my;
+    s.drawflag = 1;
+}
+
+void zoomin(EditorState& s) {
+    s.view.xdiv = static_cast<std::int16_t>(std::max(1, s.view.xdiv - 1));
+    s.view.ydiv = static_cast<std::int16_t>(std::max(1, s.view.ydiv - 1));
+    s.drawflag = 1;
+}
+
+void zoomout(EditorState& s) {
+    s.view.xdiv = clampdivisor(s.view.xdiv + 1);
+    s.view.ydiv = clampdivisor(s.view.ydiv + 1);
+    s.drawflag = 1;
+}
+
+void selectvertex(EditorState& s, int v) {
+    int free = -1;
+    for (int slot = 0; svertex[slot] != -2; ++slot) {
+        if (svertex[slot] == v) {
+            svertex[slot] = -1;
+            s.drawflag = 1;
+            return;
+        }
+        if (svertex[slot] == -1) free = slot;
+    }
+    if (free >= 0) svertex[free] = v;
+    s.drawflag = 1;
+}
+
+}  // namespace torvek

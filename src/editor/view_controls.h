@@ -1,0 +1,18 @@
+// Panning and zooming the map view, and selecting vertices with the left button.
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace torvek {
+
+// Right-button drag over no thing: the map follows the pointer.
+void pan(EditorState& s);
+// Middle-button drag: up zooms out, down zooms in, never below one map unit a pixel.
+void dragzoom(EditorState& s);
+// '+' and '-'.
+void zoomin(EditorState& s);
+void zoomout(EditorState& s);
+// A left click on a vertex marks it in a free slot, or unmarks it when it is marked.
+void selectvertex(EditorState& s, int v);
+
+}  // namespace torvek

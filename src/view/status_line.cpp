@@ -1,0 +1,157 @@
+// Status texts, the composed description of the pointer's place, and the line editor.
+#include "view/status_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "level/level_globals.h"
+#include "level/record_lists.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/input_state.h"
+#include "platform/keyboard.h"
+#include "platform/platform_poll.h"
+#include "startup/configuration_tables.h"
+#include "view/hit_testing.h"
+#include "view/map_drawing.h"
+
+namespace torvek {
+namespace {
+
+std::string compass(int angle) {
+    switch (angle) {
+        case 0: return "E";
+        case 45: return "NE";
+        case 90: return "N";
+        case 135: return "NW";
+        case 180: return "W";
+        case 225: return "SW";
+        case 270: return "S";
+        case 315: return "SE";
+        default: return "";
+    }
+}
+
+std::string name8(const char* name) {
+    std::size_t n = 0;
+    while (n < 8 && name[n] != '\0') ++n;
+    return std::string(name, n);
+}
+
+// The middle texture of side number side, or "Not defined" for a line without that side.
+std::string texture(int side) {
+    if (side < 0) return "Not defined";
+    sidedefs* s = nullptr;
+    setlink(s, side);
+    return s == nullptr ? "Not defined" : name8(s->wall3);
+}
+
+std::string sectortext(int number, const char* floorlabel) {
+    sectors* s = nullptr;
+    setlink(s, number);
+    if (s == nullptr) return "Not defined";
+    return "; Ceiling Alt:" + std::to_string(s->ceilingalt) + floorlabel + std::to_string(s->flooralt) +
+           "; Brghtnss:" + std::to_string(s->brightness) + "; Specl#:" + std::to_string(s->special);
+}
+
+}  // namespace
+
+void writestatus(const std::string& text) {
+    if (getgraphmode() == -1) {
+        consolewrite(text);
+        return;
+    }
+    setfillstyle(kSolidFill, 0);
+    setcolor(15);
+    const int box[] = {0, 0, 639, 0, 639, 20, 0, 20};
+    fillpoly(4, box);
+    moveto(1, 1);
+    settextstyle(kSmallFont, 0, 5);
+    setcolor(15);
+    outtext(text.c_str());
+}
+
+std::string checkidentify(int type) {
+    if (type == 0) return "Nothing";
+    const int row = checkthingexist(type);
+    return row < 0 ? "Unknown" : identify[row].label;
+}
+
+std::string checkskill(int flags) {
+    std::string text;
+    if (flags & 1) text += "1,2,";
+    if (flags & 2) text += "3,";
+    if (flags & 4) text += "4,";
+    if (flags & 8) text += "D";
+    if (flags & 16) text += "M";
+    return text;
+}
+
+std::string checklineatt(int flags) {
+    static const char* const pieces[8] = {"Impassible,", "?,", "Transparent,", "?,", "?,", "?,", "?,", "Sky,"};
+    std::string text;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (flags & (1 << bit)) text += pieces[bit];
+    }
+    return text;
+}
+
+std::string describeposition(int x, int y, maxes view) {
+    std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
+    if (const int item = finditem(x, y, view); item >= 0) {
+        things* t = nullptr;
+        setlink(t, item);
+        if (t != nullptr) {
+            return text + "  Item:" + checkidentify(t->type) + "-" + std::to_string(t->type) + "  Angle:" +
+                   std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
+        }
+    }
+    if (const int v = findvertex(x, y, view); v >= 0) return text + "   Vertex: " + std::to_string(v);
+    if (const int l = findline(svertex[0], svertex[1], view); l >= 0) {
+        linedefs* line = nullptr;
+        setlink(line, l);
+        if (line != nullptr) {
+            const bool first = lineselect == 0;
+            return text + "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
+                   texture(first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip);
+        }
+    }
+    if (const int s = findsector1(svertex[0], svertex[1], view); s >= 0) {
+        return text + " Sctr1:" + sectortext(s, "; Floor Alt:");
+    }
+    const int s2 = findsector2(svertex[0], svertex[1], view);
+    if (s2 == -2) return text + " Sctr2:" + "Not defined";
+    if (s2 >= 0) return text + " Sctr2:" + sectortext(s2, "; Flr Alt:");
+    for (int slot = 0; svertex[slot] != -2 && slot < 2; ++slot) {
+        if (svertex[slot] != -1) text += "   V: " + std::to_string(svertex[slot]);
+    }
+    return text;
+}
+
+void writecordthing(int x, int y, maxes view) { writestatus(describeposition(x, y, view)); }
+
+void graphcin(const std::string& prompt, char* text, int max, int, int) {
+    settextstyle(kSmallFont, 0, 5);
+    setcolor(15);
+    int count = static_cast<int>(std::strlen(text));
+    int c = 0;
+    do {
+        writestatus(prompt + text);
+        // A window closed while typing ends the input as Enter does.
+        bool closed = false;
+        while (!closed && !kbhit()) closed = inputstate().closewanted();
+        c = closed ? 13 : getch();
+        if (c == 8) {
+            count = std::max(count - 1, 0);
+            text[count] = '\0';
+        } else {
+            text[count] = static_cast<char>(c);
+            count = std::min(count, max - 1) + 1;
+            text[count] = '\0';
+        }
+    } while (c != 13);
+    const std::size_t length = std::strlen(text);
+    if (length > 0) text[length - 1] = '\0';
+}
+
+}  // namespace torvek
