@@ -50,6 +50,19 @@ void ScriptedBackend::click(PointerButton b) {
     queue({down, up});
 }
 
+void ScriptedBackend::run(std::function<void()> action) {
+    Event e;
+    e.kind = Event::Kind::kAction;
+    e.action = std::move(action);
+    queue({e});
+}
+
+void ScriptedBackend::closewindow() {
+    Event e;
+    e.kind = Event::Kind::kClose;
+    queue({e});
+}
+
 void ScriptedBackend::idle(int polls) {
     for (int i = 0; i < polls; ++i) queue({});
 }
@@ -82,6 +95,7 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
             case Event::Kind::kButton: sink.buttonchanged(e.button, e.down); break;
             case Event::Kind::kExpose: sink.screenexposed(); break;
             case Event::Kind::kClose: sink.closerequested(); break;
+            case Event::Kind::kAction: e.action(); break;
         }
     }
     return static_cast<int>(batch.size());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,12 +22,13 @@ public:
 class ScriptedBackend : public Backend {
 public:
     struct Event {
-        enum class Kind { kKey, kMove, kButton, kExpose, kClose } kind = Kind::kKey;
+        enum class Kind { kKey, kMove, kButton, kExpose, kClose, kAction } kind = Kind::kKey;
         BiosKey key{};
         int x = 0;
         int y = 0;
         PointerButton button = kButtonLeft;
         bool down = false;
+        std::function<void()> action;  // for kAction: run by the poll that takes the batch
     };
 
     // Each batch is delivered whole by one poll.
@@ -38,6 +40,10 @@ public:
     void release(PointerButton b);
     void click(PointerButton b);  // press and release between two polls
     void idle(int polls = 1);     // polls that find nothing
+    // Runs a test's own code at the poll that takes this batch, in the middle of the program's
+    // loop: to look at the screen at that moment, or to change it and see whether it is redrawn.
+    void run(std::function<void()> action);
+    void closewindow();           // the user's click on the window's close button
     bool scriptdone() const { return batches_.empty(); }
 
     void setpointerdevice(bool present) { pointerdevice_ = present; }

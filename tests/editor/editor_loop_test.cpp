@@ -1,0 +1,212 @@
+// The editor loop driven by scripted keys and pointer events: leaving, marks, modes, pan and zoom.
+#include "platform/indexed_screen.h"
+#include "platform/mouse.h"
+#include "platform/pointer_shapes.h"
+#include "startup/help_box.h"
+#include "editor_fixture.h"
+
+namespace torvek {
+namespace {
+
+TEST_F(EditorTest, OnlyLowerCaseQAndF10Leave) {
+    backend.key(characterkey('Q'));
+    EXPECT_THROW(runeditor(), ScriptExhausted);  // still running when the script ran out
+    backend.setidlelimit(1000);
+    quit();
+    runeditor();  // returns
+    backend.key(extendedkey(kScanF10));
+    runeditor();
+    backend.closewindow();
+    runeditor();
+}
+
+TEST_F(EditorTest, StartViewDrawsTheLevelTheMarksAndTheHint) {
+    config.dotsize = 0;
+    backend.run([&] {
+        EXPECT_EQ(getpixel(col(200), row(200)), 15);  // the thing, without a colour of its class
+        EXPECT_EQ(getpixel(col(200), row(100)), 15);  // on the line from vertex 0 to 1
+        EXPECT_EQ(getpixel(0, 0), 15);                // the status box border
+    });
+    quit();
+    runeditor();
+    EXPECT_EQ(view.shiftx, 0);
+    EXPECT_EQ(svertex[0], -1);
+    EXPECT_EQ(svertex[1], -1);
+    EXPECT_EQ(svertex[2], -2);
+}
+
+TEST_F(EditorTest, FirstMarkGoesToSlotOneAThirdIsRefusedAndAClickUnmarks) {
+    std::vector<std::vector<int>> seen;
+    auto look = [&] { backend.run([&] { seen.push_back({svertex[0], svertex[1]}); }); };
+    clickat(100, 100);
+    look();
+    clickat(300, 100);
+    look();
+    clickat(300, 300);  // both slots full
+    look();
+    clickat(100, 100);  // unmarks vertex 0
+    look();
+    clickat(300, 300);
+    look();
+    quit();
+    runeditor();
+    const std::vector<std::vector<int>> expected = {{-1, 0}, {1, 0}, {1, 0}, {1, -1}, {1, 2}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(EditorTest, AHeldButtonTogglesAMarkOnlyOnce) {
+    backend.move(col(100), row(100));
+    backend.idle(2);
+    backend.press(kButtonLeft);
+    backend.idle(20);
+    backend.release(kButtonLeft);
+    backend.idle(2);
+    quit();
+    runeditor();
+    EXPECT_EQ(svertex[1], 0);
+}
+
+TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
+    clickat(300, 100);
+    backend.idle(2);
+    backend.run([&] { EXPECT_EQ(getpixel(col(300) + 2, row(100)), 14); });
+    quit();
+    runeditor();
+}
+
+TEST_F(EditorTest, F9CyclesTheModesWithoutARedraw) {
+    backend.idle(2);
+    backend.run([] { putpixel(600, 400, 9); });  // a redraw would clear it
+    for (int i = 0; i < 3; ++i) backend.key(extendedkey(kScanF9));
+    backend.idle(6);
+    backend.run([&] {
+        EXPECT_EQ(lineselect, 3);
+        EXPECT_EQ(getpixel(600, 400), 9);
+    });
+    backend.key(extendedkey(kScanF9));
+    backend.idle(6);
+    backend.run([&] {
+        EXPECT_EQ(lineselect, 0);
+        EXPECT_EQ(getpixel(600, 400), 9);
+    });
+    backend.key(characterkey('+'));
+    backend.idle(6);
+    backend.run([&] { EXPECT_EQ(getpixel(600, 400), 0); });
+    quit();
+    runeditor();
+}
+
+TEST_F(EditorTest, KeyZoomStopsAtOneAndGrowsWithoutBound) {
+    view.xdiv = view.ydiv = 2;
+    for (int i = 0; i < 3; ++i) backend.key(characterkey('+'));
+    backend.idle(6);
+    backend.run([&] {
+        EXPECT_EQ(view.xdiv, 1);
+        EXPECT_EQ(view.ydiv, 1);
+    });
+    for (int i = 0; i < 4; ++i) backend.key(characterkey('-'));
+    quit();
+    runeditor();
+    EXPECT_EQ(view.xdiv, 5);  // shifts are reset at entry, the zoom is not
+    EXPECT_EQ(view.ydiv, 5);
+}
+
+TEST_F(EditorTest, MiddleDragZoomsAndNeverBelowOne) {
+    backend.move(320, 300);
+    backend.idle(2);
+    backend.press(kButtonMiddle);
+    backend.idle(1);
+    backend.move(320, 290);  // up 10 pixels: divisors grow by 10
+    backend.idle(1);
+    backend.run([&] { EXPECT_EQ(view.xdiv, 15); });
+    backend.move(320, 470);  // down 180: would go below 1, so this step is refused
+    backend.idle(1);
+    backend.run([&] {
+        EXPECT_EQ(view.xdiv, 15);
+        EXPECT_EQ(view.ydiv, 15);
+    });
+    backend.move(320, 480 - 1);
+    backend.release(kButtonMiddle);
+    quit();
+    runeditor();
+    EXPECT_GE(view.xdiv, 1);
+}
+
+TEST_F(EditorTest, RightDragOverNothingPansTheMapWithThePointer) {
+    backend.move(400, 300);
+    backend.idle(2);
+    backend.press(kButtonRight);
+    backend.idle(1);
+    backend.move(430, 280);  // right 30, up 20
+    backend.idle(1);
+    backend.release(kButtonRight);
+    backend.idle(1);
+    backend.run([&] {
+        EXPECT_EQ(view.shiftx, -30);
+        EXPECT_EQ(view.shifty, -20);
+        // The thing at map (200, 200) moved with the map: 30 right and 20 up.
+        EXPECT_EQ(getpixel(col(200) + 30, row(200) - 20), 15);
+    });
+    quit();
+    runeditor();
+}
+
+TEST_F(EditorTest, PointerShapeAndStatusFollowWhatIsUnderThePointer) {
+    auto shapeis = [](const std::uint16_t* shape) {
+        const PointerView p = currentpointer();
+        return std::equal(shape, shape + 32, p.shape);
+    };
+    backend.move(col(200), row(200));
+    backend.idle(2);
+    backend.run([&] { EXPECT_TRUE(shapeis(mouseitem)); });
+    backend.move(col(300), row(300));
+    backend.idle(2);
+    backend.run([&] { EXPECT_TRUE(shapeis(mousevertex)); });
+    backend.move(500, 50);
+    backend.idle(2);
+    backend.run([&] { EXPECT_TRUE(shapeis(mousearrow)); });
+    quit();
+    runeditor();
+}
+
+TEST_F(EditorTest, TheVideoModeProbeStopsAtTheFirstModeTheDriverTakes) {
+    backend.key(characterkey('v'));
+    backend.idle(1);
+    quit();
+    runeditor();
+    EXPECT_EQ(msetvideo(0, 0), 0);
+}
+
+}  // namespace
+}  // namespace torvek
+
+namespace torvek {
+namespace {
+
+TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
+    const helpbox mainbox = helpboxof(mainhelp);
+    const helpbox linebox = helpboxof(mainlinehelp);
+    IndexedScreen before;
+    backend.idle(2);
+    backend.run([&] { before = currentscreen(); });
+    backend.key(extendedkey(kScanF1));
+    backend.idle(4);
+    backend.run([&] { EXPECT_EQ(getpixel(mainbox.left, mainbox.top + 50), 15); });
+    backend.key(characterkey('2'));
+    backend.idle(4);
+    backend.run([&] {
+        EXPECT_EQ(getpixel(linebox.left, linebox.top + 40), 15);
+        EXPECT_EQ(getpixel(mainbox.left, mainbox.top), before.pixel(mainbox.left, mainbox.top));
+    });
+    backend.key(characterkey('z'));
+    backend.idle(4);
+    backend.run([&] {
+        for (int y = 21; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) ASSERT_EQ(getpixel(x, y), before.pixel(x, y)) << x << "," << y;
+    });
+    quit();
+    runeditor();
+}
+
+}  // namespace
+}  // namespace torvek

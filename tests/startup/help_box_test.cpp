@@ -1,0 +1,93 @@
+// The help box: its size from the page, its place, what it shows, what closes it, the exact restore.
+#include <cstring>
+
+#include "../platform/platform_fixture.h"
+#include "platform/indexed_screen.h"
+#include "platform/key_codes.h"
+#include "startup/help_box.h"
+
+namespace torvek {
+namespace {
+
+using HelpBoxTest = PlatformTest;
+
+int linesof(helppage page) {
+    int n = 0;
+    while (page[n] != nullptr) ++n;
+    return n;
+}
+
+TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
+    struct Case {
+        const char* name;
+        helppage page;
+        int lines;
+        helpbox box;  // {0} when only the line count is fixed
+    };
+    const Case cases[] = {
+        {"mainhelp", mainhelp, 21, {79, 130, 560, 349}},
+        {"skillhelp", skillhelp, 7, {135, 200, 504, 279}},
+        {"lineattributehelp", lineattributehelp, 11, {179, 180, 460, 299}},
+        {"mainlinehelp", mainlinehelp, 11, {}},
+        {"mainsectorhelp", mainsectorhelp, 12, {}},
+        {"mainitemhelp", mainitemhelp, 15, {}},
+        {"changehelp", changehelp, 19, {}},
+        {"anglehelp", anglehelp, 15, {}},
+        {"sectorattributehelp", sectorattributehelp, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linesof(c.page), c.lines);
+        if (c.box.right == 0) continue;
+        const helpbox b = helpboxof(c.page);
+        EXPECT_EQ(b.left, c.box.left);
+        EXPECT_EQ(b.top, c.box.top);
+        EXPECT_EQ(b.right, c.box.right);
+        EXPECT_EQ(b.bottom, c.box.bottom);
+    }
+    EXPECT_STREQ(changehelp[6], "\tNote: No help is available in this mode.");
+    EXPECT_STREQ(anglehelp[2], "  \\ | /   to change direction to the direction the arrows");
+    EXPECT_STREQ(mainhelp[3], "F9 Change between line and sector mode when two vertexs are");
+}
+
+TEST_F(HelpBoxTest, TheBoxShowsThePageAndTheScreenComesBackExactly) {
+    startvga();
+    for (int i = 0; i < 5000; ++i) putpixel((i * 131) % 640, (i * 71) % 480, 1 + i % 15);
+    const IndexedScreen before = currentscreen();
+    const helpbox box = helpboxof(skillhelp);
+    backend.idle(2);
+    backend.run([&] {
+        EXPECT_EQ(getpixel(box.left, box.top), 15);
+        EXPECT_EQ(getpixel(box.right, box.bottom), 15);
+        EXPECT_EQ(getpixel(box.left - 1, box.top), before.pixel(box.left - 1, box.top));
+        // Inside: black but for the text in white, the first line from top + 1.
+        int white = 0;
+        for (int y = box.top + 1; y < box.bottom; ++y)
+            for (int x = box.left + 1; x < box.right; ++x) {
+                const int p = getpixel(x, y);
+                ASSERT_TRUE(p == 0 || p == 15) << x << "," << y;
+                white += p == 15;
+            }
+        EXPECT_GT(white, 500);
+        EXPECT_FALSE(currentpointer().visible);
+    });
+    backend.key(characterkey('x'));
+    mshow();
+    EXPECT_EQ(help(skillhelp), 'x');
+    EXPECT_TRUE(currentpointer().visible);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(currentscreen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(HelpBoxTest, AClickClosesTheBoxWithZero) {
+    startvga();
+    backend.idle(3);
+    backend.click(kButtonLeft);
+    EXPECT_EQ(help(mainhelp), 0);
+    backend.idle(3);
+    backend.key(extendedkey(0x3B));  // a key without a character closes it with 0 as well
+    EXPECT_EQ(help(mainhelp), 0);
+}
+
+}  // namespace
+}  // namespace torvek
