@@ -59,13 +59,14 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     const std::int64_t lo = minorstep > 0 ? -minorstart : minorstart - minorlimit;
     const std::int64_t hi = minorstep > 0 ? minorlimit - minorstart : minorstart;
     if (tfirst > tlast || offset(tfirst) > hi || offset(tlast) < lo) return;
-    std::int64_t a = tfirst, b = tlast;  // first t with offset(t) >= lo
+    const bool inside = offset(tfirst) >= lo && offset(tlast) <= hi;  // no search needed
+    std::int64_t a = tfirst, b = inside ? tfirst : tlast;  // first t with offset(t) >= lo
     while (a < b) {
         const std::int64_t m = a + (b - a) / 2;
         if (offset(m) >= lo) b = m; else a = m + 1;
     }
     tfirst = a;
-    a = tfirst;
+    a = inside ? tlast : tfirst;
     b = tlast;  // last t with offset(t) <= hi
     while (a < b) {
         const std::int64_t m = a + (b - a + 1) / 2;
@@ -178,13 +179,20 @@ void fillellipse(int x, int y, int xradius, int yradius) {
     const int outline = graphicsstate().color;
     if (xradius == yradius) {
         // Each row is filled out to the circle's own outline, then the outline is drawn over it.
-        std::vector<int> halfwidth(static_cast<std::size_t>(xradius) + 1, 0);
+        // Things are drawn as small discs by the thousand: their rows fit on the stack.
+        int small[64] = {};
+        std::vector<int> large;
+        int* halfwidth = small;
+        if (xradius >= 64) {
+            large.assign(static_cast<std::size_t>(xradius) + 1, 0);
+            halfwidth = large.data();
+        }
         for (const auto& [a, b] : octant(xradius)) {
-            halfwidth[static_cast<std::size_t>(b)] = std::max(halfwidth[static_cast<std::size_t>(b)], a);
-            halfwidth[static_cast<std::size_t>(a)] = std::max(halfwidth[static_cast<std::size_t>(a)], b);
+            halfwidth[b] = std::max(halfwidth[b], a);
+            halfwidth[a] = std::max(halfwidth[a], b);
         }
         for (int row = 0; row <= xradius; ++row) {
-            const int w = halfwidth[static_cast<std::size_t>(row)];
+            const int w = halfwidth[row];
             screen.span(x - w, x + w, y - row, fill);
             screen.span(x - w, x + w, y + row, fill);
         }

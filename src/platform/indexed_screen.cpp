@@ -20,12 +20,6 @@ void IndexedScreen::release() {
     touch();
 }
 
-void IndexedScreen::plot(int x, int y, int color) {
-    if (!inside(x, y)) return;
-    pixels_[index(x, y)] = clamp(color);
-    touch();
-}
-
 void IndexedScreen::span(int x0, int x1, int y, int color) {
     if (y < 0 || y >= height_) return;
     if (x0 > x1) std::swap(x0, x1);

@@ -29,8 +29,12 @@ public:
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
-    // Writes one pixel; positions off the screen are ignored.
-    void plot(int x, int y, int color);
+    // Writes one pixel; positions off the screen are ignored. Inline: drawing calls it per pixel.
+    void plot(int x, int y, int color) {
+        if (!inside(x, y)) return;
+        pixels_[index(x, y)] = clamp(color);
+        ++version_;
+    }
     // Writes pixels x0..x1 of row y, clipped to the screen.
     void span(int x0, int x1, int y, int color);
     void fill(int color);

@@ -1,0 +1,162 @@
+// A full redraw of the map (clear, things, lines, marks, status) and one status refresh, on
+// freedoom1.wad's E1M1 and on a synthetic level of 30,000 lines and 10,000 things.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "editor/editor_screen.h"
+#include "level/disk_tables.h"
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/scripted_backend.h"
+#include "startup/config_loader.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+void clearlevel() {
+    resetlink(static_cast<things*>(nullptr));
+    resetlink(static_cast<linedefs*>(nullptr));
+    resetlink(static_cast<sidedefs*>(nullptr));
+    resetlink(static_cast<sectors*>(nullptr));
+    num = numbers{};
+}
+
+void startscreen(ScriptedBackend& backend) {
+    setactivebackend(&backend);
+    int driver = kDriverVga;
+    int mode = 2;
+    initgraph(&driver, &mode, "");
+    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+    std::ostringstream sink;
+    redirectconsole(nullptr, &sink);
+    loadconfig();
+    loadidentify();
+    redirectconsole(nullptr, nullptr);
+}
+
+// A grid of rooms: 100 x 100 vertices 64 units apart, lines along the grid, things in the
+// middle of cells, so that at the start zoom a fair part of the level is on the screen.
+void buildsynthetic() {
+    clearlevel();
+    const int side = 100;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) vertex[j * side + i] = vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
+    num.numvertexs = side * side;
+    vertex.widen(num.numvertexs);
+    for (int k = 0; k < 30000; ++k) {
+        auto* l = new linedefs{};
+        const int cell = k / 3 % (side * (side - 1));
+        const int a = cell + cell / (side - 1);
+        l->vertexa = static_cast<std::int16_t>(a);
+        l->vertexb = static_cast<std::int16_t>(k % 3 == 0 ? a + 1 : k % 3 == 1 ? a + side : a + side + 1);
+        l->type = static_cast<std::int16_t>(k % 40);
+        l->sidedef1 = 0;
+        l->sidedef2 = -1;
+        linkfront(l);
+    }
+    num.numlines = 30000;
+    for (int k = 0; k < 10000; ++k) {
+        auto* t = new things{};
+        t->x = static_cast<std::int16_t>((k % 99) * 64 + 32);
+        t->y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
+        t->type = static_cast<std::int16_t>(k % 3 == 0 ? 3004 : k % 3 == 1 ? 2001 : 2014);
+        linkfront(t);
+    }
+    num.numthings = 10000;
+    blockmap = blockmaps{0, 0, 25, 25};
+}
+
+bool loade1m1() {
+    clearlevel();
+    const char* path = "/usr/share/games/doom/freedoom1.wad";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream sink;
+    redirectconsole(nullptr, &sink);
+    std::string problem;
+    const bool ok = readdirectory(in, problem);
+    if (ok) {
+        const level g = episode[0].levelinfo[0];
+        num.numthings = readlevelthings(0, path, g, 0);
+        num.numlines = readlevellines(0, path, g);
+        num.numsidedefs = readlevelsidedefs(0, path, g);
+        num.numvertexs = readlevelvertexs(0, path, g);
+        num.numsectors = readlevelsectors(0, path, g);
+        readlevelblockmap(0, path, g);
+        vertex.widen(num.numvertexs);
+    }
+    redirectconsole(nullptr, nullptr);
+    return ok;
+}
+
+template <bool Synthetic>
+void BM_Redraw(benchmark::State& state) {
+    ScriptedBackend backend;
+    startscreen(backend);
+    if (Synthetic) {
+        buildsynthetic();
+    } else if (!loade1m1()) {
+        state.SkipWithError("freedoom1.wad is not installed");
+        return;
+    }
+    maxes view;
+    findlimits(view);
+    char name[] = "bench.wad";
+    EditorState s{view, name, level{}};
+    svertex[0] = 1;
+    svertex[1] = 2;
+    for (auto _ : state) redraw(s);
+    state.counters["lines"] = static_cast<double>(num.numlines);
+    state.counters["things"] = static_cast<double>(num.numthings);
+    clearlevel();
+    closegraph();
+    setactivebackend(nullptr);
+}
+BENCHMARK(BM_Redraw<false>)->Name("BM_RedrawE1M1")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrosecond);
+
+// One refresh as a pointer move triggers it: heap check, thing and vertex search, line and sector
+// searches of the marks, the description and the status line drawn.
+template <bool Synthetic>
+void BM_Refresh(benchmark::State& state) {
+    ScriptedBackend backend;
+    startscreen(backend);
+    if (Synthetic) {
+        buildsynthetic();
+    } else if (!loade1m1()) {
+        state.SkipWithError("freedoom1.wad is not installed");
+        return;
+    }
+    maxes view;
+    findlimits(view);
+    char name[] = "bench.wad";
+    EditorState s{view, name, level{}};
+    svertex[0] = 1;
+    svertex[1] = 2;
+    lineselect = 2;
+    std::uint16_t x = 0;
+    for (auto _ : state) {
+        s.mx = static_cast<std::uint16_t>(100 + (x++ % 400));
+        s.my = 200;
+        s.actx = s.mx;
+        s.acty = s.my;
+        refresh(s);
+    }
+    lineselect = 0;
+    clearlevel();
+    closegraph();
+    setactivebackend(nullptr);
+}
+BENCHMARK(BM_Refresh<false>)->Name("BM_RefreshE1M1")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refresh<true>)->Name("BM_RefreshSynthetic")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace torvek

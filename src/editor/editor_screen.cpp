@@ -1,0 +1,53 @@
+// The editor's screen: the whole map redrawn, and the pointer shape and status refreshed.
+#include "editor/editor_screen.h"
+
+#include "level/disk_tables.h"
+#include "level/level_globals.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "platform/pointer_shapes.h"
+#include "startup/heap_check.h"
+#include "view/hit_testing.h"
+#include "view/map_drawing.h"
+#include "view/map_transform.h"
+#include "view/status_line.h"
+
+namespace torvek {
+
+void redraw(EditorState& s) {
+    mhide();
+    clearviewport();
+    drawthings(s.view, num, 0);
+    drawlines(s.view, num, 0);
+    setcolor(14);
+    for (int slot = 0; svertex[slot] != -2; ++slot) {
+        if (svertex[slot] == -1) continue;
+        const vertexs v = vertex[svertex[slot]];
+        circle(screenx(s.view, v.x), screeny(s.view, v.y), 2);
+    }
+    setcolor(15);
+    writestatus("Press ? for help");
+    moveto(5, 460);
+    outtext("Press ? for help");
+    s.drawflag = 0;
+    mshow();
+}
+
+void refresh(EditorState& s) {
+    if (s.mx == s.oldmx && s.my == s.oldmy && s.ch == 13) return;
+    checkmem();
+    s.oldmx = s.mx;
+    s.oldmy = s.my;
+    s.previousx = s.mx;
+    s.previousy = s.my;
+    if (finditem(s.actx, s.acty, s.view) >= 0) {
+        mgcursor(mouseitem, 1, 1);
+    } else if (findvertex(s.actx, s.acty, s.view) >= 0) {
+        mgcursor(mousevertex, 1, 1);
+    } else {
+        mgcursor(mousearrow, 1, 1);
+    }
+    writecordthing(s.actx, s.acty, s.view);
+}
+
+}  // namespace torvek

@@ -1,0 +1,93 @@
+// E1M1 as the editor draws it at start, compared with the picture in docs/ that the README shows.
+#include <cstdlib>
+#include <sstream>
+
+#include "../platform/platform_fixture.h"
+#include "editor/editor_loop.h"
+#include "level/disk_tables.h"
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
+#include "platform/png_writer.h"
+#include "startup/config_loader.h"
+#include "support/classic_wad.h"
+#include "support/png_reader.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+class EditorScreenshotTest : public PlatformTest {
+protected:
+    void TearDown() override {
+        resetlink(static_cast<things*>(nullptr));
+        resetlink(static_cast<linedefs*>(nullptr));
+        resetlink(static_cast<sidedefs*>(nullptr));
+        resetlink(static_cast<sectors*>(nullptr));
+        num = numbers{};
+        unsetenv("TORVEK_DATA_DIR");
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
+    const std::string wad = classicwadpath();
+    if (wad.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+    std::ostringstream sink;
+    redirectconsole(nullptr, &sink);
+    ASSERT_TRUE(loadconfig());
+    loadidentify();
+    std::ifstream in(wad, std::ios::binary);
+    std::string problem;
+    ASSERT_TRUE(readdirectory(in, problem)) << problem;
+    const level g = episode[0].levelinfo[0];
+    num.numthings = readlevelthings(0, wad.c_str(), g, 1);
+    num.numlines = readlevellines(0, wad.c_str(), g);
+    num.numsidedefs = readlevelsidedefs(0, wad.c_str(), g);
+    num.numvertexs = readlevelvertexs(0, wad.c_str(), g);
+    vertex.widen(num.numvertexs);
+    num.numsectors = readlevelsectors(0, wad.c_str(), g);
+    readlevelblockmap(0, wad.c_str(), g);
+    redirectconsole(nullptr, nullptr);
+    maxes view;
+    findlimits(view);
+
+    startvga();
+    setrgbpalette(16, 60, 60, 60);
+    mshow();
+    const std::string shot = "e1m1-start.png";
+    backend.idle(2);
+    backend.run([&] { ASSERT_TRUE(savescreenshot(shot)); });
+    backend.key(characterkey('q'));
+    char name[] = "e1m1.wad";
+    editthings(view, name, g);
+
+    RgbImage now;
+    ASSERT_TRUE(readownpng(shot, now));
+    ASSERT_EQ(now.width, 640);
+    ASSERT_EQ(now.height, 480);
+    // The map is there: many lit pixels in the colours the configuration gives lines and things.
+    int lit = 0;
+    for (std::uint32_t p : now.pixels) lit += p != 0xFF000000u;
+    EXPECT_GT(lit, 3000);
+
+    const std::string golden = TORVEK_SOURCE_DIR "/docs/e1m1-start.png";
+    if (std::getenv("TORVEK_UPDATE_PICTURES") != nullptr) {
+        std::ifstream from(shot, std::ios::binary);
+        std::ofstream(golden, std::ios::binary) << from.rdbuf();
+    }
+    RgbImage expected;
+    ASSERT_TRUE(readownpng(golden, expected)) << golden << " is missing: run with TORVEK_UPDATE_PICTURES=1";
+    ASSERT_EQ(expected.pixels.size(), now.pixels.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < now.pixels.size(); ++i) differ += now.pixels[i] != expected.pixels[i];
+    EXPECT_EQ(differ, 0u) << "the start view changed; look at " << shot
+                          << " and, if it is right, run with TORVEK_UPDATE_PICTURES=1 to update " << golden;
+}
+
+}  // namespace
+}  // namespace torvek
