@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The editor in a real window under a virtual X server, started as a user starts it on a copy of
+# freedoom1.wad: E1M1 is drawn, the status line describes a thing and, after two vertex clicks
+# and F9, the line and the sectors beside it; F1 shows help and a key puts the map back exactly;
+# 'q' shows the farewell and a click ends the program.
+set -euo pipefail
+torvek=$1
+out=$2
+wad=/usr/share/games/doom/freedoom1.wad
+rm -rf "$out" && mkdir -p "$out"
+[ -f "$wad" ] || { echo "freedoom1.wad is not installed"; exit 1; }
+cp "$wad" "$out/freedoom1.wad"
+chmod u+w "$out/freedoom1.wad"
+
+display=""
+for n in $(seq 191 240); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+
+fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
+(cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$torvek" freedoom1.wad >console.log 2>&1) &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad$' | head -n 1)
+[ -n "$wid" ] || fail "the window did not appear"
+scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
+point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
+shot() { import -window "$wid" "$out/$1.png"; }
+# Lit pixels in the status line right of column 150: a bare position is shorter than that.
+statuslong() {
+    convert "$out/$1.png" -crop $((480 * scale))x$((17 * scale))+$((150 * scale))+$((2 * scale)) +repage \
+        -threshold 50% -format '%[fx:mean>0]' info:
+}
+sleep 1
+point 610 420
+shot map
+lit=$(convert "$out/map.png" -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
+[ "$lit" -gt $((3000 * scale * scale)) ] || fail "the map is not drawn ($lit lit pixels)"
+[ "$(statuslong map)" = 0 ] || fail "the status line describes something at an empty place"
+
+point 404 88  # a thing of E1M1
+shot thing
+[ "$(statuslong thing)" = 1 ] || fail "pointing at a thing shows no description"
+
+point 446 37 && xdotool click --window "$wid" 1 && sleep 0.3
+point 472 69 && xdotool click --window "$wid" 1 && sleep 0.3
+for mode in line sector1 sector2; do
+    [ "$mode" = line ] || { xdotool key --window "$wid" F9; sleep 0.2; }
+    point 300 $((300 + ${#mode}))  # a move refreshes the status line
+    shot "$mode"
+    [ "$(statuslong "$mode")" = 1 ] || fail "the $mode of the two marks is not described"
+done
+sectordiff=$(compare -metric AE <(convert "$out/sector1.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) \
+    <(convert "$out/sector2.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) null: 2>&1 || true)
+[ "$sectordiff" != 0 ] || fail "both sectors read the same"
+
+shot before-help
+xdotool key --window "$wid" F1 && sleep 0.5
+shot help
+[ "$(compare -metric AE "$out/before-help.png" "$out/help.png" null: 2>&1 || true)" != 0 ] || fail "F1 showed no box"
+xdotool key --window "$wid" x && sleep 0.5
+shot after-help
+diff=$(compare -metric AE "$out/before-help.png" "$out/after-help.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "the map under the help box came back with $diff pixels changed"
+
+xdotool key --window "$wid" q && sleep 0.5
+grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
+xdotool click --window "$wid" 1
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
+wait "$pid" || fail "the program exited with an error"
+pid=""
+echo "editor window: map, thing, line and sector descriptions, help box and farewell as expected"
