@@ -97,28 +97,40 @@ bool loade1m1() {
     return ok;
 }
 
+// The screen, the configuration and a level in the tables, as the editor has them at start.
 template <bool Synthetic>
-void BM_Redraw(benchmark::State& state) {
-    ScriptedBackend backend;
+bool preparelevel(benchmark::State& state, ScriptedBackend& backend) {
     startscreen(backend);
     if (Synthetic) {
         buildsynthetic();
     } else if (!loade1m1()) {
         state.SkipWithError("freedoom1.wad is not installed");
-        return;
+        return false;
     }
+    svertex[0] = 1;
+    svertex[1] = 2;
+    return true;
+}
+
+void finish() {
+    lineselect = 0;
+    clearlevel();
+    closegraph();
+    setactivebackend(nullptr);
+}
+
+template <bool Synthetic>
+void BM_Redraw(benchmark::State& state) {
+    ScriptedBackend backend;
+    if (!preparelevel<Synthetic>(state, backend)) return;
     maxes view;
     findlimits(view);
     char name[] = "bench.wad";
     EditorState s{view, name, level{}};
-    svertex[0] = 1;
-    svertex[1] = 2;
     for (auto _ : state) redraw(s);
     state.counters["lines"] = static_cast<double>(num.numlines);
     state.counters["things"] = static_cast<double>(num.numthings);
-    clearlevel();
-    closegraph();
-    setactivebackend(nullptr);
+    finish();
 }
 BENCHMARK(BM_Redraw<false>)->Name("BM_RedrawE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrosecond);
@@ -128,19 +140,11 @@ BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrose
 template <bool Synthetic>
 void BM_Refresh(benchmark::State& state) {
     ScriptedBackend backend;
-    startscreen(backend);
-    if (Synthetic) {
-        buildsynthetic();
-    } else if (!loade1m1()) {
-        state.SkipWithError("freedoom1.wad is not installed");
-        return;
-    }
+    if (!preparelevel<Synthetic>(state, backend)) return;
     maxes view;
     findlimits(view);
     char name[] = "bench.wad";
     EditorState s{view, name, level{}};
-    svertex[0] = 1;
-    svertex[1] = 2;
     lineselect = 2;
     std::uint16_t x = 0;
     for (auto _ : state) {
@@ -150,10 +154,7 @@ void BM_Refresh(benchmark::State& state) {
         s.acty = s.my;
         refresh(s);
     }
-    lineselect = 0;
-    clearlevel();
-    closegraph();
-    setactivebackend(nullptr);
+    finish();
 }
 BENCHMARK(BM_Refresh<false>)->Name("BM_RefreshE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refresh<true>)->Name("BM_RefreshSynthetic")->Unit(benchmark::kMicrosecond);

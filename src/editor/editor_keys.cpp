@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "editor/thing_commands.h"
+#include "editor/type_picker.h"
 #include "editor/view_controls.h"
 #include "platform/key_codes.h"
 #include "platform/mouse.h"
@@ -41,8 +43,14 @@ void dispatchkey(EditorState& s) {
         case '+': zoomin(s); break;
         case '-': zoomout(s); break;
         case 'v': probevideomodes(); break;
-        // The thing, line and sector commands, the randomizer and the file commands join
-        // this table as they are built.
+        case 'i': insertthing(s); break;
+        case 'r': replicatething(s); break;
+        case 'd': deletething(s); break;
+        case 'a': changeangle(s); break;  // then the line and sector parts of 'A', once built
+        case 'k': changeskill(s); break;
+        case 'c': changetype(s); break;
+        // The line and sector commands, the randomizer and the file commands join this table
+        // as they are built.
         default: break;
     }
 }

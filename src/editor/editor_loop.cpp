@@ -4,6 +4,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "level/level_globals.h"
 #include "platform/graphics.h"
@@ -46,11 +47,17 @@ void mousestep(EditorState& s) {
             if (leftpress) {
                 if (const int v = findvertex(s.actx, s.acty, s.view); v >= 0) selectvertex(s, v);
             }
-            // A thing under the pointer shows its picture here once the picture viewer is built.
+            if (finditem(s.actx, s.acty, s.view) >= 0) {
+                viewthing(s);
+                s.leftheld = false;  // the view waited for the release
+            }
             break;
         case kButtonRight:
-            // Over a thing the drag moves it once thing editing is built; elsewhere it pans.
-            if (finditem(s.actx, s.acty, s.view) < 0) pan(s);
+            if (finditem(s.actx, s.acty, s.view) >= 0) {
+                movething(s);
+            } else {
+                pan(s);
+            }
             break;
         case kButtonMiddle: dragzoom(s); break;
         default: break;

@@ -27,6 +27,10 @@ void redraw(EditorState& s) {
     }
     setcolor(15);
     writestatus("Press ? for help");
+    if (!s.message.empty()) {
+        writestatus(s.message);
+        s.message.clear();
+    }
     moveto(5, 460);
     outtext("Press ? for help");
     s.drawflag = 0;

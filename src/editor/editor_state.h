@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "level/level_records.h"
 
@@ -19,6 +20,8 @@ struct EditorState {
     int previousx = 0, previousy = 0;  // pointer position for drag deltas
     int lastchange = 1;
     bool leftheld = false;  // the left button was down at the previous poll
+    // A message to show in the status line after the next redraw, instead of the description.
+    std::string message{};
 };
 
 }  // namespace torvek

@@ -11,6 +11,7 @@
 #include "startup/config_loader.h"
 #include "startup/configuration_tables.h"
 #include "startup/data_files.h"
+#include "view/map_drawing.h"
 
 namespace torvek {
 
@@ -123,6 +124,7 @@ void loadidentify() {
     loaditems();
     loadwalltypes();
     loadspecials();
+    identitieschanged();
 }
 
 void resolvepicturenames() {

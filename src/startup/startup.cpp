@@ -11,6 +11,7 @@
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_layout.h"
+#include "picview/picture_viewer.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -127,10 +128,6 @@ int runtorvek(int argc, char** argv) {
         consolewriteline("The backup run (/b) is not available in this version yet.");
         return 1;
     }
-    if (sw.viewmode) {
-        consolewriteline("The picture browser (/v) is not available in this version yet.");
-        return 1;
-    }
 
     consolewriteline("Load up DOOM palette");
     if (!readpalette(infile)) {
@@ -167,7 +164,12 @@ int runtorvek(int argc, char** argv) {
     mvlimit(0, 480);
     consolecursoroff();
 
-    int choice = sw.testmode ? 2 : 1;
+    int choice = 1;
+    if (sw.viewmode) {
+        viewgraphics(fname);
+        choice = 0;
+    }
+    if (sw.testmode) choice = 2;
     while (choice != 0) {
         clearviewport();
         if (choice == 1) {

@@ -26,6 +26,8 @@ std::array<std::int16_t, 65536>& rowcache() {
 
 }  // namespace
 
+void identitieschanged() { rowcache().fill(-1); }
+
 int checkthingexist(int type) {
     if (type == 0) return -1;
     std::int16_t& cached = rowcache()[static_cast<std::uint16_t>(type)];

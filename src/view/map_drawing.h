@@ -16,7 +16,9 @@ void drawlines(maxes view, numbers counts, int clearfirst);
 int findcolor(int classletter);
 int findwallcolor(int linetype);
 
-// The row of the identity table whose thing type is type, or -1 (always -1 for type 0).
+// The row of the identity table whose thing type is type, or -1 (always -1 for type 0). Rows
+// found are remembered: call identitieschanged() after changing the table.
 int checkthingexist(int type);
+void identitieschanged();
 
 }  // namespace torvek

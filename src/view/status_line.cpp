@@ -150,8 +150,9 @@ void graphcin(const std::string& prompt, char* text, int max, int, int) {
             text[count] = '\0';
         }
     } while (c != 13);
-    const std::size_t length = std::strlen(text);
-    if (length > 0) text[length - 1] = '\0';
+    // The stored Enter goes; counted, not searched for, as a key typed as 0 and its scan code
+    // leaves a 0 inside the text.
+    if (count > 0) text[count - 1] = '\0';
 }
 
 }  // namespace torvek

@@ -10,6 +10,7 @@
 #include "level/record_lists.h"
 #include "platform/key_codes.h"
 #include "startup/configuration_tables.h"
+#include "view/map_drawing.h"
 
 namespace torvek {
 
@@ -24,6 +25,7 @@ protected:
         config = configs{};
         config.defaultwallcolor[0][0] = -1;
         for (objectiden& r : identify) r = objectiden{};
+        identitieschanged();
         const vertexs points[] = {{100, 100}, {300, 100}, {300, 300}};
         for (int i = 0; i < 3; ++i) vertex[i] = points[i];
         num.numvertexs = 3;

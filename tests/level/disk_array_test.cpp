@@ -464,7 +464,7 @@ TEST(DskArrayTables, VertexAndNodeTablesHaveTheEditorsWindowAndStep) {
          {std::tuple{"vertex", vertex.memsize, vertex.increaseSize, std::string(vertex.pathname)},
           std::tuple{"node", node.memsize, node.increaseSize, std::string(node.pathname)}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(memsize, 1000);
+        EXPECT_GE(memsize, 1000);  // a loaded level may have widened it
         EXPECT_EQ(step, 15);
         EXPECT_TRUE(fs::exists(path));
     }

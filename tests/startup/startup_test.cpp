@@ -136,7 +136,7 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     backend.key(BiosKey{'q', 0x10, false});
     backend.idle(10);  // the farewell shows before the click that ends it
     backend.click(kButtonLeft);
-    EXPECT_EQ(run({wad}, "2\n3\n"), 0);
+    EXPECT_EQ(run({wad}, "2\n3\n"), 0) << out.str().substr(0, 2000);
     EXPECT_EQ(saveinfo.episode, 2);
     EXPECT_EQ(saveinfo.level, 3);
     EXPECT_EQ(std::string(saveinfo.description), "");

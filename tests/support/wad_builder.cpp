@@ -1,6 +1,8 @@
 // Builds small synthetic and damaged WADs for the tests, in memory or in a file.
 #include "support/wad_builder.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -275,9 +277,13 @@ TempFolder::TempFolder() {
     // mkdtemp picks a name no other test process has, even when tests run in parallel.
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
     path_ = pattern;
+    owner_ = getpid();
 }
 
 TempFolder::~TempFolder() {
+    // A death test's child is a copy of this process and ends through exit(): the folder is the
+    // parent's, and stays.
+    if (getpid() != owner_) return;
     std::error_code error;
     std::filesystem::remove_all(path_, error);
 }

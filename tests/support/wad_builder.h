@@ -111,6 +111,7 @@ public:
 
 private:
     std::string path_;
+    int owner_ = 0;  // the process that made the folder
 };
 
 }  // namespace torvek

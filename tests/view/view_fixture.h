@@ -2,6 +2,8 @@
 // a reset of every global they touch.
 #pragma once
 
+#include "view/map_drawing.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +57,7 @@ protected:
     int addside(int sector, const char* texture = "") {
         auto* s = new sidedefs{};
         s->sector = static_cast<std::int16_t>(sector);
-        std::strncpy(s->wall3, texture, sizeof s->wall3);
+        std::memcpy(s->wall3, texture, std::min(std::strlen(texture), sizeof s->wall3));
         linkfront(s);
         return num.numsidedefs++;
     }
@@ -77,7 +79,8 @@ protected:
         identify[row] = objectiden{};
         identify[row].type = itemclass;
         identify[row].num = type;
-        std::strncpy(identify[row].label, label, sizeof identify[row].label - 1);
+        std::memcpy(identify[row].label, label, std::min(std::strlen(label), sizeof identify[row].label - 1));
+        identitieschanged();
     }
     void setmarks(int a, int b, int mode) {
         svertex[0] = a;

@@ -1,0 +1,228 @@
+// The thing type picker: its polling loop, the search for a known type, and the picture mode.
+#include "editor/type_picker.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "level/level_globals.h"
+#include "level/record_lists.h"
+#include "picview/picture_viewer.h"
+#include "platform/graphics.h"
+#include "platform/input_state.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "startup/configuration_tables.h"
+#include "startup/help_box.h"
+#include "view/hit_testing.h"
+#include "view/map_drawing.h"
+#include "view/status_line.h"
+
+namespace torvek {
+
+int viewmode = 0;
+
+namespace {
+
+// Values of mpressed that end the picker; the poll puts the button state there, so a left click
+// accepts and a right click cancels.
+constexpr std::uint16_t kAccepted = kButtonLeft;
+constexpr std::uint16_t kCancelled = kButtonRight;
+
+// Sideways motion smaller than this is not a step. It is not thrown away either: the turn ends
+// without recentring, so slow motion adds up until it is one.
+constexpr int kStepPixels = 5;
+
+// Each full turn puts the (hidden) pointer here, column and row from the top, so the next turn
+// measures its motion from the middle of the screen and never runs into the screen's edge.
+constexpr int kCentreColumn = 320;
+constexpr int kCentreRow = 200;
+constexpr int kScreenRows = 480;
+
+bool isdigitkey(int key) { return key >= '0' && key <= '9'; }
+
+int wrapped(int type) {
+    if (type > kHighestThingType) return kLowestThingType;
+    if (type < kLowestThingType) return kHighestThingType;
+    return type;
+}
+
+// The picture of a type's identity; -1 without one, which the viewer reports as unknown.
+int picturenumber(int type) {
+    const int row = checkthingexist(type);
+    return row < 0 ? -1 : identify[row].picnum;
+}
+
+int readkey() {
+    // Once the window is asked to close no key or click can come any more: take it as 'q', as the
+    // editor loop does, so the picker ends and the editor can leave.
+    if (inputstate().closewanted()) return 'q';
+    return bioskey(1) != 0 ? getkey() : 0;
+}
+
+// Which way to look for a type with an identity: the key's own way, else the way of the motion
+// still pending since the last full turn, else upward (keys like Up, Down, 'g' and 'l' jump to a
+// number and say nothing about a way). Always exactly one step a try: a key and a motion pointing
+// apart must not cancel out, nor two of them add up and jump over types.
+int searchdirection(int key, int pending) {
+    if (key == kKeyLeft) return -1;
+    if (key == kKeyRight || isdigitkey(key)) return 1;
+    return pending > 0 ? -1 : 1;
+}
+
+// The first type with an identity from type on, stepping by direction and wrapping at the ends;
+// type itself when no type of the range has one.
+int withidentity(int type, int direction) {
+    int candidate = type;
+    // The first step brings any number into the range; the range's every type has been tried
+    // once as many steps again have followed.
+    for (int steps = 0; checkthingexist(candidate) == -1; ++steps) {
+        if (steps > kHighestThingType) return type;
+        candidate = wrapped(candidate + direction);
+    }
+    return candidate;
+}
+
+void startpicturemode(const EditorState& s) {
+    viewmode = 1;
+    // Loading the palette converts the buffer in place, so it is read from the WAD every time.
+    const bool haspalette = readgamepalette(s.fname, palette);
+    closegraph();
+    int driver = installuserdriver("Svga256m", DetectVGA256);
+    int mode = 0;  // 320 x 200, 256 colours
+    initgraph(&driver, &mode, "");
+    if (haspalette) setVGApalette(palette);
+}
+
+// The editor's own mode, whichever mode it was started in: the map is drawn for 16 colours.
+void startmapmode(EditorState& s) {
+    viewmode = 0;
+    closegraph();
+    int driver = kDriverVga;
+    int mode = 2;  // 640 x 480, 16 colours
+    initgraph(&driver, &mode, "");
+    s.drawflag = 1;
+}
+
+// The map as the editor draws it, without the marks of the selected vertices: while the type is
+// being chosen they would only be in the way.
+void redrawmap(EditorState& s) {
+    clearviewport();
+    drawthings(s.view, num, 0);
+    drawlines(s.view, num, 0);
+    setcolor(15);
+    writestatus("Press ? for help");
+    moveto(5, 460);
+    outtext("Press ? for help");
+    s.drawflag = 0;
+}
+
+void showcandidate(EditorState& s, int type) {
+    if (viewmode == 0) {
+        writecordthing(s.actx, s.acty, s.view);
+        return;
+    }
+    clearviewport();
+    // The picture screen has no room for the status line: a problem with the picture is shown
+    // once the map is back.
+    s.message = showpicture(picturenumber(type), s.fname);
+}
+
+// Acts on one key; true when the key ends the picker.
+bool actonkey(EditorState& s, int key, int& type) {
+    switch (key) {
+        case kKeyEnter:
+        case kKeyCtrlEnter:
+        case 'q': s.mpressed = kAccepted; return true;
+        case kKeyEscape:
+        case 'c': s.mpressed = kCancelled; return true;
+        case kKeyLeft: type -= 1; break;
+        case kKeyRight: type += 1; break;
+        case kKeyUp: type += 10; break;
+        case kKeyDown: type -= 10; break;
+        case 'l': type = s.lastchange; break;
+        case 'g': {
+            char jumpnum[80] = {};
+            // Room for four digits: thing types run up to 3006.
+            graphcin("Jump to thing number: ", jumpnum, 5, 1, 1);
+            type = std::atoi(jumpnum);
+            break;
+        }
+        case 'v':
+            s.message = initshow(picturenumber(type), s.fname);
+            s.drawflag = 1;
+            break;
+        case 'm':
+            if (viewmode == 0) {
+                startpicturemode(s);
+            } else {
+                startmapmode(s);
+            }
+            break;
+        case '?':
+            if (viewmode == 0) help(changehelp);
+            break;
+        default:
+            if (isdigitkey(key)) type = config.defaultobject[key - '0'];
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void changetype(EditorState& s) {
+    viewmode = 0;
+    const int number = finditem(s.actx, s.acty, s.view);
+    things* t = nullptr;
+    if (number >= 0) setlink(t, number);
+    if (t == nullptr) {
+        mshow();
+        return;
+    }
+    const int oldtype = t->type;
+    const std::uint16_t keptx = s.mx;
+    const std::uint16_t kepty = s.my;
+    mhide();
+    int type = oldtype;
+    int previousx = s.mx;  // only sideways motion steps, so only x is kept
+    while (s.mpressed != kAccepted && s.mpressed != kCancelled) {
+        const int key = readkey();
+        if (actonkey(s, key, type)) continue;
+        if (s.drawflag != 0) redrawmap(s);
+        std::uint16_t clicked = 0;
+        if (key == 0) {
+            mpos(s.mpressed, s.mx, s.my);
+            const int moved = previousx - s.mx;
+            if (std::abs(moved) < kStepPixels) continue;
+            type += moved > 0 ? -1 : 1;
+            // The poll latches a click only until the next one: keep it past the recentring poll.
+            if (s.mpressed == kAccepted || s.mpressed == kCancelled) clicked = s.mpressed;
+        }
+        // With the middle button alone held every number is shown, to reach types the identity
+        // table does not know.
+        if (checkthingexist(type) == -1 && s.mpressed != kButtonMiddle) {
+            type = withidentity(type, searchdirection(key, previousx - s.mx));
+        }
+        type = wrapped(type);
+        t->type = static_cast<std::int16_t>(type);
+        showcandidate(s, type);
+        // A held key repeats faster than a turn may take to draw: one step a turn, not a backlog.
+        while (bioskey(1) != 0) getkey();
+        mput(kCentreColumn, kCentreRow);
+        mpos(s.mpressed, s.mx, s.my);
+        if (clicked != 0) s.mpressed = clicked;
+        previousx = s.mx;
+    }
+    // Back to the map's mode first, so that the pointer is put back on the screen it belongs to.
+    if (viewmode == 1) startmapmode(s);
+    mput(keptx, kScreenRows - kepty);
+    mshow();
+    s.drawflag = 1;
+    if (s.mpressed == kCancelled) type = oldtype;
+    t->type = static_cast<std::int16_t>(type);
+    s.lastchange = type;
+    waitforunclick();
+}
+
+}  // namespace torvek

@@ -1,0 +1,25 @@
+// The thing type picker: a new type for the thing under the pointer, by key, motion or picture.
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace torvek {
+
+// Thing types the picker steps through; past either end it goes on at the other.
+constexpr int kLowestThingType = 1;
+constexpr int kHighestThingType = 3006;
+
+// 1 while the picker shows each candidate as its picture in the 320 x 200 x 256 mode, else 0.
+// Every use of the picker starts at 0.
+extern int viewmode;
+
+// 'C' over a thing: steps its type through the types that have an identity, with Left and Right
+// (one), Up and Down (ten), sideways pointer motion (one a turn), the digits (the configured
+// favourites), 'g' (a typed number), 'l' (the last type chosen) and the middle button held (every
+// number). 'v' views the candidate's picture, 'm' switches the picture mode on and off. Enter,
+// Ctrl-Enter, 'q' or a left click accept; Esc, 'c' or a right click put the old type back. The
+// type it ends with goes to s.lastchange either way. With no thing under the pointer it only
+// shows the pointer.
+void changetype(EditorState& s);
+
+}  // namespace torvek

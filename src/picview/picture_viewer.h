@@ -1,0 +1,31 @@
+// The WAD's item pictures in the 256-colour mode with the game's palette: one from the editor,
+// or all of them in the browser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torvek {
+
+// Reads the game palette afresh from the WAD (the first 768 bytes of `objects` slot 0) into
+// buffer; false when the WAD has no palette that long or cannot be read.
+bool readgamepalette(const char* fname, std::uint8_t* buffer);
+
+// Converts the 768 bytes in place from 0..255 to 0..63 and loads colour registers 0 to 255.
+void setVGApalette(std::uint8_t* buffer);
+
+// Draws picture p of the sprite range at the top left of the current screen (column t at screen
+// column t + 1). Picture numbers 0 and -1 show "No Picture Info in .LST file". Returns an empty
+// text when the picture was drawn, else one line saying what was wrong with it (a number outside
+// the sprite range, a damaged lump); what could be drawn of a damaged picture is drawn.
+std::string showpicture(int p, const char* fname);
+
+// From the editor: shows picture p in the 320 x 200 x 256 mode until a click or a key, then
+// starts the editor's 640 x 480 x 16 mode again. Returns what showpicture returned.
+std::string initshow(int p, const char* fname);
+
+// The browser: pictures from number 1, '2' and '8' ten back and on, '4' and '6' one, 'q' ends;
+// leaves graphics closed.
+void viewgraphics(const char* fname);
+
+}  // namespace torvek

@@ -1,0 +1,185 @@
+// Insert, replicate, delete, move, angle and skill of things, through the editor's keys and mouse.
+#include "editor_fixture.h"
+#include "view/hit_testing.h"
+
+namespace torvek {
+namespace {
+
+class ThingCommandsTest : public EditorTest {
+protected:
+    // Keys of a command typed with the pointer resting on a map point, with time for the editor
+    // to take them in.
+    void at(int x, int y) {
+        backend.move(col(x), row(y));
+        backend.idle(3);
+    }
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(4);
+    }
+    static things* thing(int n) {
+        things* t = nullptr;
+        setlink(t, n);
+        return t;
+    }
+    static std::vector<int> types() {
+        std::vector<int> out;
+        for (int n = 0; n < num.numthings; ++n) out.push_back(thing(n)->type);
+        return out;
+    }
+};
+
+TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
+    config.defaultobject[0] = 2001;
+    at(100, 400);
+    press(characterkey('i'));
+    at(105, 400);
+    press(characterkey('i'));  // a second one at (almost) the same spot
+    at(300, 400);
+    press(characterkey('R'));  // letters are case-insensitive in the loop
+    quit();
+    runeditor();
+    ASSERT_EQ(num.numthings, 4);
+    EXPECT_EQ(listlength(thingfirst), 4);
+    EXPECT_EQ(types(), (std::vector<int>{3004, 2001, 2001, 1}));  // replicate before any change: 1
+    const things* t = thing(1);
+    // The map position of the pixel under the pointer: its lower-left corner.
+    EXPECT_EQ(t->x, col(100) * 5);
+    EXPECT_EQ(t->y, (480 - row(400)) * 5);
+    EXPECT_EQ(t->angle, 0);
+    EXPECT_EQ(t->skill, 7);
+    // The newer of two things at one spot is found first.
+    EXPECT_EQ(finditem(col(105) * 5, (480 - row(400)) * 5, view), 2);
+}
+
+TEST_F(ThingCommandsTest, DeleteRenumbersTheThingsAfterIt) {
+    for (int x : {100, 150, 250}) {
+        at(x, 420);
+        press(characterkey('i'));
+    }
+    // Things now: 0 at (200,200), 1..3 at x = 100, 150, 250.
+    backend.run([&] { EXPECT_EQ(num.numthings, 4); });
+    at(150, 420);
+    press(characterkey('d'));  // the middle one
+    backend.run([&] {
+        ASSERT_EQ(num.numthings, 3);
+        EXPECT_EQ(thing(2)->x, col(250) * 5);  // what was number 3
+    });
+    at(250, 420);
+    press(characterkey('d'));  // the head
+    at(100, 420);
+    press(characterkey('d'));
+    at(200, 200);
+    press(characterkey('d'));  // the last one
+    at(300, 420);
+    press(characterkey('d'));  // nothing there: nothing happens
+    quit();
+    runeditor();
+    EXPECT_EQ(num.numthings, 0);
+    EXPECT_EQ(thingfirst, nullptr);
+}
+
+TEST_F(ThingCommandsTest, RightDragMovesTheThingAndAQuickClickDoesNot) {
+    at(200, 200);
+    backend.click(kButtonRight);  // released at once
+    backend.idle(3);
+    backend.run([&] {
+        EXPECT_EQ(thing(0)->x, 200);
+        EXPECT_EQ(thing(0)->y, 200);
+    });
+    backend.press(kButtonRight);
+    backend.idle(2);
+    backend.move(col(200) + 30, row(200) - 10);
+    backend.idle(2);
+    backend.move(col(200) + 40, row(200) - 20);
+    backend.release(kButtonRight);
+    backend.idle(3);
+    quit();
+    runeditor();
+    EXPECT_EQ(thing(0)->x, (col(200) + 40) * 5);
+    EXPECT_EQ(thing(0)->y, (480 - (row(200) - 20)) * 5);
+}
+
+TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) {
+    struct Case {
+        int start;
+        int dx;  // pointer motion in the sub-mode, pixels to the right
+        BiosKey key;  // typed after it; 0 for none
+        BiosKey end;
+        int angle;
+    };
+    const BiosKey none{};
+    const BiosKey enter{13, 0x1C, false};
+    const BiosKey esc{27, 0x01, false};
+    const Case cases[] = {
+        {0, -1, none, enter, 315},     // 0 - 45 wraps to 315
+        {0, 8, none, enter, 0},        // 360 wraps to 0
+        {90, 2, none, enter, 180},
+        {270, 2, none, characterkey('q'), 0},
+        {0, 0, characterkey('9'), enter, 45},
+        {0, 0, extendedkey(kScanDown), enter, 270},
+        {0, 0, characterkey('7'), esc, 0},  // cancel puts the angle back
+        {45, 0, characterkey('1'), characterkey('c'), 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        thing(0)->angle = static_cast<std::int16_t>(c.start);
+        at(200, 200);
+        press(characterkey('a'));
+        if (c.dx != 0) {
+            backend.move(col(200) + c.dx, row(200));
+            backend.idle(3);
+        }
+        if (c.key.ascii != 0 || c.key.scan != 0) press(c.key);
+        press(c.end);
+        quit();
+        runeditor();
+        EXPECT_EQ(thing(0)->angle, c.angle);
+    }
+}
+
+TEST_F(ThingCommandsTest, ALeftClickAcceptsTheAngleAndARightClickCancelsIt) {
+    at(200, 200);
+    press(characterkey('a'));
+    press(characterkey('8'));
+    backend.click(kButtonLeft);
+    backend.idle(4);
+    quit();
+    runeditor();
+    EXPECT_EQ(thing(0)->angle, 90);
+    thing(0)->angle = 0;
+    at(200, 200);
+    press(characterkey('a'));
+    press(characterkey('8'));
+    backend.click(kButtonRight);
+    backend.idle(4);
+    quit();
+    runeditor();
+    EXPECT_EQ(thing(0)->angle, 0);
+}
+
+TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
+    struct Case {
+        std::string keys;
+        char end;
+        int skill;
+    };
+    const Case cases[] = {
+        {"1", 'q', 7 ^ 1}, {"2", 'q', 7 ^ 1}, {"12", 'q', 7}, {"3", 'q', 7 ^ 2},
+        {"4", 'q', 7 ^ 4}, {"56", 'q', 7 | 8 | 16}, {"156", 27, 7}, {"9x", 'q', 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        thing(0)->skill = 7;
+        at(200, 200);
+        press(characterkey('k'));
+        for (char k : c.keys) press(characterkey(k));
+        press(c.end == 27 ? BiosKey{27, 0x01, false} : characterkey(c.end));
+        quit();
+        runeditor();
+        EXPECT_EQ(thing(0)->skill, c.skill);
+    }
+}
+
+}  // namespace
+}  // namespace torvek

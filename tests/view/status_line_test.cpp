@@ -1,0 +1,333 @@
+// The status line: messages, the description of what lies under the pointer, and typed input.
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/key_codes.h"
+#include "view/status_line.h"
+#include "view_fixture.h"
+
+namespace torvek {
+namespace {
+
+class StatusLineTest : public ViewTest {
+protected:
+    void TearDown() override {
+        redirectconsole(nullptr, nullptr);
+        ViewTest::TearDown();
+    }
+    // The status area as writestatus leaves it for this text.
+    std::vector<std::uint8_t> statusof(const std::string& text) {
+        writestatus(text);
+        return statusarea();
+    }
+    std::ostringstream out;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text pieces
+
+TEST_F(StatusLineTest, SkillFlagsGiveTheirPiecesInBitOrder) {
+    struct Case {
+        int flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, ""},     {1, "1,2,"},        {2, "3,"},       {4, "4,"},
+        {8, "D"},    {16, "M"},          {7, "1,2,3,4,"}, {31, "1,2,3,4,DM"},
+        {9, "1,2,D"}, {22, "3,4,M"},     {32, ""},        {0x7FE0 | 5, "1,2,4,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(checkskill(c.flags), c.text) << "flags " << c.flags;
+}
+
+TEST_F(StatusLineTest, LineAttributesGiveTheirPiecesInBitOrder) {
+    struct Case {
+        int flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, "Impassible,"},
+        {2, "?,"},
+        {4, "Transparent,"},
+        {128, "Sky,"},
+        {5, "Impassible,Transparent,"},
+        {129, "Impassible,Sky,"},
+        {0x78, "?,?,?,?,"},
+        {255, "Impassible,?,Transparent,?,?,?,?,Sky,"},
+        {256, ""},
+        {0x7F00 | 132, "Transparent,Sky,"},
+        {-1, "Impassible,?,Transparent,?,?,?,?,Sky,"},  // a line's flags are 16-bit signed
+    };
+    for (const Case& c : cases) EXPECT_EQ(checklineatt(c.flags), c.text) << "flags " << c.flags;
+}
+
+TEST_F(StatusLineTest, ThingTypesAreNamedByTheFirstIdentityRow) {
+    setidentity(0, 'W', 9, "L");
+    setidentity(3, 'A', 2011, "Stimpack");
+    setidentity(6, 'B', 2011, "Stimpack in a later row");
+    setidentity(kIdentifyRows - 1, 'M', 3006, "Lost soul");
+    setidentity(10, 'K', 5, "Blue keycard for the big door");  // 29 characters
+    struct Case {
+        int type;
+        const char* name;
+    };
+    // Empty rows have type number 0 and no label: type 0 must not find one of them.
+    const Case cases[] = {{0, "Nothing"},   {9, "L"},         {2011, "Stimpack"},
+                          {3006, "Lost soul"}, {5, "Blue keycard for the big door"},
+                          {6, "Unknown"},   {-1, "Unknown"}};
+    for (const Case& c : cases) EXPECT_EQ(checkidentify(c.type), c.name) << "type " << c.type;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The description of the pointer's place
+
+// Things: type 9 (labelled L) at (1056, -3616) facing north, the same type at (2000, 2000) at
+// angle 30, type 0 at (3000, 3000), the unknown type 777 at (4000, 4000), and type 9 at
+// (-500, -500) on top of vertex 56. Vertex 57 is at (100, 200); the other vertices are far away.
+// Lines: 0 from 3 to 7, one-sided (side 0, sector 0); 1 from 9 to 8, two-sided (sides 1 and 2,
+// sectors 1 and 2); 2 from 10 to 11 without sides.
+class StatusLineDescribeTest : public StatusLineTest {
+protected:
+    void SetUp() override {
+        StatusLineTest::SetUp();
+        setidentity(0, 'W', 9, "L");
+        addthing(1056, -3616, 9, 90, 7);
+        addthing(2000, 2000, 9, 30, 7);
+        addthing(3000, 3000, 0, 315, 31);
+        addthing(4000, 4000, 777, 45, 8);
+        addthing(-500, -500, 9, 180, 0);
+        std::vector<vertexs> points;
+        for (int i = 0; i < 58; ++i) points.push_back({static_cast<std::int16_t>(10000 + 100 * i), 20000});
+        points[56] = {-500, -500};
+        points[57] = {100, 200};
+        setvertices(points);
+        addsector(128, 0, 160, 0);
+        addsector(72, -24, 255, 9);
+        addsector(200, 16, 96, 11);
+        addside(0, "STARTAN3");  // fills all eight characters
+        addside(1, "DOOR3");
+        addside(2, "BROWN1");
+        addline(3, 7, 0, -1, 0, 129);
+        addline(9, 8, 1, 2, 0, 5);
+        addline(10, 11, -1, -1, 0, 0);
+    }
+    maxes view = viewat(0, 0);
+};
+
+TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks) {
+    struct Case {
+        int x, y;
+        int a, b, mode;
+        std::string text;
+    };
+    const std::string sector0 = "; Ceiling Alt:128; Floor Alt:0; Brghtnss:160; Specl#:0";
+    const Case cases[] = {
+        // Things: name, type, angle with its compass point, skill pieces.
+        {1056, -3616, -1, -1, 0, "Pos X,Y:1056,-3616  Item:L-9  Angle:90-N  Skill:1,2,3,4,"},
+        {1050, -3610, -1, -1, 0, "Pos X,Y:1050,-3610  Item:L-9  Angle:90-N  Skill:1,2,3,4,"},
+        {2000, 2000, -1, -1, 0, "Pos X,Y:2000,2000  Item:L-9  Angle:30-  Skill:1,2,3,4,"},
+        {3000, 3000, -1, -1, 0, "Pos X,Y:3000,3000  Item:Nothing-0  Angle:315-SE  Skill:1,2,3,4,DM"},
+        {4000, 4000, -1, -1, 0, "Pos X,Y:4000,4000  Item:Unknown-777  Angle:45-NE  Skill:D"},
+        // A thing comes before the vertex under it, a vertex before the marked line.
+        {-500, -500, -1, -1, 0, "Pos X,Y:-500,-500  Item:L-9  Angle:180-W  Skill:"},
+        {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57"},
+        {100, 200, 3, 7, 2, "Pos X,Y:100,200   Vertex: 57"},
+        // The marked line, its first or second side.
+        {0, 0, 3, 7, 0, "Pos X,Y:0,0   Line: 0  Texture 1a:STARTAN3   Att:Impassible,Sky,"},
+        {0, 0, 7, 3, 1, "Pos X,Y:0,0   Line: 0  Texture 2a:Not defined   Att:Impassible,Sky,"},
+        {0, 0, 8, 9, 0, "Pos X,Y:0,0   Line: 1  Texture 1a:DOOR3   Att:Impassible,Transparent,"},
+        {0, 0, 8, 9, 1, "Pos X,Y:0,0   Line: 1  Texture 2a:BROWN1   Att:Impassible,Transparent,"},
+        // The sector on either side; the second uses the shorter floor label.
+        {0, 0, 3, 7, 2, "Pos X,Y:0,0 Sctr1:" + sector0},
+        {0, 0, 9, 8, 2, "Pos X,Y:0,0 Sctr1:; Ceiling Alt:72; Floor Alt:-24; Brghtnss:255; Specl#:9"},
+        {0, 0, 3, 7, 3, "Pos X,Y:0,0 Sctr2:Not defined"},
+        {0, 0, 8, 9, 3, "Pos X,Y:0,0 Sctr2:; Ceiling Alt:200; Flr Alt:16; Brghtnss:96; Specl#:11"},
+        // Nothing found: the marks that are set.
+        {5, 5, 42, -1, 0, "Pos X,Y:5,5   V: 42"},
+        {5, 5, -1, 42, 2, "Pos X,Y:5,5   V: 42"},
+        {5, 5, 3, 9, 0, "Pos X,Y:5,5   V: 3   V: 9"},
+        {5, 5, 10, 11, 2, "Pos X,Y:5,5   V: 10   V: 11"},
+        {5, 5, -1, -1, 3, "Pos X,Y:5,5"},
+        {-7, -12, -1, -1, 0, "Pos X,Y:-7,-12"},
+    };
+    for (const Case& c : cases) {
+        setmarks(c.a, c.b, c.mode);
+        EXPECT_EQ(describeposition(c.x, c.y, view), c.text)
+            << "at " << c.x << "," << c.y << ", marks " << c.a << "," << c.b << ", mode " << c.mode;
+    }
+}
+
+TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections) {
+    struct Case {
+        int angle;
+        const char* point;
+    };
+    const Case cases[] = {{0, "E"},   {45, "NE"}, {90, "N"},  {135, "NW"}, {180, "W"}, {225, "SW"},
+                          {270, "S"}, {315, "SE"}, {30, ""},  {360, ""},   {-90, ""},  {1, ""}};
+    things* t = nullptr;
+    setlink(t, 0);  // the thing at (1056, -3616)
+    ASSERT_NE(t, nullptr);
+    for (const Case& c : cases) {
+        t->angle = static_cast<std::int16_t>(c.angle);
+        EXPECT_EQ(describeposition(1056, -3616, view), "Pos X,Y:1056,-3616  Item:L-9  Angle:" +
+                                                             std::to_string(c.angle) + "-" + c.point +
+                                                             "  Skill:1,2,3,4,");
+    }
+}
+
+TEST_F(StatusLineDescribeTest, WritecordthingShowsTheDescription) {
+    setmarks(3, 7, 2);
+    const std::string text = describeposition(0, 0, view);
+
+    // Before graphics the description goes to the console as it is.
+    redirectconsole(nullptr, &out);
+    writecordthing(0, 0, view);
+    EXPECT_EQ(out.str(), text);
+
+    startvga();
+    writecordthing(0, 0, view);
+    const std::vector<std::uint8_t> shown = statusarea();
+    EXPECT_EQ(shown, statusof(text));
+    EXPECT_NE(shown, statusof("Pos X,Y:0,0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+TEST_F(StatusLineTest, BeforeGraphicsMessagesGoToTheConsoleWithoutLineEnds) {
+    redirectconsole(nullptr, &out);
+    writestatus("Saving E1M1");
+    writestatus("...");
+    writestatus("");
+    EXPECT_EQ(out.str(), "Saving E1M1...");
+}
+
+TEST_F(StatusLineTest, MessageBoxIsBlackWithAWhiteBorderAcrossTheTop) {
+    startvga();
+    currentscreen().fill(4);
+    writestatus("");
+    for (int x = 0; x < 640; ++x) {
+        EXPECT_EQ(getpixel(x, 0), 15) << x;
+        EXPECT_EQ(getpixel(x, 20), 15) << x;
+        EXPECT_EQ(getpixel(x, 21), 4) << x;  // the map below is left alone
+    }
+    for (int y = 0; y <= 20; ++y) {
+        EXPECT_EQ(getpixel(0, y), 15) << y;
+        EXPECT_EQ(getpixel(639, y), 15) << y;
+    }
+    for (int y = 1; y < 20; ++y)
+        for (int x = 1; x < 639; ++x) ASSERT_EQ(getpixel(x, y), 0) << x << "," << y;
+}
+
+TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
+    startvga();
+    // What the text looks like at (1, 1) in the small font, size 5, colour 15.
+    settextstyle(kSmallFont, 0, 5);
+    setcolor(15);
+    outtextxy(1, 1, "Saving E1M1");
+    std::vector<std::uint8_t> expected;
+    for (int y = 1; y < 20; ++y)
+        for (int x = 1; x < 639; ++x) expected.push_back(static_cast<std::uint8_t>(getpixel(x, y)));
+    ASSERT_NE(std::count(expected.begin(), expected.end(), 15), 0);
+
+    clearviewport();
+    writestatus("A much longer message that runs far to the right");
+    // writestatus sets its own style, whatever was set before.
+    settextstyle(kDefaultFont, 0, 1);
+    setcolor(4);
+    writestatus("Saving E1M1");
+    std::vector<std::uint8_t> shown;
+    for (int y = 1; y < 20; ++y)
+        for (int x = 1; x < 639; ++x) shown.push_back(static_cast<std::uint8_t>(getpixel(x, y)));
+    EXPECT_EQ(shown, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed input
+
+class StatusLineGraphcinTest : public StatusLineTest {
+protected:
+    void SetUp() override {
+        StatusLineTest::SetUp();
+        startvga();
+        std::memset(buffer, 'x', sizeof buffer);
+        buffer[sizeof buffer - 1] = '\0';
+    }
+    void prefill(const char* text) { std::strcpy(buffer, text); }
+    char buffer[32];
+};
+
+TEST_F(StatusLineGraphcinTest, KeysEditTheTextUntilEnterUnderTheLengthLimit) {
+    struct Case {
+        const char* start;
+        int max;
+        std::string keys;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"", 5, "12345\r", "1234"},   // Enter on a full text drops its last character
+        {"", 5, "123456\r", "1234"},  // the sixth key is ignored
+        {"", 5, "12\r", "12"},
+        {"", 5, "\r", ""},
+        {"", 5, "\b\r", ""},
+        {"", 5, "\b\b4\r", "4"},  // Backspace on an empty text does not go below its start
+        {"", 5, "12\b3\r", "13"},
+        {"", 3, "12345\b\r", "12"},
+        {"", 1, "7\r", ""},
+        {"ab", 5, "c\r", "abc"},  // a pre-filled text is edited from its end
+        {"ab", 5, "\b\r", "a"},
+        {"ab", 3, "c\r", "ab"},
+        {"", 5, "a\x1b" "b\r", "a\x1b" "b"},  // Escape is stored like a letter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\", max " << c.max << ", keys "
+                                        << testing::PrintToString(c.keys));
+        std::memset(buffer, 'x', sizeof buffer - 1);
+        prefill(c.start);
+        backend.type(c.keys);
+        graphcin("Name:", buffer, c.max, 1, 1);
+        EXPECT_STREQ(buffer, c.result);
+        EXPECT_TRUE(backend.scriptdone());
+    }
+}
+
+TEST_F(StatusLineGraphcinTest, ExtendedKeyStoresZeroAndItsScanCode) {
+    prefill("");
+    backend.key(extendedkey(kScanF1));
+    backend.key(characterkey('\r'));
+    graphcin("Name:", buffer, 5, 1, 1);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(static_cast<unsigned char>(buffer[1]), kScanF1);
+    EXPECT_EQ(buffer[2], '\0') << "the stored Enter is cut";
+}
+
+TEST_F(StatusLineGraphcinTest, StatusLineShowsThePromptAndTheTextAsItGrows) {
+    std::vector<std::uint8_t> atstart, afterfive, aftersix;
+    prefill("1");
+    backend.run([&] { atstart = statusarea(); });
+    // Keys may be read a few polls after they arrive: the idle polls let all of them be taken
+    // before the screen is looked at.
+    backend.type("2345");
+    backend.idle(10);
+    backend.run([&] { afterfive = statusarea(); });
+    backend.type("6");
+    backend.idle(10);
+    backend.run([&] { aftersix = statusarea(); });
+    backend.type("\r");
+    graphcin("Name:", buffer, 5, 1, 1);
+    EXPECT_STREQ(buffer, "1234");
+
+    EXPECT_EQ(atstart, statusof("Name:1"));
+    const std::vector<std::uint8_t> full = statusof("Name:12345");
+    EXPECT_EQ(afterfive, full);
+    EXPECT_EQ(aftersix, full);
+    EXPECT_NE(full, statusof("Name:1234"));
+}
+
+}  // namespace
+}  // namespace torvek
