@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/line_sector_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
@@ -46,11 +47,18 @@ void dispatchkey(EditorState& s) {
         case 'i': insertthing(s); break;
         case 'r': replicatething(s); break;
         case 'd': deletething(s); break;
-        case 'a': changeangle(s); break;  // then the line and sector parts of 'A', once built
+        case 'a':
+            // Up to three parts: the thing's angle, then the line's attributes in line modes or
+            // the sector's ceiling in sector modes.
+            changeangle(s);
+            if (!changelineattributes(s)) promptsectorvalue(s, SectorValue::kCeiling);
+            break;
+        case 'b': promptsectorvalue(s, SectorValue::kFloor); break;
+        case 'g': promptsectorvalue(s, SectorValue::kBrightness); break;
+        case 'p': changespecial(s); break;
         case 'k': changeskill(s); break;
         case 'c': changetype(s); break;
-        // The line and sector commands, the randomizer and the file commands join this table
-        // as they are built.
+        // The file commands join this table as they are built.
         default: break;
     }
 }

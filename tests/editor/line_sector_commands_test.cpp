@@ -1,0 +1,196 @@
+// Line attributes and sector values through the editor: marks, modes, prompts and the special.
+#include <cstring>
+
+#include "editor_fixture.h"
+#include "platform/indexed_screen.h"
+
+namespace torvek {
+namespace {
+
+// In the fixture's level, line 0 joins vertices 0 and 1 with one side (sector 0); line 1 joins
+// vertices 1 and 2 with side 1 facing sector 1 and side 2 facing sector 0.
+class LineSectorTest : public EditorTest {
+protected:
+    void marks(int a, int b, int mode) {
+        const int points[3][2] = {{100, 100}, {300, 100}, {300, 300}};
+        clickat(points[a][0], points[a][1]);
+        clickat(points[b][0], points[b][1]);
+        for (int i = 0; i < mode; ++i) press(extendedkey(kScanF9));
+        backend.move(600, 50);  // away from every vertex and thing
+        backend.idle(3);
+    }
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(4);
+    }
+    void type(const std::string& text) {
+        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
+    }
+    static sectors* sector(int n) {
+        sectors* s = nullptr;
+        setlink(s, n);
+        return s;
+    }
+    static linedefs* line(int n) {
+        linedefs* l = nullptr;
+        setlink(l, n);
+        return l;
+    }
+};
+
+TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
+    struct Case {
+        int a, b, mode;
+        char key;
+        std::string typed;
+        int sector;  // -1: nothing changes
+        int floor, ceiling, brightness;
+    };
+    const Case cases[] = {
+        {1, 2, 2, 'b', "-300\r", 1, -300, 129, 0},
+        {2, 1, 3, 'b', "-300\r", 0, -300, 128, 0},
+        {0, 1, 3, 'b', "-300\r", -1, 0, 0, 0},  // one-sided line: no second sector
+        {0, 1, 2, 'B', "12ab\r", 0, 12, 128, 0},
+        {1, 2, 2, 'b', "\r", 1, 0, 129, 0},
+        {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
+        {1, 2, 2, 'g', "2559\r", 1, 0, 129, 255},  // three characters survive a limit of four
+        {1, 2, 0, 'b', "50\r", -1, 0, 0, 0},       // a line mode: no sector
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.key) + c.typed);
+        for (int n = 0; n < 2; ++n) {
+            sector(n)->flooralt = 0;
+            sector(n)->ceilingalt = static_cast<std::int16_t>(128 + n);
+            sector(n)->brightness = 0;
+        }
+        marks(c.a, c.b, c.mode);
+        press(characterkey(c.key));
+        if (c.sector >= 0) type(c.typed);
+        quit();
+        runeditor();
+        for (int n = 0; n < 2; ++n) {
+            const bool changed = n == c.sector;
+            EXPECT_EQ(sector(n)->flooralt, changed ? c.floor : 0) << n;
+            EXPECT_EQ(sector(n)->ceilingalt, changed ? c.ceiling : 128 + n) << n;
+            EXPECT_EQ(sector(n)->brightness, changed ? c.brightness : 0) << n;
+        }
+    }
+}
+
+TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
+    struct Case {
+        std::string keys;
+        BiosKey end;
+        int clip;
+    };
+    const BiosKey enter{13, 0x1C, false};
+    const BiosKey esc{27, 0x01, false};
+    const Case cases[] = {
+        {"138", characterkey('q'), 1 | 4 | 128},
+        {"11", enter, 0},
+        {"2", enter, 2},
+        {"8", esc, 0},
+        {"9", characterkey('q'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        line(0)->clip = 0;
+        marks(0, 1, 0);
+        press(characterkey('a'));
+        for (char k : c.keys) press(characterkey(k));
+        press(c.end);
+        quit();
+        runeditor();
+        EXPECT_EQ(line(0)->clip, c.clip);
+    }
+    // Bits above the eighth stay as they are.
+    line(0)->clip = 0x300;
+    marks(0, 1, 1);
+    press(characterkey('a'));
+    press(characterkey('1'));
+    press(characterkey('q'));
+    quit();
+    runeditor();
+    EXPECT_EQ(line(0)->clip, 0x301);
+}
+
+TEST_F(LineSectorTest, WithAThingUnderThePointerAEditsTheAngleAndTheAttributesEndAtOnce) {
+    line(0)->clip = 0;
+    marks(0, 1, 1);
+    backend.move(col(200), row(200));
+    backend.idle(3);
+    press(characterkey('a'));
+    press(characterkey('8'));
+    press(BiosKey{13, 0x1C, false});  // accepts the angle; the attribute part then ends at once
+    press(characterkey('1'));
+    quit();
+    runeditor();
+    things* t = nullptr;
+    setlink(t, 0);
+    EXPECT_EQ(t->angle, 90);
+    EXPECT_EQ(line(0)->clip, 0);
+}
+
+TEST_F(LineSectorTest, SpecialStepsAndWraps) {
+    struct Case {
+        int start;
+        BiosKey key;
+        int dx;
+        BiosKey end;
+        int special;
+    };
+    const BiosKey none{};
+    const BiosKey enter{13, 0x1C, false};
+    const BiosKey esc{27, 0x01, false};
+    const Case cases[] = {
+        {16, extendedkey(kScanRight), 0, enter, 0},
+        {0, extendedkey(kScanLeft), 0, enter, 17},
+        {9, extendedkey(kScanUp), 0, enter, 0},     // 19 wraps to 0
+        {3, extendedkey(kScanDown), 0, enter, 17},  // -7 wraps to 17
+        {5, characterkey('6'), 0, characterkey('q'), 6},
+        {5, characterkey('2'), 0, enter, 17},
+        {5, none, 10, enter, 6},                    // pointer 10 pixels right
+        {5, none, -10, enter, 4},
+        {5, none, 3, enter, 5},                     // under 5 pixels: no step
+        {5, characterkey('8'), 0, esc, 5},          // cancel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.special);
+        sector(1)->special = static_cast<std::int16_t>(c.start);
+        marks(1, 2, 2);
+        press(characterkey('p'));
+        if (c.key.ascii != 0 || c.key.scan != 0) press(c.key);
+        if (c.dx != 0) {
+            backend.move(600 + c.dx, 50);
+            backend.idle(3);
+        }
+        press(c.end);
+        quit();
+        runeditor();
+        EXPECT_EQ(sector(1)->special, c.special);
+    }
+}
+
+TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
+    std::strcpy(specialiden[0], "Normal");
+    for (int k = 1; k < kSpecialRows; ++k) specialiden[k][0] = '\0';
+    sector(1)->special = 0;
+    marks(1, 2, 2);
+    press(characterkey('p'));
+    backend.run([] { EXPECT_EQ(getpixel(10, 5) + getpixel(11, 5) + getpixel(12, 5) + getpixel(13, 5) > 0, true); });
+    press(characterkey('6'));
+    backend.run([] {
+        int lit = 0;
+        for (int y = 1; y < 20; ++y)
+            for (int x = 1; x < 639; ++x) lit += getpixel(x, y) != 0;
+        EXPECT_EQ(lit, 0);  // special 1 has no text
+    });
+    press(characterkey('q'));
+    quit();
+    runeditor();
+    EXPECT_EQ(sector(1)->special, 1);
+    specialiden[0][0] = '\0';
+}
+
+}  // namespace
+}  // namespace torvek
