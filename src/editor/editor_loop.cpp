@@ -4,6 +4,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/item_randomizer.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "level/level_globals.h"
@@ -24,7 +25,7 @@ void readkey(EditorState& s) {
     if (inputstate().closewanted()) s.ch = 'q';
     switch (s.ch) {
         case kKeyF1: s.ch = '?'; break;
-        case kKeyF4: break;  // the item randomizer joins here
+        case kKeyF4: randomizeitems(s); break;
         case kKeyF9:
             if (++lineselect > 3) lineselect = 0;
             break;

@@ -1,0 +1,387 @@
+// The item randomizer: its questions, and the passes that deal new types over the things.
+#include "editor/item_randomizer.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "level/level_globals.h"
+#include "level/record_lists.h"
+#include "platform/keyboard.h"
+#include "platform/random_generator.h"
+#include "startup/configuration_tables.h"
+#include "startup/help_box.h"
+#include "view/map_drawing.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+// Types drawn at random lie in 0 to 3006: every item of the game has a number below 3007.
+constexpr int kTypeRange = 3007;
+constexpr int kListSize = 20;
+
+// Selection codes are 16-bit, like the thing types they name; 0 ends a list.
+int codeof(int value) {
+    return static_cast<std::int16_t>(value);
+}
+
+// A positive code names a class letter, a negative one minus a thing type.
+bool codematches(int code, int row) {
+    if (code > 0) return static_cast<signed char>(identify[row].type) == code;
+    return identify[row].num == -code;
+}
+
+bool validrow(int i) {
+    return i >= 0 && i < kIdentifyRows;
+}
+
+// A generator value r scaled to 0 .. n - 1 in 32-bit arithmetic, wrapping as it does there when
+// r * n does not fit.
+int scaled(int r, int n) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) *
+                                     static_cast<std::uint32_t>(n)) /
+           32768;
+}
+
+bool nomovematches(int i) {
+    for (int k = 0; k < kListSize && codeof(config.nomove[k]) != 0; ++k) {
+        if (codematches(codeof(config.nomove[k]), i)) return true;
+    }
+    return false;
+}
+
+bool pairsmatch(const int (&pairs)[kListSize][2], int i) {
+    for (int k = 0; k < kListSize && codeof(pairs[k][0]) != 0; ++k) {
+        if (codematches(codeof(pairs[k][0]), i)) return true;
+    }
+    return false;
+}
+
+// The identity row of every type a draw can give, looked up once: most draws miss, and a miss
+// scans the whole identity table. The table does not change while the randomizer runs.
+class DrawableRows {
+  public:
+    DrawableRows() {
+        for (int n = 0; n < kTypeRange; ++n)
+            rows_[n] = static_cast<std::int16_t>(checkthingexist(n));
+    }
+    int operator[](int type) const { return rows_[type]; }
+
+  private:
+    std::int16_t rows_[kTypeRange];
+};
+
+// Whether a type that torvek::random(kTypeRange) can give has an identity of the class letter:
+// asked before drawing, so that a class no identity has stops its pass instead of drawing for
+// ever.
+bool classdrawable(int code, const DrawableRows& rows) {
+    for (int n = 1; n < kTypeRange; ++n) {
+        if (rows[n] >= 0 && codematches(code, rows[n])) return true;
+    }
+    return false;
+}
+
+// The draw itself, for a class known to be drawable.
+int drawofclass(int code, const DrawableRows& rows) {
+    int number = 0;
+    do number = torvek::random(kTypeRange);
+    while (rows[number] < 0 || !codematches(code, rows[number]));
+    return number;
+}
+
+std::string codename(int code) {
+    if (code > ' ' && code < 127) return std::string("class ") + static_cast<char>(code);
+    if (code > 0) return "class " + std::to_string(code);
+    return "type " + std::to_string(-code);
+}
+
+// What a pass could not do, for the status line.
+struct Shortfall {
+    enum class Reason { kNoFreeThing, kNoTypeOfClass, kNothingToFill };
+    Reason reason = Reason::kNoFreeThing;
+    int code = 0;
+    long long count = 0;  // items the pair asked for
+    long long left = 0;   // of them not placed
+    long long after = 0;  // items of the pairs after it that were not placed either
+
+    std::string text() const {
+        if (reason == Reason::kNothingToFill) {
+            return "Could not fill " + std::to_string(left) + (left == 1 ? " thing" : " things") +
+                   ": every item type is protected";
+        }
+        std::string t = "Could not place " + std::to_string(left) + " of " + std::to_string(count) +
+                        (count == 1 ? " item of " : " items of ") + codename(code);
+        if (after > 0) t += " and " + std::to_string(after) + " more after them";
+        t += reason == Reason::kNoFreeThing ? ": no free thing left"
+                                            : ": no item type has that class";
+        return t;
+    }
+
+    // What was left out, in few words, for a line that has to hold several.
+    std::string items() const {
+        if (reason == Reason::kNothingToFill) return std::to_string(left) + " unfilled";
+        std::string t = std::to_string(left) + " of " + codename(code);
+        if (after > 0) t += " (+" + std::to_string(after) + " after)";
+        return t;
+    }
+    std::string why() const {
+        switch (reason) {
+            case Reason::kNoFreeThing:
+                return "no free thing";
+            case Reason::kNoTypeOfClass:
+                return "no such type";
+            case Reason::kNothingToFill:
+                return "all types protected";
+        }
+        return "";
+    }
+};
+
+class Deal {
+  public:
+    Deal(int nume, int numa) {
+        extra_[0][0] = 'e';
+        extra_[0][1] = nume;
+        extra_[1][0] = 'a';
+        extra_[1][1] = numa;
+        // The lists do not change while the deal runs, so each row's protection is fixed.
+        for (int i = 0; i < kIdentifyRows; ++i) protectedrow_[i] = checknomove(i, extra_);
+    }
+
+    void clear() {
+        for (std::int32_t n = 0; n < num.numthings; ++n) {
+            things* t = thingat(n);
+            if (t != nullptr && !checknomove2(checkthingexist(t->type))) t->type = 0;
+        }
+        countfree();
+    }
+
+    void placepass(const int (&pairs)[kListSize][2]) {
+        for (int k = 0; k < kListSize && codeof(pairs[k][0]) != 0; ++k) {
+            const int code = codeof(pairs[k][0]);
+            const int count = pairs[k][1];
+            if (count <= 0) continue;
+            const bool drawable = code < 0 || classdrawable(code, rows_);
+            for (int placed = 0; placed < count; ++placed) {
+                if (freethings_ == 0 || !drawable) {
+                    stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing
+                                          : Shortfall::Reason::kNoTypeOfClass,
+                         code, count, count - placed, itemsafter(pairs, k));
+                    return;
+                }
+                placeone(code);
+            }
+        }
+    }
+
+    void fill() {
+        bool drawable = false;
+        for (int n = 1; n < kTypeRange && !drawable; ++n)
+            drawable = rows_[n] >= 0 && !protectedrow_[rows_[n]];
+        long long unfilled = 0;
+        for (std::int32_t n = 0; n < num.numthings; ++n) {
+            things* t = thingat(n);
+            if (!isfree(t)) continue;
+            if (!drawable) {
+                ++unfilled;
+                continue;
+            }
+            int number = 0;
+            do number = torvek::random(kTypeRange);
+            while (rows_[number] < 0 || protectedrow_[rows_[number]]);
+            t->type = static_cast<std::int16_t>(number);
+        }
+        if (unfilled > 0) {
+            Shortfall f;
+            f.reason = Shortfall::Reason::kNothingToFill;
+            f.left = unfilled;
+            shortfalls_.push_back(f);
+        }
+    }
+
+    const extralist& extra() const { return extra_; }
+
+    // One line for the status line, which holds about a hundred characters: several shortfalls
+    // are told in brief, those of one reason together.
+    std::string report() const {
+        if (shortfalls_.empty()) return "";
+        if (shortfalls_.size() == 1) return shortfalls_[0].text();
+        std::string line = "Could not place ";
+        std::vector<bool> told(shortfalls_.size(), false);
+        for (std::size_t i = 0; i < shortfalls_.size(); ++i) {
+            if (told[i]) continue;
+            if (i > 0) line += "; ";
+            for (std::size_t j = i; j < shortfalls_.size(); ++j) {
+                if (shortfalls_[j].reason != shortfalls_[i].reason) continue;
+                line += (j == i ? "" : ", ") + shortfalls_[j].items();
+                told[j] = true;
+            }
+            line += ": " + shortfalls_[i].why();
+        }
+        return line;
+    }
+
+  private:
+    static things* thingat(std::int32_t n) {
+        things* t = nullptr;
+        setlink(t, n);
+        return t;
+    }
+
+    // The draw spreads 32768 values over the things, so with more things than that some numbers
+    // are never drawn: a free thing there could not be found, and must not count.
+    void countfree() {
+        const std::int32_t n = num.numthings;
+        std::vector<bool> reachable;
+        if (n > 32768) {
+            reachable.assign(static_cast<std::size_t>(n), false);
+            for (int r = 0; r < 32768; ++r) {
+                const int k = scaled(r, n);
+                if (k >= 0 && k < n) reachable[static_cast<std::size_t>(k)] = true;
+            }
+        }
+        for (std::int32_t k = 0; k < n; ++k) {
+            if ((reachable.empty() || reachable[static_cast<std::size_t>(k)]) && isfree(thingat(k)))
+                ++freethings_;
+        }
+    }
+
+    bool isfree(const things* t) const {
+        if (t == nullptr) return false;
+        const int row = checkthingexist(t->type);
+        return row < 0 || !protectedrow_[row];
+    }
+
+    void placeone(int code) {
+        things* t = nullptr;
+        do {
+            t = thingat(torvek::random(num.numthings));
+        } while (!isfree(t));
+        t->type = static_cast<std::int16_t>(code < 0 ? -code : drawofclass(code, rows_));
+        t->angle = static_cast<std::int16_t>(torvek::random(8) * 45);
+        t->skill = 7;
+        // A type without an identity is not protected, so such a thing stays free.
+        if (!isfree(t)) --freethings_;
+    }
+
+    static long long itemsafter(const int (&pairs)[kListSize][2], int k) {
+        long long total = 0;
+        for (int j = k + 1; j < kListSize && codeof(pairs[j][0]) != 0; ++j) {
+            if (pairs[j][1] > 0) total += pairs[j][1];
+        }
+        return total;
+    }
+
+    // Free things are never given back, so once none is left the later placing passes run out
+    // too: they join the first such line rather than add one line each.
+    void stop(Shortfall::Reason reason, int code, long long count, long long left,
+              long long after) {
+        if (reason == Shortfall::Reason::kNoFreeThing) {
+            for (Shortfall& f : shortfalls_) {
+                if (f.reason == reason) {
+                    f.after += left + after;
+                    return;
+                }
+            }
+        }
+        Shortfall f;
+        f.reason = reason;
+        f.code = code;
+        f.count = count;
+        f.left = left;
+        f.after = after;
+        shortfalls_.push_back(f);
+    }
+
+    DrawableRows rows_;
+    extralist extra_ = {};
+    bool protectedrow_[kIdentifyRows] = {};
+    std::int32_t freethings_ = 0;
+    std::vector<Shortfall> shortfalls_;
+};
+
+// Getkey gives extended keys as scan code times 256, which must not be folded.
+int folded(int key) {
+    return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
+}
+
+// Ammunition items for the enemies at the typed ratio, in single precision and truncated toward
+// zero; a ratio too large for the count is held at the largest count.
+int ammunitioncount(int nume, float numar) {
+    const float product = static_cast<float>(nume) * numar;
+    if (std::isnan(product)) return 0;
+    if (product >= 2147483648.0f) return INT_MAX;
+    if (product <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(product);
+}
+
+}  // namespace
+
+int random(int n) {
+    return scaled(nextrandom(), n);
+}
+
+bool checknomove(int i, const extralist& extra) {
+    if (!validrow(i)) return false;
+    return nomovematches(i) || pairsmatch(config.required, i) || pairsmatch(extra, i);
+}
+
+bool checknomove2(int i) {
+    return validrow(i) && nomovematches(i);
+}
+
+int pickrandom(int code) {
+    code = codeof(code);
+    if (code < 0) return -code;
+    if (code == 0) return 0;
+    const DrawableRows rows;
+    return classdrawable(code, rows) ? drawofclass(code, rows) : 0;
+}
+
+std::string dealitems(int nume, int numa) {
+    writestatus("Please wait.. Creating required items");
+    Deal deal(nume, numa);
+    deal.clear();
+    deal.placepass(config.required);
+    deal.placepass(deal.extra());
+    writestatus("Creating other items..");
+    deal.fill();
+    return deal.report();
+}
+
+void randomizeitems(EditorState& s) {
+    writestatus("Are you sure you want to randomize?");
+    if (folded(getkey()) != 'y') return;
+
+    char numenemy[80] = {};
+    graphcin("Number of enemies:  ", numenemy, 5, 1, 1);
+    const long typed = std::strtol(numenemy, nullptr, 10);
+    if (typed <= 0 || typed > num.numthings) return;
+    const int nume = static_cast<int>(typed);
+
+    char numammo[80] = {};
+    graphcin("Amount of ammo per enemy (decimals accepted):  ", numammo, 5, 1, 1);
+    const int numa = ammunitioncount(nume, std::strtof(numammo, nullptr));
+    if (static_cast<long long>(nume) + numa > num.numthings) {
+        writestatus("Ratio exceeds number of items on this level");
+        waitforunclick();
+        waitforclick();
+        waitforunclick();
+    }
+    std::snprintf(numammo, sizeof numammo, "%d", numa);
+
+    const char* const status[] = {"Number of enemies:", numenemy, "Amount of Ammo:", numammo, "",
+                                  "Is this OK?",        nullptr};
+    if (folded(help(status)) != 'y') return;
+
+    const std::string shortfall = dealitems(nume, numa);
+    // The redraw asked for below would wipe a status line written now.
+    if (!shortfall.empty()) s.message = shortfall;
+    s.drawflag = 1;
+}
+
+}  // namespace torvek

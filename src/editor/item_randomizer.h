@@ -1,0 +1,36 @@
+// F4: re-dealing the level's things at random over their fixed positions.
+#pragma once
+
+#include <string>
+
+#include "editor/editor_state.h"
+
+namespace torvek {
+
+// The user's selection pairs {code, count}: enemies, then ammunition, then a zero pair.
+using extralist = int[20][2];
+
+// A value 0 to n - 1 from the next value of the generator: (r * n) / 32768 in 32-bit
+// arithmetic. Call it as torvek::random, since the C library has a ::random of its own.
+int random(int n);
+
+// Whether identity row i is protected: one of the codes of the configuration's nomove list,
+// of the configuration's required list or of extra matches it. Row -1 is never protected.
+bool checknomove(int i, const extralist& extra);
+// The same with the nomove list alone.
+bool checknomove2(int i);
+
+// A thing type for a selection code: minus a negative code as it is, else a type drawn at
+// random among 0 to 3006 whose identity has that class letter; 0 when no such type exists.
+int pickrandom(int code);
+
+// The dealing: clears what nomove does not protect, places the required items, then nume
+// enemies and numa ammunition items, then gives every other unprotected thing a random
+// unprotected type. A pass that runs out of candidates stops there; the result is the line
+// that tells the user what could not be placed, empty when everything was.
+std::string dealitems(int nume, int numa);
+
+// The whole command: the questions, the confirmation page, the dealing and the redraw.
+void randomizeitems(EditorState& s);
+
+}  // namespace torvek

@@ -1,0 +1,871 @@
+// The item randomizer: its questions, its protection rules, its dealing and where a deal runs out.
+#include "editor/item_randomizer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "platform/graphics.h"
+#include "platform/indexed_screen.h"
+#include "platform/random_generator.h"
+#include "startup/help_box.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+// The generator and the scaling the randomizer is meant to use, written out again here so that
+// expected deals do not come from the code under test: values 0 to 32767 from a linear
+// congruential step, scaled to 0 .. n - 1 as (r * n) / 32768.
+class ModelRandom {
+  public:
+    explicit ModelRandom(unsigned seed) : state_(seed) {}
+    int next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<int>((state_ >> 16) & 0x7FFF);
+    }
+    int below(int n) { return static_cast<int>(static_cast<long long>(next()) * n / 32768); }
+
+  private:
+    std::uint32_t state_;
+};
+
+struct Thing {
+    int x, y, type, angle, skill;
+    bool operator==(const Thing&) const = default;
+};
+
+// The identity rows most tests use; 2012 stands apart in class h so that it can be asked for by
+// type.
+struct Row {
+    char itemclass;
+    int type;
+};
+constexpr Row kRows[] = {{'e', 3001}, {'e', 3004}, {'a', 2007}, {'a', 2048}, {'h', 2011},
+                         {'h', 2014}, {'p', 1},    {'w', 2001}, {'h', 2012}, {'o', 2035}};
+
+class ItemRandomizerTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        resetlink(static_cast<things*>(nullptr));
+        num.numthings = 0;
+        seedrandom(1);
+    }
+    void TearDown() override {
+        for (objectiden& r : identify) r = objectiden{};
+        identitieschanged();
+        EditorTest::TearDown();
+    }
+
+    static void setidentities(const std::vector<Row>& rows) {
+        for (objectiden& r : identify) r = objectiden{};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            identify[i].type = rows[i].itemclass;
+            identify[i].num = rows[i].type;
+        }
+        identitieschanged();
+    }
+    static void standardidentities() {
+        setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows)));
+    }
+    // Type 0 has no identity, though the empty rows hold 0.
+    static int rowof(int type) {
+        if (type == 0) return -1;
+        for (int i = 0; i < kIdentifyRows; ++i)
+            if (identify[i].num == type) return i;
+        return -1;
+    }
+    static char classof(int type) {
+        const int row = rowof(type);
+        return row < 0 ? '\0' : identify[row].type;
+    }
+
+    // Things get distinct positions; setlevel gives them angles and a skill no placed item has.
+    static void addthing(int type, int angle, int skill) {
+        auto* t = new things{};
+        t->x = static_cast<std::int16_t>(16 * num.numthings);
+        t->y = static_cast<std::int16_t>(-8 * num.numthings);
+        t->type = static_cast<std::int16_t>(type);
+        t->angle = static_cast<std::int16_t>(angle);
+        t->skill = static_cast<std::int16_t>(skill);
+        linkfront(t);
+        ++num.numthings;
+    }
+    static void setlevel(const std::vector<int>& types) {
+        resetlink(static_cast<things*>(nullptr));
+        num.numthings = 0;
+        for (int type : types) addthing(type, 1 + 45 * (num.numthings % 8), 3);
+    }
+    static std::vector<int> manyof(int type, int count) {
+        return std::vector<int>(static_cast<std::size_t>(count), type);
+    }
+
+    static std::vector<Thing> snapshot() {
+        std::vector<Thing> out;
+        for (std::int32_t n = 0; n < num.numthings; ++n) {
+            things* t = nullptr;
+            setlink(t, n);
+            out.push_back({t->x, t->y, t->type, t->angle, t->skill});
+        }
+        return out;
+    }
+    static int countif(const std::function<bool(const Thing&)>& pred) {
+        int n = 0;
+        for (const Thing& t : snapshot()) n += pred(t) ? 1 : 0;
+        return n;
+    }
+    static int ofclass(char c) {
+        return countif([c](const Thing& t) { return classof(t.type) == c; });
+    }
+    static int oftype(int type) {
+        return countif([type](const Thing& t) { return t.type == type; });
+    }
+
+    // Screen rows top to bottom as they are now.
+    static std::vector<std::uint8_t> rows(int top, int bottom) {
+        std::vector<std::uint8_t> out;
+        const IndexedScreen& screen = currentscreen();
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < 640; ++x) out.push_back(screen.pixel(x, y));
+        return out;
+    }
+    static std::vector<std::uint8_t> statusarea() { return rows(0, 20); }
+    static std::vector<std::uint8_t> belowstatus() { return rows(21, 479); }
+    // Queues a look at the status line at the program's next poll.
+    void capturestatus(std::vector<std::uint8_t>& into) {
+        backend.run([&into] { into = statusarea(); });
+    }
+    static std::vector<std::uint8_t> statusshowing(const std::string& text) {
+        writestatus(text);
+        return statusarea();
+    }
+    // What the screen below the status line looks like with this page shown by the help box.
+    std::vector<std::uint8_t> pageshowing(std::vector<const char*> lines) {
+        lines.push_back(nullptr);
+        std::vector<std::uint8_t> seen;
+        backend.run([&seen] { seen = belowstatus(); });
+        backend.idle(4);
+        backend.key(characterkey('x'));
+        help(lines.data());
+        return seen;
+    }
+
+    // The answers of a whole dialogue: the first key, the two typed numbers, a click for the
+    // warning when one is due, and the key (or click) on the confirmation page. The idle polls
+    // keep each answer out of the release waits, which would drop a key that came too early.
+    void answer(BiosKey first) { backend.key(first); }
+    // The line editor polls again when it takes a key, so an idle poll after each key keeps
+    // the next one from being taken early.
+    void typeline(const std::string& text) {
+        for (char c : text + "\r") {
+            backend.key(characterkey(c));
+            backend.idle(1);
+        }
+    }
+    void typenumbers(const std::string& enemies, const std::string& ratio) {
+        typeline(enemies);
+        typeline(ratio);
+    }
+    void acknowledgewarning() {
+        backend.idle(4);
+        backend.click(kButtonLeft);
+        backend.idle(4);
+    }
+    void confirm(BiosKey k) {
+        backend.idle(4);
+        backend.key(k);
+    }
+    void dialogue(const std::string& enemies, const std::string& ratio) {
+        answer(characterkey('y'));
+        typenumbers(enemies, ratio);
+        confirm(characterkey('y'));
+    }
+
+    EditorState state() { return EditorState{view, name, level{}}; }
+
+    char name[9] = "test.wad";
+};
+
+// ---------------------------------------------------------------------------------------------
+// Random numbers, protection and picks
+
+TEST_F(ItemRandomizerTest, RandomScalesTheGeneratorsValuesToTheRange) {
+    const unsigned seeds[] = {1, 42, 987654321u, 0xFFFFFFFFu};
+    const int ranges[] = {1, 2, 8, 3007, 32768, 65536};
+    for (unsigned seed : seeds) {
+        for (int n : ranges) {
+            seedrandom(seed);
+            ModelRandom model(seed);
+            for (int k = 0; k < 50; ++k) {
+                const int expected = model.below(n);
+                const int got = torvek::random(n);
+                ASSERT_EQ(got, expected) << "seed " << seed << " range " << n << " draw " << k;
+                ASSERT_GE(got, 0);
+                ASSERT_LT(got, n);
+            }
+        }
+    }
+}
+
+TEST_F(ItemRandomizerTest, ProtectionFollowsTheListsUpToTheirEnds) {
+    standardidentities();
+    config.nomove[0] = 'p';
+    config.nomove[1] = -2035;
+    config.nomove[2] = 0;
+    config.nomove[3] = 'h';  // after the end: not read
+    config.required[0][0] = 'w';
+    config.required[0][1] = 1;
+    config.required[1][0] = -2012;
+    config.required[1][1] = 2;
+    config.required[2][0] = 0;
+    config.required[3][0] = -2011;  // after the end: not read
+    extralist extra = {};
+    extra[0][0] = 'e';
+    extra[0][1] = 3;
+    extra[1][0] = 'a';
+    extra[1][1] = 0;  // a count of 0 still protects the class
+    struct Case {
+        int type;  // its row is asked about
+        bool full;
+        bool nomoveonly;
+    };
+    const Case cases[] = {
+        {1, true, true},                          // class p in nomove
+        {2035, true, true},                       // type in nomove
+        {2001, true, false},                      // class w required
+        {2012, true, false},                      // type required
+        {3004, true, false},                      // class e of the user's pairs
+        {2048, true, false},                      // class a of the user's pairs
+        {2011, false, false},                     // named only after an end mark
+        {2014, false, false}, {0, false, false},  // no identity
+    };
+    for (const Case& c : cases) {
+        const int row = rowof(c.type);
+        EXPECT_EQ(checknomove(row, extra), c.full) << "type " << c.type;
+        EXPECT_EQ(checknomove2(row), c.nomoveonly) << "type " << c.type;
+    }
+}
+
+TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRulesSay) {
+    setidentities({{'e', 3001}, {'e', 3004}, {'a', 2007}, {'h', 2011}, {'x', 4000}});
+    struct Case {
+        int code;
+        std::set<int> accepted;  // types a draw stops at; empty: no draw at all
+        int fixed;               // the answer when nothing is drawn
+    };
+    const Case cases[] = {
+        {-2012, {}, 2012},  // no identity needed
+        {-5, {}, 5},       {'e', {3001, 3004}, 0},
+        {'a', {2007}, 0},  {'z', {}, 0},  // no identity of the class
+        {'x', {}, 0},                     // only a type that a draw below 3007 never reaches
+    };
+    for (const Case& c : cases) {
+        seedrandom(99);
+        ModelRandom model(99);
+        int expected = c.fixed;
+        if (!c.accepted.empty()) {
+            do expected = model.below(3007);
+            while (c.accepted.count(expected) == 0);
+        }
+        EXPECT_EQ(pickrandom(c.code), expected) << "code " << c.code;
+        // The generator has moved on exactly by the draws made.
+        EXPECT_EQ(nextrandom(), model.next()) << "code " << c.code;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialogue
+
+TEST_F(ItemRandomizerTest, OnlyYesInEitherCaseGoesOnAtTheFirstQuestion) {
+    standardidentities();
+    struct Case {
+        BiosKey key;
+        bool goeson;
+    };
+    const Case cases[] = {
+        {characterkey('Y'), true},           {characterkey('y'), true},
+        {characterkey('n'), false},          {characterkey('N'), false},
+        {characterkey('x'), false},          {characterkey('\r'), false},
+        {characterkey('\x1b'), false},       {extendedkey(kScanF4), false},
+        {extendedkey(kScanF4, true), false},
+    };
+    for (const Case& c : cases) {
+        setlevel(manyof(9999, 6));
+        const std::vector<Thing> before = snapshot();
+        answer(c.key);
+        if (c.goeson) {
+            typenumbers("2", "1");
+            confirm(characterkey('y'));
+        }
+        EditorState s = state();
+        s.drawflag = 0;
+        randomizeitems(s);
+        EXPECT_TRUE(backend.scriptdone()) << "key " << int(c.key.ascii) << "/" << int(c.key.scan);
+        if (c.goeson) {
+            EXPECT_EQ(ofclass('e'), 2);
+            EXPECT_EQ(oftype(9999), 0);
+            EXPECT_EQ(s.drawflag, 1);
+        } else {
+            EXPECT_EQ(snapshot(), before) << "key " << int(c.key.ascii) << "/" << int(c.key.scan);
+            EXPECT_EQ(s.drawflag, 0);
+        }
+        EXPECT_EQ(s.message, "");
+    }
+}
+
+TEST_F(ItemRandomizerTest, OnlyYesOnTheConfirmationPageDeals) {
+    standardidentities();
+    struct Case {
+        bool click;
+        BiosKey key;
+        bool deals;
+    };
+    const Case cases[] = {
+        {false, characterkey('y'), true},   {false, characterkey('Y'), true},
+        {false, characterkey('n'), false},  {false, characterkey('q'), false},
+        {false, characterkey('\r'), false}, {true, {}, false},
+    };
+    for (const Case& c : cases) {
+        setlevel(manyof(9999, 6));
+        const std::vector<Thing> before = snapshot();
+        answer(characterkey('y'));
+        typenumbers("2", "1");
+        if (c.click) {
+            backend.idle(4);
+            backend.click(kButtonLeft);
+        } else {
+            confirm(c.key);
+        }
+        EditorState s = state();
+        s.drawflag = 0;
+        randomizeitems(s);
+        EXPECT_TRUE(backend.scriptdone());
+        if (c.deals) {
+            EXPECT_EQ(ofclass('e'), 2);
+            EXPECT_EQ(ofclass('a'), 2);
+            EXPECT_EQ(s.drawflag, 1);
+        } else {
+            EXPECT_EQ(snapshot(), before) << "click " << c.click << " key " << int(c.key.ascii);
+            EXPECT_EQ(s.drawflag, 0);
+        }
+    }
+}
+
+TEST_F(ItemRandomizerTest, TheQuestionsAndTheConfirmationPageShowTheirTexts) {
+    standardidentities();
+    setlevel(manyof(9999, 30));
+    std::vector<std::uint8_t> first, enemies, ammo, page;
+    capturestatus(first);
+    answer(characterkey('Y'));
+    capturestatus(enemies);
+    typeline("10");
+    capturestatus(ammo);
+    typeline("1.5");
+    backend.run([&page] { page = belowstatus(); });
+    confirm(characterkey('y'));
+    EditorState s = state();
+    randomizeitems(s);
+    ASSERT_TRUE(backend.scriptdone());
+    EXPECT_EQ(first, statusshowing("Are you sure you want to randomize?"));
+    EXPECT_EQ(enemies, statusshowing("Number of enemies:  "));
+    EXPECT_EQ(ammo, statusshowing("Amount of ammo per enemy (decimals accepted):  "));
+    EXPECT_NE(page, pageshowing(
+                        {"Number of enemies:", "10", "Amount of Ammo:", "1.5", "", "Is this OK?"}));
+    EXPECT_EQ(page, pageshowing(
+                        {"Number of enemies:", "10", "Amount of Ammo:", "15", "", "Is this OK?"}));
+}
+
+TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
+    standardidentities();
+    struct Case {
+        const char* enemies;
+        const char* ratio;
+        int ammunition;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"10", "1.5", 15, "15"}, {"3", "0.25", 0, "0"}, {"3", "0.34", 1, "1"},
+        {"4", "abc", 0, "0"},    {"4", "", 0, "0"},     {"2", "2.9", 5, "5"},
+        {"3", "-1", 0, "-3"},    {"5", "2x", 10, "10"}, {"010", "1", 10, "10"},
+        {"2", "nan", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        setlevel(manyof(9999, 40));
+        std::vector<std::uint8_t> page;
+        answer(characterkey('y'));
+        typenumbers(c.enemies, c.ratio);
+        backend.run([&page] { page = belowstatus(); });
+        confirm(characterkey('y'));
+        EditorState s = state();
+        randomizeitems(s);
+        ASSERT_TRUE(backend.scriptdone()) << c.enemies << " x " << c.ratio;
+        EXPECT_EQ(page, pageshowing({"Number of enemies:", c.enemies, "Amount of Ammo:", c.shown,
+                                     "", "Is this OK?"}))
+            << c.enemies << " x " << c.ratio;
+        EXPECT_EQ(ofclass('e'), std::atoi(c.enemies)) << c.enemies << " x " << c.ratio;
+        EXPECT_EQ(ofclass('a'), c.ammunition) << c.enemies << " x " << c.ratio;
+        EXPECT_EQ(s.message, "");
+    }
+}
+
+TEST_F(ItemRandomizerTest, AnEnemyCountOutOfRangeEndsSilently) {
+    standardidentities();
+    const char* counts[] = {"0", "-2", "31", "9999", "abc", ""};
+    for (const char* count : counts) {
+        setlevel(manyof(9999, 30));
+        const std::vector<Thing> before = snapshot();
+        answer(characterkey('y'));
+        typeline(count);
+        EditorState s = state();
+        s.drawflag = 0;
+        randomizeitems(s);
+        EXPECT_TRUE(backend.scriptdone()) << count;
+        EXPECT_EQ(snapshot(), before) << count;
+        EXPECT_EQ(s.drawflag, 0) << count;
+        EXPECT_EQ(s.message, "") << count;
+    }
+    // As many enemies as things is allowed.
+    setlevel(manyof(9999, 30));
+    dialogue("30", "0");
+    EditorState s = state();
+    randomizeitems(s);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(ofclass('e'), 30);
+}
+
+TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) {
+    standardidentities();
+    setlevel(manyof(9999, 4));
+    std::vector<std::uint8_t> warning;
+    answer(characterkey('y'));
+    typenumbers("3", "1");  // 3 + 3 > 4
+    backend.idle(1);
+    capturestatus(warning);
+    acknowledgewarning();
+    confirm(characterkey('y'));
+    EditorState s = state();
+    s.drawflag = 0;
+    randomizeitems(s);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(warning, statusshowing("Ratio exceeds number of items on this level"));
+    EXPECT_EQ(ofclass('e'), 3);
+    EXPECT_EQ(ofclass('a'), 1);
+    EXPECT_EQ(s.message, "Could not place 2 of 3 items of class a: no free thing left");
+    EXPECT_EQ(s.drawflag, 1);
+
+    // Exactly as many as there are things: no warning, so no click is waited for.
+    setlevel(manyof(9999, 4));
+    dialogue("2", "1");
+    EditorState t = state();
+    randomizeitems(t);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(ofclass('e'), 2);
+    EXPECT_EQ(ofclass('a'), 2);
+    EXPECT_EQ(t.message, "");
+
+    // A ratio beyond any count asks for the largest count there is.
+    setlevel(manyof(9999, 4));
+    std::vector<std::uint8_t> page;
+    answer(characterkey('y'));
+    typenumbers("2", "1e30");
+    acknowledgewarning();
+    backend.run([&page] { page = belowstatus(); });
+    confirm(characterkey('y'));
+    EditorState u = state();
+    randomizeitems(u);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(page, pageshowing({"Number of enemies:", "2", "Amount of Ammo:", "2147483647", "",
+                                 "Is this OK?"}));
+    EXPECT_EQ(ofclass('e'), 2);
+    EXPECT_EQ(ofclass('a'), 2);
+    EXPECT_EQ(u.message,
+              "Could not place 2147483645 of 2147483647 items of class a: no free thing left");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dealing
+
+TEST_F(ItemRandomizerTest, WithoutRulesEveryThingIsDealtAndFilledThingsKeepAngleAndSkill) {
+    standardidentities();
+    // Types without an identity, of classes that become free, and none at all.
+    std::vector<int> types;
+    for (int i = 0; i < 60; ++i)
+        types.push_back(i % 4 == 0 ? 9999 : i % 4 == 1 ? 2011 : i % 4 == 2 ? 1 : 0);
+    setlevel(types);
+    const std::vector<Thing> before = snapshot();
+    const std::string message = dealitems(10, 15);
+    EXPECT_EQ(message, "");
+    const std::vector<Thing> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    int placed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const Thing& t = after[i];
+        SCOPED_TRACE("thing " + std::to_string(i));
+        EXPECT_EQ(t.x, before[i].x);
+        EXPECT_EQ(t.y, before[i].y);
+        ASSERT_GE(rowof(t.type), 0);
+        const char c = classof(t.type);
+        if (c == 'e' || c == 'a') {
+            ++placed;
+            EXPECT_EQ(t.angle % 45, 0);
+            EXPECT_GE(t.angle, 0);
+            EXPECT_LE(t.angle, 315);
+            EXPECT_EQ(t.skill, 7);
+        } else {
+            EXPECT_EQ(t.angle, before[i].angle);
+            EXPECT_EQ(t.skill, before[i].skill);
+        }
+    }
+    EXPECT_EQ(ofclass('e'), 10);
+    EXPECT_EQ(ofclass('a'), 15);
+    EXPECT_EQ(placed, 25);
+    EXPECT_EQ(ofclass('h') + ofclass('p') + ofclass('w') + ofclass('o'), 35);
+}
+
+TEST_F(ItemRandomizerTest, ProtectedThingsStayAsTheyAre) {
+    standardidentities();
+    config.nomove[0] = 'p';
+    config.nomove[1] = -2035;
+    std::vector<int> types;
+    for (int i = 0; i < 40; ++i)
+        types.push_back(i % 5 == 0 ? 1 : i % 5 == 1 ? 2035 : i % 5 == 2 ? 2014 : 9999);
+    setlevel(types);
+    const std::vector<Thing> before = snapshot();
+    EXPECT_EQ(dealitems(5, 5), "");
+    const std::vector<Thing> after = snapshot();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i].type == 1 || before[i].type == 2035) {
+            EXPECT_EQ(after[i], before[i]) << "thing " << i;
+        } else {
+            // Nothing else becomes a protected type: those are neither placed nor filled.
+            EXPECT_NE(classof(after[i].type), 'p') << "thing " << i;
+            EXPECT_NE(after[i].type, 2035) << "thing " << i;
+        }
+    }
+    EXPECT_EQ(ofclass('e'), 5);
+    EXPECT_EQ(ofclass('a'), 5);
+}
+
+TEST_F(ItemRandomizerTest, RequiredItemsArePlacedAndNeverFilledBesides) {
+    standardidentities();
+    config.required[0][0] = -2012;
+    config.required[0][1] = 2;
+    config.required[1][0] = 'w';
+    config.required[1][1] = 1;
+    config.required[2][0] = 'o';
+    config.required[2][1] = 0;  // asks for none, yet keeps the class out of the filling
+    setlevel(manyof(2012, 30));
+    EXPECT_EQ(dealitems(3, 4), "");
+    EXPECT_EQ(oftype(2012), 2);
+    EXPECT_EQ(ofclass('w'), 1);
+    EXPECT_EQ(ofclass('o'), 0);
+    EXPECT_EQ(ofclass('e'), 3);
+    EXPECT_EQ(ofclass('a'), 4);
+    EXPECT_EQ(countif([](const Thing& t) { return t.type == 2012 || classof(t.type) == 'w'; }),
+              countif([](const Thing& t) {
+                  return (t.type == 2012 || classof(t.type) == 'w') && t.skill == 7;
+              }));
+}
+
+// The deal worked out step by step from the rules with the model generator: protected player
+// starts, a required type and a required class, enemies, ammunition, then the filling.
+std::vector<Thing> modeldeal(unsigned seed, const std::vector<Thing>& start, int nume, int numa) {
+    ModelRandom g(seed);
+    std::vector<Thing> out = start;
+    const int n = static_cast<int>(out.size());
+    std::vector<bool> taken(out.size(), false);
+    auto isfree = [&](int i) { return out[i].type != 1 && !taken[i]; };
+    for (Thing& t : out)
+        if (t.type != 1) t.type = 0;
+    auto place = [&](const std::set<int>& drawnfrom, int fixed) {
+        int i = 0;
+        do i = g.below(n);
+        while (!isfree(i));
+        int type = fixed;
+        if (!drawnfrom.empty()) {
+            do type = g.below(3007);
+            while (drawnfrom.count(type) == 0);
+        }
+        out[i].type = type;
+        out[i].angle = g.below(8) * 45;
+        out[i].skill = 7;
+        taken[i] = true;
+    };
+    place({}, 2012);
+    place({2001}, 0);
+    for (int k = 0; k < nume; ++k) place({3001, 3004}, 0);
+    for (int k = 0; k < numa; ++k) place({2007, 2048}, 0);
+    for (int i = 0; i < n; ++i) {
+        if (!isfree(i)) continue;
+        int type = 0;
+        do type = g.below(3007);
+        while (type != 2011 && type != 2014 && type != 2035);
+        out[i].type = type;
+    }
+    return out;
+}
+
+TEST_F(ItemRandomizerTest, AFixedSeedGivesTheDealTheRulesDescribeEveryTime) {
+    standardidentities();
+    config.nomove[0] = 'p';
+    config.required[0][0] = -2012;
+    config.required[0][1] = 1;
+    config.required[1][0] = 'w';
+    config.required[1][1] = 1;
+    std::vector<int> types;
+    for (int i = 0; i < 14; ++i) types.push_back(i == 3 || i == 8 ? 1 : i % 2 == 0 ? 9999 : 3004);
+    const unsigned seeds[] = {1, 7, 2024, 4000000000u};
+    for (unsigned seed : seeds) {
+        setlevel(types);
+        const std::vector<Thing> expected = modeldeal(seed, snapshot(), 3, 2);
+        seedrandom(seed);
+        EXPECT_EQ(dealitems(3, 2), "");
+        EXPECT_EQ(snapshot(), expected) << "seed " << seed;
+        setlevel(types);
+        seedrandom(seed);
+        dealitems(3, 2);
+        EXPECT_EQ(snapshot(), expected) << "seed " << seed << ", second deal";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deals that run out of candidates
+
+TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
+    standardidentities();
+    config.nomove[0] = 'p';
+    struct Case {
+        int requiredclass;
+        int requiredcount;
+        int nume, numa;
+        int w, e, a;  // what lands
+        const char* message;
+    };
+    // Five things, two of them protected player starts: three free.
+    const Case cases[] = {
+        {'w', 2, 2, 1, 2, 1, 0,
+         "Could not place 1 of 2 items of class e and 1 more after them: no free thing left"},
+        {'w', 5, 1, 0, 3, 0, 0,
+         "Could not place 2 of 5 items of class w and 1 more after them: no free thing left"},
+        {'w', 1, 1, 4, 1, 1, 1, "Could not place 3 of 4 items of class a: no free thing left"},
+        {-2001, 1, 1, 1, 1, 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        config.required[0][0] = c.requiredclass;
+        config.required[0][1] = c.requiredcount;
+        setlevel({1, 9999, 1, 3004, 2011});
+        const std::vector<Thing> before = snapshot();
+        const std::string message = dealitems(c.nume, c.numa);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ofclass('w'), c.w) << c.message;
+        EXPECT_EQ(ofclass('e'), c.e) << c.message;
+        EXPECT_EQ(ofclass('a'), c.a) << c.message;
+        EXPECT_EQ(ofclass('p'), 2) << c.message;
+        const std::vector<Thing> after = snapshot();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].x, before[i].x);
+            EXPECT_EQ(after[i].y, before[i].y);
+            EXPECT_GE(rowof(after[i].type), 0) << "every thing was dealt";
+        }
+        settextstyle(kSmallFont, 0, 5);
+        EXPECT_LT(textwidth(message.c_str()), 640) << "fits the status line";
+    }
+}
+
+// With more things than the generator has values, the draw of a thing number skips some
+// numbers: of 40,000, number 5 lies between the draws r = 4 (4.88) and r = 5 (6.10).
+TEST_F(ItemRandomizerTest, AFreeThingNoDrawCanReachDoesNotCountAsFree) {
+    standardidentities();
+    config.nomove[0] = 'p';
+    struct Case {
+        int freething;
+        const char* message;
+    };
+    const Case cases[] = {{5, "Could not place 1 of 1 item of class e: no free thing left"},
+                          {6, ""}};
+    for (const Case& c : cases) {
+        std::vector<int> types = manyof(1, 40000);
+        types[static_cast<std::size_t>(c.freething)] = 9999;
+        setlevel(types);
+        EXPECT_EQ(dealitems(1, 0), c.message) << "free thing " << c.freething;
+        // The filling pass walks every number, so the thing gets a type either way.
+        things* t = nullptr;
+        setlink(t, c.freething);
+        EXPECT_NE(t->type, 9999);
+        EXPECT_GE(rowof(t->type), 0);
+        EXPECT_EQ(ofclass('p'), 39999);
+    }
+}
+
+TEST_F(ItemRandomizerTest, AClassWithoutDrawableTypesStopsItsPassAndTheRestIsDealt) {
+    struct Case {
+        std::vector<Row> rows;
+        int required[2][2];
+        int nume, numa;
+        int e, a, h, type2012;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The required pass stops at z, so 2012 after it is not placed; the enemies are.
+        {{{'e', 3001}, {'a', 2007}, {'h', 2011}, {'h', 2012}},
+         {{'z', 2}, {-2012, 1}},
+         2,
+         0,
+         2,
+         0,
+         10,
+         0,
+         "Could not place 2 of 2 items of class z and 1 more after them: no item type has that "
+         "class"},
+        // No enemy identity at all: the user pass stops before the ammunition.
+        {{{'a', 2007}, {'h', 2011}},
+         {{0, 0}, {0, 0}},
+         3,
+         2,
+         0,
+         0,
+         12,
+         0,
+         "Could not place 3 of 3 items of class e and 2 more after them: no item type has that "
+         "class"},
+        // Enemies only with a number no draw below 3007 reaches.
+        {{{'e', 4000}, {'a', 2007}, {'h', 2011}},
+         {{0, 0}, {0, 0}},
+         1,
+         0,
+         0,
+         0,
+         12,
+         0,
+         "Could not place 1 of 1 item of class e: no item type has that class"},
+        // Ammunition missing, enemies placed.
+        {{{'e', 3001}, {'h', 2011}},
+         {{0, 0}, {0, 0}},
+         4,
+         4,
+         4,
+         0,
+         8,
+         0,
+         "Could not place 4 of 4 items of class a: no item type has that class"},
+        // Both passes stop: the line names each in brief, under their one reason.
+        {{{'a', 2007}, {'h', 2011}},
+         {{'z', 2}, {-2012, 1}},
+         3,
+         2,
+         0,
+         0,
+         12,
+         0,
+         "Could not place 2 of class z (+1 after), 3 of class e (+2 after): no such type"},
+        // And the filling too, as nothing unprotected is left to draw.
+        {{{'a', 2007}},
+         {{'z', 1}, {0, 0}},
+         1,
+         1,
+         0,
+         0,
+         0,
+         0,
+         "Could not place 1 of class z, 1 of class e (+1 after): no such type; 12 unfilled: all "
+         "types protected"},
+    };
+    for (const Case& c : cases) {
+        setidentities(c.rows);
+        config.required[0][0] = c.required[0][0];
+        config.required[0][1] = c.required[0][1];
+        config.required[1][0] = c.required[1][0];
+        config.required[1][1] = c.required[1][1];
+        setlevel(manyof(9999, 12));
+        const std::string message = dealitems(c.nume, c.numa);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ofclass('e'), c.e) << c.message;
+        EXPECT_EQ(ofclass('a'), c.a) << c.message;
+        EXPECT_EQ(ofclass('h'), c.h) << c.message;
+        EXPECT_EQ(oftype(2012), c.type2012) << c.message;
+        settextstyle(kSmallFont, 0, 5);
+        EXPECT_LT(textwidth(message.c_str()), 640) << "fits the status line";
+    }
+}
+
+TEST_F(ItemRandomizerTest, FillingStopsWhenEveryItemTypeIsProtectedAndSaysSo) {
+    struct Case {
+        std::vector<Row> rows;
+        int nomove[2];
+        int nume, numa;
+        int empty;
+        const char* message;
+    };
+    // Six things, one a player start.
+    const Case cases[] = {
+        {{{'e', 3001}, {'a', 2007}, {'p', 1}},
+         {'p', 0},
+         1,
+         1,
+         3,
+         "Could not fill 3 things: every item type is protected"},
+        {{{'e', 3001}, {'a', 2007}, {'p', 1}},
+         {'p', 0},
+         2,
+         2,
+         1,
+         "Could not fill 1 thing: every item type is protected"},
+        // The only other type lies beyond what a draw reaches.
+        {{{'e', 3001}, {'a', 2007}, {'p', 1}, {'h', 4000}},
+         {'p', 0},
+         1,
+         0,
+         4,
+         "Could not fill 4 things: every item type is protected"},
+        {{{'e', 3001}, {'a', 2007}, {'p', 1}, {'h', 2011}},
+         {'p', 'h'},
+         1,
+         1,
+         3,
+         "Could not fill 3 things: every item type is protected"},
+        {{{'e', 3001}, {'a', 2007}, {'p', 1}}, {'p', 0}, 3, 2, 0, ""},
+    };
+    for (const Case& c : cases) {
+        setidentities(c.rows);
+        config.nomove[0] = c.nomove[0];
+        config.nomove[1] = c.nomove[1];
+        setlevel({1, 9999, 9999, 3001, 2007, 9999});
+        const std::vector<Thing> before = snapshot();
+        const std::string message = dealitems(c.nume, c.numa);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(oftype(0), c.empty) << c.message;
+        EXPECT_EQ(ofclass('e'), c.nume) << c.message;
+        EXPECT_EQ(ofclass('a'), c.numa) << c.message;
+        const std::vector<Thing> after = snapshot();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].x, before[i].x);
+            EXPECT_EQ(after[i].y, before[i].y);
+            if (after[i].type == 0) {
+                EXPECT_EQ(after[i].angle, before[i].angle);
+                EXPECT_EQ(after[i].skill, before[i].skill);
+            }
+        }
+    }
+}
+
+TEST_F(ItemRandomizerTest, TheDialogueLeavesTheShortfallForTheStatusLineAfterTheRedraw) {
+    setidentities({{'e', 3001}, {'h', 2011}});
+    setlevel(manyof(9999, 8));
+    dialogue("2", "1");
+    EditorState s = state();
+    s.drawflag = 0;
+    randomizeitems(s);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(s.message, "Could not place 2 of 2 items of class a: no item type has that class");
+    EXPECT_EQ(s.drawflag, 1);
+    EXPECT_EQ(ofclass('e'), 2);
+    EXPECT_EQ(ofclass('h'), 6);
+}
+
+}  // namespace
+}  // namespace torvek
