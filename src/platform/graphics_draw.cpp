@@ -25,6 +25,11 @@ int fillcolor() {
 // one that misses the screen, costs no more than the pixels it shows.
 void drawsegment(int x1, int y1, int x2, int y2, int color) {
     IndexedScreen& screen = currentscreen();
+    // Most of a zoomed-in map lies beside the screen: such segments are passed over at once.
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= screen.width() && x2 >= screen.width()) ||
+        (y1 >= screen.height() && y2 >= screen.height())) {
+        return;
+    }
     const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
     const std::int64_t dy = static_cast<std::int64_t>(y2) - y1;
     const std::int64_t adx = std::llabs(dx);
@@ -46,33 +51,36 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     // Steps whose major coordinate majorstart + majorstep * t lies on the screen.
     std::int64_t tfirst = 0;
     std::int64_t tlast = major;
-    if (majorstep > 0) {
-        tfirst = std::max(tfirst, -majorstart);
-        tlast = std::min(tlast, majorlimit - majorstart);
-    } else {
-        tfirst = std::max(tfirst, majorstart - majorlimit);
-        tlast = std::min(tlast, majorstart);
+    // A segment with both ends on the screen (most of a map's lines) needs no clipping.
+    if (!screen.inside(x1, y1) || !screen.inside(x2, y2)) {
+        if (majorstep > 0) {
+            tfirst = std::max(tfirst, -majorstart);
+            tlast = std::min(tlast, majorlimit - majorstart);
+        } else {
+            tfirst = std::max(tfirst, majorstart - majorlimit);
+            tlast = std::min(tlast, majorstart);
+        }
+        // The offset grows with t, so the steps whose minor coordinate is on the screen form one
+        // run: its offsets lie between lo and hi.
+        const auto offset = [&](std::int64_t t) { return (2 * minor * t + major) / (2 * major); };
+        const std::int64_t lo = minorstep > 0 ? -minorstart : minorstart - minorlimit;
+        const std::int64_t hi = minorstep > 0 ? minorlimit - minorstart : minorstart;
+        if (tfirst > tlast || offset(tfirst) > hi || offset(tlast) < lo) return;
+        const bool inside = offset(tfirst) >= lo && offset(tlast) <= hi;  // no search needed
+        std::int64_t a = tfirst, b = inside ? tfirst : tlast;  // first t with offset(t) >= lo
+        while (a < b) {
+            const std::int64_t m = a + (b - a) / 2;
+            if (offset(m) >= lo) b = m; else a = m + 1;
+        }
+        tfirst = a;
+        a = inside ? tlast : tfirst;
+        b = tlast;  // last t with offset(t) <= hi
+        while (a < b) {
+            const std::int64_t m = a + (b - a + 1) / 2;
+            if (offset(m) <= hi) a = m; else b = m - 1;
+        }
+        tlast = a;
     }
-    // The offset grows with t, so the steps whose minor coordinate is on the screen form one
-    // run: its offsets lie between lo and hi.
-    const auto offset = [&](std::int64_t t) { return (2 * minor * t + major) / (2 * major); };
-    const std::int64_t lo = minorstep > 0 ? -minorstart : minorstart - minorlimit;
-    const std::int64_t hi = minorstep > 0 ? minorlimit - minorstart : minorstart;
-    if (tfirst > tlast || offset(tfirst) > hi || offset(tlast) < lo) return;
-    const bool inside = offset(tfirst) >= lo && offset(tlast) <= hi;  // no search needed
-    std::int64_t a = tfirst, b = inside ? tfirst : tlast;  // first t with offset(t) >= lo
-    while (a < b) {
-        const std::int64_t m = a + (b - a) / 2;
-        if (offset(m) >= lo) b = m; else a = m + 1;
-    }
-    tfirst = a;
-    a = inside ? tlast : tfirst;
-    b = tlast;  // last t with offset(t) <= hi
-    while (a < b) {
-        const std::int64_t m = a + (b - a + 1) / 2;
-        if (offset(m) <= hi) a = m; else b = m - 1;
-    }
-    tlast = a;
 
     const std::int64_t denominator = 2 * major;
     std::int64_t numerator = 2 * minor * tfirst + major;
@@ -154,13 +162,19 @@ void line(int x1, int y1, int x2, int y2) {
     if (drawing()) drawsegment(x1, y1, x2, y2, graphicsstate().color);
 }
 
+// True when the square of half-width r around (x, y) misses the screen entirely.
+static bool besidescreen(const IndexedScreen& screen, int x, int y, int r) {
+    return x + r < 0 || y + r < 0 || x - r >= screen.width() || y - r >= screen.height();
+}
+
 void circle(int x, int y, int radius) {
     if (!drawing() || radius < 0) return;
     IndexedScreen& screen = currentscreen();
-    const int color = graphicsstate().color;
     x = tame(x);
     y = tame(y);
     radius = std::min(radius, 100000);
+    if (besidescreen(screen, x, y, radius)) return;
+    const int color = graphicsstate().color;
     for (const auto& [a, b] : octant(radius)) {
         const int xs[8] = {a, -a, a, -a, b, -b, b, -b};
         const int ys[8] = {b, b, -b, -b, a, a, -a, -a};
@@ -175,6 +189,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
     y = tame(y);
     xradius = std::min(xradius, 100000);
     yradius = std::min(yradius, 100000);
+    if (besidescreen(screen, x, y, std::max(xradius, yradius))) return;
     const int fill = fillcolor();
     const int outline = graphicsstate().color;
     if (xradius == yradius) {

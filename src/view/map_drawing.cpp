@@ -61,11 +61,16 @@ void drawthings(maxes view, numbers counts, int clearfirst) {
     mhide();
     if (clearfirst != 0) clearviewport();
     const things* t = thingfirst;
+    int lasttype = -1;
+    int color = 15;
     for (std::int32_t i = 0; i < counts.numthings && t != nullptr; ++i, t = t->next) {
         const int x = screenx(view, t->x);
         const int y = screeny(view, t->y);
-        const int row = checkthingexist(t->type);
-        const int color = row < 0 ? 15 : findcolor(identify[row].type);
+        if (t->type != lasttype) {  // neighbouring things often share a type
+            lasttype = t->type;
+            const int row = checkthingexist(lasttype);
+            color = row < 0 ? 15 : findcolor(identify[row].type);
+        }
         setcolor(color);
         setfillstyle(kSolidFill, color);
         if (config.dotsize == 0) {
@@ -81,6 +86,8 @@ void drawlines(maxes view, numbers counts, int clearfirst) {
     mhide();
     if (clearfirst != 0) clearviewport();
     const linedefs* l = linedeffirst;
+    int lasttype = -1;
+    int color = 15;
     for (std::int32_t i = 0; i < counts.numlines && l != nullptr; ++i, l = l->next) {
         // A damaged level may name vertices it does not have; such a line cannot be drawn.
         if (l->vertexa < 0 || l->vertexb < 0 || l->vertexa >= counts.numvertexs ||
@@ -89,7 +96,12 @@ void drawlines(maxes view, numbers counts, int clearfirst) {
         }
         const vertexs a = vertex[l->vertexa];
         const vertexs b = vertex[l->vertexb];
-        setcolor(findwallcolor(l->type));
+        // Neighbouring lines mostly share a type: look its colour up only when it changes.
+        if (l->type != lasttype) {
+            lasttype = l->type;
+            color = findwallcolor(lasttype);
+        }
+        setcolor(color);
         line(screenx(view, a.x), screeny(view, a.y), screenx(view, b.x), screeny(view, b.y));
     }
     mshow();
