@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/item_randomizer.h"
+#include "support/bench_level.h"
 #include "level/level_globals.h"
 #include "level/level_lump_reader.h"
 #include "level/record_lists.h"
@@ -25,30 +26,10 @@ namespace {
 constexpr int kEnemies = 50;
 constexpr int kAmmunition = 75;  // 1.5 a enemy
 
-void clearthings() {
-    resetlink(static_cast<things*>(nullptr));
-    num = numbers{};
-}
-
-// The deal writes its progress into the status line, so the screen is up as in the editor.
-void startscreen(ScriptedBackend& backend) {
-    setactivebackend(&backend);
-    int driver = kDriverVga;
-    int mode = 2;
-    initgraph(&driver, &mode, "");
-    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
-    std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
-    loadconfig();
-    loadidentify();
-    identitieschanged();
-    redirectconsole(nullptr, nullptr);
-}
-
 // Monsters, weapons, ammunition, health, decorations and a few player starts and keys, which
 // the shipped configuration protects.
 void buildsynthetic() {
-    clearthings();
+    clearbenchlevel();
     const int types[] = {3004, 3001, 3002, 2001, 2007, 2008, 2011,
                          2012, 2014, 2015, 2035, 48,   3004, 2048};
     for (int k = 0; k < 10000; ++k) {
@@ -61,20 +42,6 @@ void buildsynthetic() {
         linkfront(t);
     }
     num.numthings = 10000;
-}
-
-bool loade1m1() {
-    clearthings();
-    const char* path = "/usr/share/games/doom/freedoom1.wad";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
-    std::string problem;
-    const bool ok = readdirectory(in, problem);
-    if (ok) num.numthings = readlevelthings(0, path, episode[0].levelinfo[0], 0);
-    redirectconsole(nullptr, nullptr);
-    return ok;
 }
 
 std::vector<std::int16_t> typesnow() {
@@ -91,13 +58,12 @@ void settypes(const std::vector<std::int16_t>& types) {
 template <bool Synthetic>
 void BM_Deal(benchmark::State& state) {
     ScriptedBackend backend;
-    startscreen(backend);
+    startbenchscreen(backend);
     if (Synthetic) {
         buildsynthetic();
-    } else if (!loade1m1()) {
+    } else if (!loadfreedoome1m1()) {
         state.SkipWithError("freedoom1.wad is not installed");
-        closegraph();
-        setactivebackend(nullptr);
+        stopbenchscreen();
         return;
     }
     const std::vector<std::int16_t> start = typesnow();
@@ -114,9 +80,7 @@ void BM_Deal(benchmark::State& state) {
     }
     state.counters["things"] = static_cast<double>(num.numthings);
     state.counters["complete"] = complete ? 1 : 0;
-    clearthings();
-    closegraph();
-    setactivebackend(nullptr);
+    stopbenchscreen();
 }
 BENCHMARK(BM_Deal<false>)->Name("BM_DealE1M1")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deal<true>)->Name("BM_DealSynthetic")->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "editor/editor_screen.h"
+#include "support/bench_level.h"
 #include "level/disk_tables.h"
 #include "level/level_globals.h"
 #include "level/level_lump_reader.h"
@@ -21,31 +22,10 @@
 namespace torvek {
 namespace {
 
-void clearlevel() {
-    resetlink(static_cast<things*>(nullptr));
-    resetlink(static_cast<linedefs*>(nullptr));
-    resetlink(static_cast<sidedefs*>(nullptr));
-    resetlink(static_cast<sectors*>(nullptr));
-    num = numbers{};
-}
-
-void startscreen(ScriptedBackend& backend) {
-    setactivebackend(&backend);
-    int driver = kDriverVga;
-    int mode = 2;
-    initgraph(&driver, &mode, "");
-    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
-    std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
-    loadconfig();
-    loadidentify();
-    redirectconsole(nullptr, nullptr);
-}
-
 // A grid of rooms: 100 x 100 vertices 64 units apart, lines along the grid, things in the
 // middle of cells, so that at the start zoom a fair part of the level is on the screen.
 void buildsynthetic() {
-    clearlevel();
+    clearbenchlevel();
     const int side = 100;
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) vertex[j * side + i] = vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
@@ -74,36 +54,13 @@ void buildsynthetic() {
     blockmap = blockmaps{0, 0, 25, 25};
 }
 
-bool loade1m1() {
-    clearlevel();
-    const char* path = "/usr/share/games/doom/freedoom1.wad";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
-    std::string problem;
-    const bool ok = readdirectory(in, problem);
-    if (ok) {
-        const level g = episode[0].levelinfo[0];
-        num.numthings = readlevelthings(0, path, g, 0);
-        num.numlines = readlevellines(0, path, g);
-        num.numsidedefs = readlevelsidedefs(0, path, g);
-        num.numvertexs = readlevelvertexs(0, path, g);
-        num.numsectors = readlevelsectors(0, path, g);
-        readlevelblockmap(0, path, g);
-        vertex.widen(num.numvertexs);
-    }
-    redirectconsole(nullptr, nullptr);
-    return ok;
-}
-
 // The screen, the configuration and a level in the tables, as the editor has them at start.
 template <bool Synthetic>
 bool preparelevel(benchmark::State& state, ScriptedBackend& backend) {
-    startscreen(backend);
+    startbenchscreen(backend);
     if (Synthetic) {
         buildsynthetic();
-    } else if (!loade1m1()) {
+    } else if (!loadfreedoome1m1()) {
         state.SkipWithError("freedoom1.wad is not installed");
         return false;
     }
@@ -114,9 +71,7 @@ bool preparelevel(benchmark::State& state, ScriptedBackend& backend) {
 
 void finish() {
     lineselect = 0;
-    clearlevel();
-    closegraph();
-    setactivebackend(nullptr);
+    stopbenchscreen();
 }
 
 template <bool Synthetic>
