@@ -7,6 +7,7 @@
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
+#include "level/wad_writer.h"
 #include "platform/key_codes.h"
 #include "platform/mouse.h"
 #include "startup/help_box.h"
@@ -22,6 +23,15 @@ void showhelp() {
         case '3': help(mainsectorhelp); break;
         default: break;
     }
+}
+
+// 'S': the level into the WAD it came from. A failure is reported and nothing is lost: the
+// edits stay in memory and the WAD's directory still describes what it held.
+void savetowad(EditorState& s) {
+    std::string problem;
+    s.message = savelevelintowad(s.fname, s.levelinfo, problem) ? "Saved into " + std::string(s.fname)
+                                                                  : "Not saved: " + problem;
+    s.drawflag = 1;
 }
 
 }  // namespace
@@ -56,9 +66,10 @@ void dispatchkey(EditorState& s) {
         case 'b': promptsectorvalue(s, SectorValue::kFloor); break;
         case 'g': promptsectorvalue(s, SectorValue::kBrightness); break;
         case 'p': changespecial(s); break;
+        case 's': savetowad(s); break;
         case 'k': changeskill(s); break;
         case 'c': changetype(s); break;
-        // The file commands join this table as they are built.
+        // The change-file commands join this table as they are built.
         default: break;
     }
 }

@@ -1,0 +1,431 @@
+// The WAD writer: THINGS of all levels, the edited level's SECTORS and LINEDEFS, the level-group entries.
+#include "level/wad_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_layout.h"
+#include "startup/heap_check.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+constexpr int kGroupEntries = 11;
+constexpr std::size_t kGroupBytes = disksize<level>();
+constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max();
+
+std::string number(std::int64_t v) { return std::to_string(v); }
+
+// The WAD opened for update through the system's calls, so that every seek, write and flush has
+// a result to check and the bytes reach the disk when flush says so; closed by the destructor
+// unless close was called.
+class WadFile {
+public:
+    WadFile() = default;
+    WadFile(const WadFile&) = delete;
+    WadFile& operator=(const WadFile&) = delete;
+    ~WadFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Never creates or truncates: a WAD that is gone must stay gone, not become an empty file.
+    bool open(const char* fname, std::string& problem) {
+        name_ = fname;
+        do {
+            fd_ = ::open(fname, O_RDWR | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) return failed("could not open " + name_ + " for writing", problem);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return failed("could not examine " + name_, problem);
+        if (!S_ISREG(st.st_mode)) {
+            problem = name_ + " is not a regular file";
+            return false;
+        }
+        return true;
+    }
+
+    bool length(std::int64_t& size, std::string& problem) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end < 0) return failed("could not seek to the end of " + name_, problem);
+        size = end;
+        return true;
+    }
+
+    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
+                 std::string& problem) {
+        if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+            return failed("could not seek to offset " + number(at) + " of " + name_ + " for " + what, problem);
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = ENOSPC;
+                return failed("could not write " + what + " at offset " + number(at) + " of " + name_, problem);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem) {
+        bytes.assign(size, 0);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed("could not read the directory of " + name_, problem);
+            if (n == 0) {
+                problem = "the directory of " + name_ + " ends early: the file was cut short";
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool flush(const std::string& what, std::string& problem) {
+        if (::fsync(fd_) != 0) return failed("could not flush " + what + " of " + name_ + " to the disk", problem);
+        return true;
+    }
+
+    bool close(std::string& problem) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return failed("could not close " + name_, problem);
+        return true;
+    }
+
+    // Takes back bytes appended by a save that failed; they are unreferenced, so this is tidiness.
+    void cutto(std::int64_t size) {
+        if (fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            // Nothing refers to those bytes; leaving them is harmless.
+        }
+    }
+
+private:
+    bool failed(const std::string& what, std::string& problem) const {
+        const int err = errno;
+        problem = what + ": " + std::strerror(err);
+        return false;
+    }
+
+    int fd_ = -1;
+    std::string name_;
+};
+
+// Directory offset of the group's first entry, and of its THINGS entry.
+std::int64_t groupoffset(int e, int l) {
+    return static_cast<std::int64_t>(doomhead.pointstart) + 16 * static_cast<std::int64_t>(wadlayout.groupentry[e][l]);
+}
+
+std::vector<std::uint8_t> groupbytes(const level& group) {
+    std::vector<std::uint8_t> bytes(kGroupBytes);
+    encoderecord(group, bytes.data());
+    return bytes;
+}
+
+// The groups the writer rewrites must lie inside the directory the file was read with.
+bool groupsusable(std::string& problem) {
+    bool any = false;
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            any = true;
+            if (wadlayout.groupentry[e][l] + kGroupEntries > doomhead.entries) {
+                problem = "the level group " + levelname(e, l) + " runs past the end of the WAD's directory";
+                return false;
+            }
+        }
+    }
+    if (!any) problem = "the WAD holds no level group from E1M1 to E3M9 to write into";
+    return any;
+}
+
+// The edited level among the present groups, by its marker's name (names are unique among the
+// groups found); its directory index then tells it apart, whatever offsets markers share.
+bool findedited(const level& levelinfo, int& edited, std::string& problem) {
+    const std::string name = entryname(levelinfo.objectname);
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (levelpresent(e, l) && levelname(e, l) == name) {
+                edited = wadlayout.groupentry[e][l];
+                return true;
+            }
+        }
+    }
+    problem = "the WAD has no level group " + (name.empty() ? std::string("for the edited level") : name) +
+              " to save the level into";
+    return false;
+}
+
+// A file cut short or replaced since it was loaded would be written on the strength of a
+// directory that no longer describes it: refuse it before writing anything.
+bool fileasloaded(WadFile& file, std::int64_t size, const char* fname, std::string& problem) {
+    const std::int64_t dirend = static_cast<std::int64_t>(doomhead.pointstart) + 16 * static_cast<std::int64_t>(doomhead.entries);
+    std::int64_t needed = dirend;
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            const object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
+            needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(t.pointstart) + t.objectlength);
+        }
+    }
+    if (size < needed) {
+        problem = std::string(fname) + " is " + number(size) + " bytes long but its directory needs " + number(needed) +
+                  ": it was cut short since it was loaded";
+        return false;
+    }
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            std::vector<std::uint8_t> ondisk;
+            if (!file.readat(groupoffset(e, l), kGroupBytes, ondisk, problem)) return false;
+            if (ondisk != groupbytes(episode[e].levelinfo[l])) {
+                problem = "the directory entries of " + levelname(e, l) + " in " + fname +
+                          " are not the ones loaded: the WAD was changed outside the editor";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The records 0 to count - 1 of the list `setlink` reaches, in record-number order. False when the
+// list is shorter than count.
+template <class T>
+bool encodelist(std::int32_t count, std::vector<std::uint8_t>& bytes) {
+    bytes.assign(static_cast<std::size_t>(count) * disksize<T>(), 0);
+    for (std::int32_t i = 0; i < count; ++i) {
+        T* p = nullptr;
+        setlink(p, i);
+        if (p == nullptr) return false;
+        encoderecord(*p, bytes.data() + static_cast<std::size_t>(i) * disksize<T>());
+    }
+    return true;
+}
+
+// Keeps the THINGS entries of the other copies of the directory in step with `episode`.
+void mirrorthingsentries() {
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            const std::size_t at = static_cast<std::size_t>(wadlayout.groupentry[e][l]) + 1;
+            const object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
+            if (at < wadlayout.directory.size()) wadlayout.directory[at] = t;
+            if (!wadlayout.positional && at < objects.size()) objects[at] = t;
+        }
+    }
+}
+
+struct LumpKind {
+    int index;
+    const char* lumpname;
+    const char* recordname;
+};
+
+template <class T>
+bool overwritelump(const LumpKind& kind, std::int32_t count, std::int32_t& globalcount, const char* fname,
+                   const level& levelinfo, std::string& problem) {
+    problem.clear();
+    const object& entry = levelinfo.levobjects[kind.index];
+    const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
+    if (count < 0 || count > capacity) {
+        problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname +
+                  " lump holds " + number(capacity) + ": " + kind.lumpname + " was not written";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    const std::int32_t keptcount = globalcount;
+    globalcount = count;  // setlink counts with the list's count in `num`
+    const bool complete = encodelist<T>(count, bytes);
+    globalcount = keptcount;
+    if (!complete) {
+        problem = std::string("the ") + kind.recordname + " list holds fewer than " + number(count) + " records: " +
+                  kind.lumpname + " was not written";
+        return false;
+    }
+    WadFile file;
+    std::int64_t size = 0;
+    if (!file.open(fname, problem) || !file.length(size, problem)) return false;
+    const std::int64_t end = static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(bytes.size());
+    if (entry.pointstart < 0 || size < end) {
+        problem = std::string(fname) + " is " + number(size) + " bytes long, too short for the " + kind.lumpname +
+                  " lump at offset " + number(entry.pointstart) + ": it was cut short since it was loaded";
+        return false;
+    }
+    if (!file.writeat(entry.pointstart, bytes, kind.lumpname, problem)) return false;
+    if (!file.flush(kind.lumpname, problem)) return false;
+    return file.close(problem);
+}
+
+}  // namespace
+
+bool writeheader(const char* fname, std::string& problem) {
+    problem.clear();
+    if (!groupsusable(problem)) return false;
+    WadFile file;
+    if (!file.open(fname, problem)) return false;
+    // The entries the file holds now, to put back should a write fail half-way.
+    std::vector<std::vector<std::uint8_t>> before;
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            before.emplace_back();
+            if (!file.readat(groupoffset(e, l), kGroupBytes, before.back(), problem)) return false;
+        }
+    }
+    std::size_t written = 0;
+    bool ok = true;
+    for (int e = 0; e < 3 && ok; ++e) {
+        for (int l = 0; l < 9 && ok; ++l) {
+            if (!levelpresent(e, l)) continue;
+            ok = file.writeat(groupoffset(e, l), groupbytes(episode[e].levelinfo[l]), "the directory entries of " + levelname(e, l), problem);
+            if (ok) ++written;
+            checkmem();
+        }
+    }
+    if (ok) ok = file.flush("the directory", problem);
+    if (!ok) {
+        std::string ignored;
+        std::size_t i = 0;
+        for (int e = 0; e < 3; ++e) {
+            for (int l = 0; l < 9; ++l) {
+                if (!levelpresent(e, l)) continue;
+                if (i <= written) file.writeat(groupoffset(e, l), before[i], "the old directory entries", ignored);
+                ++i;
+            }
+        }
+        file.flush("the directory", ignored);
+        return false;
+    }
+    return file.close(problem);
+}
+
+bool saveallepisodes(const char* fname, level levelinfo, std::string& problem) {
+    problem.clear();
+    int edited = -1;
+    if (!groupsusable(problem) || !findedited(levelinfo, edited, problem)) return false;
+    WadFile file;
+    std::int64_t startlength = 0;
+    if (!file.open(fname, problem) || !file.length(startlength, problem)) return false;
+    if (!fileasloaded(file, startlength, fname, problem)) return false;
+
+    episodes kept[3];
+    for (int e = 0; e < 3; ++e) kept[e] = episode[e];
+    things* const editorlist = thingfirst;
+    const numbers keptnum = num;
+    std::int64_t end = startlength;  // grows with every lump appended
+    auto fail = [&]() {
+        thingfirst = editorlist;
+        num = keptnum;
+        for (int e = 0; e < 3; ++e) episode[e] = kept[e];
+        if (end > startlength) file.cutto(startlength);
+        return false;
+    };
+
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
+            const bool isedited = wadlayout.groupentry[e][l] == edited;
+
+            thingfirst = nullptr;
+            checkmem();
+            std::int32_t n = readlevelthings(l, fname, episode[e].levelinfo[l], 0);
+            things* const readlist = thingfirst;
+            const bool readwhole = n == t.objectlength / 10;
+            if (isedited) {
+                thingfirst = editorlist;
+                n = keptnum.numthings;
+            }
+            num.numthings = n;
+            std::vector<std::uint8_t> bytes;
+            const bool complete = (isedited || readwhole) && encodelist<things>(n, bytes);
+            thingfirst = readlist;
+            checkmem();
+            resetlink(static_cast<things*>(nullptr));
+            checkmem();
+            thingfirst = editorlist;
+            num.numthings = keptnum.numthings;
+            if (!complete) {
+                problem = isedited ? "the thing list holds fewer than " + number(n) + " things: nothing was saved"
+                                   : "the things of " + levelname(e, l) + " could not be read back whole: nothing was saved";
+                return fail();
+            }
+
+            const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+            const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
+            const std::int64_t at = inplace ? t.pointstart : end;
+            if (at + length > kLargestOffset) {
+                problem = "the things of " + levelname(e, l) + " would end past the largest offset a WAD can hold";
+                return fail();
+            }
+            writestatus("Episode: " + number(e) + "; Level: " + number(l) + "; At: " + number(at));
+            if (!file.writeat(at, bytes, "the things of " + levelname(e, l), problem)) return fail();
+            t.pointstart = static_cast<std::int32_t>(at);
+            t.objectlength = static_cast<std::int32_t>(length);
+            end = std::max(end, at + length);
+        }
+    }
+
+    writestatus("Write header");
+    // The lumps reach the disk before any entry points at them.
+    if (!file.flush("the things lumps", problem)) return fail();
+    if (!file.close(problem)) return fail();
+    if (!writeheader(fname, problem)) {
+        for (int e = 0; e < 3; ++e) episode[e] = kept[e];
+        return false;
+    }
+    mirrorthingsentries();
+    wadlayout.filesize = end;
+    return true;
+}
+
+bool savelevelsectors(numbers counts, const char* fname, level levelinfo, std::string& problem) {
+    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, counts.numsectors, num.numsectors, fname,
+                                  levelinfo, problem);
+}
+
+bool savelevellinedefs(numbers counts, const char* fname, level levelinfo, std::string& problem) {
+    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, counts.numlines, num.numlines, fname,
+                                   levelinfo, problem);
+}
+
+bool savelevelintowad(const char* fname, level levelinfo, std::string& problem) {
+    problem.clear();
+    const struct {
+        std::int32_t count;
+        int index;
+        std::int64_t size;
+        const char* lumpname;
+        const char* recordname;
+    } fits[] = {
+        {num.numsectors, kLumpSectors, static_cast<std::int64_t>(disksize<sectors>()), "SECTORS", "sectors"},
+        {num.numlines, kLumpLinedefs, static_cast<std::int64_t>(disksize<linedefs>()), "LINEDEFS", "lines"},
+    };
+    for (const auto& f : fits) {
+        const std::int64_t capacity = std::max<std::int32_t>(levelinfo.levobjects[f.index].objectlength, 0) / f.size;
+        if (f.count < 0 || f.count > capacity) {
+            problem = "the level has " + number(f.count) + " " + f.recordname + " but its " + f.lumpname +
+                      " lump holds " + number(capacity) + ": nothing was saved";
+            return false;
+        }
+    }
+    return saveallepisodes(fname, levelinfo, problem) && savelevelsectors(num, fname, levelinfo, problem) &&
+           savelevellinedefs(num, fname, levelinfo, problem);
+}
+
+}  // namespace torvek

@@ -1,0 +1,126 @@
+// 'S' in the editor: the edited level goes into its WAD, and a failed save loses nothing.
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../platform/platform_fixture.h"
+#include "editor/editor_loop.h"
+#include "level/disk_tables.h"
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
+#include "startup/configuration_tables.h"
+#include "support/wad_builder.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+class SaveCommandTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        startvga();
+        path = folder.file("edit.wad");
+        WadBuilder().level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+                           {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))  // after the level: an append moves THINGS
+            .write(path);
+        load(path);
+        config = configs{};
+        config.defaultobject[0] = 3001;
+        redirectconsole(nullptr, &sink);
+    }
+    void TearDown() override {
+        redirectconsole(nullptr, nullptr);
+        clear();
+        config = configs{};
+        PlatformTest::TearDown();
+    }
+    static void clear() {
+        resetlink(static_cast<things*>(nullptr));
+        resetlink(static_cast<linedefs*>(nullptr));
+        resetlink(static_cast<sidedefs*>(nullptr));
+        resetlink(static_cast<sectors*>(nullptr));
+        num = numbers{};
+    }
+    void load(const std::string& wad) {
+        clear();
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        std::ifstream in(wad, std::ios::binary);
+        std::string problem;
+        ASSERT_TRUE(readdirectory(in, problem)) << problem;
+        const level g = episode[0].levelinfo[0];
+        num.numthings = readlevelthings(0, wad.c_str(), g, 0);
+        num.numlines = readlevellines(0, wad.c_str(), g);
+        num.numsidedefs = readlevelsidedefs(0, wad.c_str(), g);
+        num.numvertexs = readlevelvertexs(0, wad.c_str(), g);
+        num.numsectors = readlevelsectors(0, wad.c_str(), g);
+        readlevelblockmap(0, wad.c_str(), g);
+        redirectconsole(nullptr, &sink);
+    }
+    void runeditor() {
+        maxes view;
+        findlimits(view);
+        std::vector<char> name(path.begin(), path.end());
+        name.push_back('\0');
+        editthings(view, name.data(), episode[0].levelinfo[0]);
+    }
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(5);
+    }
+
+    TempFolder folder;
+    std::string path;
+    std::ostringstream sink;
+};
+
+TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
+    backend.move(300, 400);
+    backend.idle(3);
+    press(characterkey('i'));
+    press(characterkey('s'));
+    press(characterkey('q'));
+    runeditor();
+    ASSERT_EQ(num.numthings, 3);
+    things* added = nullptr;
+    setlink(added, 2);
+    const int x = added->x;
+    const int y = added->y;
+    load(path);  // read back what the file now holds
+    ASSERT_EQ(num.numthings, 3);
+    things* t = nullptr;
+    setlink(t, 2);
+    EXPECT_EQ(t->type, 3001);
+    EXPECT_EQ(t->x, x);
+    EXPECT_EQ(t->y, y);
+    setlink(t, 0);
+    EXPECT_EQ(t->type, 3004);
+}
+
+TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
+    backend.move(300, 400);
+    backend.idle(3);
+    press(characterkey('i'));
+    backend.run([&] { ASSERT_EQ(::unlink(path.c_str()), 0); });  // the WAD goes away under the editor
+    press(characterkey('s'));
+    int lit = 0;
+    backend.run([&] {
+        for (int x = 150; x < 630; ++x)
+            for (int y = 2; y < 19; ++y) lit += getpixel(x, y) != 0;
+    });
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_GT(lit, 0);  // a message longer than the usual hint stands in the status line
+    EXPECT_EQ(num.numthings, 3);
+    EXPECT_EQ(listlength(thingfirst), 3);
+}
+
+}  // namespace
+}  // namespace torvek

@@ -1,0 +1,169 @@
+// Saves edits of E1M1 into a copy of freedoom1.wad and has Debian's DOOM engines play the level from it.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "level/wad_writer.h"
+#include "platform/console.h"
+
+namespace fs = std::filesystem;
+using namespace torvek;
+
+namespace {
+
+constexpr const char* kFreedoom = "/usr/share/games/doom/freedoom1.wad";
+constexpr const char* kChocolate = "/usr/games/chocolate-doom";
+constexpr const char* kDsda = "/usr/games/dsda-doom";
+
+int fail(const std::string& why) {
+    std::cerr << "FAIL: " << why << "\n";
+    return 1;
+}
+
+// One second of E1M1 with nobody touching the controls, as a version 1.9 demo.
+void writedemo(const std::string& path) {
+    std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    demo.insert(demo.end(), 35 * 4, 0);
+    demo.push_back(0x80);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
+}
+
+std::string readall(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs an engine with a fresh HOME; its exit status, and its output in log.
+int runengine(const std::string& work, const std::string& name, const std::string& args, std::string& log) {
+    const std::string home = work + "/home-" + name;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string logpath = work + "/" + name + ".log";
+    const std::string command = "cd '" + home + "' && HOME='" + home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " +
+                                args + " > '" + logpath + "' 2>&1";
+    const int status = std::system(command.c_str());
+    log = readall(logpath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool chocolate = fs::exists(kChocolate);
+    const bool dsda = fs::exists(kDsda);
+    if (!chocolate && !dsda) {
+        std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
+        return 0;
+    }
+    if (!fs::exists(kFreedoom)) return fail(std::string(kFreedoom) + " is not installed");
+    const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "wad_writer_engine").string();
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string wad = work + "/saved.wad";
+    fs::copy_file(kFreedoom, wad);  // the system's copy is never written
+
+    std::ostringstream report;
+    redirectconsole(nullptr, &report);
+    std::string problem;
+    {
+        std::ifstream in(wad, std::ios::binary);
+        if (!readdirectory(in, problem)) return fail("reading the directory: " + problem);
+    }
+    const level group = episode[0].levelinfo[0];
+    num.numthings = readlevelthings(0, wad.c_str(), group, 0);
+    num.numlines = readlevellines(0, wad.c_str(), group);
+    num.numsectors = readlevelsectors(0, wad.c_str(), group);
+    if (num.numthings < 10 || num.numsectors < 2) return fail("E1M1 of freedoom1.wad is smaller than expected");
+
+    // Inserted: a stimpack and a shotgun on the first player start; moved: the first thing that is not
+    // a player start; deleted: the last thing of the lump; heights: sector 1.
+    things* start = nullptr;
+    for (std::int32_t i = 0; i < num.numthings && start == nullptr; ++i) {
+        things* t = nullptr;
+        setlink(t, i);
+        if (t->type == 1) start = t;
+    }
+    if (start == nullptr) return fail("E1M1 has no first player start");
+    const std::int16_t sx = start->x, sy = start->y;
+    linkfront(new things{static_cast<std::int16_t>(sx + 32), sy, 0, 2011, 7, nullptr});
+    linkfront(new things{sx, static_cast<std::int16_t>(sy + 32), 90, 2001, 7, nullptr});
+    num.numthings += 2;
+    for (std::int32_t i = 0; i < num.numthings; ++i) {
+        things* t = nullptr;
+        setlink(t, i);
+        if (t->type != 1 && t->type != 2 && t->type != 3 && t->type != 4 && t->type != 11) {
+            t->x = static_cast<std::int16_t>(t->x + 8);
+            t->y = static_cast<std::int16_t>(t->y - 8);
+            break;
+        }
+    }
+    if (!removething(num.numthings - 3)) return fail("could not delete a thing");
+    --num.numthings;
+    sectors* s = nullptr;
+    setlink(s, 1);
+    s->flooralt = static_cast<std::int16_t>(s->flooralt - 8);
+    s->ceilingalt = static_cast<std::int16_t>(s->ceilingalt + 16);
+    const std::int32_t saved = num.numthings;
+
+    if (!savelevelintowad(wad.c_str(), group, problem)) return fail("saving: " + problem);
+    redirectconsole(nullptr, nullptr);
+    std::cout << "saved " << saved << " things of E1M1 into " << wad << "\n";
+
+    // The saved WAD read back: the THINGS entry moved and holds what was saved.
+    resetlink(static_cast<things*>(nullptr));
+    redirectconsole(nullptr, &report);
+    {
+        std::ifstream in(wad, std::ios::binary);
+        if (!readdirectory(in, problem)) return fail("reading the saved directory: " + problem);
+    }
+    redirectconsole(nullptr, nullptr);
+    if (readlevelthings(0, wad.c_str(), episode[0].levelinfo[0], 0) != saved) return fail("the saved E1M1 holds another number of things");
+
+    const std::string demo = work + "/idle.lmp";
+    writedemo(demo);
+    int failures = 0;
+    if (chocolate) {
+        const std::string config = work + "/endoom.cfg";
+        std::ofstream(config) << "show_endoom 0\n";
+        std::string log;
+        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wad + "' -extraconfig '" + config +
+                                                            "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui", log);
+        std::cout << "chocolate-doom exit " << status << "\n";
+        if (status != 0) {
+            std::cerr << log;
+            ++failures;
+        }
+    } else {
+        std::cout << "chocolate-doom is not installed: only dsda-doom plays the level\n";
+    }
+    if (dsda) {
+        std::string log;
+        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wad + "' -timedemo '" + demo +
+                                                       "' -nodraw -nosound -nomusic -no_message_box", log);
+        const bool warned = log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
+        const bool played = log.find("Timed 35 gametics") != std::string::npos;
+        std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "") << (played ? ", timed 35 gametics" : "") << "\n";
+        if (status != 0 || warned || !played) {
+            std::cerr << log;
+            ++failures;
+        }
+    } else {
+        std::cout << "dsda-doom is not installed: only chocolate-doom plays the level\n";
+    }
+    if (failures != 0) return fail("an engine did not play the saved level");
+    std::cout << "PASS\n";
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,525 @@
+// Saving into the WAD in place: unchanged bytes, moved and grown THINGS lumps, refusals and failed writes.
+#include "level/wad_writer.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+
+#include "level/level_lump_reader.h"
+#include "level/wad_layout.h"
+#include "support/classic_wad.h"
+#include "wad_reader_fixture.h"
+
+namespace torvek {
+namespace {
+
+std::vector<std::uint8_t> filebytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The directory as the file holds it, read here field by field rather than through the reader.
+struct Entry {
+    std::int32_t offset;
+    std::int32_t length;
+    std::string name;
+};
+std::vector<Entry> directoryof(const std::vector<std::uint8_t>& wad) {
+    std::vector<Entry> dir;
+    for (std::int32_t i = 0; i < peek32(wad, 4); ++i) {
+        const std::size_t at = direntry(wad, static_cast<std::size_t>(i));
+        std::string name(reinterpret_cast<const char*>(wad.data() + at + 8), 8);
+        name.resize(std::strlen(name.c_str()));
+        dir.push_back({peek32(wad, at), peek32(wad, at + 4), name});
+    }
+    return dir;
+}
+// Directory index of the THINGS entry of the named level, or -1.
+int thingsindex(const std::vector<Entry>& dir, const std::string& levelname) {
+    for (std::size_t i = 0; i + 1 < dir.size(); ++i) {
+        if (dir[i].name == levelname && dir[i + 1].name == "THINGS") return static_cast<int>(i + 1);
+    }
+    return -1;
+}
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t size) {
+    return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+std::string copyinto(const std::string& from, const TempFolder& folder, const std::string& name) {
+    const std::string to = folder.file(name);
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
+
+// The source WADs of the table tests: the registered layout and freedoom1.wad read by name.
+struct Source {
+    const char* label;
+    std::function<std::string()> path;
+};
+const Source kSources[] = {
+    {"registered layout", [] { return classicwadpath(); }},
+    {"freedoom1 by name", [] { return std::filesystem::exists(kFreedoomWadPath) ? std::string(kFreedoomWadPath) : std::string(); }},
+};
+
+class WadWriterTest : public WadReaderTest {
+protected:
+    // Copies the WAD into the temp folder (never writing the original) and loads the level.
+    std::string loadcopy(const std::string& source, const std::string& levelname) {
+        const std::string path = copyinto(source, folder, "edit.wad");
+        load(path, levelname);
+        return path;
+    }
+    void load(const std::string& path, const std::string& levelname) {
+        std::string problem;
+        ASSERT_TRUE(readwad(path, problem)) << problem;
+        const int e = levelname[1] - '1';
+        const int l = levelname[3] - '1';
+        ASSERT_TRUE(levelpresent(e, l)) << levelname;
+        group = episode[e].levelinfo[l];
+        num.numthings = readlevelthings(l, path.c_str(), group, 0);
+        num.numlines = readlevellines(l, path.c_str(), group);
+        num.numsectors = readlevelsectors(l, path.c_str(), group);
+        out.str("");
+    }
+    void addthing(std::int16_t x, std::int16_t y, std::int16_t type) {
+        linkfront(new things{x, y, 90, type, 7, nullptr});
+        ++num.numthings;
+    }
+    // The thing list in record-number order as lump bytes, encoded here by hand.
+    std::vector<std::uint8_t> thinglist() const {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t i = 0; i < num.numthings; ++i) {
+            things* t = nullptr;
+            setlink(t, i);
+            if (t == nullptr) return {};
+            for (std::uint8_t b : shorts({t->x, t->y, t->angle, t->type, t->skill})) bytes.push_back(b);
+        }
+        return bytes;
+    }
+    // Releases the level's lists between cases of a table, keeping the console captured.
+    void clearlevel() {
+        resetlink(static_cast<things*>(nullptr));
+        resetlink(static_cast<linedefs*>(nullptr));
+        resetlink(static_cast<sectors*>(nullptr));
+        num = numbers{};
+        out.str("");
+    }
+    bool save(const std::string& path, std::string& problem) { return savelevelintowad(path.c_str(), group, problem); }
+    using WadReaderTest::save;
+
+    level group;
+};
+
+TEST_F(WadWriterTest, UneditedSaveLeavesTheFileAsItWasAndReportsEveryLevel) {
+    for (const Source& source : kSources) {
+        SCOPED_TRACE(source.label);
+        const std::string original = source.path();
+        if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+        const std::string path = loadcopy(original, "E1M1");
+        const std::vector<std::uint8_t> before = filebytes(path);
+        const std::vector<Entry> dir = directoryof(before);
+        std::string expected;
+        for (int e = 0; e < 3; ++e) {
+            for (int l = 0; l < 9; ++l) {
+                const int t = thingsindex(dir, levelname(e, l));
+                if (t >= 0) expected += "Episode: " + std::to_string(e) + "; Level: " + std::to_string(l) + "; At: " + std::to_string(dir[static_cast<std::size_t>(t)].offset);
+            }
+        }
+        expected += "Write header";
+        things* const head = thingfirst;
+        const numbers counts = num;
+        std::string problem;
+        ASSERT_TRUE(save(path, problem)) << problem;
+        EXPECT_EQ(out.str(), expected);
+        EXPECT_TRUE(filebytes(path) == before) << "the file changed";
+        EXPECT_EQ(thingfirst, head);
+        EXPECT_EQ(num.numthings, counts.numthings);
+        clearlevel();
+    }
+}
+
+// Adding, saving again, adding again and deleting, on a level whose THINGS lump lies inside the file.
+TEST_F(WadWriterTest, ThingsLumpMovesOnceThenChangesSizeInPlaceAtTheEnd) {
+    for (const Source& source : kSources) {
+        SCOPED_TRACE(source.label);
+        const std::string original = source.path();
+        if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+        const std::string path = loadcopy(original, "E1M1");
+        const std::vector<std::uint8_t> start = filebytes(path);
+        const int t = thingsindex(directoryof(start), "E1M1");
+        ASSERT_GT(t, 0);
+        const std::size_t entryat = direntry(start, static_cast<std::size_t>(t));
+        const std::vector<std::uint8_t> oldlump = slice(start, static_cast<std::size_t>(peek32(start, entryat)),
+                                                        static_cast<std::size_t>(peek32(start, entryat + 4)));
+        std::string problem;
+
+        addthing(100, -200, 2011);
+        ASSERT_TRUE(save(path, problem)) << problem;
+        std::vector<std::uint8_t> now = filebytes(path);
+        std::vector<std::uint8_t> lump = oldlump;
+        for (std::uint8_t b : shorts({100, -200, 90, 2011, 7})) lump.push_back(b);
+        ASSERT_EQ(now.size(), start.size() + lump.size()) << "the lump is appended";
+        EXPECT_EQ(peek32(now, entryat), static_cast<std::int32_t>(start.size()));
+        EXPECT_EQ(peek32(now, entryat + 4), static_cast<std::int32_t>(lump.size()));
+        EXPECT_TRUE(slice(now, start.size(), lump.size()) == lump);
+        std::vector<std::uint8_t> kept = slice(now, 0, start.size());
+        for (std::size_t i = 0; i < 8; ++i) kept[entryat + i] = start[entryat + i];
+        EXPECT_TRUE(kept == start) << "nothing but the entry changes before the old end";
+
+        const std::vector<std::uint8_t> first = now;
+        ASSERT_TRUE(save(path, problem)) << problem;
+        EXPECT_TRUE(filebytes(path) == first) << "saving again rewrites the lump where it is now";
+
+        addthing(-7, 8, 3004);
+        ASSERT_TRUE(save(path, problem)) << problem;
+        now = filebytes(path);
+        for (std::uint8_t b : shorts({-7, 8, 90, 3004, 7})) lump.push_back(b);
+        ASSERT_EQ(now.size(), start.size() + lump.size()) << "the last lump grows in place";
+        EXPECT_EQ(peek32(now, entryat), static_cast<std::int32_t>(start.size()));
+        EXPECT_EQ(peek32(now, entryat + 4), static_cast<std::int32_t>(lump.size()));
+        EXPECT_TRUE(slice(now, start.size(), lump.size()) == lump);
+
+        const std::vector<std::uint8_t> grown = now;
+        ASSERT_TRUE(removething(num.numthings - 1));
+        ASSERT_TRUE(removething(0));
+        num.numthings -= 2;
+        const std::vector<std::uint8_t> shorter = thinglist();
+        ASSERT_TRUE(save(path, problem)) << problem;
+        now = filebytes(path);
+        ASSERT_EQ(now.size(), grown.size()) << "the file keeps its length";
+        EXPECT_EQ(peek32(now, entryat), static_cast<std::int32_t>(start.size()));
+        EXPECT_EQ(peek32(now, entryat + 4), static_cast<std::int32_t>(shorter.size()));
+        EXPECT_TRUE(slice(now, start.size(), shorter.size()) == shorter);
+        EXPECT_TRUE(slice(now, start.size() + shorter.size(), 20) == slice(grown, start.size() + shorter.size(), 20))
+            << "the bytes behind the new end stay";
+
+        // What a fresh load finds is what was in memory.
+        const std::vector<std::uint8_t> edited = thinglist();
+        clearlevel();
+        load(path, "E1M1");
+        EXPECT_TRUE(thinglist() == edited);
+        clearlevel();
+    }
+}
+
+// Synthetic WADs for the lump-shape cases: all 27 levels, each with two things.
+WadBuilder classicbuilder() {
+    WadBuilder wad;
+    wad.opening();
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) wad.level(levelname(e, l), {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
+    }
+    wad.lump("TEXTURE1", {1, 2, 3, 4});
+    return wad;
+}
+
+TEST_F(WadWriterTest, PartialRecordsAreDroppedAndTheLumpAppended) {
+    WadBuilder wad = classicbuilder();
+    std::vector<std::uint8_t>& things25 = wad.levellump("E2M3", "THINGS").data;
+    things25.resize(25, 0x55);
+    const std::string path = save(wad.build(), "partial.wad");
+    load(path, "E1M1");
+    const std::vector<std::uint8_t> before = filebytes(path);
+    const int t = thingsindex(directoryof(before), "E2M3");
+    const std::size_t entryat = direntry(before, static_cast<std::size_t>(t));
+    const std::size_t oldat = static_cast<std::size_t>(peek32(before, entryat));
+    std::string problem;
+    ASSERT_TRUE(save(path, problem)) << problem;
+    const std::vector<std::uint8_t> now = filebytes(path);
+    ASSERT_EQ(now.size(), before.size() + 20);
+    EXPECT_EQ(peek32(now, entryat), static_cast<std::int32_t>(before.size()));
+    EXPECT_EQ(peek32(now, entryat + 4), 20);
+    EXPECT_TRUE(slice(now, before.size(), 20) == slice(before, oldat, 20));
+    EXPECT_TRUE(slice(now, oldat, 25) == slice(before, oldat, 25)) << "the old bytes stay";
+}
+
+TEST_F(WadWriterTest, EmptyThingsLumpKeepsItsEntryUntilAThingIsAdded) {
+    WadBuilder wad = classicbuilder();
+    wad.levellump("E3M9", "THINGS").data.clear();
+    const std::string path = save(wad.build(), "empty.wad");
+    load(path, "E3M9");
+    ASSERT_EQ(num.numthings, 0);
+    const std::vector<std::uint8_t> before = filebytes(path);
+    std::string problem;
+    ASSERT_TRUE(save(path, problem)) << problem;
+    EXPECT_TRUE(filebytes(path) == before);
+
+    addthing(3, 4, 2012);
+    ASSERT_TRUE(save(path, problem)) << problem;
+    const std::vector<std::uint8_t> now = filebytes(path);
+    const std::size_t entryat = direntry(now, static_cast<std::size_t>(thingsindex(directoryof(now), "E3M9")));
+    ASSERT_EQ(now.size(), before.size() + 10);
+    EXPECT_EQ(peek32(now, entryat), static_cast<std::int32_t>(before.size()));
+    EXPECT_EQ(peek32(now, entryat + 4), 10);
+    EXPECT_TRUE(slice(now, before.size(), 10) == shorts({3, 4, 90, 2012, 7}));
+}
+
+// E3M9's THINGS is the last lump of the file and grows; E1M1's, earlier in the same save, loses a
+// partial record and is appended right behind it, so E3M9 may no longer grow where it is.
+TEST_F(WadWriterTest, LumpDoesNotGrowOverOneAppendedInTheSameSave) {
+    WadBuilder wad = classicbuilder();
+    wad.levellump("E1M1", "THINGS").data.resize(25, 0x11);
+    std::vector<std::uint8_t> bytes = wad.build();
+    const std::vector<Entry> dir = directoryof(bytes);
+    const int t9 = thingsindex(dir, "E3M9");
+    const std::size_t entry9 = direntry(bytes, static_cast<std::size_t>(t9));
+    const std::vector<std::uint8_t> lump9 = slice(bytes, static_cast<std::size_t>(dir[static_cast<std::size_t>(t9)].offset), 20);
+    poke32(bytes, entry9, static_cast<std::int32_t>(bytes.size()));
+    bytes.insert(bytes.end(), lump9.begin(), lump9.end());
+    const std::string path = save(bytes, "twomoves.wad");
+    load(path, "E3M9");
+    addthing(77, 88, 2001);
+    const std::vector<std::uint8_t> edited = thinglist();
+    std::string problem;
+    ASSERT_TRUE(save(path, problem)) << problem;
+    const std::vector<std::uint8_t> now = filebytes(path);
+    const std::size_t entry1 = direntry(now, static_cast<std::size_t>(thingsindex(directoryof(now), "E1M1")));
+    EXPECT_EQ(peek32(now, entry1), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(peek32(now, entry1 + 4), 20);
+    EXPECT_EQ(peek32(now, entry9), static_cast<std::int32_t>(bytes.size() + 20));
+    EXPECT_EQ(peek32(now, entry9 + 4), 30);
+    ASSERT_EQ(now.size(), bytes.size() + 50);
+    EXPECT_TRUE(slice(now, bytes.size(), 20) == slice(bytes, static_cast<std::size_t>(dir[1 + 6].offset), 20));
+    EXPECT_TRUE(slice(now, bytes.size() + 20, 30) == edited);
+}
+
+TEST_F(WadWriterTest, SectorAndLineEditsAreWrittenInPlace) {
+    const std::string original = classicwadpath();
+    if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    const std::string path = loadcopy(original, "E1M2");
+    const std::vector<std::uint8_t> before = filebytes(path);
+    sectors* s = nullptr;
+    setlink(s, 3);
+    s->flooralt = -24;
+    s->ceilingalt = 200;
+    linedefs* line = nullptr;
+    setlink(line, 5);
+    line->clip = 0x21;
+    std::string problem;
+    ASSERT_TRUE(save(path, problem)) << problem;
+    std::vector<std::uint8_t> now = filebytes(path);
+    ASSERT_EQ(now.size(), before.size());
+    const std::size_t sat = static_cast<std::size_t>(group.levobjects[kLumpSectors].pointstart) + 3 * 26;
+    const std::size_t lat = static_cast<std::size_t>(group.levobjects[kLumpLinedefs].pointstart) + 5 * 14;
+    EXPECT_TRUE(slice(now, sat, 4) == shorts({-24, 200}));
+    EXPECT_TRUE(slice(now, lat + 4, 2) == shorts({0x21}));
+    for (std::size_t i = 0; i < 4; ++i) now[sat + i] = before[sat + i];
+    for (std::size_t i = 4; i < 6; ++i) now[lat + i] = before[lat + i];
+    EXPECT_TRUE(now == before) << "nothing else changed";
+}
+
+TEST_F(WadWriterTest, CountsBeyondTheirLumpsAreRefusedWithNothingWritten) {
+    const struct {
+        const char* label;
+        std::int32_t numbers::*count;
+        int lump;
+        std::int64_t size;
+        const char* lumpname;
+    } cases[] = {
+        {"sectors", &numbers::numsectors, kLumpSectors, 26, "SECTORS"},
+        {"lines", &numbers::numlines, kLumpLinedefs, 14, "LINEDEFS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WadBuilder wad = classicbuilder();
+        const std::string path = save(wad.build(), "counts.wad");
+        load(path, "E1M4");
+        addthing(5, 5, 2011);
+        const std::vector<std::uint8_t> before = filebytes(path);
+        const std::vector<std::uint8_t> list = thinglist();
+        num.*c.count = static_cast<std::int32_t>(group.levobjects[c.lump].objectlength / c.size) + 1;
+        // Enough records for the count, so only the lump's size can stop the write.
+        for (std::int32_t i = 0; i < 2; ++i) {
+            if (c.lump == kLumpSectors) linkfront(new sectors{});
+            else linkfront(new linedefs{});
+        }
+        const numbers counts = num;
+        std::string problem;
+        EXPECT_FALSE(save(path, problem));
+        EXPECT_NE(problem.find(c.lumpname), std::string::npos) << problem;
+        problem.clear();
+        EXPECT_FALSE(c.lump == kLumpSectors ? savelevelsectors(num, path.c_str(), group, problem)
+                                            : savelevellinedefs(num, path.c_str(), group, problem));
+        EXPECT_NE(problem.find(c.lumpname), std::string::npos) << problem;
+        EXPECT_TRUE(filebytes(path) == before) << "nothing was written";
+        EXPECT_TRUE(thinglist() == list);
+        EXPECT_EQ(num.*c.count, counts.*c.count);
+        clearlevel();
+    }
+}
+
+TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
+    WadBuilder wad;
+    wad.opening().level("E1M1", {{1, 1, 0, 1, 7}}).lump("TEXTURE1", {9});
+    const std::string path = save(wad.build(), "pwad.wad");
+    load(path, "E1M1");
+    const std::vector<std::uint8_t> before = filebytes(path);
+    const struct {
+        const char* label;
+        std::function<void()> damage;
+        const char* says;
+    } cases[] = {
+        {"edited level not in the WAD", [this] { std::memcpy(group.objectname, "E2M5\0\0\0", 8); }, "E2M5"},
+        {"no level groups at all", [] { for (auto& row : wadlayout.groupentry) for (int& g : row) g = -1; }, "no level group"},
+        {"group past the directory", [] { wadlayout.groupentry[0][0] = doomhead.entries - 3; }, "past the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const level keptgroup = group;
+        const WadLayout keptlayout = wadlayout;
+        c.damage();
+        std::string problem;
+        EXPECT_FALSE(save(path, problem));
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_TRUE(filebytes(path) == before);
+        group = keptgroup;
+        wadlayout = keptlayout;
+    }
+    std::string problem;
+    EXPECT_TRUE(save(path, problem)) << problem;
+}
+
+// Runs the save in a child process with the given restriction and reports its outcome as
+// "result|memory intact|problem", so limits and identities never touch the test process.
+std::string saveinchild(const std::function<bool()>& restrict, const std::function<std::string()>& run) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::string report = restrict() ? run() : "skip";
+        if (::write(fds[1], report.data(), report.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return report;
+}
+
+TEST_F(WadWriterTest, FailedWritesKeepTheDirectoryAndTheEdits) {
+    const std::string original = classicwadpath();
+    if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    enum Where { kInProcess, kChild };
+    const struct {
+        const char* label;
+        Where where;
+        // Prepares the file (or its path) and returns the path to save to.
+        std::function<std::string(const std::string& path)> prepare;
+        std::function<bool()> restrict;  // in the child, before the save
+        const char* says;
+        bool fileremains;
+    } cases[] = {
+        {"read-only file", kChild,
+         [this](const std::string& path) {
+             chmod(folder.path().c_str(), 0755);  // a user other than root must reach the file
+             chmod(path.c_str(), 0444);
+             return path;
+         },
+         [] {
+             // chmod does not stop root: write as an ordinary user instead.
+             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+             return true;
+         },
+         std::strerror(EACCES), true},
+        {"file too large for the system's limit (disk full)", kChild, [](const std::string& path) { return path; },
+         [this] {
+             signal(SIGXFSZ, SIG_IGN);
+             const auto size = static_cast<rlim_t>(std::filesystem::file_size(folder.file("edit.wad")));
+             const rlimit limit{size, size};
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         std::strerror(EFBIG), true},
+        {"WAD deleted", kInProcess, [](const std::string& path) { std::filesystem::remove(path); return path; }, nullptr,
+         std::strerror(ENOENT), false},
+        {"WAD truncated", kInProcess,
+         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); return path; },
+         nullptr, "cut short", true},
+        {"path is a folder", kInProcess,
+         [this](const std::string&) { std::filesystem::create_directory(folder.file("folder.wad")); return folder.file("folder.wad"); },
+         nullptr, std::strerror(EISDIR), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = loadcopy(original, "E1M1");
+        addthing(10, 20, 2011);
+        addthing(30, 40, 2012);  // one more than removed: the lump must be appended
+        things* t = nullptr;
+        setlink(t, 0);
+        t->x = static_cast<std::int16_t>(t->x + 16);
+        ASSERT_TRUE(removething(1));
+        --num.numthings;
+        const std::vector<std::uint8_t> list = thinglist();
+        const numbers counts = num;
+        things* const head = thingfirst;
+        episodes keptepisode[3];
+        std::copy(std::begin(episode), std::end(episode), keptepisode);
+        const auto memoryintact = [&] {
+            bool same = thingfirst == head && thinglist() == list && num.numthings == counts.numthings &&
+                        num.numsectors == counts.numsectors && num.numlines == counts.numlines;
+            for (int e = 0; e < 3; ++e) {
+                for (int l = 0; l < 9; ++l) {
+                    const object& a = episode[e].levelinfo[l].levobjects[kLumpThings];
+                    const object& b = keptepisode[e].levelinfo[l].levobjects[kLumpThings];
+                    same = same && a.pointstart == b.pointstart && a.objectlength == b.objectlength;
+                }
+            }
+            return same;
+        };
+        const std::string target = c.prepare(path);
+        const std::vector<std::uint8_t> before = filebytes(path);
+        const auto run = [&] {
+            std::string problem;
+            const bool ok = savelevelintowad(target.c_str(), group, problem);
+            return std::string(ok ? "saved" : "failed") + "|" + (memoryintact() ? "intact" : "changed") + "|" + problem;
+        };
+        const std::string report = c.where == kChild ? saveinchild(c.restrict, run) : run();
+        if (report == "skip") {
+            ADD_FAILURE() << "could not set up the restriction";
+        } else {
+            EXPECT_EQ(report.substr(0, 14), "failed|intact|") << report;
+            EXPECT_NE(report.find(c.says), std::string::npos) << report;
+        }
+        if (c.fileremains) {
+            EXPECT_TRUE(filebytes(path) == before) << "the file, its directory above all, is as it was";
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(target)) << "no file is made";
+        }
+        chmod(path.c_str(), 0644);
+        std::filesystem::remove(path);
+        clearlevel();
+    }
+}
+
+// After a failure the user can go on: the same edits are saved once the file is writable again.
+TEST_F(WadWriterTest, SaveSucceedsAfterAFailureWithTheSameEdits) {
+    const std::string original = classicwadpath();
+    if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    const std::string path = loadcopy(original, "E1M3");
+    addthing(1, 2, 2014);
+    const std::vector<std::uint8_t> edited = thinglist();
+    const std::vector<std::uint8_t> wad = filebytes(path);
+    std::filesystem::remove(path);
+    std::string problem;
+    ASSERT_FALSE(save(path, problem));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    ASSERT_TRUE(save(path, problem)) << problem;
+    clearlevel();
+    load(path, "E1M3");
+    EXPECT_TRUE(thinglist() == edited);
+}
+
+}  // namespace
+}  // namespace torvek
