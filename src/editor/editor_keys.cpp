@@ -6,7 +6,9 @@
 #include "editor/line_sector_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
+#include "changefile/deu_import.h"
 #include "editor/view_controls.h"
+#include "level/level_globals.h"
 #include "level/wad_writer.h"
 #include "platform/key_codes.h"
 #include "platform/mouse.h"
@@ -31,6 +33,23 @@ void savetowad(EditorState& s) {
     std::string problem;
     s.message = savelevelintowad(s.fname, s.levelinfo, problem) ? "Saved into " + std::string(s.fname)
                                                                   : "Not saved: " + problem;
+    s.drawflag = 1;
+}
+
+// 'M': the things of a DEU saved file replace the level's. A file that cannot be used leaves the
+// level as it was, and its message stays: the rest of the pass is skipped.
+void importdeu(EditorState& s) {
+    writestatus("");
+    char lfname[80] = {};
+    graphcin("DEU File name to convert with extention:  ", lfname, 15, 1, 1);
+    writestatus("Loading..");
+    const std::int32_t n = convertdeuthings(lfname, s.levelinfo);
+    if (n == -1) {
+        s.endpass = true;
+        return;
+    }
+    num.numthings = n;
+    s.message = "Conversion complete";
     s.drawflag = 1;
 }
 
@@ -67,6 +86,7 @@ void dispatchkey(EditorState& s) {
         case 'g': promptsectorvalue(s, SectorValue::kBrightness); break;
         case 'p': changespecial(s); break;
         case 's': savetowad(s); break;
+        case 'm': importdeu(s); break;
         case 'k': changeskill(s); break;
         case 'c': changetype(s); break;
         // The change-file commands join this table as they are built.

@@ -81,6 +81,10 @@ void editthings(maxes& xyminmax, char* fname, level levelinfo) {
         if (s.drawflag != 0) redraw(s);
         readkey(s);
         dispatchkey(s);
+        if (s.endpass) {
+            s.endpass = false;
+            continue;
+        }
         mousestep(s);
         refresh(s);
     }

@@ -22,6 +22,8 @@ struct EditorState {
     bool leftheld = false;  // the left button was down at the previous poll
     // A message to show in the status line after the next redraw, instead of the description.
     std::string message{};
+    // Set by a command that failed in a way whose message must stay: the pass ends at once.
+    bool endpass = false;
 };
 
 }  // namespace torvek
