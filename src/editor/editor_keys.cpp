@@ -3,13 +3,12 @@
 
 #include <string>
 
+#include "editor/file_commands.h"
 #include "editor/line_sector_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
-#include "changefile/deu_import.h"
 #include "editor/view_controls.h"
 #include "level/level_globals.h"
-#include "level/wad_writer.h"
 #include "platform/key_codes.h"
 #include "platform/mouse.h"
 #include "startup/help_box.h"
@@ -25,32 +24,6 @@ void showhelp() {
         case '3': help(mainsectorhelp); break;
         default: break;
     }
-}
-
-// 'S': the level into the WAD it came from. A failure is reported and nothing is lost: the
-// edits stay in memory and the WAD's directory still describes what it held.
-void savetowad(EditorState& s) {
-    std::string problem;
-    s.message = savelevelintowad(s.fname, s.levelinfo, problem) ? "Saved into " + std::string(s.fname)
-                                                                  : "Not saved: " + problem;
-    s.drawflag = 1;
-}
-
-// 'M': the things of a DEU saved file replace the level's. A file that cannot be used leaves the
-// level as it was, and its message stays: the rest of the pass is skipped.
-void importdeu(EditorState& s) {
-    writestatus("");
-    char lfname[80] = {};
-    graphcin("DEU File name to convert with extention:  ", lfname, 15, 1, 1);
-    writestatus("Loading..");
-    const std::int32_t n = convertdeuthings(lfname, s.levelinfo);
-    if (n == -1) {
-        s.endpass = true;
-        return;
-    }
-    num.numthings = n;
-    s.message = "Conversion complete";
-    s.drawflag = 1;
 }
 
 }  // namespace
@@ -87,9 +60,10 @@ void dispatchkey(EditorState& s) {
         case 'p': changespecial(s); break;
         case 's': savetowad(s); break;
         case 'm': importdeu(s); break;
+        case 'w': writechangefile(s); break;
+        case 'l': loadchangefile(s); break;
         case 'k': changeskill(s); break;
         case 'c': changetype(s); break;
-        // The change-file commands join this table as they are built.
         default: break;
     }
 }

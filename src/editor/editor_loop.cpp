@@ -4,6 +4,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/file_commands.h"
 #include "editor/item_randomizer.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
@@ -76,7 +77,7 @@ void editthings(maxes& xyminmax, char* fname, level levelinfo) {
     svertex[1] = -1;
     svertex[2] = -2;
     lineselect = 0;
-    // The start backup is written here once change files are built.
+    startbackup(s);
     while (s.ch != 'q') {
         if (s.drawflag != 0) redraw(s);
         readkey(s);
@@ -88,7 +89,7 @@ void editthings(maxes& xyminmax, char* fname, level levelinfo) {
         mousestep(s);
         refresh(s);
     }
-    // The quit backup is written here once change files are built.
+    quitbackup(s);
 }
 
 }  // namespace torvek

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "changefile/change_file.h"
 #include "editor/editor_loop.h"
 #include "level/disk_tables.h"
 #include "level/level_globals.h"
@@ -17,7 +18,9 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/random_generator.h"
+#include "level/record_lists.h"
 #include "startup/config_loader.h"
+#include "startup/heap_check.h"
 #include "startup/level_choice.h"
 #include "view/map_transform.h"
 
@@ -74,6 +77,43 @@ void loadlevel(int e, int l, const char* fname) {
     readlevelblockmap(l, fname, group);
 }
 
+// One change file per level of the WAD, named after the level's marker, without graphics.
+void backuprun(const char* fname) {
+    consolewriteline("---");
+    consolewriteline("Building Backup...");
+    for (int e = 0; e < 3; ++e) {
+        for (int l = 0; l < 9; ++l) {
+            if (!levelpresent(e, l)) continue;
+            consolewriteline("---");
+            consolewriteline("Episode " + std::to_string(e + 1));
+            saveinfo.episode = static_cast<std::int16_t>(e + 1);
+            saveinfo.level = static_cast<std::int16_t>(l + 1);
+            const level group = episode[e].levelinfo[l];
+            num.numthings = readlevelthings(l, fname, group, 1);
+            num.numlines = readlevellines(l, fname, group);
+            num.numsidedefs = readlevelsidedefs(l, fname, group);
+            num.numsectors = readlevelsectors(l, fname, group);
+            readlevelblockmap(l, fname, group);
+            savelevelthingst(num, levelname(e, l).c_str(), group, "Backup");
+            resetlink(static_cast<things*>(nullptr));
+            resetlink(static_cast<linedefs*>(nullptr));
+            resetlink(static_cast<sidedefs*>(nullptr));
+            resetlink(static_cast<sectors*>(nullptr));
+            consolewriteline("");
+        }
+    }
+    consolewriteline("");
+    consolewriteline("Done");
+}
+
+// The heap check's last resort: the level as it is now, into the change file "Crash".
+void crashsave() {
+    const int e = saveinfo.episode - 1;
+    const int l = saveinfo.level - 1;
+    if (!levelpresent(e, l)) return;
+    savelevelthingst(num, "Crash", episode[e].levelinfo[l], "Crash Recover");
+}
+
 bool startgraphics(bool graphicsmode) {
     int driver = kDriverVga;
     int mode = 2;
@@ -125,8 +165,8 @@ int runtorvek(int argc, char** argv) {
     }
     resolvepicturenames();
     if (sw.buildbackup) {
-        consolewriteline("The backup run (/b) is not available in this version yet.");
-        return 1;
+        backuprun(fname);
+        return 0;
     }
 
     consolewriteline("Load up DOOM palette");
@@ -149,6 +189,7 @@ int runtorvek(int argc, char** argv) {
     const int e = episodenum - 1;
     const int l = levelnum - 1;
     loadlevel(e, l, fname);
+    setcrashsave(crashsave);
     maxes xyminmax;
     findlimits(xyminmax);
     msetvideo(257, 0);

@@ -85,7 +85,6 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         {"no such file", {"nothere.wad"}, "Could not find file.. Remember to include the extention.\n"},
         {"a WAD without levels", {"nolevel.wad"}, "nolevel.wad is not a WAD TORVEK can read: it holds no complete level"},
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
-        {"the backup run", {"/b", pwad()}, "The backup run (/b) is not available in this version yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,6 +92,24 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         EXPECT_TRUE(said(c.message)) << out.str();
         EXPECT_EQ(getgraphmode(), -1);
     }
+}
+
+TEST_F(StartupTest, TheBackupRunWritesAChangeFilePerLevelAndEnds) {
+    const std::string wad = classicwadpath();
+    if (wad.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    EXPECT_EQ(run({"/b", "/v", wad}), 0);
+    EXPECT_TRUE(said("---\nBuilding Backup...\n---\nEpisode 1\n---\nExamine level 0\nNumber of objects "));
+    EXPECT_EQ(out.str().substr(out.str().size() - 7), "\n\nDone\n");
+    EXPECT_EQ(getgraphmode(), -1);
+    EXPECT_EQ(backend.windowsopened(), 0);  // no graphics at all
+    int files = 0;
+    for (int e = 1; e <= 3; ++e)
+        for (int l = 1; l <= 9; ++l) {
+            const std::string name = "E" + std::to_string(e) + "M" + std::to_string(l) + ".TVK";
+            const std::string lower = "E" + std::to_string(e) + "M" + std::to_string(l) + ".tvk";
+            files += std::ifstream(name).good() || std::ifstream(lower).good();
+        }
+    EXPECT_EQ(files, 27);
 }
 
 TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {

@@ -1,0 +1,20 @@
+// The editor's file commands and automatic backups: the WAD, change files, DEU files.
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace torvek {
+
+// 'S': the save backup when switched on, then the level into the WAD it came from.
+void savetowad(EditorState& s);
+// 'W': a change file under a typed name, with the description edited first.
+void writechangefile(EditorState& s);
+// 'L': a change file loaded back, after its confirmation page.
+void loadchangefile(EditorState& s);
+// 'M': the things of a DEU saved file replace the level's; a failure ends the pass.
+void importdeu(EditorState& s);
+// The automatic change files written when the editor starts and when it ends, when switched on.
+void startbackup(const EditorState& s);
+void quitbackup(const EditorState& s);
+
+}  // namespace torvek
