@@ -106,13 +106,16 @@ void backuprun(const char* fname) {
     consolewriteline("Done");
 }
 
-// The heap check's last resort: the level as it is now, into the change file "Crash".
-void crashsave() {
+}  // namespace
+
+void savecrashrecovery() {
     const int e = saveinfo.episode - 1;
     const int l = saveinfo.level - 1;
     if (!levelpresent(e, l)) return;
     savelevelthingst(num, "Crash", episode[e].levelinfo[l], "Crash Recover");
 }
+
+namespace {
 
 bool startgraphics(bool graphicsmode) {
     int driver = kDriverVga;
@@ -189,7 +192,7 @@ int runtorvek(int argc, char** argv) {
     const int e = episodenum - 1;
     const int l = levelnum - 1;
     loadlevel(e, l, fname);
-    setcrashsave(crashsave);
+    setcrashsave(savecrashrecovery);
     maxes xyminmax;
     findlimits(xyminmax);
     msetvideo(257, 0);

@@ -6,4 +6,8 @@ namespace torvek {
 // Runs TORVEK with the command line; returns the exit status. The platform backend must be set.
 int runtorvek(int argc, char** argv);
 
+// The heap check's last resort: the loaded level as it is now, into the change file "Crash"
+// with the description "Crash Recover".
+void savecrashrecovery();
+
 }  // namespace torvek

@@ -1,0 +1,173 @@
+// 'W', 'L', the automatic backups and the crash save, through the editor on a small WAD.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../platform/platform_fixture.h"
+#include "changefile/compressed_stream.h"
+#include "editor/editor_loop.h"
+#include "level/level_globals.h"
+#include "level/level_lump_reader.h"
+#include "level/record_lists.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
+#include "startup/configuration_tables.h"
+#include "startup/heap_check.h"
+#include "startup/startup.h"
+#include "support/wad_builder.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+// The description a change file holds, read as the loader reads its header.
+std::string descriptionof(const std::string& path) {
+    cpifstream in(path.c_str());
+    char magic[16] = {};
+    in.get(magic, 16, 10);
+    char header[34] = {};
+    in.read(header, 34);
+    return std::string(header + 4, strnlen(header + 4, 30));
+}
+
+class FileCommandsTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        startvga();
+        WadBuilder().level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}},
+                           {{0, 1, 1, 0, 0, 0, -1}})
+            .write("edit.wad");
+        load();
+        config = configs{};
+        std::memset(saveinfo.description, 0, sizeof saveinfo.description);
+        saveinfo.episode = 1;
+        saveinfo.level = 1;
+        redirectconsole(nullptr, &sink);
+    }
+    void TearDown() override {
+        redirectconsole(nullptr, nullptr);
+        clear();
+        config = configs{};
+        std::filesystem::current_path(home);
+        PlatformTest::TearDown();
+    }
+    static void clear() {
+        resetlink(static_cast<things*>(nullptr));
+        resetlink(static_cast<linedefs*>(nullptr));
+        resetlink(static_cast<sidedefs*>(nullptr));
+        resetlink(static_cast<sectors*>(nullptr));
+        num = numbers{};
+    }
+    void load() {
+        clear();
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        std::ifstream in("edit.wad", std::ios::binary);
+        std::string problem;
+        ASSERT_TRUE(readdirectory(in, problem)) << problem;
+        const level g = episode[0].levelinfo[0];
+        num.numthings = readlevelthings(0, "edit.wad", g, 0);
+        num.numlines = readlevellines(0, "edit.wad", g);
+        num.numsidedefs = readlevelsidedefs(0, "edit.wad", g);
+        num.numvertexs = readlevelvertexs(0, "edit.wad", g);
+        num.numsectors = readlevelsectors(0, "edit.wad", g);
+        readlevelblockmap(0, "edit.wad", g);
+        redirectconsole(nullptr, &sink);
+    }
+    void runeditor() {
+        maxes view;
+        findlimits(view);
+        char name[] = "edit.wad";
+        editthings(view, name, episode[0].levelinfo[0]);
+    }
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(4);
+    }
+    void type(const std::string& text) {
+        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
+    }
+
+    TempFolder folder;
+    std::filesystem::path home;
+    std::ostringstream sink;
+};
+
+TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
+    backend.move(600, 50);
+    backend.idle(3);
+    press(characterkey('w'));
+    type("mine\r");
+    type("First try\r");
+    backend.move(300, 400);
+    backend.idle(3);
+    press(characterkey('i'));  // a change after the file was written
+    press(characterkey('l'));
+    type("mine\r");
+    press(characterkey('y'));  // the confirmation page
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_TRUE(std::filesystem::exists("MINE.tvk"));
+    EXPECT_EQ(descriptionof("MINE.tvk"), "First try");
+    EXPECT_EQ(num.numthings, 2);  // the inserted thing is gone again
+    EXPECT_STREQ(saveinfo.description, "First try");
+}
+
+TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {
+    backend.move(600, 50);
+    backend.idle(3);
+    press(characterkey('w'));
+    type("one\r");
+    type("Kept\r");
+    press(characterkey('w'));
+    type("two\r");
+    type("\r");  // the description as it stands
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_EQ(descriptionof("TWO.tvk"), "Kept");
+}
+
+TEST_F(FileCommandsTest, AutomaticBackupsAtStartOnEverySaveAndAtTheEnd) {
+    config.autobackup[0] = 1;
+    config.autobackup[1] = 1;
+    config.autobackup[2] = 1;
+    backend.idle(1);
+    backend.run([] { EXPECT_TRUE(std::filesystem::exists("START.tvk")); });
+    press(characterkey('s'));
+    backend.run([] {
+        EXPECT_EQ(descriptionof("BACKUP.tvk"), "Save Backup");
+        std::filesystem::remove("BACKUP.tvk");
+    });
+    press(characterkey('s'));
+    backend.run([] { EXPECT_TRUE(std::filesystem::exists("BACKUP.tvk")); });
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_EQ(descriptionof("START.tvk"), "Start Backup");
+    EXPECT_EQ(descriptionof("BACKUP.tvk"), "Save Backup");
+    EXPECT_EQ(descriptionof("QUIT.tvk"), "Quit Backup");
+}
+
+TEST_F(FileCommandsTest, ADamagedHeapSavesTheLevelAsCrashAndEndsWithStatusOne) {
+    // The child is a fork: it writes into this test's folder, with this test's level.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            setcrashsave(savecrashrecovery);
+            unsigned char* volatile block = reinterpret_cast<unsigned char*>(new things{});
+            block[sizeof(things)] ^= 0xFF;  // into the guard after it
+            checkmem();
+        },
+        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(std::filesystem::exists("CRASH.tvk"));
+    EXPECT_EQ(descriptionof("CRASH.tvk"), "Crash Recover");
+}
+
+}  // namespace
+}  // namespace torvek
