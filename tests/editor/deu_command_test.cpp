@@ -1,16 +1,23 @@
 // 'M' in the editor: a DEU saved file's things replace the level's, and a bad file changes nothing.
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "editor_fixture.h"
+#include "support/wad_builder.h"
 
 namespace torvek {
 namespace {
 
+// Each test types a short name, so it works in a folder of its own.
 class DeuCommandTest : public EditorTest {
 protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+    }
     void TearDown() override {
-        std::remove("m.deu");
+        std::filesystem::current_path(home);
         EditorTest::TearDown();
     }
     void importfile(const std::string& name) {
@@ -25,6 +32,9 @@ protected:
         backend.key(BiosKey{13, 0x1C, false});
         backend.idle(4);
     }
+
+    TempFolder folder;
+    std::filesystem::path home;
 };
 
 TEST_F(DeuCommandTest, TheThingsOfTheFileReplaceTheLevels) {
