@@ -42,42 +42,58 @@ statuslong() {
     convert "$out/$1.png" -crop $((480 * scale))x$((17 * scale))+$((150 * scale))+$((2 * scale)) +repage \
         -threshold 50% -format '%[fx:mean>0]' info:
 }
+# Takes screenshots until the status line is long (1) or short (0) as wanted, for up to 10 s:
+# a busy machine may take a while to show a change.
+statusbecomes() {
+    for _ in $(seq 40); do
+        shot "$1"
+        [ "$(statuslong "$1")" = "$2" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
 sleep 1
 point 610 420
-shot map
+statusbecomes map 0 || fail "the status line describes something at an empty place"
 lit=$(convert "$out/map.png" -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -gt $((3000 * scale * scale)) ] || fail "the map is not drawn ($lit lit pixels)"
-[ "$(statuslong map)" = 0 ] || fail "the status line describes something at an empty place"
 
 point 404 88  # a thing of E1M1
-shot thing
-[ "$(statuslong thing)" = 1 ] || fail "pointing at a thing shows no description"
+statusbecomes thing 1 || fail "pointing at a thing shows no description"
 
 point 446 37 && xdotool click --window "$wid" 1 && sleep 0.3
 point 472 69 && xdotool click --window "$wid" 1 && sleep 0.3
 for mode in line sector1 sector2; do
     [ "$mode" = line ] || { xdotool key --window "$wid" F9; sleep 0.2; }
     point 300 $((300 + ${#mode}))  # a move refreshes the status line
-    shot "$mode"
-    [ "$(statuslong "$mode")" = 1 ] || fail "the $mode of the two marks is not described"
+    sleep 0.3
+    statusbecomes "$mode" 1 || fail "the $mode of the two marks is not described"
 done
 sectordiff=$(compare -metric AE <(convert "$out/sector1.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) \
     <(convert "$out/sector2.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) null: 2>&1 || true)
 [ "$sectordiff" != 0 ] || fail "both sectors read the same"
 
 shot before-help
-xdotool key --window "$wid" F1 && sleep 0.5
-shot help
-[ "$(compare -metric AE "$out/before-help.png" "$out/help.png" null: 2>&1 || true)" != 0 ] || fail "F1 showed no box"
-xdotool key --window "$wid" x && sleep 0.5
-shot after-help
-diff=$(compare -metric AE "$out/before-help.png" "$out/after-help.png" null: 2>&1 || true)
-[ "$diff" = 0 ] || fail "the map under the help box came back with $diff pixels changed"
+xdotool key --window "$wid" F1
+# Waits up to 10 s until the window differs from (want "differs") or equals the picture before.
+changed() {
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot "$1"
+        diff=$(compare -metric AE "$out/before-help.png" "$out/$1.png" null: 2>&1 || true)
+        if [ "$2" = differs ]; then [ "$diff" != 0 ] && return 0; else [ "$diff" = 0 ] && return 0; fi
+    done
+    return 1
+}
+changed help differs || fail "F1 showed no box"
+xdotool key --window "$wid" x
+changed after-help same || fail "the map under the help box came back with $diff pixels changed"
 
-xdotool key --window "$wid" q && sleep 0.5
+xdotool key --window "$wid" q
+for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
 grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
 xdotool click --window "$wid" 1
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
 wait "$pid" || fail "the program exited with an error"
 pid=""
