@@ -47,24 +47,6 @@ void refuse(const std::string& message) {
     delay(1000);
 }
 
-template <class V>
-void headerfields(V& v, saveinformation& h) {
-    v.i16(h.episode);
-    v.i16(h.level);
-    v.chars(h.description, sizeof h.description);
-}
-
-template <class V>
-void countfields(V& v, numbers& n) {
-    v.i32(n.numthings);
-    v.i32(n.numlines);
-    v.i32(n.numsidedefs);
-    v.i32(n.numvertexs);
-    v.i32(n.numsectors);
-    v.i32(n.numssegs);
-    v.i32(n.numnodes);
-}
-
 // Writes records 0 to count - 1 of a list; false once the stream has failed.
 template <class T>
 bool writerecords(cpofstream& out, std::int32_t count) {
@@ -148,8 +130,8 @@ void savelevelthingst(numbers num, const std::string& fname, level levelinfo, co
     out.write(filler, sizeof filler);
     std::uint8_t bytes[headersize + countssize];
     ByteWriter writer(bytes);
-    headerfields(writer, header);
-    countfields(writer, num);
+    fields(writer, header);
+    fields(writer, num);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
 
     const bool written = writerecords<things>(out, num.numthings) && writerecords<linedefs>(out, num.numlines) &&
@@ -212,8 +194,8 @@ void readlevelthingst(const std::string& fname, level& levelinfo) {
     saveinformation header;
     numbers counts;
     ByteReader reader(data.data() + headeroffset, headersize + countssize);
-    headerfields(reader, header);
-    countfields(reader, counts);
+    fields(reader, header);
+    fields(reader, counts);
     if (!countsfit(counts)) {
         refuse("Damaged change file: " + name + " counts more records than a level can number..");
         return;

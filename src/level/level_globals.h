@@ -20,6 +20,14 @@ struct saveinformation {
     std::int16_t level = 0;
     char description[30] = {};
 };
+// The header of a change file: episode, level and description.
+template <class V>
+constexpr void fields(V& v, saveinformation& r) {
+    v.i16(r.episode);
+    v.i16(r.level);
+    v.chars(r.description, sizeof r.description);
+}
+static_assert(disksize<saveinformation>() == 34);
 
 // List heads; the record read last stands first. Change the lists only through the operations
 // of record_lists.h, which keep the lookup by record number in step.

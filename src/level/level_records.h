@@ -239,6 +239,19 @@ struct numbers {
     std::int32_t numnodes = 0;
 };
 
+// The counts as change files store them, seven signed 32-bit numbers.
+template <class V>
+constexpr void fields(V& v, numbers& r) {
+    v.i32(r.numthings);
+    v.i32(r.numlines);
+    v.i32(r.numsidedefs);
+    v.i32(r.numvertexs);
+    v.i32(r.numsectors);
+    v.i32(r.numssegs);
+    v.i32(r.numnodes);
+}
+static_assert(disksize<numbers>() == 28);
+
 // The view: extent, zoom divisors and pan of the map on the screen.
 struct maxes {
     std::int16_t xmax = 0;

@@ -12,16 +12,6 @@
 namespace torvek {
 namespace {
 
-using Pixel = std::pair<int, int>;
-
-std::set<Pixel> litpixels() {
-    std::set<Pixel> lit;
-    const IndexedScreen& s = currentscreen();
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x)
-            if (s.pixel(x, y) != 0) lit.insert({x, y});
-    return lit;
-}
 
 std::set<Pixel> pixelsofcolor(int color) {
     std::set<Pixel> lit;

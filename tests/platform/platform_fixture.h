@@ -3,13 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/indexed_screen.h"
 #include "platform/input_state.h"
 #include "platform/mouse.h"
 #include "platform/scripted_backend.h"
 
 namespace torvek {
+
+using Pixel = std::pair<int, int>;
+
+// Every pixel of the screen that is not black.
+inline std::set<Pixel> litpixels() {
+    std::set<Pixel> lit;
+    const IndexedScreen& s = currentscreen();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) != 0) lit.insert({x, y});
+    return lit;
+}
 
 class PlatformTest : public ::testing::Test {
 protected:
