@@ -28,11 +28,52 @@ void putword(std::uint8_t* at, unsigned word) {
     at[1] = static_cast<std::uint8_t>((word >> 8) & 0xFF);
 }
 
+std::uint64_t load64(const std::uint8_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// How many bytes lead the first difference in two 8-byte words loaded from memory (nonzero xor).
+int samebytes(std::uint64_t difference) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::countr_zero(difference) / 8;
+    } else {
+        return std::countl_zero(difference) / 8;
+    }
+}
+
+// Length of the stretch from a that equals the one from b, at most most bytes; 8 bytes a step.
+int matchlength(const std::uint8_t* a, const std::uint8_t* b, int most) {
+    int len = 0;
+    while (len + 8 <= most) {
+        const std::uint64_t difference = load64(a + len) ^ load64(b + len);
+        if (difference != 0) return len + samebytes(difference);
+        len += 8;
+    }
+    while (len < most && a[len] == b[len]) ++len;
+    return len;
+}
+
+// Length of the run of c from at, at most most bytes.
+int runlength(const std::uint8_t* at, std::uint8_t c, int most) {
+    const std::uint64_t pattern = 0x0101010101010101ull * c;
+    int len = 0;
+    while (len + 8 <= most) {
+        const std::uint64_t difference = load64(at + len) ^ pattern;
+        if (difference != 0) return len + samebytes(difference);
+        len += 8;
+    }
+    while (len < most && at[len] == c) ++len;
+    return len;
+}
+
 }  // namespace
 
 void cleardictionary(std::uint16_t* dictionary) { std::fill(dictionary, dictionary + HASH_LEN, kEmptyEntry); }
 
-int compress(const std::uint8_t* input, int n, std::uint8_t* out, std::uint16_t* dictionary) {
+int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restrict out,
+             std::uint16_t* __restrict dictionary) {
     if (n <= kStoreAtMost) return store(input, n, out);
 
     // Compared as a signed number: for blocks under 48 bytes the coder gives up at the first
@@ -55,11 +96,15 @@ int compress(const std::uint8_t* input, int n, std::uint8_t* out, std::uint16_t*
         ++items;
 
         const std::uint8_t c = input[p];
-        const int runend = std::min(n, p + kMaxRun);
-        int q = p + 1;
-        while (q < runend && input[q] == c) ++q;
-        const int r = q - p;
-        if (r >= 3) {
+        // Both tests need three bytes: a run of fewer does not count, nor does a shorter copy.
+        if (n - p <= 2) {
+            out[o++] = c;
+            ++p;
+            bits <<= 1;
+            continue;
+        }
+        if (input[p + 1] == c && input[p + 2] == c) {
+            const int r = 3 + runlength(input + p + 3, c, std::min(n - p, kMaxRun) - 3);
             if (r <= 18) {
                 out[o++] = static_cast<std::uint8_t>(r - 3);
             } else {
@@ -73,37 +118,30 @@ int compress(const std::uint8_t* input, int n, std::uint8_t* out, std::uint16_t*
             continue;
         }
 
-        if (n - p > 2) {
-            const unsigned hash =
-                ((((input[p] & 15u) << 8) | input[p + 1]) ^ ((input[p] >> 4) | (unsigned{input[p + 2]} << 4))) &
-                (HASH_LEN - 1);
-            const int cand = dictionary[hash];
-            dictionary[hash] = static_cast<std::uint16_t>(p);
-            // One unsigned test covers an empty entry, a candidate ahead of p (both wrap to
-            // large distances) and one too far back; closer than 3 can never give 3 bytes.
-            const unsigned distance = static_cast<unsigned>(p - cand);
-            if (distance - 3u <= unsigned{kMaxDistance - 3} &&
-                ((input[cand] == input[p]) & (input[cand + 1] == input[p + 1]) & (input[cand + 2] == input[p + 2]))) {
-                const int d = static_cast<int>(distance);
-                // The source ends before the destination begins, so a copy never overlaps itself.
-                const int most = std::min({kMaxCopy, n - p, d});
-                int len = 0;
-                while (len < most && input[cand + len] == input[p + len]) ++len;
-                if (len >= 3) {
-                    const int g = d - 3;
-                    if (len <= 15) {
-                        out[o++] = static_cast<std::uint8_t>(len * 16 + (g & 15));
-                        out[o++] = static_cast<std::uint8_t>(g >> 4);
-                    } else {
-                        out[o++] = static_cast<std::uint8_t>(0x20 + (g & 15));
-                        out[o++] = static_cast<std::uint8_t>(g >> 4);
-                        out[o++] = static_cast<std::uint8_t>(len - 16);
-                    }
-                    p += len;
-                    bits = (bits << 1) | 1;
-                    continue;
-                }
+        const unsigned hash =
+            ((((c & 15u) << 8) | input[p + 1]) ^ ((c >> 4) | (unsigned{input[p + 2]} << 4))) & (HASH_LEN - 1);
+        const int cand = dictionary[hash];
+        dictionary[hash] = static_cast<std::uint16_t>(p);
+        // One unsigned test covers an empty entry, a candidate ahead of p (both wrap to large
+        // distances) and one too far back; closer than 3 can never give 3 bytes.
+        const unsigned distance = static_cast<unsigned>(p - cand);
+        if (distance - 3u <= unsigned{kMaxDistance - 3} && input[cand] == c && input[cand + 1] == input[p + 1] &&
+            input[cand + 2] == input[p + 2]) {
+            const int d = static_cast<int>(distance);
+            // The source ends before the destination begins, so a copy never overlaps itself.
+            const int len = 3 + matchlength(input + cand + 3, input + p + 3, std::min({kMaxCopy, n - p, d}) - 3);
+            const int g = d - 3;
+            if (len <= 15) {
+                out[o++] = static_cast<std::uint8_t>(len * 16 + (g & 15));
+                out[o++] = static_cast<std::uint8_t>(g >> 4);
+            } else {
+                out[o++] = static_cast<std::uint8_t>(0x20 + (g & 15));
+                out[o++] = static_cast<std::uint8_t>(g >> 4);
+                out[o++] = static_cast<std::uint8_t>(len - 16);
             }
+            p += len;
+            bits = (bits << 1) | 1;
+            continue;
         }
 
         out[o++] = c;
@@ -114,82 +152,88 @@ int compress(const std::uint8_t* input, int n, std::uint8_t* out, std::uint16_t*
     return o;
 }
 
+namespace {
+
+// Copies count bytes from d bytes back in the output, as a byte-by-byte copy would (so an
+// overlapping copy repeats its pattern). room is how many bytes the output still holds after
+// the copy's destination; pieces may write up to 15 bytes past the copy when room allows,
+// bytes that the next items overwrite or that lie beyond the block's output.
+void copyback(std::uint8_t* to, int d, int count, int room) {
+    const std::uint8_t* from = to - d;
+    if (d >= 16 && count + 15 <= room) {
+        // Each piece's source ends at or before its destination: all of it is written already.
+        for (int i = 0; i < count; i += 16) std::memcpy(to + i, from + i, 16);
+    } else if (d >= 8 && count + 7 <= room) {
+        for (int i = 0; i < count; i += 8) std::memcpy(to + i, from + i, 8);
+    } else if (count <= d) {
+        std::memcpy(to, from, static_cast<std::size_t>(count));
+    } else {
+        for (int i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
+}  // namespace
+
 int decompress(const std::uint8_t* payload, int length, std::uint8_t* out) {
     const std::uint8_t* in = payload;
     const std::uint8_t* const end = payload + length;
     int o = 0;
-    unsigned control = 0;
-    unsigned mask = 0;
     while (in < end) {
-        mask >>= 1;
-        if (mask == 0) {
-            if (end - in < 2) return -1;
-            control = in[0] | (unsigned{in[1]} << 8);
-            in += 2;
-            mask = 0x8000;
-            // A group of literals only is common in stored-looking stretches: take it whole.
-            if (control == 0 && end - in >= 16 && o + 16 <= CBUF_SIZE) {
-                std::memcpy(out + o, in, 16);
-                o += 16;
-                in += 16;
-                mask = 1;
+        if (end - in < 2) return -1;
+        // The group's item bits from bit 31 down, and a marker bit below them: the group is
+        // done when the marker alone is left at the top.
+        std::uint32_t bits = (std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8)) << 16 | 0x8000u;
+        in += 2;
+        while (bits != 0x80000000u && in < end) {
+            if ((bits & 0x80000000u) == 0) {
+                // This literal and those straight after it in the group, in one move. In the
+                // last group the zero bits after its last item are not literals: the payload
+                // ends first.
+                const int k = std::min(std::countl_zero(bits), static_cast<int>(end - in));
+                const int room = CBUF_SIZE - o;
+                if (k > room) return -1;
+                if (end - in >= 16 && room >= 16) {
+                    std::memcpy(out + o, in, 16);
+                } else {
+                    std::memcpy(out + o, in, static_cast<std::size_t>(k));
+                }
+                o += k;
+                in += k;
+                bits <<= k;
                 continue;
             }
-            if (in == end) break;  // a control word with no items after it
-        }
-        if ((control & mask) == 0) {
-            // Take this literal and the literals straight after it under the same control word
-            // in one move: the bits below mask tell how many there are.
-            const unsigned later = control & (mask - 1);
-            const int at = std::countr_zero(mask);
-            int k = later == 0 ? at + 1 : at + 1 - std::bit_width(later);
-            k = std::min(k, static_cast<int>(end - in));
-            if (k > CBUF_SIZE - o) return -1;
-            std::memcpy(out + o, in, static_cast<std::size_t>(k));
-            o += k;
-            in += k;
-            mask >>= (k - 1);
-            continue;
-        }
-        const unsigned command = *in >> 4;
-        const unsigned low = *in & 15u;
-        ++in;
-        if (command <= 1) {
-            int count;
-            if (command == 0) {
-                count = static_cast<int>(low) + 3;
-            } else {
+            bits <<= 1;
+            const unsigned command = *in >> 4;
+            const unsigned low = *in & 15u;
+            ++in;
+            if (command >= 2) {
+                if (in == end) return -1;
+                const int d = static_cast<int>(low + 16u * *in++) + 3;
+                int count = static_cast<int>(command);
+                if (command == 2) {
+                    if (in == end) return -1;
+                    count = *in++ + 16;
+                }
+                const int room = CBUF_SIZE - o;
+                if (d > o || count > room) return -1;
+                copyback(out + o, d, count, room);
+                o += count;
+                continue;
+            }
+            int count = static_cast<int>(low) + 3;
+            if (command == 1) {
                 if (in == end) return -1;
                 count = static_cast<int>(low + 16u * *in++) + 19;
             }
-            if (in == end || count > CBUF_SIZE - o) return -1;
-            std::memset(out + o, *in++, static_cast<std::size_t>(count));
+            const int room = CBUF_SIZE - o;
+            if (in == end || count > room) return -1;
+            if (count <= 16 && room >= 16) {
+                std::memset(out + o, *in++, 16);
+            } else {
+                std::memset(out + o, *in++, static_cast<std::size_t>(count));
+            }
             o += count;
-            continue;
         }
-        if (in == end) return -1;
-        const int d = static_cast<int>(low + 16u * *in++) + 3;
-        int count;
-        if (command == 2) {
-            if (in == end) return -1;
-            count = *in++ + 16;
-        } else {
-            count = static_cast<int>(command);
-        }
-        if (d > o || count > CBUF_SIZE - o) return -1;
-        std::uint8_t* to = out + o;
-        const std::uint8_t* from = to - d;
-        if (d >= 16 && count + 15 <= CBUF_SIZE - o) {
-            // Whole 16-byte pieces: each piece's source lies before its destination, and the
-            // few bytes written past the copy are overwritten next or lie beyond the output.
-            for (int i = 0; i < count; i += 16) std::memcpy(to + i, from + i, 16);
-        } else if (count <= d) {
-            std::memcpy(to, from, static_cast<std::size_t>(count));
-        } else {
-            // Only a damaged or foreign block overlaps; byte by byte repeats the pattern.
-            for (int i = 0; i < count; ++i) to[i] = from[i];
-        }
-        o += count;
     }
     return o;
 }

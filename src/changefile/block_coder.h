@@ -19,6 +19,7 @@ void cleardictionary(std::uint16_t* dictionary);
 // Codes the n bytes (0 to CBUF_SIZE) of input into out, which holds CBUF_SIZE bytes. Returns the
 // block's length word: the payload length when the items pay off, or -n when the input was
 // stored as it is. The dictionary carries over from block to block; its entries are only hints.
+// The input, out and the dictionary are three separate areas.
 int compress(const std::uint8_t* input, int n, std::uint8_t* out, std::uint16_t* dictionary);
 
 // Decodes a payload of length bytes into out, which holds CBUF_SIZE bytes. Returns the number of

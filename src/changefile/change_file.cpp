@@ -20,7 +20,8 @@ namespace {
 
 constexpr char magic[] = "TORVEK 2.00";
 constexpr std::size_t magicsize = sizeof magic;  // with its zero byte
-constexpr std::size_t headeroffset = 16;         // after the magic and the 4 filler bytes
+constexpr std::size_t headeroffset = 16;
+static_assert(magicsize + 4 == headeroffset, "the header follows the magic and 4 filler bytes");
 constexpr std::size_t headersize = 34;
 constexpr std::size_t countsoffset = headeroffset + headersize;
 constexpr std::size_t countssize = 28;
