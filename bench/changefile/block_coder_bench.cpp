@@ -136,6 +136,39 @@ void BM_TorvekDecompress(benchmark::State& state) {
     report(state, data, blocks.codedbytes);
 }
 
+// The least any coder of this format must do per input position of a block it ends up storing:
+// the dictionary carries into the next block and decides its bytes, so every position up to the
+// give-up point is hashed and entered, and its byte is put out. Shown beside LZ4, whose coder
+// may skip ahead over data that does not compress.
+int dictionaryonly(const std::uint8_t* __restrict input, int n, std::uint8_t* __restrict out,
+                   std::uint16_t* __restrict dictionary) {
+    int reachable = 0;
+    for (int p = 0; p + 2 < n; ++p) {
+        const unsigned hash =
+            ((((input[p] & 15u) << 8) | input[p + 1]) ^ ((input[p] >> 4) | (unsigned{input[p + 2]} << 4))) &
+            (HASH_LEN - 1);
+        const unsigned distance = static_cast<unsigned>(p - dictionary[hash]);
+        dictionary[hash] = static_cast<std::uint16_t>(p);
+        reachable += distance - 3u <= 4095u;
+        out[p] = input[p];
+    }
+    return reachable;
+}
+
+void BM_DictionaryWorkAlone(benchmark::State& state) {
+    const Bytes& data = input(static_cast<int>(state.range(0)));
+    std::vector<std::uint16_t> dictionary(HASH_LEN);
+    Bytes out(CBUF_SIZE);
+    for (auto _ : state) {
+        cleardictionary(dictionary.data());
+        for (std::size_t at = 0; at < data.size(); at += CBUF_SIZE) {
+            const int n = static_cast<int>(std::min<std::size_t>(CBUF_SIZE, data.size() - at));
+            benchmark::DoNotOptimize(dictionaryonly(data.data() + at, n, out.data(), dictionary.data()));
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+
 #ifdef TORVEK_HAVE_LZ4
 void BM_Lz4Compress(benchmark::State& state) {
     const Bytes& data = input(static_cast<int>(state.range(0)));
@@ -185,6 +218,7 @@ void BM_Lz4Decompress(benchmark::State& state) {
 // Argument 0: E1M1's level data; 1: random bytes.
 BENCHMARK(BM_TorvekCompress)->Arg(0)->Arg(1);
 BENCHMARK(BM_TorvekDecompress)->Arg(0)->Arg(1);
+BENCHMARK(BM_DictionaryWorkAlone)->Arg(1);
 #ifdef TORVEK_HAVE_LZ4
 BENCHMARK(BM_Lz4Compress)->Arg(0)->Arg(1);
 BENCHMARK(BM_Lz4Decompress)->Arg(0)->Arg(1);
