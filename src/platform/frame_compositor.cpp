@@ -26,9 +26,10 @@ void composeframe(const IndexedScreen& screen, const PointerView& pointer,
         lookup[i] = 0xFF000000u | (static_cast<std::uint32_t>(dactobyte(c.r)) << 16) |
                     (static_cast<std::uint32_t>(dactobyte(c.g)) << 8) | dactobyte(c.b);
     }
-    std::size_t k = 0;
+    std::uint32_t* to = rgba.data();
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) rgba[k++] = lookup[screen.pixel(x, y)];
+        const std::uint8_t* from = screen.row(y);
+        for (int x = 0; x < width; ++x) *to++ = lookup[from[x]];
     }
     if (!pointer.visible || pointer.shape == nullptr) return;
     // The pointer lives on the driver's 640 x 480 screen; a smaller mode shows it scaled down.

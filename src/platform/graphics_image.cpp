@@ -1,6 +1,7 @@
 // Image blocks: saving a screen rectangle and putting it back.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/indexed_screen.h"
@@ -35,9 +36,7 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
     out[3] = static_cast<std::uint8_t>(h >> 8);
     const IndexedScreen& screen = currentscreen();
     std::uint8_t* p = out + kHeader;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) *p++ = screen.pixel(left + x, top + y);
-    }
+    for (int y = 0; y < h; ++y, p += w) screen.readrow(left, top + y, w, p);
 }
 
 void putimage(int left, int top, const void* buffer, int op) {
@@ -47,22 +46,27 @@ void putimage(int left, int top, const void* buffer, int op) {
     const int h = in[2] | (in[3] << 8);
     IndexedScreen& screen = currentscreen();
     const std::uint8_t* p = in + kHeader;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x, ++p) {
-            const int sx = left + x;
-            const int sy = top + y;
-            if (!screen.inside(sx, sy)) continue;
-            const int old = screen.pixel(sx, sy);
-            int v = *p;
-            switch (op) {
-                case kXorPut: v ^= old; break;
-                case kOrPut: v |= old; break;
-                case kAndPut: v &= old; break;
-                case kNotPut: v = ~v; break;
-                default: break;
-            }
-            screen.plot(sx, sy, v);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y, p += w) {
+        const int sy = top + y;
+        if (sy < 0 || sy >= screen.height()) continue;
+        if (op == kCopyPut) {
+            screen.writerow(left, sy, w, p);
+            continue;
         }
+        screen.readrow(left, sy, w, row.data());
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t v = p[x];
+            std::uint8_t& old = row[static_cast<std::size_t>(x)];
+            switch (op) {
+                case kXorPut: old = static_cast<std::uint8_t>(v ^ old); break;
+                case kOrPut: old = static_cast<std::uint8_t>(v | old); break;
+                case kAndPut: old = static_cast<std::uint8_t>(v & old); break;
+                case kNotPut: old = static_cast<std::uint8_t>(~v); break;
+                default: old = v; break;
+            }
+        }
+        screen.writerow(left, sy, w, row.data());
     }
 }
 

@@ -31,6 +31,26 @@ void IndexedScreen::span(int x0, int x1, int y, int color) {
     touch();
 }
 
+void IndexedScreen::readrow(int x, int y, int n, std::uint8_t* to) const {
+    std::fill(to, to + std::max(n, 0), std::uint8_t{0});
+    if (y < 0 || y >= height_) return;
+    const int first = std::max(x, 0);
+    const int last = std::min(x + n, width_);  // one past
+    if (first >= last) return;
+    std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(index(first, y)),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(index(last - 1, y)) + 1, to + (first - x));
+}
+
+void IndexedScreen::writerow(int x, int y, int n, const std::uint8_t* from) {
+    if (y < 0 || y >= height_) return;
+    const int first = std::max(x, 0);
+    const int last = std::min(x + n, width_);
+    if (first >= last) return;
+    std::uint8_t* to = pixels_.data() + index(first, y);
+    for (int i = first; i < last; ++i) *to++ = clamp(from[i - x]);
+    touch();
+}
+
 void IndexedScreen::fill(int color) {
     std::fill(pixels_.begin(), pixels_.end(), clamp(color));
     touch();

@@ -29,6 +29,8 @@ public:
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
+    // The width() pixels of row y, which must lie on the screen; for reading whole rows at once.
+    const std::uint8_t* row(int y) const { return pixels_.data() + index(0, y); }
     // Writes one pixel; positions off the screen are ignored. Inline: drawing calls it per pixel.
     void plot(int x, int y, int color) {
         if (!inside(x, y)) return;
@@ -37,6 +39,10 @@ public:
     }
     // Writes pixels x0..x1 of row y, clipped to the screen.
     void span(int x0, int x1, int y, int color);
+    // Copies n pixels of row y from x on into to; those off the screen read as 0.
+    void readrow(int x, int y, int n, std::uint8_t* to) const;
+    // Writes n pixels of row y from x on, kept to the screen's colours; those off it are ignored.
+    void writerow(int x, int y, int n, const std::uint8_t* from);
     void fill(int color);
 
     DacTable& dac() { return dac_; }

@@ -242,6 +242,44 @@ TEST_F(GraphicsDrawTest, ImageBlocksPutTheRectangleBackExactly) {
     EXPECT_EQ(imagesize(79, 130, 560, 349), 4u + 482u * 220u);
 }
 
+// Each way of putting a block combines its pixels with the screen's, keeps them to the mode's
+// 16 colours and leaves the part beyond the screen's edge alone.
+TEST_F(GraphicsDrawTest, ImageBlocksCombineWithTheScreenByEachPutOperation) {
+    struct Case {
+        int op;
+        int (*combine)(int block, int screen);
+    };
+    const Case cases[] = {{kCopyPut, [](int b, int) { return b; }},
+                          {kXorPut, [](int b, int s) { return b ^ s; }},
+                          {kOrPut, [](int b, int s) { return b | s; }},
+                          {kAndPut, [](int b, int s) { return b & s; }},
+                          {kNotPut, [](int b, int) { return ~b & 15; }}};
+    for (const Case& c : cases) {
+        startvga();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 600; x < 640; ++x) putpixel(x, y, (x * 3 + y) % 16);
+        // A 20 x 6 block whose right half lies beyond the screen's right edge.
+        std::vector<unsigned char> block(imagesize(0, 0, 19, 5));
+        block[0] = 20;
+        block[2] = 6;
+        for (int i = 0; i < 120; ++i) block[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>((i * 7) % 16);
+        const IndexedScreen before = currentscreen();
+        putimage(630, 474, block.data(), c.op);
+        SCOPED_TRACE("operation " + std::to_string(c.op));
+        for (int y = 470; y < 480; ++y) {
+            for (int x = 600; x < 640; ++x) {
+                const int bx = x - 630;
+                const int by = y - 474;
+                const bool covered = bx >= 0 && bx < 20 && by >= 0 && by < 6;
+                const int expected =
+                    covered ? c.combine(block[4 + static_cast<std::size_t>(by * 20 + bx)], before.pixel(x, y)) & 15
+                            : before.pixel(x, y);
+                ASSERT_EQ(getpixel(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(GraphicsDrawTest, SmallFontDrawsItsGlyphsBelowThePositionAndAdvancesSixPixels) {
     startvga();
     settextstyle(kSmallFont, 0, 5);
