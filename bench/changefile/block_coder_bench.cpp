@@ -1,4 +1,5 @@
 // Throughput of the change files' block coder and decoder beside LZ4's default compressor.
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -23,23 +24,32 @@ std::uint32_t le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-// THINGS, LINEDEFS and SIDEDEFS of E1M1 as the editor holds them; synthetic records when the
-// WAD is not installed, so the benchmark still runs on something shaped like a level.
-Bytes leveldata() {
+bool ismarker(const std::string& name) {
+    return name.size() == 4 && name[0] == 'E' && name[2] == 'M' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+           std::isdigit(static_cast<unsigned char>(name[3]));
+}
+
+// THINGS, LINEDEFS, SECTORS and SIDEDEFS as the editor holds them, of E1M1 or of every level;
+// synthetic records when the WAD is not installed, so the benchmark still runs on something
+// shaped like a level.
+Bytes leveldata(bool everylevel) {
     std::ifstream in("/usr/share/games/doom/freedoom1.wad", std::ios::binary);
     const Bytes wad((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bytes out;
     if (wad.size() >= 12) {
         const std::uint32_t count = le32(&wad[4]);
         const std::uint32_t dir = le32(&wad[8]);
-        bool inlevel = false;
+        int levels = 0;
         for (std::uint32_t i = 0; i < count && dir + 16u * (i + 1) <= wad.size(); ++i) {
             const std::uint8_t* entry = &wad[dir + 16u * i];
             const std::string name(reinterpret_cast<const char*>(entry + 8), strnlen(reinterpret_cast<const char*>(entry + 8), 8));
-            if (name == "E1M1") { inlevel = true; continue; }
-            if (!inlevel) continue;
-            if (name == "E1M2") break;
-            if (name == "THINGS" || name == "LINEDEFS" || name == "SIDEDEFS") {
+            if (ismarker(name)) {
+                ++levels;
+                if (levels > 1 && !everylevel) break;
+                continue;
+            }
+            if (levels == 0) continue;
+            if (name == "THINGS" || name == "LINEDEFS" || name == "SECTORS" || name == "SIDEDEFS") {
                 const std::uint32_t pos = le32(entry), size = le32(entry + 4);
                 if (pos + size <= wad.size()) out.insert(out.end(), wad.begin() + pos, wad.begin() + pos + size);
             }
@@ -66,10 +76,12 @@ Bytes randomdata() {
     return out;
 }
 
+// 0: E1M1's level data, 1: random bytes, 2: the level data of every level of the WAD.
 const Bytes& input(int which) {
-    static const Bytes level = leveldata();
+    static const Bytes level = leveldata(false);
     static const Bytes random = randomdata();
-    return which == 0 ? level : random;
+    static const Bytes levels = leveldata(true);
+    return which == 0 ? level : which == 1 ? random : levels;
 }
 
 // Blocks of the stream's size, coded one after another as the writer codes them.
@@ -215,13 +227,13 @@ void BM_Lz4Decompress(benchmark::State& state) {
 }
 #endif
 
-// Argument 0: E1M1's level data; 1: random bytes.
-BENCHMARK(BM_TorvekCompress)->Arg(0)->Arg(1);
-BENCHMARK(BM_TorvekDecompress)->Arg(0)->Arg(1);
+// Argument 0: E1M1's level data; 1: random bytes; 2: every level's data.
+BENCHMARK(BM_TorvekCompress)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_TorvekDecompress)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_DictionaryWorkAlone)->Arg(1);
 #ifdef TORVEK_HAVE_LZ4
-BENCHMARK(BM_Lz4Compress)->Arg(0)->Arg(1);
-BENCHMARK(BM_Lz4Decompress)->Arg(0)->Arg(1);
+BENCHMARK(BM_Lz4Compress)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Lz4Decompress)->Arg(0)->Arg(1)->Arg(2);
 #endif
 
 }  // namespace

@@ -154,21 +154,35 @@ int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restri
 
 namespace {
 
-// Copies count bytes from d bytes back in the output, as a byte-by-byte copy would (so an
-// overlapping copy repeats its pattern). room is how many bytes the output still holds after
-// the copy's destination; pieces may write up to 15 bytes past the copy when room allows,
-// bytes that the next items overwrite or that lie beyond the block's output.
+// Copies count bytes from d bytes back in the output, as a byte-by-byte copy would. room is how
+// many bytes the output holds from the copy's destination on.
 void copyback(std::uint8_t* to, int d, int count, int room) {
     const std::uint8_t* from = to - d;
-    if (d >= 16 && count + 15 <= room) {
-        // Each piece's source ends at or before its destination: all of it is written already.
-        for (int i = 0; i < count; i += 16) std::memcpy(to + i, from + i, 16);
-    } else if (d >= 8 && count + 7 <= room) {
-        for (int i = 0; i < count; i += 8) std::memcpy(to + i, from + i, 8);
+    if (count <= d && count + 15 <= room) {
+        // The source lies wholly before the destination, as every copy this coder writes: take
+        // it in 16-byte pieces, whatever the distance. A piece may also read and write bytes
+        // past the copy's end; those are overwritten by the next items or lie beyond the
+        // block's output, and the bytes the copy needs are never among them.
+        for (int i = 0; i < count; i += 16) {
+            std::uint8_t piece[16];
+            std::memcpy(piece, from + i, sizeof piece);
+            std::memcpy(to + i, piece, sizeof piece);
+        }
     } else if (count <= d) {
         std::memcpy(to, from, static_cast<std::size_t>(count));
     } else {
+        // A copy that overlaps itself (only a foreign or damaged block has one) repeats its
+        // pattern.
         for (int i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
+// Fills count bytes with value; room as for copyback.
+void fillrun(std::uint8_t* to, std::uint8_t value, int count, int room) {
+    if (count <= 16 && room >= 16) {
+        std::memset(to, value, 16);
+    } else {
+        std::memset(to, value, static_cast<std::size_t>(count));
     }
 }
 
@@ -184,55 +198,79 @@ int decompress(const std::uint8_t* payload, int length, std::uint8_t* out) {
         // done when the marker alone is left at the top.
         std::uint32_t bits = (std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8)) << 16 | 0x8000u;
         in += 2;
-        while (bits != 0x80000000u && in < end) {
-            if ((bits & 0x80000000u) == 0) {
-                // This literal and those straight after it in the group, in one move. In the
-                // last group the zero bits after its last item are not literals: the payload
-                // ends first.
-                const int k = std::min(std::countl_zero(bits), static_cast<int>(end - in));
-                const int room = CBUF_SIZE - o;
+        while (in < end) {
+            // The literals before the next code item, however many (none too), in one move:
+            // literals and codes follow each other with no pattern, and a branch on every
+            // item's kind would be mispredicted as often as not. In the last group the zero
+            // bits after its last item are not literals: the payload ends first.
+            int k = std::countl_zero(bits);
+            int room = CBUF_SIZE - o;
+            if (end - in >= 16 && room >= 16) {
+                std::memcpy(out + o, in, 16);
+            } else {
+                k = std::min(k, static_cast<int>(end - in));
                 if (k > room) return -1;
-                if (end - in >= 16 && room >= 16) {
-                    std::memcpy(out + o, in, 16);
-                } else {
-                    std::memcpy(out + o, in, static_cast<std::size_t>(k));
-                }
-                o += k;
-                in += k;
-                bits <<= k;
-                continue;
+                std::memcpy(out + o, in, static_cast<std::size_t>(k));
             }
+            o += k;
+            in += k;
+            bits <<= k;
+            if (bits == 0x80000000u || in == end) break;
+
+            // A code item.
             bits <<= 1;
+            room = CBUF_SIZE - o;
             const unsigned command = *in >> 4;
             const unsigned low = *in & 15u;
-            ++in;
-            if (command >= 2) {
-                if (in == end) return -1;
-                const int d = static_cast<int>(low + 16u * *in++) + 3;
-                int count = static_cast<int>(command);
-                if (command == 2) {
-                    if (in == end) return -1;
-                    count = *in++ + 16;
+            if (end - in >= 3) {
+                // Every byte an item may have is there. Short copies first: most codes are.
+                const int d = static_cast<int>(low + 16u * in[1]) + 3;
+                if (command >= 3) {
+                    const int count = static_cast<int>(command);
+                    in += 2;
+                    if (d > o || count > room) return -1;
+                    copyback(out + o, d, count, room);
+                    o += count;
+                } else if (command == 2) {
+                    const int count = in[2] + 16;
+                    in += 3;
+                    if (d > o || count > room) return -1;
+                    copyback(out + o, d, count, room);
+                    o += count;
+                } else if (command == 0) {
+                    const int count = static_cast<int>(low) + 3;
+                    const std::uint8_t value = in[1];
+                    in += 2;
+                    if (count > room) return -1;
+                    fillrun(out + o, value, count, room);
+                    o += count;
+                } else {
+                    const int count = d + 16;  // low + 16 h + 19
+                    const std::uint8_t value = in[2];
+                    in += 3;
+                    if (count > room) return -1;
+                    fillrun(out + o, value, count, room);
+                    o += count;
                 }
-                const int room = CBUF_SIZE - o;
+                continue;
+            }
+            // The payload's last item, with fewer than three bytes left: a short copy or a
+            // short run, or a damaged block.
+            if (end - in < 2 || command == 1 || command == 2) return -1;
+            const unsigned second = in[1];
+            in += 2;
+            if (command == 0) {
+                const int count = static_cast<int>(low) + 3;
+                if (count > room) return -1;
+                fillrun(out + o, static_cast<std::uint8_t>(second), count, room);
+                o += count;
+            } else {
+                const int d = static_cast<int>(low + 16u * second) + 3;
+                const int count = static_cast<int>(command);
                 if (d > o || count > room) return -1;
                 copyback(out + o, d, count, room);
                 o += count;
-                continue;
             }
-            int count = static_cast<int>(low) + 3;
-            if (command == 1) {
-                if (in == end) return -1;
-                count = static_cast<int>(low + 16u * *in++) + 19;
-            }
-            const int room = CBUF_SIZE - o;
-            if (in == end || count > room) return -1;
-            if (count <= 16 && room >= 16) {
-                std::memset(out + o, *in++, 16);
-            } else {
-                std::memset(out + o, *in++, static_cast<std::size_t>(count));
-            }
-            o += count;
         }
     }
     return o;
