@@ -1,0 +1,70 @@
+// The backup run (/b) over the 27 levels of freedoom1.wad rewritten into the registered layout.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "classic_wad_conversion.h"
+#include "level/record_lists.h"
+#include "platform/console.h"
+#include "platform/scripted_backend.h"
+#include "startup/startup.h"
+#include "support/bench_level.h"
+
+namespace torvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_BackupRun(benchmark::State& state) {
+    const char* freedoom = "/usr/share/games/doom/freedoom1.wad";
+    if (!fs::is_regular_file(freedoom)) {
+        state.SkipWithError("freedoom1.wad is not installed");
+        return;
+    }
+    // A folder of its own: the run writes its 27 change files where it is started.
+    std::string folder = (fs::temp_directory_path() / "torvek_backup_bench_XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> notes;
+    makeclassicwadfile(freedoom, "classic.wad", notes);
+    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+    ScriptedBackend backend;
+    setactivebackend(&backend);
+    std::istringstream typed;
+    std::ostringstream said;
+    redirectconsole(&typed, &said);
+    int files = 0;
+    for (auto _ : state) {
+        std::string args[] = {"torvek", "/b", "classic.wad"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+        if (runtorvek(3, argv) != 0) {
+            state.SkipWithError("the backup run failed");
+            break;
+        }
+        said.str("");
+    }
+    redirectconsole(nullptr, nullptr);
+    setactivebackend(nullptr);
+    clearbenchlevel();
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files += name.size() == 8 && name.substr(4) == ".tvk";
+    }
+    state.counters["files"] = files;
+    fs::current_path(before);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_BackupRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace torvek
