@@ -13,7 +13,7 @@ int textnumber(const std::string& text);
 // prints "Error opening config file.  Make sure its there." and gives false.
 bool loadconfig();
 
-// Reads items.lst into `identify`, walltype.lst into `wallattiden` and special.lst into
+// Reads items.lst into `identify`, walltype.lst into `wallattiden` and sectortype.lst into
 // `specialiden`. A missing file leaves its table empty.
 void loadidentify();
 

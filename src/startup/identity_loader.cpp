@@ -1,4 +1,4 @@
-// items.lst, walltype.lst and special.lst: comma-separated rows into the identity tables.
+// items.lst, walltype.lst and sectortype.lst: comma-separated rows into the identity tables.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -100,16 +100,16 @@ void loadwalltypes() {
 }
 
 void loadspecials() {
-    std::ifstream in(datafilepath("special.lst"));
+    std::ifstream in(datafilepath("sectortype.lst"));
     int row = 0;
     while (in.good()) {
         if (row == kSpecialRows) {
-            overflow(in, "special.lst", kSpecialRows);
+            overflow(in, "sectortype.lst", kSpecialRows);
             break;
         }
         std::string text;
         std::getline(in, text);
-        storetext(specialiden[row], sizeof specialiden[row], text, "special.lst", row + 1);
+        storetext(specialiden[row], sizeof specialiden[row], text, "sectortype.lst", row + 1);
         ++row;
     }
     if (row < kSpecialRows) specialiden[row][0] = '\0';

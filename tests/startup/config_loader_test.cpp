@@ -105,7 +105,7 @@ TEST_F(ConfigLoaderTest, InstalledDefaultIsReadWhenTheFolderHasNone) {
 TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
     writefile("items.lst", "E,300,Some label,57\ne,3004,Former human,POSSA1\n");
     writefile("walltype.lst", "d,1,Door\r\nx,11,Exit");
-    writefile("special.lst", "Normal\nBlinks\n");
+    writefile("sectortype.lst", "Normal\nBlinks\n");
     redirectconsole(nullptr, &out);
     loadidentify();
     EXPECT_EQ(identify[0].type, 'E');
@@ -132,7 +132,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     writefile("items.lst", "a,1," + std::string(40, 'L') + ",0\n" + items);
     std::string specials;
     for (int i = 0; i < 20; ++i) specials += "Special " + std::to_string(i) + "\n";
-    writefile("special.lst", specials);
+    writefile("sectortype.lst", specials);
     redirectconsole(nullptr, &out);
     loadidentify();
     EXPECT_EQ(std::string(identify[0].label), std::string(29, 'L'));
@@ -144,7 +144,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
 }
 
 TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
-    for (const char* name : {"torvek.cfg", "items.lst", "walltype.lst", "special.lst"}) {
+    for (const char* name : {"torvek.cfg", "items.lst", "walltype.lst", "sectortype.lst"}) {
         std::ifstream in(shipped(name), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
