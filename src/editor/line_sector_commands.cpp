@@ -32,8 +32,6 @@ sectors* chosensector(const EditorState& s) {
     return sector;
 }
 
-int readsubmodekey() { return bioskey(1) != 0 ? getkey() : 0; }
-
 // The pointer is sampled at most this often in the special sub-mode, so that one turn sees as
 // much sideways motion as a hand makes in that time: the step needs 5 pixels within one turn.
 constexpr int kSpecialTurnMs = 60;
@@ -60,9 +58,8 @@ bool changelineattributes(EditorState& s) {
     if (line == nullptr) return false;
     const std::int16_t kept = line->clip;
     mhide();
-    int key = 0;
-    while (s.mpressed != 1 && s.mpressed != 2 && key != 'q') {
-        key = readsubmodekey();
+    while (s.mpressed != 1 && s.mpressed != 2) {
+        const int key = pollkey();
         if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {
             s.mpressed = 1;
         } else if (key == kKeyEscape || key == 'c') {
@@ -107,7 +104,7 @@ void changespecial(EditorState& s) {
     std::uint64_t lastturn = 0;
     while (s.mpressed != 1 && s.mpressed != 2) {
         const int previousx = s.mx;
-        const int key = readsubmodekey();
+        const int key = pollkey();
         int special = sector->special;
         switch (key) {
             case kKeyEnter:

@@ -54,8 +54,6 @@ int compassangle(int key) {
     }
 }
 
-int readsubmodekey() { return bioskey(1) != 0 ? getkey() : 0; }
-
 }  // namespace
 
 void insertthing(EditorState& s) { insertoftype(s, config.defaultobject[0]); }
@@ -108,7 +106,7 @@ bool changeangle(EditorState& s) {
     while (s.mpressed != 1 && s.mpressed != 2) {
         const int previousx = s.mx;
         const int previousy = s.my;
-        const int key = readsubmodekey();
+        const int key = pollkey();
         if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {
             s.mpressed = 1;
             break;
@@ -144,9 +142,8 @@ void changeskill(EditorState& s) {
     }
     const std::int16_t kept = t->skill;
     mhide();
-    int key = 0;
-    while (s.mpressed != 1 && s.mpressed != 2 && key != 'q') {
-        key = readsubmodekey();
+    while (s.mpressed != 1 && s.mpressed != 2) {
+        const int key = pollkey();
         switch (key) {
             case kKeyEnter:
             case kKeyCtrlEnter:

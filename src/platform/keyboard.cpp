@@ -57,6 +57,11 @@ int bioskey(int command) {
     return 0;
 }
 
+int pollkey() {
+    if (inputstate().closewanted()) return 'q';
+    return bioskey(1) != 0 ? getkey() : 0;
+}
+
 int kbhit() {
     if (pendingscan >= 0) return 1;
     if (!fromwindow()) return consolekeywaiting() ? 1 : 0;

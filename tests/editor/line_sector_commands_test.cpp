@@ -192,5 +192,30 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
     specialiden[0][0] = '\0';
 }
 
+// A closed window can send no more keys or clicks: the attribute and special modes must end by
+// themselves, accepting what was set as 'q' does, and the editor leave. A mode that kept polling
+// would run the script out.
+TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
+    inputstate().clearclosewanted();
+    line(0)->clip = 0;
+    marks(0, 1, 0);
+    press(characterkey('a'));
+    press(characterkey('3'));
+    backend.closewindow();
+    runeditor();
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(line(0)->clip, 4);
+
+    inputstate().clearclosewanted();
+    sector(1)->special = 5;
+    marks(1, 2, 2);
+    press(characterkey('p'));
+    press(characterkey('6'));
+    backend.closewindow();
+    runeditor();
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(sector(1)->special, 6);
+}
+
 }  // namespace
 }  // namespace torvek

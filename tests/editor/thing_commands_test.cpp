@@ -181,5 +181,34 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
     }
 }
 
+// A closed window can send no more keys or clicks: each mode must end by itself, accepting what
+// was set as 'q' does, and the editor leave. A mode that kept polling would run the script out.
+TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
+    struct Case {
+        char command;
+        char key;
+        int angle;
+        int skill;
+    };
+    const Case cases[] = {
+        {'a', '8', 90, 7},
+        {'k', '3', 0, 7 ^ 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        inputstate().clearclosewanted();
+        thing(0)->angle = 0;
+        thing(0)->skill = 7;
+        at(200, 200);
+        press(characterkey(c.command));
+        press(characterkey(c.key));
+        backend.closewindow();
+        runeditor();
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(thing(0)->angle, c.angle);
+        EXPECT_EQ(thing(0)->skill, c.skill);
+    }
+}
+
 }  // namespace
 }  // namespace torvek
