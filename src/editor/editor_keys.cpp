@@ -8,8 +8,6 @@
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
-#include "level/level_globals.h"
-#include "platform/key_codes.h"
 #include "platform/mouse.h"
 #include "startup/help_box.h"
 #include "view/status_line.h"
@@ -26,8 +24,7 @@ void showhelp() {
     }
 }
 
-}  // namespace
-
+// 'v': asks the mouse driver for video modes from 0 up until it takes one, showing each answer.
 void probevideomodes() {
     int answer = -1;
     int mode = 0;
@@ -37,6 +34,8 @@ void probevideomodes() {
         ++mode;
     }
 }
+
+}  // namespace
 
 void dispatchkey(EditorState& s) {
     int c = s.ch & 0xFF;

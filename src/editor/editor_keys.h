@@ -9,7 +9,4 @@ namespace torvek {
 // letters. Letters are case-insensitive here; only the lower-case 'q' quits, in the loop test.
 void dispatchkey(EditorState& s);
 
-// 'v': asks the mouse driver for video modes from 0 up until it takes one, showing each answer.
-void probevideomodes();
-
 }  // namespace torvek

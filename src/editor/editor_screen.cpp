@@ -3,6 +3,7 @@
 
 #include "level/disk_tables.h"
 #include "level/level_globals.h"
+#include "level/record_lists.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
@@ -44,14 +45,19 @@ void refresh(EditorState& s) {
     s.oldmy = s.my;
     s.previousx = s.mx;
     s.previousy = s.my;
-    if (finditem(s.actx, s.acty, s.view) >= 0) {
+    // One search serves both the pointer's shape and the status line: this runs at every motion.
+    const int item = finditem(s.actx, s.acty, s.view);
+    things* thing = nullptr;
+    if (item >= 0) setlink(thing, item);
+    const int vertexnumber = thing == nullptr ? findvertex(s.actx, s.acty, s.view) : -1;
+    if (item >= 0) {
         mgcursor(mouseitem, 1, 1);
-    } else if (findvertex(s.actx, s.acty, s.view) >= 0) {
+    } else if (vertexnumber >= 0) {
         mgcursor(mousevertex, 1, 1);
     } else {
         mgcursor(mousearrow, 1, 1);
     }
-    writecordthing(s.actx, s.acty, s.view);
+    writestatus(describeposition(s.actx, s.acty, s.view, thing, vertexnumber));
 }
 
 }  // namespace torvek

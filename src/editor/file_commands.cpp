@@ -12,6 +12,17 @@
 #include "view/status_line.h"
 
 namespace torvek {
+namespace {
+
+// A name typed after prompt in an emptied status line; max is graphcin's limit.
+std::string askfilename(const std::string& prompt, int max) {
+    writestatus("");
+    char name[80] = {};
+    graphcin(prompt, name, max, 1, 1);
+    return name;
+}
+
+}  // namespace
 
 void savetowad(EditorState& s) {
     if (config.autobackup[1] != 0) savelevelthingst(num, "backup", s.levelinfo, "Save Backup");
@@ -24,9 +35,7 @@ void savetowad(EditorState& s) {
 }
 
 void writechangefile(EditorState& s) {
-    writestatus("");
-    char sfname[80] = {};
-    graphcin("File name to save without .tvk extention:  ", sfname, 9, 1, 1);
+    const std::string sfname = askfilename("File name to save without .tvk extention:  ", 9);
     writestatus(sfname);
     // The description is edited, not retyped: the one of the last 'W' or 'L' stands there.
     char description[80] = {};
@@ -41,9 +50,7 @@ void writechangefile(EditorState& s) {
 }
 
 void loadchangefile(EditorState& s) {
-    writestatus("");
-    char lfname[80] = {};
-    graphcin("File name to load without .tvk extention:  ", lfname, 9, 1, 1);
+    const std::string lfname = askfilename("File name to load without .tvk extention:  ", 9);
     writestatus("Loading..");
     readlevelthingst(lfname, s.levelinfo);
     writestatus("Done..");
@@ -51,16 +58,13 @@ void loadchangefile(EditorState& s) {
 }
 
 void importdeu(EditorState& s) {
-    writestatus("");
-    char lfname[80] = {};
-    graphcin("DEU File name to convert with extention:  ", lfname, 15, 1, 1);
+    const std::string lfname = askfilename("DEU File name to convert with extention:  ", 15);
     writestatus("Loading..");
-    const std::int32_t n = convertdeuthings(lfname, s.levelinfo);
-    if (n == -1) {
+    // The conversion sets the count of things itself.
+    if (convertdeuthings(lfname, s.levelinfo) == -1) {
         s.endpass = true;  // the failure stays in the status line
         return;
     }
-    num.numthings = n;
     s.message = "Conversion complete";
     s.drawflag = 1;
 }

@@ -8,7 +8,6 @@
 #include "level/record_lists.h"
 #include "picview/picture_viewer.h"
 #include "platform/graphics.h"
-#include "platform/input_state.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -53,13 +52,6 @@ int picturenumber(int type) {
     return row < 0 ? -1 : identify[row].picnum;
 }
 
-int readkey() {
-    // Once the window is asked to close no key or click can come any more: take it as 'q', as the
-    // editor loop does, so the picker ends and the editor can leave.
-    if (inputstate().closewanted()) return 'q';
-    return bioskey(1) != 0 ? getkey() : 0;
-}
-
 // Which way to look for a type with an identity: the key's own way, else the way of the motion
 // still pending since the last full turn, else upward (keys like Up, Down, 'g' and 'l' jump to a
 // number and say nothing about a way). Always exactly one step a try: a key and a motion pointing
@@ -87,20 +79,14 @@ void startpicturemode(const EditorState& s) {
     viewmode = 1;
     // Loading the palette converts the buffer in place, so it is read from the WAD every time.
     const bool haspalette = readgamepalette(s.fname, palette);
-    closegraph();
-    int driver = installuserdriver("Svga256m", DetectVGA256);
-    int mode = 0;  // 320 x 200, 256 colours
-    initgraph(&driver, &mode, "");
+    start256colourmode();
     if (haspalette) setVGApalette(palette);
 }
 
 // The editor's own mode, whichever mode it was started in: the map is drawn for 16 colours.
 void startmapmode(EditorState& s) {
     viewmode = 0;
-    closegraph();
-    int driver = kDriverVga;
-    int mode = 2;  // 640 x 480, 16 colours
-    initgraph(&driver, &mode, "");
+    starteditormode();
     s.drawflag = 1;
 }
 
@@ -187,7 +173,8 @@ void changetype(EditorState& s) {
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
     while (s.mpressed != kAccepted && s.mpressed != kCancelled) {
-        const int key = readkey();
+        // A closed window reads as 'q', so the picker ends and the editor can leave.
+        const int key = pollkey();
         if (actonkey(s, key, type)) continue;
         if (s.drawflag != 0) redrawmap(s);
         std::uint16_t clicked = 0;

@@ -188,6 +188,20 @@ bool spriterangeknown() {
     return slot < objects.size() && entryname(objects[slot].nameobject) == "S_START";
 }
 
+// The browser's next key; -1 when the window is being closed, since no key will come then.
+// A key without a character arrives as 0 and its scan code: both halves are taken, so a scan
+// code is never mistaken for one of the browser's keys.
+int browserkey() {
+    while (!kbhit()) {
+        if (inputstate().closewanted()) return -1;
+    }
+    const int c = getch();
+    if (c == 0) getch();
+    return c;
+}
+
+}  // namespace
+
 void start256colourmode() {
     registerbgidriver(EGAVGA_driver);
     registerfarbgidriver(Svga256_fdriver);
@@ -202,19 +216,12 @@ void start256colourmode() {
     graphresult();
 }
 
-// The browser's next key; -1 when the window is being closed, since no key will come then.
-// A key without a character arrives as 0 and its scan code: both halves are taken, so a scan
-// code is never mistaken for one of the browser's keys.
-int browserkey() {
-    while (!kbhit()) {
-        if (inputstate().closewanted()) return -1;
-    }
-    const int c = getch();
-    if (c == 0) getch();
-    return c;
+void starteditormode() {
+    closegraph();
+    int driver = kDriverVga;
+    int mode = 2;
+    initgraph(&driver, &mode, "");
 }
-
-}  // namespace
 
 bool readgamepalette(const char* fname, std::uint8_t* buffer) {
     if (objects.empty()) return false;
@@ -273,10 +280,7 @@ std::string initshow(int p, const char* fname) {
     waitforunclick();
     waitforclick();
     waitforunclick();
-    closegraph();
-    int driver = kDriverVga;
-    int mode = 2;
-    initgraph(&driver, &mode, "");
+    starteditormode();
     return join(problem, havepalette ? std::string() : std::string(kNoPalette));
 }
 

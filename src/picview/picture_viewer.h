@@ -7,6 +7,12 @@
 
 namespace torvek {
 
+// Closes the current mode and starts 320 x 200 in 256 colours, the mode of the pictures. When it
+// cannot start, drawing lands on whatever screen the library falls back to.
+void start256colourmode();
+// Closes the current mode and starts the editor's own 640 x 480 in 16 colours.
+void starteditormode();
+
 // Reads the game palette afresh from the WAD (the first 768 bytes of `objects` slot 0) into
 // buffer; false when the WAD has no palette that long or cannot be read.
 bool readgamepalette(const char* fname, std::uint8_t* buffer);

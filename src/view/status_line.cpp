@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "level/level_globals.h"
+#include "level/wad_layout.h"
 #include "level/record_lists.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
-#include "platform/platform_poll.h"
 #include "startup/configuration_tables.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
@@ -32,18 +32,12 @@ std::string compass(int angle) {
     }
 }
 
-std::string name8(const char* name) {
-    std::size_t n = 0;
-    while (n < 8 && name[n] != '\0') ++n;
-    return std::string(name, n);
-}
-
 // The middle texture of side number side, or "Not defined" for a line without that side.
 std::string texture(int side) {
     if (side < 0) return "Not defined";
     sidedefs* s = nullptr;
     setlink(s, side);
-    return s == nullptr ? "Not defined" : name8(s->wall3);
+    return s == nullptr ? "Not defined" : entryname(s->wall3);
 }
 
 std::string sectortext(int number, const char* floorlabel) {
@@ -97,16 +91,19 @@ std::string checklineatt(int flags) {
 }
 
 std::string describeposition(int x, int y, maxes view) {
+    things* t = nullptr;
+    if (const int item = finditem(x, y, view); item >= 0) setlink(t, item);
+    // The vertices are searched only when no thing is there: only then does the text name one.
+    return describeposition(x, y, view, t, t == nullptr ? findvertex(x, y, view) : -1);
+}
+
+std::string describeposition(int x, int y, maxes view, const things* t, int v) {
     std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
-    if (const int item = finditem(x, y, view); item >= 0) {
-        things* t = nullptr;
-        setlink(t, item);
-        if (t != nullptr) {
-            return text + "  Item:" + checkidentify(t->type) + "-" + std::to_string(t->type) + "  Angle:" +
-                   std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
-        }
+    if (t != nullptr) {
+        return text + "  Item:" + checkidentify(t->type) + "-" + std::to_string(t->type) + "  Angle:" +
+               std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
     }
-    if (const int v = findvertex(x, y, view); v >= 0) return text + "   Vertex: " + std::to_string(v);
+    if (v >= 0) return text + "   Vertex: " + std::to_string(v);
     if (const int l = findline(svertex[0], svertex[1], view); l >= 0) {
         linedefs* line = nullptr;
         setlink(line, l);

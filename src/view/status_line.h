@@ -14,6 +14,9 @@ void writestatus(const std::string& text);
 // Describes what lies at map point (x, y): a thing, else a vertex, else the selected line or
 // sector of the two marks, else the marks themselves; the position always comes first.
 std::string describeposition(int x, int y, maxes view);
+// The same description from searches already made at (x, y): thing is the thing there or null;
+// vertex is the vertex there or -1, looked at only when there is no thing.
+std::string describeposition(int x, int y, maxes view, const things* thing, int vertex);
 // Shows that description in the status line.
 void writecordthing(int x, int y, maxes view);
 
