@@ -103,7 +103,7 @@ std::int32_t readlevelssegs(int, const char* fname, level levelinfo) {
     const std::int32_t count = recordcount<ssegs>(bytes);
     for (std::int32_t i = 0; i < count; ++i) {
         auto* record = new ssegs{};
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * 12, 12, *record);
+        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<ssegs>(), disksize<ssegs>(), *record);
         if (record->unknownb != 0) {
             linedefs* line = nullptr;
             if (record->linedef >= 0) setlink(line, record->linedef);

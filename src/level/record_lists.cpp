@@ -45,17 +45,26 @@ void lookup(T* first, std::int32_t count, T*& p, std::int32_t n) {
 }
 
 template <class T>
-void release(T*& first) {
-    checkmem();
-    T* p = first;
+void freerecords(T* p) {
     while (p != nullptr) {
         T* next = p->next;
         delete p;
         p = next;
     }
-    checkmem();
+}
+
+template <class T>
+void forget(T*& first) {
     first = nullptr;
     indexof<T>().sync(nullptr);
+}
+
+template <class T>
+void release(T*& first) {
+    checkmem();
+    freerecords(first);
+    checkmem();
+    forget(first);
 }
 
 template <class T>
@@ -84,11 +93,31 @@ void setlink(sectors*& p, std::int32_t n) { lookup(sectorfirst, num.numsectors, 
 void setlink(ssegs*& p, std::int32_t n) { lookup(ssegfirst, num.numssegs, p, n); }
 void setlink(vertexs*&, std::int32_t) {}
 
+void setlink(things*& p, std::int32_t n, std::int32_t count) { lookup(thingfirst, count, p, n); }
+void setlink(linedefs*& p, std::int32_t n, std::int32_t count) { lookup(linedeffirst, count, p, n); }
+void setlink(sidedefs*& p, std::int32_t n, std::int32_t count) { lookup(sidedeffirst, count, p, n); }
+void setlink(sectors*& p, std::int32_t n, std::int32_t count) { lookup(sectorfirst, count, p, n); }
+void setlink(ssegs*& p, std::int32_t n, std::int32_t count) { lookup(ssegfirst, count, p, n); }
+
 void resetlink(things*) { release(thingfirst); }
 void resetlink(linedefs*) { release(linedeffirst); }
 void resetlink(sidedefs*) { release(sidedeffirst); }
 void resetlink(sectors*) { release(sectorfirst); }
 void resetlink(ssegs*) { release(ssegfirst); }
+
+// One heap walk before and one after for all four lists, rather than two for each.
+void resetlevellists() {
+    checkmem();
+    freerecords(thingfirst);
+    freerecords(linedeffirst);
+    freerecords(sidedeffirst);
+    freerecords(sectorfirst);
+    checkmem();
+    forget(thingfirst);
+    forget(linedeffirst);
+    forget(sidedeffirst);
+    forget(sectorfirst);
+}
 
 void linkfront(things* record) { pushfront(thingfirst, record); }
 void linkfront(linedefs* record) { pushfront(linedeffirst, record); }

@@ -18,6 +18,13 @@ void setlink(sectors*& p, std::int32_t n);
 void setlink(ssegs*& p, std::int32_t n);
 // Vertices are reached by indexing the vertex table: this does nothing.
 void setlink(vertexs*& p, std::int32_t n);
+// The same lookup counting with count instead, for a caller whose count is not (yet) the one in
+// `num`; `num` is neither read nor changed.
+void setlink(things*& p, std::int32_t n, std::int32_t count);
+void setlink(linedefs*& p, std::int32_t n, std::int32_t count);
+void setlink(sidedefs*& p, std::int32_t n, std::int32_t count);
+void setlink(sectors*& p, std::int32_t n, std::int32_t count);
+void setlink(ssegs*& p, std::int32_t n, std::int32_t count);
 
 // Frees every record of the list and sets its head to null; the heap is checked before and
 // after. The argument only selects the list. Counts in `num` are left to the caller.
@@ -26,6 +33,9 @@ void resetlink(linedefs*);
 void resetlink(sidedefs*);
 void resetlink(sectors*);
 void resetlink(ssegs*);
+// Frees the thing, line, side and sector lists (segments are left alone) and sets their heads to
+// null, checking the heap once before and once after.
+void resetlevellists();
 
 // Puts a record in front of its list: it becomes the head and takes the highest number.
 void linkfront(things* record);

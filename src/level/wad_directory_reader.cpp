@@ -145,7 +145,6 @@ bool readdirectory(std::istream& in, std::string& problem) {
 
     // Which layout: the registered one only when all 27 groups stand at their places.
     WadLayout layout;
-    layout.filesize = filesize;
     layout.positional = dir.size() >= static_cast<std::size_t>(kGroupsEnd);
     for (int g = 0; g < 27 && layout.positional; ++g) {
         layout.positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9, g % 9);
@@ -175,7 +174,6 @@ bool readdirectory(std::istream& in, std::string& problem) {
 
     // Everything checked: from here on the tables are replaced.
     doomhead = head;
-    layout.directory = dir;
     pictures sprites;
     episodes groups[3];
     std::uint32_t points[3] = {};

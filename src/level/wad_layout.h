@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "level/level_records.h"
 
@@ -18,8 +17,6 @@ struct WadLayout {
     bool positional = false;
     // Directory index of each level group's marker entry, -1 when the WAD lacks that level.
     int groupentry[3][9] = {};
-    std::int64_t filesize = 0;
-    std::vector<object> directory;  // the whole directory as read
 };
 
 extern WadLayout wadlayout;

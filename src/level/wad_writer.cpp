@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
 #include "level/record_lists.h"
 #include "level/wad_layout.h"
-#include "startup/heap_check.h"
 #include "view/status_line.h"
 
 namespace torvek {
@@ -203,29 +201,41 @@ bool fileasloaded(WadFile& file, std::int64_t size, const char* fname, std::stri
     return true;
 }
 
-// The records 0 to count - 1 of the list `setlink` reaches, in record-number order. False when the
-// list is shorter than count.
+// The records 0 to count - 1 of the list `setlink` reaches, numbered against count, in
+// record-number order. False when the list is shorter than count.
 template <class T>
 bool encodelist(std::int32_t count, std::vector<std::uint8_t>& bytes) {
     bytes.assign(static_cast<std::size_t>(count) * disksize<T>(), 0);
     for (std::int32_t i = 0; i < count; ++i) {
         T* p = nullptr;
-        setlink(p, i);
+        setlink(p, i, count);
         if (p == nullptr) return false;
         encoderecord(*p, bytes.data() + static_cast<std::size_t>(i) * disksize<T>());
     }
     return true;
 }
 
-// Keeps the THINGS entries of the other copies of the directory in step with `episode`.
+// The whole records of a level's THINGS lump as the file holds them now, earlier writes of this
+// save included. Read straight from the file: the other levels' things go back byte for byte, so
+// there is nothing to gain from decoding them into a list. False when the file does not hold them all.
+bool storedthings(WadFile& file, const object& t, std::vector<std::uint8_t>& bytes) {
+    const std::int32_t records = t.objectlength / static_cast<std::int32_t>(disksize<things>());
+    bytes.clear();
+    if (records < 0) return false;
+    if (records == 0) return true;
+    if (t.pointstart < 0) return false;
+    std::string ignored;  // the caller names the level in its own message
+    return file.readat(t.pointstart, static_cast<std::size_t>(records) * disksize<things>(), bytes, ignored);
+}
+
+// Keeps the THINGS entries of `objects` in step with `episode` where it holds the directory as read.
 void mirrorthingsentries() {
+    if (wadlayout.positional) return;
     for (int e = 0; e < 3; ++e) {
         for (int l = 0; l < 9; ++l) {
             if (!levelpresent(e, l)) continue;
             const std::size_t at = static_cast<std::size_t>(wadlayout.groupentry[e][l]) + 1;
-            const object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
-            if (at < wadlayout.directory.size()) wadlayout.directory[at] = t;
-            if (!wadlayout.positional && at < objects.size()) objects[at] = t;
+            if (at < objects.size()) objects[at] = episode[e].levelinfo[l].levobjects[kLumpThings];
         }
     }
 }
@@ -237,8 +247,8 @@ struct LumpKind {
 };
 
 template <class T>
-bool overwritelump(const LumpKind& kind, std::int32_t count, std::int32_t& globalcount, const char* fname,
-                   const level& levelinfo, std::string& problem) {
+bool overwritelump(const LumpKind& kind, std::int32_t count, const char* fname, const level& levelinfo,
+                   std::string& problem) {
     problem.clear();
     const object& entry = levelinfo.levobjects[kind.index];
     const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
@@ -248,11 +258,7 @@ bool overwritelump(const LumpKind& kind, std::int32_t count, std::int32_t& globa
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    const std::int32_t keptcount = globalcount;
-    globalcount = count;  // setlink counts with the list's count in `num`
-    const bool complete = encodelist<T>(count, bytes);
-    globalcount = keptcount;
-    if (!complete) {
+    if (!encodelist<T>(count, bytes)) {
         problem = std::string("the ") + kind.recordname + " list holds fewer than " + number(count) + " records: " +
                   kind.lumpname + " was not written";
         return false;
@@ -294,7 +300,6 @@ bool writeheader(const char* fname, std::string& problem) {
             if (!levelpresent(e, l)) continue;
             ok = file.writeat(groupoffset(e, l), groupbytes(episode[e].levelinfo[l]), "the directory entries of " + levelname(e, l), problem);
             if (ok) ++written;
-            checkmem();
         }
     }
     if (ok) ok = file.flush("the directory", problem);
@@ -325,12 +330,8 @@ bool saveallepisodes(const char* fname, level levelinfo, std::string& problem) {
 
     episodes kept[3];
     for (int e = 0; e < 3; ++e) kept[e] = episode[e];
-    things* const editorlist = thingfirst;
-    const numbers keptnum = num;
     std::int64_t end = startlength;  // grows with every lump appended
     auto fail = [&]() {
-        thingfirst = editorlist;
-        num = keptnum;
         for (int e = 0; e < 3; ++e) episode[e] = kept[e];
         if (end > startlength) file.cutto(startlength);
         return false;
@@ -342,27 +343,14 @@ bool saveallepisodes(const char* fname, level levelinfo, std::string& problem) {
             object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
             const bool isedited = wadlayout.groupentry[e][l] == edited;
 
-            thingfirst = nullptr;
-            checkmem();
-            std::int32_t n = readlevelthings(l, fname, episode[e].levelinfo[l], 0);
-            things* const readlist = thingfirst;
-            const bool readwhole = n == t.objectlength / 10;
-            if (isedited) {
-                thingfirst = editorlist;
-                n = keptnum.numthings;
-            }
-            num.numthings = n;
             std::vector<std::uint8_t> bytes;
-            const bool complete = (isedited || readwhole) && encodelist<things>(n, bytes);
-            thingfirst = readlist;
-            checkmem();
-            resetlink(static_cast<things*>(nullptr));
-            checkmem();
-            thingfirst = editorlist;
-            num.numthings = keptnum.numthings;
-            if (!complete) {
-                problem = isedited ? "the thing list holds fewer than " + number(n) + " things: nothing was saved"
-                                   : "the things of " + levelname(e, l) + " could not be read back whole: nothing was saved";
+            if (isedited) {
+                if (!encodelist<things>(num.numthings, bytes)) {
+                    problem = "the thing list holds fewer than " + number(num.numthings) + " things: nothing was saved";
+                    return fail();
+                }
+            } else if (!storedthings(file, t, bytes)) {
+                problem = "the things of " + levelname(e, l) + " could not be read back whole: nothing was saved";
                 return fail();
             }
 
@@ -390,18 +378,15 @@ bool saveallepisodes(const char* fname, level levelinfo, std::string& problem) {
         return false;
     }
     mirrorthingsentries();
-    wadlayout.filesize = end;
     return true;
 }
 
 bool savelevelsectors(numbers counts, const char* fname, level levelinfo, std::string& problem) {
-    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, counts.numsectors, num.numsectors, fname,
-                                  levelinfo, problem);
+    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, counts.numsectors, fname, levelinfo, problem);
 }
 
 bool savelevellinedefs(numbers counts, const char* fname, level levelinfo, std::string& problem) {
-    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, counts.numlines, num.numlines, fname,
-                                   levelinfo, problem);
+    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, counts.numlines, fname, levelinfo, problem);
 }
 
 bool savelevelintowad(const char* fname, level levelinfo, std::string& problem) {

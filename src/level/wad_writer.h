@@ -15,8 +15,7 @@ namespace torvek {
 //   - the WAD's directory still describes the lumps as they were: lump data is written and
 //     flushed to the disk before any directory entry, so neither a failed write nor a crash
 //     can leave an entry pointing at bytes not yet written;
-//   - `episode` (and the THINGS entries of `objects` and `wadlayout.directory`) again hold what
-//     the file's directory says.
+//   - `episode` (and the THINGS entries of `objects`) again hold what the file's directory says.
 //
 // levelinfo is the edited level's group as start-up loaded it. The edited level is found by its
 // marker's name among the WAD's present level groups and is told apart from the others by the

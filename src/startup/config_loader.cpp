@@ -1,7 +1,6 @@
 // torvek.cfg: a line-kind reader character by character, with the list limits guarded.
 #include "startup/config_loader.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -14,7 +13,6 @@
 namespace torvek {
 
 int textnumber(const std::string& text) {
-    errno = 0;
     const long v = std::strtol(text.c_str(), nullptr, 10);
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
@@ -95,10 +93,6 @@ bool loadconfig() {
     ConfigReader in(file);
     Lists lists;
     while (in.ok()) {
-        config.defaultcolor[lists.colors][0] = 0;
-        config.defaultwallcolor[lists.walls][0] = -1;
-        config.nomove[lists.nomoves] = 0;
-        config.required[lists.requireds][0] = 0;
         const int line = in.line();
         const int c = in.get();
         switch (c) {
@@ -184,6 +178,7 @@ bool loadconfig() {
             default: in.skipline(); break;
         }
     }
+    // Each list ends with its mark after the last entry read.
     config.defaultcolor[lists.colors][0] = 0;
     config.defaultwallcolor[lists.walls][0] = -1;
     config.nomove[lists.nomoves] = 0;

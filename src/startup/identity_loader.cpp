@@ -42,10 +42,9 @@ std::string trimmed(const std::string& text) {
 }
 
 // The row limit is reached: say so unless all that is left is the empty row after the last line.
-bool overflow(std::istream& in, const char* file, int rows) {
-    if (in.peek() == std::char_traits<char>::eof()) return true;
+void overflow(std::istream& in, const char* file, int rows) {
+    if (in.peek() == std::char_traits<char>::eof()) return;
     warn(file, rows + 1, "more than " + std::to_string(rows) + " rows; this one and any later ones are ignored");
-    return true;
 }
 
 void loaditems() {

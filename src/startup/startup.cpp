@@ -95,10 +95,7 @@ void backuprun(const char* fname) {
             num.numsectors = readlevelsectors(l, fname, group);
             readlevelblockmap(l, fname, group);
             savelevelthingst(num, levelname(e, l).c_str(), group, "Backup");
-            resetlink(static_cast<things*>(nullptr));
-            resetlink(static_cast<linedefs*>(nullptr));
-            resetlink(static_cast<sidedefs*>(nullptr));
-            resetlink(static_cast<sectors*>(nullptr));
+            resetlevellists();
             consolewriteline("");
         }
     }
@@ -120,8 +117,8 @@ namespace {
 bool startgraphics(bool graphicsmode) {
     int driver = kDriverVga;
     int mode = 2;
-    if (graphicsmode) driver = installuserdriver("Svga256m", DetectVGA256);
-    installuserdriver("Svga256m", DetectVGA256);
+    const int userdriver = installuserdriver("Svga256m", DetectVGA256);
+    if (graphicsmode) driver = userdriver;
     registerbgidriver(EGAVGA_driver);
     registerfarbgidriver(Svga256_fdriver);
     registerfarbgidriver(Svga256m_fdriver);
@@ -214,7 +211,7 @@ int runtorvek(int argc, char** argv) {
         choice = 0;
     }
     if (sw.testmode) choice = 2;
-    while (choice != 0) {
+    if (choice != 0) {
         clearviewport();
         if (choice == 1) {
             editthings(xyminmax, const_cast<char*>(fname), episode[e].levelinfo[l]);
@@ -222,7 +219,6 @@ int runtorvek(int argc, char** argv) {
             num.numssegs = readlevelssegs(l, fname, episode[e].levelinfo[l]);
             num.numnodes = readlevelnodes(l, fname, episode[e].levelinfo[l]);
         }
-        choice = 0;
     }
 
     closegraph();
