@@ -86,22 +86,29 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     std::int64_t numerator = 2 * minor * tfirst + major;
     std::int64_t off = numerator / denominator;
     std::int64_t remainder = numerator % denominator;
-    int majorpos = static_cast<int>(majorstart + majorstep * tfirst);
-    const int mstep = static_cast<int>(majorstep);
-    for (std::int64_t t = tfirst; t <= tlast; ++t) {
-        const int minorpos = static_cast<int>(minorstart + minorstep * off);
-        if (xmajor) {
-            screen.plot(majorpos, minorpos, color);
-        } else {
-            screen.plot(minorpos, majorpos, color);
-        }
-        majorpos += mstep;
-        remainder += 2 * minor;
+    // Clipping leaves only pixels on the screen, so they are written straight into it: the pointer
+    // moves one step along the major axis per pixel and one along the minor axis whenever the
+    // offset grows. It is moved only between pixels, so it never leaves the screen.
+    const std::int64_t majorpos = majorstart + majorstep * tfirst;
+    const std::int64_t minorpos = minorstart + minorstep * off;
+    const std::ptrdiff_t width = screen.width();
+    const std::ptrdiff_t alongmajor = static_cast<std::ptrdiff_t>(xmajor ? majorstep : majorstep * width);
+    const std::ptrdiff_t alongminor = static_cast<std::ptrdiff_t>(xmajor ? minorstep * width : minorstep);
+    std::uint8_t* pixel = xmajor ? screen.row(static_cast<int>(minorpos)) + majorpos
+                                 : screen.row(static_cast<int>(majorpos)) + minorpos;
+    const auto ink = static_cast<std::uint8_t>(color & (screen.colors() - 1));
+    const std::int64_t growth = 2 * minor;
+    *pixel = ink;
+    for (std::int64_t n = tlast - tfirst; n > 0; --n) {
+        pixel += alongmajor;
+        remainder += growth;
         if (remainder >= denominator) {
             remainder -= denominator;
-            ++off;
+            pixel += alongminor;
         }
+        *pixel = ink;
     }
+    screen.touch();
 }
 
 // The points of a midpoint circle in the first octant: (x, y) with x <= y. Things are drawn as

@@ -31,6 +31,9 @@ public:
     std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
     // The width() pixels of row y, which must lie on the screen; for reading whole rows at once.
     const std::uint8_t* row(int y) const { return pixels_.data() + index(0, y); }
+    // The same row for writing, for drawing that has clipped to the screen itself. Whoever writes
+    // through it keeps to the screen's colours and calls touch() afterwards.
+    std::uint8_t* row(int y) { return pixels_.data() + index(0, y); }
     // Writes one pixel; positions off the screen are ignored. Inline: drawing calls it per pixel.
     void plot(int x, int y, int color) {
         if (!inside(x, y)) return;
