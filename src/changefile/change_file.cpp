@@ -22,9 +22,9 @@ constexpr char magic[] = "TORVEK 2.00";
 constexpr std::size_t magicsize = sizeof magic;  // with its zero byte
 constexpr std::size_t headeroffset = 16;
 static_assert(magicsize + 4 == headeroffset, "the header follows the magic and 4 filler bytes");
-constexpr std::size_t headersize = 34;
+constexpr std::size_t headersize = disksize<saveinformation>();
 constexpr std::size_t countsoffset = headeroffset + headersize;
-constexpr std::size_t countssize = 28;
+constexpr std::size_t countssize = disksize<numbers>();
 constexpr std::size_t recordsoffset = countsoffset + countssize;
 // Records are numbered with 16-bit signed numbers in the game's lumps.
 constexpr std::int32_t maxrecords = 32767;
@@ -38,15 +38,12 @@ std::string uppercase(const std::string& text) {
     return result;
 }
 
-void reportbadname() {
-    writestatus("Bad File Name..");
-    delay(1000);
-}
-
 void refuse(const std::string& message) {
     writestatus(message);
     delay(1000);
 }
+
+void reportbadname() { refuse("Bad File Name.."); }
 
 // Writes records 0 to count - 1 of a list; false once the stream has failed.
 template <class T>
@@ -75,15 +72,12 @@ void decoderecords(const std::vector<std::uint8_t>& data, std::size_t& offset, s
     }
 }
 
-// Replaces a list with the records, so each gets the record number it had in the file.
+// Fills a list the caller has just emptied with the records, so each gets the record number it
+// had in the file. Emptying stays with the caller: each free checks the heap twice, and a load
+// frees all its lists before it builds any.
 template <class T>
-void replacelist(const std::vector<T>& records) {
-    resetlink(static_cast<T*>(nullptr));
-    for (const T& r : records) {
-        auto* p = new T(r);
-        p->next = nullptr;
-        linkfront(p);
-    }
+void filllist(const std::vector<T>& records) {
+    for (const T& r : records) linkfront(new T(r));
 }
 
 bool countsfit(const numbers& n) {
@@ -145,12 +139,13 @@ void savelevelthingst(numbers num, const std::string& fname, level levelinfo, co
 
 void readlevelthingst(const std::string& fname, level& levelinfo) {
     std::string name = fname + ".tvk";
-    if (!std::ifstream(name).is_open()) {
+    cpifstream in(name.c_str());
+    if (!in.is_open()) {
         // The save upper-cases the base name; on a file system that minds case, look for that too.
         const std::string saved = uppercase(fname) + ".tvk";
-        if (std::ifstream(saved).is_open()) name = saved;
+        in.open(saved.c_str());
+        if (in.is_open()) name = saved;
     }
-    cpifstream in(name.c_str());
     const bool opened = in.is_open();
     if (!opened) reportbadname();
 
@@ -235,15 +230,12 @@ void readlevelthingst(const std::string& fname, level& levelinfo) {
     if (!askyes(page)) return;
 
     // The counts first: the lists' lookup by record number goes by them.
-    resetlink(static_cast<things*>(nullptr));
-    resetlink(static_cast<linedefs*>(nullptr));
-    resetlink(static_cast<sectors*>(nullptr));
-    resetlink(static_cast<sidedefs*>(nullptr));
+    resetlevellists();
     num = counts;
-    replacelist(newthings);
-    replacelist(newlines);
-    replacelist(newsectors);
-    replacelist(newsides);
+    filllist(newthings);
+    filllist(newlines);
+    filllist(newsectors);
+    filllist(newsides);
 }
 
 std::int32_t load100tvk(const std::string& fname, level& levelinfo) {
@@ -265,7 +257,8 @@ std::int32_t load100tvk(const std::string& fname, level& levelinfo) {
         decoderecord(reinterpret_cast<const std::uint8_t*>(bytes), sizeof bytes, t);
         records.push_back(t);
     }
-    replacelist(records);
+    resetlink(static_cast<things*>(nullptr));
+    filllist(records);
     return static_cast<std::int32_t>(records.size());
 }
 

@@ -3,37 +3,18 @@
 
 #include <cstring>
 
+#include "level/byte_codec.h"
+
 namespace torvek {
-
-namespace {
-
-void putword(char* at, int word) {
-    const auto u = static_cast<std::uint16_t>(word);
-    at[0] = static_cast<char>(u & 0xFF);
-    at[1] = static_cast<char>(u >> 8);
-}
-
-int getword(const char* at) {
-    const auto u = static_cast<std::uint16_t>(static_cast<std::uint8_t>(at[0]) |
-                                              (static_cast<std::uint8_t>(at[1]) << 8));
-    return static_cast<std::int16_t>(u);
-}
-
-}  // namespace
 
 // ---- cpofstream ----
 
-cpofstream::cpofstream(const char* name) {
-    init();
-    openfile(name);
-}
+cpofstream::cpofstream(const char* name) { open(name); }
 
-cpofstream::~cpofstream() {
-    if (inbuf) close();
-}
+cpofstream::~cpofstream() { close(); }
 
 void cpofstream::open(const char* name) {
-    if (inbuf) close();
+    close();
     init();
     openfile(name);
 }
@@ -94,18 +75,19 @@ cpofstream& cpofstream::operator<<(const char* text) {
 
 cpofstream& cpofstream::operator<<(const void* pointer) {
     const auto value = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
-    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
-    fillbuf(bytes, 4);
+    std::uint8_t bytes[4];
+    ByteWriter(bytes).i32(static_cast<std::int32_t>(value));
+    fillbuf(reinterpret_cast<const char*>(bytes), 4);
     return *this;
 }
 
 void cpofstream::encode() {
     if (!inbuf) return;
     const int length = compress(inbuf.get(), idx, outbuf.get(), hash_table.get());
-    char word[2];
-    putword(word, length);
-    std::ofstream::write(word, 2);
+    // The length word is signed: negative for a block stored as it came.
+    std::uint8_t word[2];
+    ByteWriter(word).i16(static_cast<std::int16_t>(length));
+    std::ofstream::write(reinterpret_cast<const char*>(word), 2);
     std::ofstream::write(reinterpret_cast<const char*>(outbuf.get()), length < 0 ? -length : length);
     idx = 0;
 }
@@ -113,8 +95,7 @@ void cpofstream::encode() {
 cpofstream& cpofstream::flush() {
     if (!inbuf) return *this;
     if (idx != 0) encode();
-    char marker[2];
-    putword(marker, 0);
+    const char marker[2] = {0, 0};  // a length of zero
     std::ofstream::write(marker, 2);
     std::ofstream::flush();
     reset();
@@ -130,17 +111,12 @@ void cpofstream::close() {
 
 // ---- cpifstream ----
 
-cpifstream::cpifstream(const char* name) {
-    init();
-    openfile(name);
-}
+cpifstream::cpifstream(const char* name) { open(name); }
 
-cpifstream::~cpifstream() {
-    if (inbuf) close();
-}
+cpifstream::~cpifstream() { close(); }
 
 void cpifstream::open(const char* name) {
-    if (inbuf) close();
+    close();
     init();
     openfile(name);
 }
@@ -183,13 +159,14 @@ void cpifstream::damaged() {
 void cpifstream::decode() {
     idx = 0;
     o_len = 0;
-    char word[2];
-    std::ifstream::read(word, 2);
+    std::uint8_t word[2];
+    std::ifstream::read(reinterpret_cast<char*>(word), 2);
     if (gcount() != 2) {
         damaged();  // the file ends without an end marker
         return;
     }
-    const int length = getword(word);
+    std::int16_t length = 0;
+    ByteReader(word, sizeof word).i16(length);
     if (length == 0) {
         all_done = 1;
         return;
