@@ -1,10 +1,12 @@
 // Throughput of the change files' block coder and decoder beside LZ4's default compressor.
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,13 +31,34 @@ bool ismarker(const std::string& name) {
            std::isdigit(static_cast<unsigned char>(name[3]));
 }
 
-// THINGS, LINEDEFS, SECTORS and SIDEDEFS as the editor holds them, of E1M1 or of every level;
-// synthetic records when the WAD is not installed, so the benchmark still runs on something
+// Synthetic records when the WAD is not installed, so the benchmark still runs on something
 // shaped like a level.
-Bytes leveldata(bool everylevel) {
+Bytes syntheticlevel() {
+    Bytes out;
+    std::mt19937 generator(5);
+    while (out.size() < 200000) {
+        const int fields[7] = {static_cast<int>(generator() % 900), static_cast<int>(generator() % 900),
+                               static_cast<int>(generator() % 4), 0, 0, static_cast<int>(generator() % 300), -1};
+        for (int f : fields) {
+            out.push_back(static_cast<std::uint8_t>(f & 0xFF));
+            out.push_back(static_cast<std::uint8_t>((f >> 8) & 0xFF));
+        }
+    }
+    return out;
+}
+
+// THINGS, LINEDEFS, SECTORS and SIDEDEFS as the editor holds them, of E1M1 and of every level.
+// E1M1's lumps come first in directory order, so one read of the WAD gives both.
+struct LevelData {
+    Bytes first;
+    Bytes every;
+};
+
+LevelData readleveldata() {
     std::ifstream in("/usr/share/games/doom/freedoom1.wad", std::ios::binary);
     const Bytes wad((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bytes out;
+    std::size_t first = 0;
     if (wad.size() >= 12) {
         const std::uint32_t count = le32(&wad[4]);
         const std::uint32_t dir = le32(&wad[8]);
@@ -45,7 +68,7 @@ Bytes leveldata(bool everylevel) {
             const std::string name(reinterpret_cast<const char*>(entry + 8), strnlen(reinterpret_cast<const char*>(entry + 8), 8));
             if (ismarker(name)) {
                 ++levels;
-                if (levels > 1 && !everylevel) break;
+                if (levels == 2) first = out.size();
                 continue;
             }
             if (levels == 0) continue;
@@ -54,19 +77,12 @@ Bytes leveldata(bool everylevel) {
                 if (pos + size <= wad.size()) out.insert(out.end(), wad.begin() + pos, wad.begin() + pos + size);
             }
         }
+        if (levels < 2) first = out.size();
     }
-    if (out.empty()) {
-        std::mt19937 generator(5);
-        while (out.size() < 200000) {
-            const int fields[7] = {static_cast<int>(generator() % 900), static_cast<int>(generator() % 900),
-                                   static_cast<int>(generator() % 4), 0, 0, static_cast<int>(generator() % 300), -1};
-            for (int f : fields) {
-                out.push_back(static_cast<std::uint8_t>(f & 0xFF));
-                out.push_back(static_cast<std::uint8_t>((f >> 8) & 0xFF));
-            }
-        }
-    }
-    return out;
+    LevelData data;
+    data.first = first == 0 ? syntheticlevel() : Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
+    data.every = out.empty() ? syntheticlevel() : std::move(out);
+    return data;
 }
 
 Bytes randomdata() {
@@ -78,10 +94,9 @@ Bytes randomdata() {
 
 // 0: E1M1's level data, 1: random bytes, 2: the level data of every level of the WAD.
 const Bytes& input(int which) {
-    static const Bytes level = leveldata(false);
+    static const LevelData levels = readleveldata();
     static const Bytes random = randomdata();
-    static const Bytes levels = leveldata(true);
-    return which == 0 ? level : which == 1 ? random : levels;
+    return which == 0 ? levels.first : which == 1 ? random : levels.every;
 }
 
 // Blocks of the stream's size, coded one after another as the writer codes them.

@@ -2,23 +2,16 @@
 // synthetic level of 10,000 things, with the shipped configuration and identity lists.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/item_randomizer.h"
-#include "support/bench_level.h"
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
 #include "level/record_lists.h"
-#include "level/wad_directory_reader.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/random_generator.h"
 #include "platform/scripted_backend.h"
-#include "startup/config_loader.h"
-#include "view/map_drawing.h"
+#include "support/bench_level.h"
 
 namespace torvek {
 namespace {

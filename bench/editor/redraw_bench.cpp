@@ -2,21 +2,14 @@
 // freedoom1.wad's E1M1 and on a synthetic level of 30,000 lines and 10,000 things.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 #include "editor/editor_screen.h"
-#include "support/bench_level.h"
 #include "level/disk_tables.h"
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
 #include "level/record_lists.h"
-#include "level/wad_directory_reader.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/scripted_backend.h"
-#include "startup/config_loader.h"
+#include "support/bench_level.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -54,38 +47,49 @@ void buildsynthetic() {
     blockmap = blockmaps{0, 0, 25, 25};
 }
 
-// The screen, the configuration and a level in the tables, as the editor has them at start.
-template <bool Synthetic>
-bool preparelevel(benchmark::State& state, ScriptedBackend& backend) {
-    startbenchscreen(backend);
-    if (Synthetic) {
-        buildsynthetic();
-    } else if (!loadfreedoome1m1()) {
-        state.SkipWithError("freedoom1.wad is not installed");
-        return false;
+// The screen, the configuration, a level in the tables with two vertices marked, and the
+// editor's state on them, as the editor has them at start. When the level cannot be had the
+// benchmark is skipped and the screen closed at once, so that no backend is left active once
+// this set-up is gone.
+class StartedEditor {
+public:
+    StartedEditor(benchmark::State& state, bool synthetic) {
+        startbenchscreen(backend);
+        if (synthetic) {
+            buildsynthetic();
+        } else if (!loadfreedoome1m1()) {
+            state.SkipWithError("freedoom1.wad is not installed");
+            stopbenchscreen();
+            return;
+        }
+        svertex[0] = 1;
+        svertex[1] = 2;
+        findlimits(view);
+        ready = true;
     }
-    svertex[0] = 1;
-    svertex[1] = 2;
-    return true;
-}
+    ~StartedEditor() {
+        if (!ready) return;
+        lineselect = 0;
+        stopbenchscreen();
+    }
+    StartedEditor(const StartedEditor&) = delete;
+    StartedEditor& operator=(const StartedEditor&) = delete;
 
-void finish() {
-    lineselect = 0;
-    stopbenchscreen();
-}
+    bool ready = false;
+    ScriptedBackend backend;
+    maxes view;
+    char name[10] = "bench.wad";
+    EditorState s{view, name, level{}};
+};
 
 template <bool Synthetic>
 void BM_Redraw(benchmark::State& state) {
-    ScriptedBackend backend;
-    if (!preparelevel<Synthetic>(state, backend)) return;
-    maxes view;
-    findlimits(view);
-    char name[] = "bench.wad";
-    EditorState s{view, name, level{}};
+    StartedEditor editor(state, Synthetic);
+    if (!editor.ready) return;
+    EditorState& s = editor.s;
     for (auto _ : state) redraw(s);
     state.counters["lines"] = static_cast<double>(num.numlines);
     state.counters["things"] = static_cast<double>(num.numthings);
-    finish();
 }
 BENCHMARK(BM_Redraw<false>)->Name("BM_RedrawE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrosecond);
@@ -94,12 +98,9 @@ BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrose
 // searches of the marks, the description and the status line drawn.
 template <bool Synthetic>
 void BM_Refresh(benchmark::State& state) {
-    ScriptedBackend backend;
-    if (!preparelevel<Synthetic>(state, backend)) return;
-    maxes view;
-    findlimits(view);
-    char name[] = "bench.wad";
-    EditorState s{view, name, level{}};
+    StartedEditor editor(state, Synthetic);
+    if (!editor.ready) return;
+    EditorState& s = editor.s;
     lineselect = 2;
     std::uint16_t x = 0;
     for (auto _ : state) {
@@ -109,7 +110,6 @@ void BM_Refresh(benchmark::State& state) {
         s.acty = s.my;
         refresh(s);
     }
-    finish();
 }
 BENCHMARK(BM_Refresh<false>)->Name("BM_RefreshE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refresh<true>)->Name("BM_RefreshSynthetic")->Unit(benchmark::kMicrosecond);

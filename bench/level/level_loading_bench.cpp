@@ -15,6 +15,7 @@
 #include "level/record_lists.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
+#include "support/bench_level.h"
 
 namespace torvek {
 namespace {
@@ -59,13 +60,6 @@ std::string writelevel(int n) {
     return path;
 }
 
-void clearlists() {
-    resetlink(static_cast<things*>(nullptr));
-    resetlink(static_cast<linedefs*>(nullptr));
-    resetlink(static_cast<sidedefs*>(nullptr));
-    resetlink(static_cast<sectors*>(nullptr));
-}
-
 void BM_LoadLevel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = writelevel(n);
@@ -82,7 +76,7 @@ void BM_LoadLevel(benchmark::State& state) {
         num.numvertexs = readlevelvertexs(0, path.c_str(), group);
         num.numsectors = readlevelsectors(0, path.c_str(), group);
         state.PauseTiming();
-        clearlists();
+        clearbenchlevel();
         sink.str("");
         state.ResumeTiming();
     }
@@ -94,7 +88,7 @@ BENCHMARK(BM_LoadLevel)->RangeMultiplier(2)->Range(4000, 32000)->Complexity(benc
 
 void BM_SetlinkByNumber(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    clearlists();
+    clearbenchlevel();
     for (int i = 0; i < n; ++i) linkfront(new things{});
     num.numthings = n;
     std::uint32_t r = 1;
@@ -105,8 +99,7 @@ void BM_SetlinkByNumber(benchmark::State& state) {
         benchmark::DoNotOptimize(p);
     }
     state.SetComplexityN(n);
-    clearlists();
-    num = numbers{};
+    clearbenchlevel();
 }
 BENCHMARK(BM_SetlinkByNumber)->RangeMultiplier(4)->Range(1000, 64000)->Complexity(benchmark::o1);
 

@@ -18,6 +18,7 @@
 #include "level/record_lists.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "support/level_state.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -64,11 +65,7 @@ Snapshot snapshot() {
 }
 
 void clearlevel() {
-    resetlink(static_cast<things*>(nullptr));
-    resetlink(static_cast<linedefs*>(nullptr));
-    resetlink(static_cast<sectors*>(nullptr));
-    resetlink(static_cast<sidedefs*>(nullptr));
-    num = numbers{};
+    releaselevel();
     saveinfo = saveinformation{};
 }
 

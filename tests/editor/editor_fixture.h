@@ -10,6 +10,7 @@
 #include "level/record_lists.h"
 #include "platform/key_codes.h"
 #include "startup/configuration_tables.h"
+#include "support/level_state.h"
 #include "view/map_drawing.h"
 
 namespace torvek {
@@ -55,11 +56,7 @@ protected:
         backend.setidlelimit(200);
     }
     void TearDown() override {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        num = numbers{};
+        releaselevel();
         lineselect = 0;
         config = configs{};
         inputstate().clearclosewanted();

@@ -1,19 +1,17 @@
 // E1M1 as the editor draws it at start, compared with the picture in docs/ that the README shows.
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "../platform/platform_fixture.h"
 #include "editor/editor_loop.h"
-#include "level/disk_tables.h"
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
-#include "level/record_lists.h"
-#include "level/wad_directory_reader.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "platform/png_writer.h"
 #include "startup/config_loader.h"
 #include "support/classic_wad.h"
+#include "support/level_state.h"
 #include "support/png_reader.h"
 #include "view/map_transform.h"
 
@@ -23,11 +21,7 @@ namespace {
 class EditorScreenshotTest : public PlatformTest {
 protected:
     void TearDown() override {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        num = numbers{};
+        releaselevel();
         unsetenv("TORVEK_DATA_DIR");
         PlatformTest::TearDown();
     }
@@ -41,17 +35,9 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     redirectconsole(nullptr, &sink);
     ASSERT_TRUE(loadconfig());
     loadidentify();
-    std::ifstream in(wad, std::ios::binary);
     std::string problem;
-    ASSERT_TRUE(readdirectory(in, problem)) << problem;
-    const level g = episode[0].levelinfo[0];
-    num.numthings = readlevelthings(0, wad.c_str(), g, 1);
-    num.numlines = readlevellines(0, wad.c_str(), g);
-    num.numsidedefs = readlevelsidedefs(0, wad.c_str(), g);
-    num.numvertexs = readlevelvertexs(0, wad.c_str(), g);
-    vertex.widen(num.numvertexs);
-    num.numsectors = readlevelsectors(0, wad.c_str(), g);
-    readlevelblockmap(0, wad.c_str(), g);
+    level g;
+    ASSERT_TRUE(loadfirstlevel(wad, 1, problem, &g)) << problem;
     redirectconsole(nullptr, nullptr);
     maxes view;
     findlimits(view);

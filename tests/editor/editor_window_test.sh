@@ -16,6 +16,7 @@ display=""
 for n in $(seq 191 240); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
+[ -n "$display" ] || { echo "no free X display number in :191 to :240 for Xvfb"; exit 1; }
 Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 pid=""

@@ -10,14 +10,13 @@
 #include "changefile/compressed_stream.h"
 #include "editor/editor_loop.h"
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
 #include "level/record_lists.h"
-#include "level/wad_directory_reader.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "startup/configuration_tables.h"
 #include "startup/heap_check.h"
 #include "startup/startup.h"
+#include "support/level_state.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
 
@@ -53,32 +52,17 @@ protected:
     }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        clear();
+        releaselevel();
         config = configs{};
         std::filesystem::current_path(home);
         PlatformTest::TearDown();
     }
-    static void clear() {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        num = numbers{};
-    }
     void load() {
-        clear();
+        releaselevel();
         std::ostringstream quiet;
         redirectconsole(nullptr, &quiet);
-        std::ifstream in("edit.wad", std::ios::binary);
         std::string problem;
-        ASSERT_TRUE(readdirectory(in, problem)) << problem;
-        const level g = episode[0].levelinfo[0];
-        num.numthings = readlevelthings(0, "edit.wad", g, 0);
-        num.numlines = readlevellines(0, "edit.wad", g);
-        num.numsidedefs = readlevelsidedefs(0, "edit.wad", g);
-        num.numvertexs = readlevelvertexs(0, "edit.wad", g);
-        num.numsectors = readlevelsectors(0, "edit.wad", g);
-        readlevelblockmap(0, "edit.wad", g);
+        ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem)) << problem;
         redirectconsole(nullptr, &sink);
     }
     void runeditor() {

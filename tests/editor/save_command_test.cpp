@@ -8,12 +8,11 @@
 #include "editor/editor_loop.h"
 #include "level/disk_tables.h"
 #include "level/level_globals.h"
-#include "level/level_lump_reader.h"
 #include "level/record_lists.h"
-#include "level/wad_directory_reader.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "startup/configuration_tables.h"
+#include "support/level_state.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
 
@@ -37,31 +36,16 @@ protected:
     }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        clear();
+        releaselevel();
         config = configs{};
         PlatformTest::TearDown();
     }
-    static void clear() {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        num = numbers{};
-    }
     void load(const std::string& wad) {
-        clear();
+        releaselevel();
         std::ostringstream quiet;
         redirectconsole(nullptr, &quiet);
-        std::ifstream in(wad, std::ios::binary);
         std::string problem;
-        ASSERT_TRUE(readdirectory(in, problem)) << problem;
-        const level g = episode[0].levelinfo[0];
-        num.numthings = readlevelthings(0, wad.c_str(), g, 0);
-        num.numlines = readlevellines(0, wad.c_str(), g);
-        num.numsidedefs = readlevelsidedefs(0, wad.c_str(), g);
-        num.numvertexs = readlevelvertexs(0, wad.c_str(), g);
-        num.numsectors = readlevelsectors(0, wad.c_str(), g);
-        readlevelblockmap(0, wad.c_str(), g);
+        ASSERT_TRUE(loadfirstlevel(wad, 0, problem)) << problem;
         redirectconsole(nullptr, &sink);
     }
     void runeditor() {

@@ -12,6 +12,7 @@
 #include "level/record_lists.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
+#include "support/level_state.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -21,12 +22,7 @@ protected:
     void SetUp() override { redirectconsole(nullptr, &out); }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        resetlink(static_cast<ssegs*>(nullptr));
-        num = numbers{};
+        releaselevel();
     }
     std::string save(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.wad") {
         const std::string path = folder.file(name);

@@ -16,6 +16,7 @@
 #include "level/level_lump_reader.h"
 #include "level/wad_layout.h"
 #include "support/classic_wad.h"
+#include "support/level_state.h"
 #include "wad_reader_fixture.h"
 
 namespace torvek {
@@ -106,10 +107,7 @@ protected:
     }
     // Releases the level's lists between cases of a table, keeping the console captured.
     void clearlevel() {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        num = numbers{};
+        releaselevel();
         out.str("");
     }
     bool save(const std::string& path, std::string& problem) { return savelevelintowad(path.c_str(), group, problem); }

@@ -13,7 +13,7 @@ display=""
 for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
+[ -n "$display" ] || { echo "no free X display number in :91 to :140 for Xvfb"; exit 1; }
 
 Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!

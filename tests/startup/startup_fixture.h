@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +18,10 @@ protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
         char pattern[] = "/tmp/torvek-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        const char* made = mkdtemp(pattern);
+        // Without a folder of its own a test would run, and remove files, wherever it happens to be.
+        ASSERT_NE(made, nullptr) << "cannot make a temp folder from " << pattern << ": " << std::strerror(errno);
+        folder_ = made;
         defaults_ = folder_ + "/defaults";
         std::filesystem::create_directory(defaults_);
         std::filesystem::current_path(folder_);
@@ -25,7 +30,7 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(old_);
         unsetenv("TORVEK_DATA_DIR");
-        std::filesystem::remove_all(folder_);
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
     }
     void writefile(const std::string& name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;

@@ -13,6 +13,7 @@
 #include "startup/startup.h"
 #include "startup_fixture.h"
 #include "support/classic_wad.h"
+#include "support/level_state.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -31,12 +32,7 @@ protected:
         redirectconsole(nullptr, nullptr);
         setactivebackend(nullptr);
         inputstate().reset();
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
-        resetlink(static_cast<ssegs*>(nullptr));
-        num = numbers{};
+        releaselevel();
         InFreshFolder::TearDown();
     }
     // Runs the program with the arguments and the typed console input.

@@ -15,6 +15,7 @@
 #include "level/record_lists.h"
 #include "platform/indexed_screen.h"
 #include "startup/configuration_tables.h"
+#include "support/level_state.h"
 
 namespace torvek {
 
@@ -112,13 +113,9 @@ protected:
 
 private:
     void clearlevel() {
-        resetlink(static_cast<things*>(nullptr));
-        resetlink(static_cast<linedefs*>(nullptr));
-        resetlink(static_cast<sidedefs*>(nullptr));
-        resetlink(static_cast<sectors*>(nullptr));
+        releaselevel();
         for (int i = 0; i < usedvertices; ++i) vertex[i] = vertexs{};
         usedvertices = 0;
-        num = numbers{};
         blockmap = blockmaps{};
         svertex[0] = -1;
         svertex[1] = -1;
