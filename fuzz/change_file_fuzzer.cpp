@@ -1,5 +1,6 @@
-// Fuzz target: any bytes as a change file, loaded by the editor's loader with every question
-// answered yes. The level must stay sound whatever the file holds.
+// Fuzz target: any bytes as a change file, loaded by the editor's 'L' with every question
+// answered yes. The level must stay sound whatever the file holds, and a file that is refused
+// must leave it as it was.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -7,19 +8,72 @@
 #include <string>
 
 #include "changefile/change_file.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "config/configuration_tables.h"
+#include "editor/editor_state.h"
+#include "editor/file_commands.h"
+#include "level/level.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_backend.h"
+#include "session/edit_session.h"
 
 using namespace torvek;
+
+namespace {
+
+// A small sound level: four vertices, two lines, three sides, two sectors, one thing.
+Level startlevel() {
+    Level lv;
+    lv.vertexlist = {{0, 0}, {128, 0}, {128, 128}, {0, 128}};
+    linedefs a;
+    a.vertexa = 0;
+    a.vertexb = 1;
+    a.sidedef1 = 0;
+    a.sidedef2 = -1;
+    linedefs b;
+    b.vertexa = 1;
+    b.vertexb = 2;
+    b.sidedef1 = 1;
+    b.sidedef2 = 2;
+    lv.linelist = {a, b};
+    lv.sidelist.resize(3);
+    lv.sidelist[2].sector = 1;
+    lv.sectorlist.resize(2);
+    lv.thinglist.resize(1);
+    lv.thinglist[0].type = 3004;
+    return lv;
+}
+
+bool within(std::int32_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; }
+
+// Every line names two of the level's vertices and its sides, every side one of its sectors.
+bool sound(const Level& lv) {
+    for (const linedefs& l : lv.linelist) {
+        if (!within(l.vertexa, lv.vertexlist.size()) || !within(l.vertexb, lv.vertexlist.size())) return false;
+        if (!within(l.sidedef1, lv.sidelist.size())) return false;
+        if (l.sidedef2 != -1 && !within(l.sidedef2, lv.sidelist.size())) return false;
+    }
+    for (const sidedefs& s : lv.sidelist) {
+        if (!within(s.sector, lv.sectorlist.size())) return false;
+    }
+    return true;
+}
+
+// A key and the poll of nothing after it: reading a key looks once and takes once.
+void press(ScriptedBackend& backend, BiosKey key) {
+    backend.key(key);
+    backend.idle(1);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ScriptedBackend backend;
     static std::ostringstream sink;
+    static Settings settings;
+    static const Level start = startlevel();
     static bool ready = [] {
         setactivebackend(&backend);
         int driver = kDriverVga;
@@ -29,17 +83,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    const char* name = "FUZZ.tvk";
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    for (int i = 0; i < 4; ++i) {
-        backend.idle(2);
-        backend.key(characterkey('y'));
+    std::ofstream("FUZZ.tvk", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    EditSession session(settings, nullptr, start);
+    EditorState state(session);
+    for (char c : std::string("FUZZ")) press(backend, characterkey(c));
+    press(backend, BiosKey{13, kScanEnter, false});
+    // At most one page or question comes; a 'y' it does not take is drained below.
+    backend.idle(2);
+    backend.key(characterkey('y'));
+    loadchangefile(state);
+
+    const Level& lv = session.level();
+    if (!sound(lv)) __builtin_trap();
+    // Only things, lines, sectors and sides are ever replaced.
+    if (lv.vertexlist.size() != start.vertexlist.size()) __builtin_trap();
+    const ChangeFile file = readlevelthingst("FUZZ");
+    if (file.kind == ChangeFile::Kind::kChangeFile) {
+        const bool loads = file.problem.empty() && changefilefit(file, start).empty();
+        if (!loads && session.modified()) __builtin_trap();
+        if (loads && (lv.thinglist.size() != file.thinglist.size() || lv.linelist.size() != file.linelist.size() ||
+                      lv.sectorlist.size() != file.sectorlist.size() || lv.sidelist.size() != file.sidelist.size())) {
+            __builtin_trap();
+        }
+    } else if (lv.linelist.size() != start.linelist.size() || lv.sidelist.size() != start.sidelist.size() ||
+               lv.sectorlist.size() != start.sectorlist.size()) {
+        __builtin_trap();  // a 1.xx file holds things only
     }
-    level group;
-    readlevelthingst("FUZZ", group);
-    // What was loaded must agree with its counts.
-    if (listlength(thingfirst) != num.numthings) __builtin_trap();
+
     while (!backend.scriptdone()) backend.pump(inputstate(), 0);
+    inputstate().dropkeys();
     sink.str("");
     return 0;
 }

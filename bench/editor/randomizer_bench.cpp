@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration_tables.h"
 #include "editor/item_randomizer.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "level/level.h"
+#include "level/wad.h"
 #include "platform/random_generator.h"
 #include "platform/scripted_backend.h"
 #include "support/bench_level.h"
@@ -21,57 +22,56 @@ constexpr int kAmmunition = 75;  // 1.5 a enemy
 
 // Monsters, weapons, ammunition, health, decorations and a few player starts and keys, which
 // the shipped configuration protects.
-void buildsynthetic() {
-    clearbenchlevel();
+std::vector<things> buildsynthetic() {
     const int types[] = {3004, 3001, 3002, 2001, 2007, 2008, 2011,
                          2012, 2014, 2015, 2035, 48,   3004, 2048};
+    std::vector<things> list;
     for (int k = 0; k < 10000; ++k) {
-        auto* t = new things{};
-        t->x = static_cast<std::int16_t>((k % 99) * 64 + 32);
-        t->y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
-        t->type = static_cast<std::int16_t>(k % 500 == 0 ? 1 : k % 997 == 0 ? 5 : types[k % 14]);
-        t->angle = static_cast<std::int16_t>(k % 8 * 45);
-        t->skill = 7;
-        linkfront(t);
+        things t{};
+        t.x = static_cast<std::int16_t>((k % 99) * 64 + 32);
+        t.y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
+        t.type = static_cast<std::int16_t>(k % 500 == 0 ? 1 : k % 997 == 0 ? 5 : types[k % 14]);
+        t.angle = static_cast<std::int16_t>(k % 8 * 45);
+        t.skill = 7;
+        list.push_back(t);
     }
-    num.numthings = 10000;
-}
-
-std::vector<std::int16_t> typesnow() {
-    std::vector<std::int16_t> out;
-    for (const things* t = thingfirst; t != nullptr; t = t->next) out.push_back(t->type);
-    return out;
-}
-
-void settypes(const std::vector<std::int16_t>& types) {
-    std::size_t i = 0;
-    for (things* t = thingfirst; t != nullptr; t = t->next) t->type = types[i++];
+    return list;
 }
 
 template <bool Synthetic>
 void BM_Deal(benchmark::State& state) {
     ScriptedBackend backend;
     startbenchscreen(backend);
+    Settings settings;
+    loadbenchsettings(settings);
+    std::vector<things> start;
     if (Synthetic) {
-        buildsynthetic();
-    } else if (!loadfreedoome1m1()) {
-        state.SkipWithError("freedoom1.wad is not installed");
-        stopbenchscreen();
-        return;
+        start = buildsynthetic();
+    } else {
+        Wad wad;
+        Level lv;
+        level group{};
+        if (!loadfreedoome1m1(wad, lv, group)) {
+            state.SkipWithError("freedoom1.wad is not installed");
+            stopbenchscreen();
+            return;
+        }
+        start = lv.thinglist;
     }
-    const std::vector<std::int16_t> start = typesnow();
     bool complete = true;
+    std::vector<things> dealt;
     for (auto _ : state) {
-        // Every deal starts from the same level and seed, so each one does the same work.
+        // Every deal starts from the same things and seed, so each one does the same work; it
+        // deals over a copy, as the editor's command does.
         state.PauseTiming();
-        settypes(start);
+        dealt = start;
         seedrandom(12345);
         state.ResumeTiming();
-        const std::string shortfall = dealitems(kEnemies, kAmmunition);
+        const std::string shortfall = dealitems(settings, dealt, kEnemies, kAmmunition);
         complete = complete && shortfall.empty();
         benchmark::DoNotOptimize(shortfall);
     }
-    state.counters["things"] = static_cast<double>(num.numthings);
+    state.counters["things"] = static_cast<double>(start.size());
     state.counters["complete"] = complete ? 1 : 0;
     stopbenchscreen();
 }

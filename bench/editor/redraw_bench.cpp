@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "editor/editor_screen.h"
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "editor/editor_state.h"
 #include "platform/scripted_backend.h"
+#include "session/edit_session.h"
 #include "support/bench_level.h"
 #include "view/map_transform.h"
 
@@ -17,79 +18,84 @@ namespace {
 
 // A grid of rooms: 100 x 100 vertices 64 units apart, lines along the grid, things in the
 // middle of cells, so that at the start zoom a fair part of the level is on the screen.
-void buildsynthetic() {
-    clearbenchlevel();
+Level buildsynthetic() {
+    Level lv;
     const int side = 100;
+    lv.vertexlist.resize(static_cast<std::size_t>(side * side));
     for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) vertex[j * side + i] = vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
-    num.numvertexs = side * side;
-    vertex.widen(num.numvertexs);
+        for (int i = 0; i < side; ++i)
+            lv.vertexlist[static_cast<std::size_t>(j * side + i)] =
+                vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
     for (int k = 0; k < 30000; ++k) {
-        auto* l = new linedefs{};
+        linedefs l{};
         const int cell = k / 3 % (side * (side - 1));
         const int a = cell + cell / (side - 1);
-        l->vertexa = static_cast<std::int16_t>(a);
-        l->vertexb = static_cast<std::int16_t>(k % 3 == 0 ? a + 1 : k % 3 == 1 ? a + side : a + side + 1);
-        l->type = static_cast<std::int16_t>(k % 40);
-        l->sidedef1 = 0;
-        l->sidedef2 = -1;
-        linkfront(l);
+        l.vertexa = static_cast<std::int16_t>(a);
+        l.vertexb = static_cast<std::int16_t>(k % 3 == 0 ? a + 1 : k % 3 == 1 ? a + side : a + side + 1);
+        l.type = static_cast<std::int16_t>(k % 40);
+        l.sidedef1 = 0;
+        l.sidedef2 = -1;
+        lv.linelist.push_back(l);
     }
-    num.numlines = 30000;
     for (int k = 0; k < 10000; ++k) {
-        auto* t = new things{};
-        t->x = static_cast<std::int16_t>((k % 99) * 64 + 32);
-        t->y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
-        t->type = static_cast<std::int16_t>(k % 3 == 0 ? 3004 : k % 3 == 1 ? 2001 : 2014);
-        linkfront(t);
+        things t{};
+        t.x = static_cast<std::int16_t>((k % 99) * 64 + 32);
+        t.y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
+        t.type = static_cast<std::int16_t>(k % 3 == 0 ? 3004 : k % 3 == 1 ? 2001 : 2014);
+        lv.thinglist.push_back(t);
     }
-    num.numthings = 10000;
-    blockmap = blockmaps{0, 0, 25, 25};
+    lv.blockmap = blockmaps{0, 0, 25, 25};
+    return lv;
 }
 
-// The screen, the configuration, a level in the tables with two vertices marked, and the
-// editor's state on them, as the editor has them at start. When the level cannot be had the
+// The screen, the configuration, a session on the level with two vertices marked, and the
+// editor's state on it, as the editor has them at start. When the level cannot be had the
 // benchmark is skipped and the screen closed at once, so that no backend is left active once
 // this set-up is gone.
 class StartedEditor {
 public:
     StartedEditor(benchmark::State& state, bool synthetic) {
         startbenchscreen(backend);
+        loadbenchsettings(settings);
+        Level lv;
+        level group{};
         if (synthetic) {
-            buildsynthetic();
-        } else if (!loadfreedoome1m1()) {
+            lv = buildsynthetic();
+        } else if (!loadfreedoome1m1(wad, lv, group)) {
             state.SkipWithError("freedoom1.wad is not installed");
             stopbenchscreen();
             return;
         }
-        svertex[0] = 1;
-        svertex[1] = 2;
-        findlimits(view);
+        session = std::make_unique<EditSession>(settings, synthetic ? nullptr : &wad, std::move(lv), group);
+        session->selection.svertex[0] = 1;
+        session->selection.svertex[1] = 2;
+        findlimits(session->level(), session->xyminmax);
+        s = std::make_unique<EditorState>(*session);
         ready = true;
     }
     ~StartedEditor() {
-        if (!ready) return;
-        lineselect = 0;
-        stopbenchscreen();
+        if (ready) stopbenchscreen();
     }
     StartedEditor(const StartedEditor&) = delete;
     StartedEditor& operator=(const StartedEditor&) = delete;
 
     bool ready = false;
     ScriptedBackend backend;
-    maxes view;
-    char name[10] = "bench.wad";
-    EditorState s{view, name, level{}};
+    Settings settings;
+    Wad wad;
+    std::unique_ptr<EditSession> session;
+    std::unique_ptr<EditorState> s;
 };
 
 template <bool Synthetic>
 void BM_Redraw(benchmark::State& state) {
     StartedEditor editor(state, Synthetic);
     if (!editor.ready) return;
-    EditorState& s = editor.s;
+    EditorState& s = *editor.s;
     for (auto _ : state) redraw(s);
-    state.counters["lines"] = static_cast<double>(num.numlines);
-    state.counters["things"] = static_cast<double>(num.numthings);
+    const numbers counts = s.session.level().counts();
+    state.counters["lines"] = static_cast<double>(counts.numlines);
+    state.counters["things"] = static_cast<double>(counts.numthings);
 }
 BENCHMARK(BM_Redraw<false>)->Name("BM_RedrawE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrosecond);
@@ -100,8 +106,8 @@ template <bool Synthetic>
 void BM_Refresh(benchmark::State& state) {
     StartedEditor editor(state, Synthetic);
     if (!editor.ready) return;
-    EditorState& s = editor.s;
-    lineselect = 2;
+    EditorState& s = *editor.s;
+    s.session.selection.lineselect = 2;
     std::uint16_t x = 0;
     for (auto _ : state) {
         s.mx = static_cast<std::uint16_t>(100 + (x++ % 400));

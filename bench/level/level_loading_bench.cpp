@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "level/level_globals.h"
+#include "level/level.h"
 #include "level/level_lump_reader.h"
-#include "level/record_lists.h"
+#include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
-#include "support/bench_level.h"
 
 namespace torvek {
 namespace {
@@ -67,16 +66,25 @@ void BM_LoadLevel(benchmark::State& state) {
     redirectconsole(nullptr, &sink);
     std::ifstream in(path, std::ios::binary);
     std::string problem;
-    if (!readdirectory(in, problem)) state.SkipWithError(problem.c_str());
-    const level group = episode[0].levelinfo[0];
+    Wad wad;
+    const LevelSlot* slot = readdirectory(in, path, wad, problem) ? wad.findlevel("E1M1") : nullptr;
+    if (slot == nullptr) {
+        state.SkipWithError(problem.empty() ? "no level E1M1" : problem.c_str());
+        redirectconsole(nullptr, nullptr);
+        unlink(path.c_str());
+        return;
+    }
+    const level group = slot->group;
+    Level lv;
     for (auto _ : state) {
-        num.numthings = readlevelthings(0, path.c_str(), group, 0);
-        num.numlines = readlevellines(0, path.c_str(), group);
-        num.numsidedefs = readlevelsidedefs(0, path.c_str(), group);
-        num.numvertexs = readlevelvertexs(0, path.c_str(), group);
-        num.numsectors = readlevelsectors(0, path.c_str(), group);
+        readlevelthings(lv, 0, path.c_str(), group, 0);
+        readlevellines(lv, 0, path.c_str(), group);
+        readlevelsidedefs(lv, 0, path.c_str(), group);
+        readlevelvertexs(lv, 0, path.c_str(), group);
+        readlevelsectors(lv, 0, path.c_str(), group);
+        // Every load starts from an empty level, as the editor's does.
         state.PauseTiming();
-        clearbenchlevel();
+        lv = Level{};
         sink.str("");
         state.ResumeTiming();
     }
@@ -88,18 +96,16 @@ BENCHMARK(BM_LoadLevel)->RangeMultiplier(2)->Range(4000, 32000)->Complexity(benc
 
 void BM_SetlinkByNumber(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    clearbenchlevel();
-    for (int i = 0; i < n; ++i) linkfront(new things{});
-    num.numthings = n;
+    Level lv;
+    lv.thinglist.assign(static_cast<std::size_t>(n), things{});
     std::uint32_t r = 1;
     for (auto _ : state) {
         r = r * 1103515245u + 12345u;
-        things* p = nullptr;
-        setlink(p, static_cast<std::int32_t>((r >> 8) % static_cast<std::uint32_t>(n)));
+        const things* p = nullptr;
+        setlink(lv, p, static_cast<std::int32_t>((r >> 8) % static_cast<std::uint32_t>(n)));
         benchmark::DoNotOptimize(p);
     }
     state.SetComplexityN(n);
-    clearbenchlevel();
 }
 BENCHMARK(BM_SetlinkByNumber)->RangeMultiplier(4)->Range(1000, 64000)->Complexity(benchmark::o1);
 

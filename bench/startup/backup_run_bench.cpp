@@ -1,4 +1,4 @@
-// The backup run (/b) over the 27 levels of freedoom1.wad rewritten into the registered layout.
+// The backup run (/b) over every level of freedoom1.wad rewritten into the registered layout.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,11 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "classic_wad_conversion.h"
-#include "level/record_lists.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
 #include "startup/startup.h"
-#include "support/bench_level.h"
 
 namespace torvek {
 namespace {
@@ -27,7 +25,7 @@ void BM_BackupRun(benchmark::State& state) {
         state.SkipWithError("freedoom1.wad is not installed");
         return;
     }
-    // A folder of its own: the run writes its 27 change files where it is started.
+    // A folder of its own: the run writes one change file a level where it is started.
     std::string folder = (fs::temp_directory_path() / "torvek_backup_bench_XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -55,7 +53,6 @@ void BM_BackupRun(benchmark::State& state) {
     }
     redirectconsole(nullptr, nullptr);
     setactivebackend(nullptr);
-    clearbenchlevel();
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         files += name.size() == 8 && name.substr(4) == ".tvk";

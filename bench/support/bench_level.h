@@ -1,18 +1,21 @@
 // Setting up the benchmarks: the editor's screen and configuration, and E1M1 of freedoom1.wad.
 #pragma once
 
+#include "config/configuration_tables.h"
+#include "level/level.h"
+#include "level/wad.h"
 #include "platform/scripted_backend.h"
 
 namespace torvek {
 
-// Opens the 640 x 480 screen on the scripted backend and loads the shipped configuration and
-// identity lists, as the editor has them.
+// Opens the 640 x 480 screen on the scripted backend.
 void startbenchscreen(ScriptedBackend& backend);
-// Closes the screen and releases the level.
+// Closes the screen.
 void stopbenchscreen();
-// Releases every list of the level and clears the counts.
-void clearbenchlevel();
-// Loads E1M1 of the installed freedoom1.wad into the tables; false when it is not installed.
-bool loadfreedoome1m1();
+// Loads the shipped configuration and identity lists into settings, as the editor has them.
+void loadbenchsettings(Settings& settings);
+// Reads the installed freedoom1.wad's directory into wad and its E1M1 into lv, as the editor loads
+// a level at start; false when it is not installed.
+bool loadfreedoome1m1(Wad& wad, Level& lv, level& group);
 
 }  // namespace torvek

@@ -1,4 +1,4 @@
-// Change files (.tvk): writing the level's snapshot, and loading it back only once it proved sound.
+// Change files (.tvk): writing a level's snapshot, and reading one back whole and checked.
 #include "changefile/change_file.h"
 
 #include <algorithm>
@@ -9,11 +9,6 @@
 
 #include "changefile/compressed_stream.h"
 #include "level/byte_codec.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
-#include "platform/console.h"
-#include "startup/help_box.h"
-#include "view/status_line.h"
 
 namespace torvek {
 namespace {
@@ -38,23 +33,12 @@ std::string uppercase(const std::string& text) {
     return result;
 }
 
-void refuse(const std::string& message) {
-    writestatus(message);
-    delay(1000);
-}
-
-void reportbadname() { refuse("Bad File Name.."); }
-
-// Writes records 0 to count - 1 of a list; false once the stream has failed.
+// Writes the records of a sequence; false once the stream has failed.
 template <class T>
-bool writerecords(cpofstream& out, std::int32_t count) {
+bool writerecords(cpofstream& out, const std::vector<T>& list) {
     std::uint8_t bytes[disksize<T>()];
-    for (std::int32_t i = 0; i < count; ++i) {
-        T* p = nullptr;
-        setlink(p, i);
-        // Counts beyond the list still give a record each, so the file matches its counts.
-        const T blank{};
-        encoderecord(p != nullptr ? *p : blank, bytes);
+    for (const T& record : list) {
+        encoderecord(record, bytes);
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
         if (!out) return false;
     }
@@ -70,14 +54,6 @@ void decoderecords(const std::vector<std::uint8_t>& data, std::size_t& offset, s
         decoderecord(data.data() + offset, disksize<T>(), r);
         offset += disksize<T>();
     }
-}
-
-// Fills a list the caller has just emptied with the records, so each gets the record number it
-// had in the file. Emptying stays with the caller: each free checks the heap twice, and a load
-// frees all its lists before it builds any.
-template <class T>
-void filllist(const std::vector<T>& records) {
-    for (const T& r : records) linkfront(new T(r));
 }
 
 bool countsfit(const numbers& n) {
@@ -96,23 +72,24 @@ std::size_t expectedsize(const numbers& n) {
            static_cast<std::size_t>(n.numsidedefs) * disksize<sidedefs>();
 }
 
-bool askyes(helppage page) {
-    const int key = help(page);
-    return key == 'y' || key == 'Y';
+// The first reference of a line or side that the level would lack: vertices are the level's own,
+// sides and sectors the file's.
+template <class T>
+bool within(T value, std::size_t count) {
+    return value >= 0 && static_cast<std::size_t>(value) < count;
 }
 
 }  // namespace
 
-void savelevelthingst(numbers num, const std::string& fname, level levelinfo, const std::string& descrip) {
-    (void)levelinfo;
-    saveinformation header = saveinfo;
+std::string changefilebase(const std::string& fname) { return uppercase(fname); }
+
+bool savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname, const std::string& descrip) {
+    saveinformation header = info;
     if (!descrip.empty()) {
         std::memset(header.description, 0, sizeof header.description);
         std::memcpy(header.description, descrip.data(), std::min(descrip.size(), sizeof header.description - 1));
     }
-    const std::string base = uppercase(fname);
-    writestatus("Please wait.. Compressing and saving file: " + base);
-    const std::string name = base + ".tvk";
+    const std::string name = changefilebase(fname) + ".tvk";
 
     // The stream writes over an old file without cutting it; cut it first, so a save that fails
     // part way leaves no old end marker behind that could make the file look complete.
@@ -125,31 +102,31 @@ void savelevelthingst(numbers num, const std::string& fname, level levelinfo, co
     out.write(filler, sizeof filler);
     std::uint8_t bytes[headersize + countssize];
     ByteWriter writer(bytes);
+    numbers counts = lv.counts();
     fields(writer, header);
-    fields(writer, num);
+    fields(writer, counts);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
 
-    const bool written = writerecords<things>(out, num.numthings) && writerecords<linedefs>(out, num.numlines) &&
-                         writerecords<sectors>(out, num.numsectors) &&
-                         writerecords<sidedefs>(out, num.numsidedefs);
+    const bool written = writerecords(out, lv.thinglist) && writerecords(out, lv.linelist) &&
+                         writerecords(out, lv.sectorlist) && writerecords(out, lv.sidelist);
     // The last block and the end marker go out here; a failure now still leaves a cut file.
     out.close();
-    if (!written || out.fail()) reportbadname();
+    return written && !out.fail();
 }
 
-void readlevelthingst(const std::string& fname, level& levelinfo) {
-    std::string name = fname + ".tvk";
-    cpifstream in(name.c_str());
+ChangeFile readlevelthingst(const std::string& fname) {
+    ChangeFile result;
+    result.name = fname + ".tvk";
+    cpifstream in(result.name.c_str());
     if (!in.is_open()) {
         // The save upper-cases the base name; on a file system that minds case, look for that too.
         const std::string saved = uppercase(fname) + ".tvk";
         in.open(saved.c_str());
-        if (in.is_open()) name = saved;
+        if (in.is_open()) result.name = saved;
     }
     const bool opened = in.is_open();
-    if (!opened) reportbadname();
 
-    // Everything is decoded before anything is judged or changed.
+    // Everything is decoded before anything is judged.
     std::vector<std::uint8_t> data;
     if (opened) {
         for (int c = in.get(); c != -1 && data.size() <= largestfile; c = in.get()) {
@@ -164,102 +141,86 @@ void readlevelthingst(const std::string& fname, level& levelinfo) {
     for (std::size_t i = 0; i < data.size() && i < 16 && data[i] != 10 && data[i] != 0; ++i) {
         text.push_back(static_cast<char>(data[i]));
     }
-    const bool changefile = text == magic;
-    if (!changefile) {
-        static const char* const oldpage[] = {"",
-                                              "This file does not seem to be a TORVEK Ver 2.00 File",
-                                              "It may, however, be a file saved using TORVEK Ver 1.xx",
-                                              "",
-                                              "Should I load this file up using the 1.xx format?",
-                                              "",
-                                              nullptr};
-        if (!askyes(oldpage)) return;
+    result.version = text.size() > 7 ? text.substr(7) : std::string();
+    if (text != magic) {
+        result.kind = opened ? ChangeFile::Kind::kOther : ChangeFile::Kind::kMissing;
+        return result;
     }
-
-    const std::string version = text.size() > 7 ? text.substr(7) : std::string();
-    writestatus("Please wait.. Loading: " + name + " Ver: " + version);
-    if (!changefile) {
-        num.numthings = load100tvk(name, levelinfo);
-        return;
-    }
+    result.kind = ChangeFile::Kind::kChangeFile;
+    const std::string& name = result.name;
 
     if (!complete || data.size() < recordsoffset) {
-        refuse("Damaged change file: " + name + " ends before its end marker..");
-        return;
+        result.problem = "Damaged change file: " + name + " ends before its end marker..";
+        return result;
     }
-    saveinformation header;
-    numbers counts;
     ByteReader reader(data.data() + headeroffset, headersize + countssize);
-    fields(reader, header);
-    fields(reader, counts);
+    fields(reader, result.header);
+    fields(reader, result.counts);
+    const numbers& counts = result.counts;
     if (!countsfit(counts)) {
-        refuse("Damaged change file: " + name + " counts more records than a level can number..");
-        return;
+        result.problem = "Damaged change file: " + name + " counts more records than a level can number..";
+        return result;
     }
     if (expectedsize(counts) != data.size()) {
-        refuse("Damaged change file: " + name + " holds " + std::to_string(data.size()) +
-               " bytes, its counts need " + std::to_string(expectedsize(counts)) + "..");
-        return;
+        result.problem = "Damaged change file: " + name + " holds " + std::to_string(data.size()) +
+                         " bytes, its counts need " + std::to_string(expectedsize(counts)) + "..";
+        return result;
     }
-    std::vector<things> newthings;
-    std::vector<linedefs> newlines;
-    std::vector<sectors> newsectors;
-    std::vector<sidedefs> newsides;
     std::size_t offset = recordsoffset;
-    decoderecords(data, offset, counts.numthings, newthings);
-    decoderecords(data, offset, counts.numlines, newlines);
-    decoderecords(data, offset, counts.numsectors, newsectors);
-    decoderecords(data, offset, counts.numsidedefs, newsides);
-
-    saveinfo = header;
-    const std::string description(header.description, strnlen(header.description, sizeof header.description));
-    const std::string episodetext = std::to_string(header.episode);
-    const std::string leveltext = std::to_string(header.level);
-    const char* const page[] = {"TORVEK .TVK loader",
-                                "",
-                                "Level Description",
-                                description.c_str(),
-                                "",
-                                "Intended for Episode",
-                                episodetext.c_str(),
-                                "Level",
-                                leveltext.c_str(),
-                                "",
-                                "Continue with load?",
-                                nullptr};
-    if (!askyes(page)) return;
-
-    // The counts first: the lists' lookup by record number goes by them.
-    resetlevellists();
-    num = counts;
-    filllist(newthings);
-    filllist(newlines);
-    filllist(newsectors);
-    filllist(newsides);
+    decoderecords(data, offset, counts.numthings, result.thinglist);
+    decoderecords(data, offset, counts.numlines, result.linelist);
+    decoderecords(data, offset, counts.numsectors, result.sectorlist);
+    decoderecords(data, offset, counts.numsidedefs, result.sidelist);
+    return result;
 }
 
-std::int32_t load100tvk(const std::string& fname, level& levelinfo) {
-    (void)levelinfo;
+std::string changefilefit(const ChangeFile& file, const Level& lv) {
+    const std::string start = "Not loaded: " + file.name + " does not fit this level: ";
+    for (std::size_t i = 0; i < file.linelist.size(); ++i) {
+        const linedefs& l = file.linelist[i];
+        const std::string line = "line " + std::to_string(i);
+        for (const std::int16_t v : {l.vertexa, l.vertexb}) {
+            if (!within(v, lv.vertexlist.size())) {
+                return start + line + " names vertex " + std::to_string(v) + ", the level has " +
+                       std::to_string(lv.vertexlist.size()) + " vertices..";
+            }
+        }
+        if (!within(l.sidedef1, file.sidelist.size()) || (l.sidedef2 != -1 && !within(l.sidedef2, file.sidelist.size()))) {
+            const std::int16_t side = within(l.sidedef1, file.sidelist.size()) ? l.sidedef2 : l.sidedef1;
+            return start + line + " names side " + std::to_string(side) + ", the file has " +
+                   std::to_string(file.sidelist.size()) + " sides..";
+        }
+    }
+    for (std::size_t i = 0; i < file.sidelist.size(); ++i) {
+        const std::int16_t sector = file.sidelist[i].sector;
+        if (!within(sector, file.sectorlist.size())) {
+            return start + "side " + std::to_string(i) + " names sector " + std::to_string(sector) + ", the file has " +
+                   std::to_string(file.sectorlist.size()) + " sectors..";
+        }
+    }
+    return {};
+}
+
+bool load100tvk(const std::string& fname, std::vector<things>& out, std::string& problem) {
     std::ifstream file(fname, std::ios::binary);
     if (!file.is_open()) {
-        reportbadname();
-        return num.numthings;
+        problem = "Bad File Name..";
+        return false;
     }
     std::vector<things> records;
     char bytes[disksize<things>()];
     // A partial record at the end is not a thing.
     while (file.read(bytes, sizeof bytes)) {
         if (records.size() == static_cast<std::size_t>(maxrecords)) {
-            refuse("Damaged file: " + fname + " holds more things than a level can number..");
-            return num.numthings;
+            problem = "Damaged file: " + fname + " holds more things than a level can number..";
+            return false;
         }
         things t;
         decoderecord(reinterpret_cast<const std::uint8_t*>(bytes), sizeof bytes, t);
         records.push_back(t);
     }
-    resetlink(static_cast<things*>(nullptr));
-    filllist(records);
-    return static_cast<std::int32_t>(records.size());
+    out = std::move(records);
+    return true;
 }
 
 }  // namespace torvek

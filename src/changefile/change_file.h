@@ -3,29 +3,54 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "level/level_records.h"
+#include "level/level.h"
+#include "level/save_information.h"
 
 namespace torvek {
 
-// Writes the change file of the current lists: the upper-cased base name fname plus ".tvk".
-// num gives the counts stored and the records written; descrip, when not empty, replaces
-// saveinfo's description in the file. levelinfo is not consulted. A file that cannot be written
-// completely is reported with "Bad File Name.." and is left without its end marker, so it never
-// loads as a change file.
-void savelevelthingst(numbers num, const std::string& fname, level levelinfo, const std::string& descrip);
+// The base name a change file is saved under: fname upper-cased; the file is that plus ".tvk".
+std::string changefilebase(const std::string& fname);
 
-// Loads the change file fname plus ".tvk" (or, when that name is not there, the upper-cased base
-// name plus ".tvk", the save's spelling) into the lists, num and saveinfo after the user confirmed
-// it. The whole file is decoded and checked first; a damaged one is reported in the status line
-// and the level stays as it was. A file without the change file's magic can be loaded as a 1.xx
-// file through load100tvk, which levelinfo is handed on to.
-void readlevelthingst(const std::string& fname, level& levelinfo);
+// Writes the change file of lv under changefilebase(fname) + ".tvk": the header info (with its
+// description replaced by descrip when that is not empty), the level's counts, then its things,
+// lines, sectors and sides. False when the file could not be written completely; such a file is
+// left without its end marker, so it never loads as a change file.
+bool savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname, const std::string& descrip);
 
-// Loads the 1.xx file fname (whole name: plain 10-byte thing records) into the thing list and
-// returns the number of things; the caller stores it in num.numthings. When the file cannot be
-// opened or holds more things than a level can number, the list stays and num.numthings comes
-// back. levelinfo is not consulted.
-std::int32_t load100tvk(const std::string& fname, level& levelinfo);
+// A change file read and checked whole, before anything of the level is touched.
+struct ChangeFile {
+    enum class Kind {
+        kMissing,     // neither spelling of the name could be opened
+        kOther,       // it opened but lacks the change file's magic: perhaps a 1.xx file
+        kChangeFile,  // it has the magic; problem says whether it is damaged
+    };
+    Kind kind = Kind::kMissing;
+    std::string name;     // the file's name as opened (or as first tried)
+    std::string version;  // the magic's text after "TORVEK "
+    std::string problem;  // empty for a sound change file, else the message to show
+    saveinformation header{};
+    numbers counts{};
+    std::vector<things> thinglist;
+    std::vector<linedefs> linelist;
+    std::vector<sectors> sectorlist;
+    std::vector<sidedefs> sidelist;
+};
+
+// Decodes and checks fname + ".tvk" (or, when that name is not there, the upper-cased base name
+// plus ".tvk", the save's spelling): magic, end marker, counts of 0 to 32,767 and a length that
+// matches them.
+ChangeFile readlevelthingst(const std::string& fname);
+
+// Empty when the file's lines and sides can stand in lv: every line's vertices are among the
+// level's, its sides among the file's (the second may be -1), and every side's sector among the
+// file's. Otherwise the message naming the first reference that cannot.
+std::string changefilefit(const ChangeFile& file, const Level& lv);
+
+// Reads the 1.xx file fname (whole name: plain 10-byte thing records) into out. False, with out
+// untouched and problem saying why, when the file cannot be opened ("Bad File Name..") or holds
+// more things than a level can number.
+bool load100tvk(const std::string& fname, std::vector<things>& out, std::string& problem);
 
 }  // namespace torvek

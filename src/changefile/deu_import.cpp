@@ -8,9 +8,6 @@
 #include <limits>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
-#include "view/status_line.h"
 
 namespace torvek {
 namespace {
@@ -92,11 +89,11 @@ std::int16_t deufield(DeuText& text, std::size_t width) { return deunumber(text.
 
 }  // namespace
 
-std::int32_t convertdeuthings(const std::string& fname, level& /*levelinfo*/) {
+std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out, std::string& problem) {
     // Binary, so the carriage returns of a DOS file reach DeuText and are dealt with there.
     std::ifstream file(fname, std::ios::binary);
     if (!file) {
-        writestatus("Bad File Name");
+        problem = "Bad File Name";
         return -1;
     }
     DeuText text(file);
@@ -106,12 +103,12 @@ std::int32_t convertdeuthings(const std::string& fname, level& /*levelinfo*/) {
     text.lineend();
 
     if (count < 0) {
-        writestatus("Bad thing count in DEU file: " + std::to_string(count));
+        problem = "Bad thing count in DEU file: " + std::to_string(count);
         return -1;
     }
     if (count > maxdeuthings) {
-        writestatus("Too many things in DEU file: " + std::to_string(count) + ", at most " +
-                    std::to_string(maxdeuthings));
+        problem = "Too many things in DEU file: " + std::to_string(count) + ", at most " +
+                  std::to_string(maxdeuthings);
         return -1;
     }
 
@@ -131,15 +128,12 @@ std::int32_t convertdeuthings(const std::string& fname, level& /*levelinfo*/) {
     }
     file.close();
     if (static_cast<std::int64_t>(read.size()) < count) {
-        writestatus("DEU file ends after " + std::to_string(read.size()) + " of " + std::to_string(count) +
-                    " things");
+        problem = "DEU file ends after " + std::to_string(read.size()) + " of " + std::to_string(count) + " things";
         return -1;
     }
 
-    resetlink(static_cast<things*>(nullptr));
-    for (const things& t : read) linkfront(new things{t.x, t.y, t.angle, t.type, t.skill, nullptr});
-    num.numthings = static_cast<std::int32_t>(count);
-    return num.numthings;
+    out = std::move(read);
+    return static_cast<std::int32_t>(count);
 }
 
 }  // namespace torvek

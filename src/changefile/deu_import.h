@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "level/level_records.h"
 
@@ -11,17 +12,15 @@ namespace torvek {
 // The most things a level can number: the game's records use 16-bit signed numbers.
 inline constexpr std::int32_t maxdeuthings = 32767;
 
-// Replaces the thing list with the things of the DEU saved file fname (a text file: a title
-// line, the count line, then one thing per line with x, y, angle and type right-aligned in
-// 6-character columns and the skill flags in the rest of the line). The first thing of the file
-// gets record number 0. Sets num.numthings and returns the count.
+// Reads the things of the DEU saved file fname (a text file: a title line, the count line, then
+// one thing per line with x, y, angle and type right-aligned in 6-character columns and the skill
+// flags in the rest of the line) into out, the first thing of the file first, and returns the
+// count.
 //
-// Returns -1, with a message in the status line and the thing list and num.numthings exactly as
-// they were, when the file cannot be opened ("Bad File Name") or its count is negative, above
-// maxdeuthings, or larger than the thing lines the file holds. The whole file is read and checked
-// before the current things are released, so a damaged file never costs the user the level.
-//
-// levelinfo is not consulted; the editor's file commands all pass the level's group along.
-std::int32_t convertdeuthings(const std::string& fname, level& levelinfo);
+// Returns -1, with problem saying why ("Bad File Name" when the file cannot be opened) and out
+// untouched, when the file cannot be opened or its count is negative, above maxdeuthings, or
+// larger than the thing lines the file holds. The whole file is read and checked before out is
+// replaced, so a damaged file never costs the user the level.
+std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out, std::string& problem);
 
 }  // namespace torvek

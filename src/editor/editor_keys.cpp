@@ -1,21 +1,23 @@
-// The key table of the editor loop.
+// The key table of the editor loop: a new command is one row here and one function.
 #include "editor/editor_keys.h"
 
 #include <string>
 
 #include "editor/file_commands.h"
+#include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
+#include "platform/key_codes.h"
 #include "platform/mouse.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "view/status_line.h"
 
 namespace torvek {
 namespace {
 
-void showhelp() {
+void showhelp(EditorState&) {
     switch (help(mainhelp)) {
         case '1': help(mainitemhelp); break;
         case '2': help(mainlinehelp); break;
@@ -25,7 +27,7 @@ void showhelp() {
 }
 
 // 'v': asks the mouse driver for video modes from 0 up until it takes one, showing each answer.
-void probevideomodes() {
+void probevideomodes(EditorState&) {
     int answer = -1;
     int mode = 0;
     while (answer == -1) {
@@ -35,36 +37,69 @@ void probevideomodes() {
     }
 }
 
+// Up to three parts: the thing's angle, then the line's attributes in line modes or the sector's
+// ceiling in sector modes.
+void changeangleorattributes(EditorState& s) {
+    changeangle(s);
+    if (!changelineattributes(s)) promptsectorvalue(s, SectorValue::kCeiling);
+}
+
+void promptfloor(EditorState& s) { promptsectorvalue(s, SectorValue::kFloor); }
+void promptbrightness(EditorState& s) { promptsectorvalue(s, SectorValue::kBrightness); }
+
+// F9: the next of the line and sector modes.
+void nextselectmode(EditorState& s) {
+    int& mode = s.session.selection.lineselect;
+    if (++mode > 3) mode = 0;
+}
+
+void quiteditor(EditorState& s) { s.quit = true; }
+
+constexpr EditorCommand kCommands[] = {
+    {'?', "help", showhelp},
+    {kKeyF1, "help", showhelp},
+    {'+', "zoom in", zoomin},
+    {'-', "zoom out", zoomout},
+    {'v', "probe video modes", probevideomodes},
+    {'i', "insert thing", insertthing},
+    {'r', "replicate thing", replicatething},
+    {'d', "delete thing", deletething},
+    {'a', "angle, line attributes or ceiling", changeangleorattributes},
+    {'b', "floor height", promptfloor},
+    {'g', "brightness", promptbrightness},
+    {'p', "sector special", changespecial},
+    {'s', "save into the WAD", savetowad},
+    {'m', "import DEU things", importdeu},
+    {'w', "write change file", writechangefile},
+    {'l', "load change file", loadchangefile},
+    {'k', "skill flags", changeskill},
+    {'c', "change type", changetype},
+    {kKeyF4, "randomize things", randomizeitems},
+    {kKeyF9, "next selection mode", nextselectmode},
+    {kKeyF10, "quit", quiteditor},
+};
+
+constexpr EditorCommand kQuit = {'q', "quit", quiteditor};
+
 }  // namespace
 
-void dispatchkey(EditorState& s) {
-    int c = s.ch & 0xFF;
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    switch (c) {
-        case '?': showhelp(); break;
-        case '+': zoomin(s); break;
-        case '-': zoomout(s); break;
-        case 'v': probevideomodes(); break;
-        case 'i': insertthing(s); break;
-        case 'r': replicatething(s); break;
-        case 'd': deletething(s); break;
-        case 'a':
-            // Up to three parts: the thing's angle, then the line's attributes in line modes or
-            // the sector's ceiling in sector modes.
-            changeangle(s);
-            if (!changelineattributes(s)) promptsectorvalue(s, SectorValue::kCeiling);
-            break;
-        case 'b': promptsectorvalue(s, SectorValue::kFloor); break;
-        case 'g': promptsectorvalue(s, SectorValue::kBrightness); break;
-        case 'p': changespecial(s); break;
-        case 's': savetowad(s); break;
-        case 'm': importdeu(s); break;
-        case 'w': writechangefile(s); break;
-        case 'l': loadchangefile(s); break;
-        case 'k': changeskill(s); break;
-        case 'c': changetype(s); break;
-        default: break;
+const EditorCommand* commandforkey(std::uint16_t key) {
+    if (key == 'q') return &kQuit;
+    for (const EditorCommand& c : kCommands) {
+        if (c.key == key) return &c;
     }
+    // Letters in either case; a key code with a scan code never matches a letter's row.
+    int c = key & 0xFF;
+    if ((key >> 8) != 0 || c == 0) return nullptr;
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    for (const EditorCommand& command : kCommands) {
+        if (command.key == c) return &command;
+    }
+    return nullptr;
+}
+
+void dispatchkey(EditorState& s) {
+    if (const EditorCommand* command = commandforkey(s.ch); command != nullptr) command->run(s);
 }
 
 }  // namespace torvek

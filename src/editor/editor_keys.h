@@ -1,12 +1,24 @@
 // The editor's key table: what each key of a pass does.
 #pragma once
 
+#include <cstdint>
+
 #include "editor/editor_state.h"
 
 namespace torvek {
 
-// Acts on the key of the pass (s.ch), after the function keys have been turned into their
-// letters. Letters are case-insensitive here; only the lower-case 'q' quits, in the loop test.
+// One command of the editor: the key that runs it (a letter, matched in either case, or a key
+// code such as kKeyF4, matched exactly), its name, and the function that does it.
+struct EditorCommand {
+    std::uint16_t key;
+    const char* name;
+    void (*run)(EditorState& s);
+};
+
+// The command bound to a key code, or null. Only lower-case 'q' quits.
+const EditorCommand* commandforkey(std::uint16_t key);
+
+// Runs the command of the pass's key (s.ch), if the key has one.
 void dispatchkey(EditorState& s);
 
 }  // namespace torvek

@@ -1,12 +1,12 @@
 // The editor: one pass after another of redraw, key, pointer and status, until the user quits.
 #pragma once
 
-#include "level/level_records.h"
+#include "session/edit_session.h"
 
 namespace torvek {
 
-// Runs the editor on the loaded level until 'q', F10 or the window's close button. The view is
-// changed in place by panning and zooming; fname is the WAD's path, levelinfo the level's group.
-void editthings(maxes& xyminmax, char* fname, level levelinfo);
+// Runs the editor on the session's level until 'q', F10 or the window's close button. The
+// session's view is changed in place by panning and zooming; its selection starts empty.
+void editthings(EditSession& session);
 
 }  // namespace torvek

@@ -1,13 +1,10 @@
 // The editor's screen: the whole map redrawn, and the pointer shape and status refreshed.
 #include "editor/editor_screen.h"
 
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 #include "view/map_transform.h"
@@ -18,12 +15,14 @@ namespace torvek {
 void redraw(EditorState& s) {
     mhide();
     clearviewport();
-    drawthings(s.view, num, 0);
-    drawlines(s.view, num, 0);
+    drawthings(s.session, s.view, 0);
+    drawlines(s.session, s.view, 0);
     setcolor(14);
+    const int* svertex = s.session.selection.svertex;
+    const std::vector<vertexs>& vertices = s.session.level().vertexlist;
     for (int slot = 0; svertex[slot] != -2; ++slot) {
-        if (svertex[slot] == -1) continue;
-        const vertexs v = vertex[svertex[slot]];
+        if (svertex[slot] < 0 || static_cast<std::size_t>(svertex[slot]) >= vertices.size()) continue;
+        const vertexs v = vertices[static_cast<std::size_t>(svertex[slot])];
         circle(screenx(s.view, v.x), screeny(s.view, v.y), 2);
     }
     setcolor(15);
@@ -46,10 +45,10 @@ void refresh(EditorState& s) {
     s.previousx = s.mx;
     s.previousy = s.my;
     // One search serves both the pointer's shape and the status line: this runs at every motion.
-    const int item = finditem(s.actx, s.acty, s.view);
-    things* thing = nullptr;
-    if (item >= 0) setlink(thing, item);
-    const int vertexnumber = thing == nullptr ? findvertex(s.actx, s.acty, s.view) : -1;
+    const int item = finditem(s.session, s.actx, s.acty, s.view);
+    const things* thing = nullptr;
+    if (item >= 0) setlink(s.session.level(), thing, item);
+    const int vertexnumber = thing == nullptr ? findvertex(s.session, s.actx, s.acty, s.view) : -1;
     if (item >= 0) {
         mgcursor(mouseitem, 1, 1);
     } else if (vertexnumber >= 0) {
@@ -57,7 +56,7 @@ void refresh(EditorState& s) {
     } else {
         mgcursor(mousearrow, 1, 1);
     }
-    writestatus(describeposition(s.actx, s.acty, s.view, thing, vertexnumber));
+    writestatus(describeposition(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
 }
 
 }  // namespace torvek

@@ -1,18 +1,20 @@
-// What one run of the editor loop keeps from pass to pass.
+// What one run of the editor loop keeps from pass to pass, beside the session it edits.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "level/level_records.h"
+#include "session/edit_session.h"
 
 namespace torvek {
 
 struct EditorState {
-    maxes& view;
-    char* fname;
-    level levelinfo;
+    explicit EditorState(EditSession& edited) : session(edited), view(edited.xyminmax) {}
+
+    EditSession& session;
+    maxes& view;            // the session's view
     std::uint16_t ch = 13;  // key of the pass; 13 stands for none
+    bool quit = false;      // 'q', F10 or the window closed
     int drawflag = 1;
     std::uint16_t mx = 0, my = 0, mpressed = 0;
     int actx = 0, acty = 0;
@@ -20,6 +22,8 @@ struct EditorState {
     int previousx = 0, previousy = 0;  // pointer position for drag deltas
     int lastchange = 1;
     bool leftheld = false;  // the left button was down at the previous poll
+    // 1 while the type picker shows each candidate as its picture; every use of it starts at 0.
+    int viewmode = 0;
     // A message to show in the status line after the next redraw, instead of the description.
     std::string message{};
     // Set by a command that failed in a way whose message must stay: the pass ends at once.

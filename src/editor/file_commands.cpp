@@ -1,14 +1,15 @@
 // 'S', 'W', 'L', 'M' and the start, save and quit backups, with the dialogues in the status line.
 #include "editor/file_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
-#include "level/level_globals.h"
 #include "level/wad_writer.h"
-#include "startup/configuration_tables.h"
+#include "platform/console.h"
+#include "view/help_box.h"
 #include "view/status_line.h"
 
 namespace torvek {
@@ -22,19 +23,94 @@ std::string askfilename(const std::string& prompt, int max) {
     return name;
 }
 
+// A message that must be read before the editor goes on.
+void refuse(const std::string& message) {
+    writestatus(message);
+    delay(1000);
+}
+
+bool askyes(helppage page) {
+    const int key = help(page);
+    return key == 'y' || key == 'Y';
+}
+
+// Writes the session's level as a change file, with the status texts of a save.
+void writechange(const EditSession& session, const std::string& fname, const std::string& descrip) {
+    writestatus("Please wait.. Compressing and saving file: " + changefilebase(fname));
+    if (!savelevelthingst(session.level(), session.saveinfo, fname, descrip)) refuse("Bad File Name..");
+}
+
+// A file without the change file's magic may be one of the 1.xx editors': its things replace
+// the level's when the user says so.
+void loadoldfile(EditSession& session, const ChangeFile& file) {
+    static const char* const oldpage[] = {"",
+                                          "This file does not seem to be a TORVEK Ver 2.00 File",
+                                          "It may, however, be a file saved using TORVEK Ver 1.xx",
+                                          "",
+                                          "Should I load this file up using the 1.xx format?",
+                                          "",
+                                          nullptr};
+    if (!askyes(oldpage)) return;
+    writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
+    std::vector<things> loaded;
+    std::string problem;
+    if (!load100tvk(file.name, loaded, problem)) {
+        refuse(problem);
+        return;
+    }
+    session.replacethings(std::move(loaded));
+}
+
+// A sound change file that fits the level: its page, and the level's things, lines, sectors and
+// sides replaced when the user confirms. The vertices, and what the file does not hold, stay.
+void loadfittingfile(EditSession& session, ChangeFile& file) {
+    const saveinformation& header = file.header;
+    const std::string description(header.description, strnlen(header.description, sizeof header.description));
+    const std::string episodetext = std::to_string(header.episode);
+    const std::string leveltext = std::to_string(header.level);
+    const char* const page[] = {"TORVEK .TVK loader",
+                                "",
+                                "Level Description",
+                                description.c_str(),
+                                "",
+                                "Intended for Episode",
+                                episodetext.c_str(),
+                                "Level",
+                                leveltext.c_str(),
+                                "",
+                                "Continue with load?",
+                                nullptr};
+    if (!askyes(page)) return;
+    Level lv = session.level();
+    lv.thinglist = std::move(file.thinglist);
+    lv.linelist = std::move(file.linelist);
+    lv.sectorlist = std::move(file.sectorlist);
+    lv.sidelist = std::move(file.sidelist);
+    session.replacelevel(std::move(lv));
+    session.saveinfo = header;
+}
+
 }  // namespace
 
 void savetowad(EditorState& s) {
-    if (config.autobackup[1] != 0) savelevelthingst(num, "backup", s.levelinfo, "Save Backup");
+    EditSession& session = s.session;
+    if (session.settings.config.autobackup[1] != 0) writechange(session, "backup", "Save Backup");
     // A failure is reported and nothing is lost: the edits stay in memory and the WAD's
     // directory still describes what it held.
     std::string problem;
-    s.message = savelevelintowad(s.fname, s.levelinfo, problem) ? "Saved into " + std::string(s.fname)
-                                                                  : "Not saved: " + problem;
+    if (session.wad == nullptr) {
+        s.message = "Not saved: the level has no WAD to save into";
+    } else if (savelevelintowad(*session.wad, session.level(), session.group, problem, writestatus)) {
+        session.markunmodified();
+        s.message = "Saved into " + session.wad->fname;
+    } else {
+        s.message = "Not saved: " + problem;
+    }
     s.drawflag = 1;
 }
 
 void writechangefile(EditorState& s) {
+    saveinformation& saveinfo = s.session.saveinfo;
     const std::string sfname = askfilename("File name to save without .tvk extention:  ", 9);
     writestatus(sfname);
     // The description is edited, not retyped: the one of the last 'W' or 'L' stands there.
@@ -44,7 +120,7 @@ void writechangefile(EditorState& s) {
     graphcin("Description: ", description, 25, 1, 1);
     std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     std::memcpy(saveinfo.description, description, std::min(std::strlen(description), sizeof saveinfo.description - 1));
-    savelevelthingst(num, sfname, s.levelinfo, "");
+    writechange(s.session, sfname, "");
     writestatus("Done..");
     s.drawflag = 1;
 }
@@ -52,7 +128,24 @@ void writechangefile(EditorState& s) {
 void loadchangefile(EditorState& s) {
     const std::string lfname = askfilename("File name to load without .tvk extention:  ", 9);
     writestatus("Loading..");
-    readlevelthingst(lfname, s.levelinfo);
+    ChangeFile file = readlevelthingst(lfname);
+    switch (file.kind) {
+        case ChangeFile::Kind::kMissing:
+            refuse("Bad File Name..");
+            loadoldfile(s.session, file);
+            break;
+        case ChangeFile::Kind::kOther: loadoldfile(s.session, file); break;
+        case ChangeFile::Kind::kChangeFile:
+            writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
+            if (!file.problem.empty()) {
+                refuse(file.problem);
+            } else if (const std::string misfit = changefilefit(file, s.session.level()); !misfit.empty()) {
+                refuse(misfit);
+            } else {
+                loadfittingfile(s.session, file);
+            }
+            break;
+    }
     writestatus("Done..");
     s.drawflag = 1;
 }
@@ -60,21 +153,24 @@ void loadchangefile(EditorState& s) {
 void importdeu(EditorState& s) {
     const std::string lfname = askfilename("DEU File name to convert with extention:  ", 15);
     writestatus("Loading..");
-    // The conversion sets the count of things itself.
-    if (convertdeuthings(lfname, s.levelinfo) == -1) {
+    std::vector<things> read;
+    std::string problem;
+    if (convertdeuthings(lfname, read, problem) == -1) {
+        writestatus(problem);
         s.endpass = true;  // the failure stays in the status line
         return;
     }
+    s.session.replacethings(std::move(read));
     s.message = "Conversion complete";
     s.drawflag = 1;
 }
 
 void startbackup(const EditorState& s) {
-    if (config.autobackup[0] != 0) savelevelthingst(num, "start", s.levelinfo, "Start Backup");
+    if (s.session.settings.config.autobackup[0] != 0) writechange(s.session, "start", "Start Backup");
 }
 
 void quitbackup(const EditorState& s) {
-    if (config.autobackup[2] != 0) savelevelthingst(num, "quit", s.levelinfo, "Quit Backup");
+    if (s.session.settings.config.autobackup[2] != 0) writechange(s.session, "quit", "Quit Backup");
 }
 
 }  // namespace torvek

@@ -8,12 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
 #include "platform/keyboard.h"
 #include "platform/random_generator.h"
-#include "startup/configuration_tables.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "view/map_drawing.h"
 #include "view/status_line.h"
 
@@ -30,9 +27,9 @@ int codeof(int value) {
 }
 
 // A positive code names a class letter, a negative one minus a thing type.
-bool codematches(int code, int row) {
-    if (code > 0) return static_cast<signed char>(identify[row].type) == code;
-    return identify[row].num == -code;
+bool codematches(const Settings& st, int code, int row) {
+    if (code > 0) return static_cast<signed char>(st.identify[row].type) == code;
+    return st.identify[row].num == -code;
 }
 
 bool validrow(int i) {
@@ -47,16 +44,16 @@ int scaled(int r, int n) {
            32768;
 }
 
-bool nomovematches(int i) {
-    for (int k = 0; k < kListSize && codeof(config.nomove[k]) != 0; ++k) {
-        if (codematches(codeof(config.nomove[k]), i)) return true;
+bool nomovematches(const Settings& st, int i) {
+    for (int k = 0; k < kListSize && codeof(st.config.nomove[k]) != 0; ++k) {
+        if (codematches(st, codeof(st.config.nomove[k]), i)) return true;
     }
     return false;
 }
 
-bool pairsmatch(const int (&pairs)[kListSize][2], int i) {
+bool pairsmatch(const Settings& st, const int (&pairs)[kListSize][2], int i) {
     for (int k = 0; k < kListSize && codeof(pairs[k][0]) != 0; ++k) {
-        if (codematches(codeof(pairs[k][0]), i)) return true;
+        if (codematches(st, codeof(pairs[k][0]), i)) return true;
     }
     return false;
 }
@@ -65,9 +62,9 @@ bool pairsmatch(const int (&pairs)[kListSize][2], int i) {
 // scans the whole identity table. The table does not change while the randomizer runs.
 class DrawableRows {
   public:
-    DrawableRows() {
+    explicit DrawableRows(const Settings& st) {
         for (int n = 0; n < kTypeRange; ++n)
-            rows_[n] = static_cast<std::int16_t>(checkthingexist(n));
+            rows_[n] = static_cast<std::int16_t>(checkthingexist(st, n));
     }
     int operator[](int type) const { return rows_[type]; }
 
@@ -78,18 +75,18 @@ class DrawableRows {
 // Whether a type that torvek::random(kTypeRange) can give has an identity of the class letter:
 // asked before drawing, so that a class no identity has stops its pass instead of drawing for
 // ever.
-bool classdrawable(int code, const DrawableRows& rows) {
+bool classdrawable(const Settings& st, int code, const DrawableRows& rows) {
     for (int n = 1; n < kTypeRange; ++n) {
-        if (rows[n] >= 0 && codematches(code, rows[n])) return true;
+        if (rows[n] >= 0 && codematches(st, code, rows[n])) return true;
     }
     return false;
 }
 
 // The draw itself, for a class known to be drawable.
-int drawofclass(int code, const DrawableRows& rows) {
+int drawofclass(const Settings& st, int code, const DrawableRows& rows) {
     int number = 0;
     do number = torvek::random(kTypeRange);
-    while (rows[number] < 0 || !codematches(code, rows[number]));
+    while (rows[number] < 0 || !codematches(st, code, rows[number]));
     return number;
 }
 
@@ -143,19 +140,18 @@ struct Shortfall {
 
 class Deal {
   public:
-    Deal(int nume, int numa) {
+    Deal(const Settings& st, std::vector<things>& list, int nume, int numa) : st_(st), list_(list), rows_(st) {
         extra_[0][0] = 'e';
         extra_[0][1] = nume;
         extra_[1][0] = 'a';
         extra_[1][1] = numa;
         // The lists do not change while the deal runs, so each row's protection is fixed.
-        for (int i = 0; i < kIdentifyRows; ++i) protectedrow_[i] = checknomove(i, extra_);
+        for (int i = 0; i < kIdentifyRows; ++i) protectedrow_[i] = checknomove(st, i, extra_);
     }
 
     void clear() {
-        for (std::int32_t n = 0; n < num.numthings; ++n) {
-            things* t = thingat(n);
-            if (t != nullptr && !checknomove2(checkthingexist(t->type))) t->type = 0;
+        for (things& t : list_) {
+            if (!checknomove2(st_, checkthingexist(st_, t.type))) t.type = 0;
         }
         countfree();
     }
@@ -165,7 +161,7 @@ class Deal {
             const int code = codeof(pairs[k][0]);
             const int count = pairs[k][1];
             if (count <= 0) continue;
-            const bool drawable = code < 0 || classdrawable(code, rows_);
+            const bool drawable = code < 0 || classdrawable(st_, code, rows_);
             for (int placed = 0; placed < count; ++placed) {
                 if (freethings_ == 0 || !drawable) {
                     stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing
@@ -183,8 +179,8 @@ class Deal {
         for (int n = 1; n < kTypeRange && !drawable; ++n)
             drawable = rows_[n] >= 0 && !protectedrow_[rows_[n]];
         long long unfilled = 0;
-        for (std::int32_t n = 0; n < num.numthings; ++n) {
-            things* t = thingat(n);
+        for (things& thing : list_) {
+            things* t = &thing;
             if (!isfree(t)) continue;
             if (!drawable) {
                 ++unfilled;
@@ -226,16 +222,16 @@ class Deal {
     }
 
   private:
-    static things* thingat(std::int32_t n) {
-        things* t = nullptr;
-        setlink(t, n);
-        return t;
+    things* thingat(std::int32_t n) {
+        if (n < 0 || static_cast<std::size_t>(n) >= list_.size()) return nullptr;
+        return &list_[static_cast<std::size_t>(n)];
     }
+    std::int32_t count() const { return static_cast<std::int32_t>(list_.size()); }
 
     // The draw spreads 32768 values over the things, so with more things than that some numbers
     // are never drawn: a free thing there could not be found, and must not count.
     void countfree() {
-        const std::int32_t n = num.numthings;
+        const std::int32_t n = count();
         std::vector<bool> reachable;
         if (n > 32768) {
             reachable.assign(static_cast<std::size_t>(n), false);
@@ -252,16 +248,16 @@ class Deal {
 
     bool isfree(const things* t) const {
         if (t == nullptr) return false;
-        const int row = checkthingexist(t->type);
+        const int row = checkthingexist(st_, t->type);
         return row < 0 || !protectedrow_[row];
     }
 
     void placeone(int code) {
         things* t = nullptr;
         do {
-            t = thingat(torvek::random(num.numthings));
+            t = thingat(torvek::random(count()));
         } while (!isfree(t));
-        t->type = static_cast<std::int16_t>(code < 0 ? -code : drawofclass(code, rows_));
+        t->type = static_cast<std::int16_t>(code < 0 ? -code : drawofclass(st_, code, rows_));
         t->angle = static_cast<std::int16_t>(torvek::random(8) * 45);
         t->skill = 7;
         // A type without an identity is not protected, so such a thing stays free.
@@ -297,6 +293,8 @@ class Deal {
         shortfalls_.push_back(f);
     }
 
+    const Settings& st_;
+    std::vector<things>& list_;
     DrawableRows rows_;
     extralist extra_ = {};
     bool protectedrow_[kIdentifyRows] = {};
@@ -325,28 +323,28 @@ int random(int n) {
     return scaled(nextrandom(), n);
 }
 
-bool checknomove(int i, const extralist& extra) {
+bool checknomove(const Settings& st, int i, const extralist& extra) {
     if (!validrow(i)) return false;
-    return nomovematches(i) || pairsmatch(config.required, i) || pairsmatch(extra, i);
+    return nomovematches(st, i) || pairsmatch(st, st.config.required, i) || pairsmatch(st, extra, i);
 }
 
-bool checknomove2(int i) {
-    return validrow(i) && nomovematches(i);
+bool checknomove2(const Settings& st, int i) {
+    return validrow(i) && nomovematches(st, i);
 }
 
-int pickrandom(int code) {
+int pickrandom(const Settings& st, int code) {
     code = codeof(code);
     if (code < 0) return -code;
     if (code == 0) return 0;
-    const DrawableRows rows;
-    return classdrawable(code, rows) ? drawofclass(code, rows) : 0;
+    const DrawableRows rows(st);
+    return classdrawable(st, code, rows) ? drawofclass(st, code, rows) : 0;
 }
 
-std::string dealitems(int nume, int numa) {
+std::string dealitems(const Settings& st, std::vector<things>& list, int nume, int numa) {
     writestatus("Please wait.. Creating required items");
-    Deal deal(nume, numa);
+    Deal deal(st, list, nume, numa);
     deal.clear();
-    deal.placepass(config.required);
+    deal.placepass(st.config.required);
     deal.placepass(deal.extra());
     writestatus("Creating other items..");
     deal.fill();
@@ -360,13 +358,14 @@ void randomizeitems(EditorState& s) {
     char numenemy[80] = {};
     graphcin("Number of enemies:  ", numenemy, 5, 1, 1);
     const long typed = std::strtol(numenemy, nullptr, 10);
-    if (typed <= 0 || typed > num.numthings) return;
+    const std::int32_t numthings = s.session.level().counts().numthings;
+    if (typed <= 0 || typed > numthings) return;
     const int nume = static_cast<int>(typed);
 
     char numammo[80] = {};
     graphcin("Amount of ammo per enemy (decimals accepted):  ", numammo, 5, 1, 1);
     const int numa = ammunitioncount(nume, std::strtof(numammo, nullptr));
-    if (static_cast<long long>(nume) + numa > num.numthings) {
+    if (static_cast<long long>(nume) + numa > numthings) {
         writestatus("Ratio exceeds number of items on this level");
         waitforunclick();
         waitforclick();
@@ -378,7 +377,9 @@ void randomizeitems(EditorState& s) {
                                   "Is this OK?",        nullptr};
     if (folded(help(status)) != 'y') return;
 
-    const std::string shortfall = dealitems(nume, numa);
+    std::vector<things> dealt = s.session.level().thinglist;
+    const std::string shortfall = dealitems(s.session.settings, dealt, nume, numa);
+    s.session.replacethings(std::move(dealt));
     // The redraw asked for below would wipe a status line written now.
     if (!shortfall.empty()) s.message = shortfall;
     s.drawflag = 1;

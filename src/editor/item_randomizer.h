@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.h"
 
@@ -16,19 +17,19 @@ int random(int n);
 
 // Whether identity row i is protected: one of the codes of the configuration's nomove list,
 // of the configuration's required list or of extra matches it. Row -1 is never protected.
-bool checknomove(int i, const extralist& extra);
+bool checknomove(const Settings& settings, int i, const extralist& extra);
 // The same with the nomove list alone.
-bool checknomove2(int i);
+bool checknomove2(const Settings& settings, int i);
 
 // A thing type for a selection code: minus a negative code as it is, else a type drawn at
 // random among 0 to 3006 whose identity has that class letter; 0 when no such type exists.
-int pickrandom(int code);
+int pickrandom(const Settings& settings, int code);
 
-// The dealing: clears what nomove does not protect, places the required items, then nume
-// enemies and numa ammunition items, then gives every other unprotected thing a random
-// unprotected type. A pass that runs out of candidates stops there; the result is the line
+// The dealing, over the things of list: clears what nomove does not protect, places the required
+// items, then nume enemies and numa ammunition items, then gives every other unprotected thing a
+// random unprotected type. A pass that runs out of candidates stops there; the result is the line
 // that tells the user what could not be placed, empty when everything was.
-std::string dealitems(int nume, int numa);
+std::string dealitems(const Settings& settings, std::vector<things>& list, int nume, int numa);
 
 // The whole command: the questions, the confirmation page, the dealing and the redraw.
 void randomizeitems(EditorState& s);

@@ -3,15 +3,13 @@
 
 #include <string>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "editor/sub_mode.h"
 #include "picview/picture_viewer.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
-#include "startup/configuration_tables.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 #include "view/status_line.h"
@@ -19,23 +17,19 @@
 namespace torvek {
 namespace {
 
-things* thingunderpointer(const EditorState& s) {
-    const int k = finditem(s.actx, s.acty, s.view);
-    if (k < 0) return nullptr;
-    things* t = nullptr;
-    setlink(t, k);
-    return t;
-}
+// The number of the thing under the pointer, or -1.
+int thingunderpointer(const EditorState& s) { return finditem(s.session, s.actx, s.acty, s.view); }
+
+things thingnumber(const EditorState& s, int n) { return s.session.level().thinglist[static_cast<std::size_t>(n)]; }
 
 void insertoftype(EditorState& s, int type) {
-    auto* t = new things{};
-    t->x = static_cast<std::int16_t>(s.actx);
-    t->y = static_cast<std::int16_t>(s.acty);
-    t->angle = 0;
-    t->type = static_cast<std::int16_t>(type);
-    t->skill = 7;
-    linkfront(t);
-    num.numthings += 1;
+    things t;
+    t.x = static_cast<std::int16_t>(s.actx);
+    t.y = static_cast<std::int16_t>(s.acty);
+    t.angle = 0;
+    t.type = static_cast<std::int16_t>(type);
+    t.skill = 7;
+    s.session.insertthing(t);
     s.drawflag = 1;
 }
 
@@ -56,24 +50,26 @@ int compassangle(int key) {
 
 }  // namespace
 
-void insertthing(EditorState& s) { insertoftype(s, config.defaultobject[0]); }
+void insertthing(EditorState& s) { insertoftype(s, s.session.settings.config.defaultobject[0]); }
 
 void replicatething(EditorState& s) { insertoftype(s, s.lastchange); }
 
 void deletething(EditorState& s) {
-    const int k = finditem(s.actx, s.acty, s.view);
-    if (k < 0 || !removething(k)) return;
-    num.numthings -= 1;
+    const int k = thingunderpointer(s);
+    if (k < 0 || !s.session.deletething(k)) return;
     s.drawflag = 1;
 }
 
 void viewthing(EditorState& s) {
-    const things* t = thingunderpointer(s);
-    if (t == nullptr) return;
-    const int row = checkthingexist(t->type);
-    const int picture = row < 0 ? -1 : identify[row].picnum;
-    const std::string problem = initshow(picture, s.fname);
-    if (!problem.empty()) s.message = problem;
+    const int k = thingunderpointer(s);
+    if (k < 0) return;
+    const Settings& settings = s.session.settings;
+    const int row = checkthingexist(settings, thingnumber(s, k).type);
+    const int picture = row < 0 ? -1 : settings.identify[row].picnum;
+    if (s.session.wad != nullptr) {
+        const std::string problem = initshow(picture, *s.session.wad);
+        if (!problem.empty()) s.message = problem;
+    }
     s.drawflag = 1;
     mshow();
 }
@@ -81,53 +77,48 @@ void viewthing(EditorState& s) {
 void movething(EditorState& s) {
     mpos(s.mpressed, s.mx, s.my);
     mgcursor(mousemove, 1, 1);
-    things* t = thingunderpointer(s);
-    if (t == nullptr) return;
+    const int k = thingunderpointer(s);
+    if (k < 0) return;
+    things t = thingnumber(s, k);
     while (s.mpressed == kButtonRight) {
         mpos(s.mpressed, s.mx, s.my);
         s.actx = s.mx;
         s.acty = s.my;
         findact(s.actx, s.acty, s.view);
-        t->x = static_cast<std::int16_t>(s.actx);
-        t->y = static_cast<std::int16_t>(s.acty);
-        writestatus("New Position X,Y: " + std::to_string(t->x) + "," + std::to_string(t->y));
+        t.x = static_cast<std::int16_t>(s.actx);
+        t.y = static_cast<std::int16_t>(s.acty);
+        s.session.setthing(k, t);
+        writestatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
     }
     s.drawflag = 1;
     mgcursor(mousearrow, 1, 1);
 }
 
 bool changeangle(EditorState& s) {
-    things* t = thingunderpointer(s);
-    if (t == nullptr) return false;
+    const int k = thingunderpointer(s);
+    if (k < 0) return false;
     const std::uint16_t keptx = s.mx;
     const std::uint16_t kepty = s.my;
-    const std::int16_t kept = t->angle;
+    const things kept = thingnumber(s, k);
+    things t = kept;
     mhide();
-    while (s.mpressed != 1 && s.mpressed != 2) {
+    const bool accepted = runsubmode(s, [&](int key) {
         const int previousx = s.mx;
         const int previousy = s.my;
-        const int key = pollkey();
-        if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {
-            s.mpressed = 1;
-            break;
-        }
-        if (key == kKeyEscape || key == 'c') {
-            s.mpressed = 2;
-            break;
-        }
-        if (const int a = compassangle(key); a >= 0) t->angle = static_cast<std::int16_t>(a);
+        if (const int a = compassangle(key); a >= 0) t.angle = static_cast<std::int16_t>(a);
         if (key == '?') help(anglehelp);
         mpos(s.mpressed, s.mx, s.my);
-        if (key == 0 && s.mx == previousx && s.my == previousy) continue;
+        if (key == 0 && s.mx == previousx && s.my == previousy) return;
         // Moving right turns counter-clockwise, 45 degrees a pixel; past either end it wraps
         // to the other, whatever the size of the jump.
-        int angle = t->angle - (previousx - s.mx) * 45;
+        int angle = t.angle - (previousx - s.mx) * 45;
         if (angle > 315) angle = 0;
         if (angle < 0) angle = 315;
-        t->angle = static_cast<std::int16_t>(angle);
-        writecordthing(s.actx, s.acty, s.view);
-    }
-    if (s.mpressed == 2) t->angle = kept;
+        t.angle = static_cast<std::int16_t>(angle);
+        s.session.setthing(k, t);
+        writecordthing(s.session, s.actx, s.acty, s.view);
+    });
+    if (!accepted) s.session.setthing(k, kept);
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;
@@ -135,35 +126,32 @@ bool changeangle(EditorState& s) {
 }
 
 void changeskill(EditorState& s) {
-    things* t = thingunderpointer(s);
-    if (t == nullptr) {
-        writecordthing(s.actx, s.acty, s.view);
+    const int k = thingunderpointer(s);
+    if (k < 0) {
+        writecordthing(s.session, s.actx, s.acty, s.view);
         return;
     }
-    const std::int16_t kept = t->skill;
+    const things kept = thingnumber(s, k);
+    things t = kept;
     mhide();
-    while (s.mpressed != 1 && s.mpressed != 2) {
-        const int key = pollkey();
+    const bool accepted = runsubmode(s, [&](int key) {
         switch (key) {
-            case kKeyEnter:
-            case kKeyCtrlEnter:
-            case 'q': s.mpressed = 1; break;
-            case kKeyEscape:
-            case 'c': s.mpressed = 2; break;
             case '1':
-            case '2': t->skill ^= 1; break;
-            case '3': t->skill ^= 2; break;
-            case '4': t->skill ^= 4; break;
-            case '5': t->skill ^= 8; break;
-            case '6': t->skill ^= 16; break;
+            case '2': t.skill ^= 1; break;
+            case '3': t.skill ^= 2; break;
+            case '4': t.skill ^= 4; break;
+            case '5': t.skill ^= 8; break;
+            case '6': t.skill ^= 16; break;
             case '?': help(skillhelp); break;
             default: break;
         }
-        if (key != 0) writecordthing(s.actx, s.acty, s.view);
-    }
-    if (s.mpressed == 2) t->skill = kept;
+        if (key == 0) return;
+        s.session.setthing(k, t);
+        writecordthing(s.session, s.actx, s.acty, s.view);
+    });
+    if (!accepted) s.session.setthing(k, kept);
     mshow();
-    writecordthing(s.actx, s.acty, s.view);
+    writecordthing(s.session, s.actx, s.acty, s.view);
 }
 
 }  // namespace torvek

@@ -4,22 +4,18 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "editor/sub_mode.h"
 #include "picview/picture_viewer.h"
 #include "platform/graphics.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "startup/configuration_tables.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 #include "view/status_line.h"
 
 namespace torvek {
-
-int viewmode = 0;
 
 namespace {
 
@@ -47,9 +43,9 @@ int wrapped(int type) {
 }
 
 // The picture of a type's identity; -1 without one, which the viewer reports as unknown.
-int picturenumber(int type) {
-    const int row = checkthingexist(type);
-    return row < 0 ? -1 : identify[row].picnum;
+int picturenumber(const Settings& settings, int type) {
+    const int row = checkthingexist(settings, type);
+    return row < 0 ? -1 : settings.identify[row].picnum;
 }
 
 // Which way to look for a type with an identity: the key's own way, else the way of the motion
@@ -64,28 +60,29 @@ int searchdirection(int key, int pending) {
 
 // The first type with an identity from type on, stepping by direction and wrapping at the ends;
 // type itself when no type of the range has one.
-int withidentity(int type, int direction) {
+int withidentity(const Settings& settings, int type, int direction) {
     int candidate = type;
     // The first step brings any number into the range; the range's every type has been tried
     // once as many steps again have followed.
-    for (int steps = 0; checkthingexist(candidate) == -1; ++steps) {
+    for (int steps = 0; checkthingexist(settings, candidate) == -1; ++steps) {
         if (steps > kHighestThingType) return type;
         candidate = wrapped(candidate + direction);
     }
     return candidate;
 }
 
-void startpicturemode(const EditorState& s) {
-    viewmode = 1;
+void startpicturemode(EditorState& s) {
+    s.viewmode = 1;
     // Loading the palette converts the buffer in place, so it is read from the WAD every time.
-    const bool haspalette = readgamepalette(s.fname, palette);
+    std::uint8_t palette[768];
+    const bool haspalette = s.session.wad != nullptr && readgamepalette(*s.session.wad, palette);
     start256colourmode();
     if (haspalette) setVGApalette(palette);
 }
 
 // The editor's own mode, whichever mode it was started in: the map is drawn for 16 colours.
 void startmapmode(EditorState& s) {
-    viewmode = 0;
+    s.viewmode = 0;
     starteditormode();
     s.drawflag = 1;
 }
@@ -94,8 +91,8 @@ void startmapmode(EditorState& s) {
 // being chosen they would only be in the way.
 void redrawmap(EditorState& s) {
     clearviewport();
-    drawthings(s.view, num, 0);
-    drawlines(s.view, num, 0);
+    drawthings(s.session, s.view, 0);
+    drawlines(s.session, s.view, 0);
     setcolor(15);
     writestatus("Press ? for help");
     moveto(5, 460);
@@ -103,25 +100,27 @@ void redrawmap(EditorState& s) {
     s.drawflag = 0;
 }
 
+// The picture of a type, or the reason it cannot be shown.
+std::string candidatepicture(const EditorState& s, int type, bool inmode) {
+    if (s.session.wad == nullptr) return {};
+    const int picture = picturenumber(s.session.settings, type);
+    return inmode ? showpicture(picture, *s.session.wad) : initshow(picture, *s.session.wad);
+}
+
 void showcandidate(EditorState& s, int type) {
-    if (viewmode == 0) {
-        writecordthing(s.actx, s.acty, s.view);
+    if (s.viewmode == 0) {
+        writecordthing(s.session, s.actx, s.acty, s.view);
         return;
     }
     clearviewport();
     // The picture screen has no room for the status line: a problem with the picture is shown
     // once the map is back.
-    s.message = showpicture(picturenumber(type), s.fname);
+    s.message = candidatepicture(s, type, true);
 }
 
-// Acts on one key; true when the key ends the picker.
-bool actonkey(EditorState& s, int key, int& type) {
+// Acts on one key of the picker other than those that end it.
+void actonkey(EditorState& s, int key, int& type) {
     switch (key) {
-        case kKeyEnter:
-        case kKeyCtrlEnter:
-        case 'q': s.mpressed = kAccepted; return true;
-        case kKeyEscape:
-        case 'c': s.mpressed = kCancelled; return true;
         case kKeyLeft: type -= 1; break;
         case kKeyRight: type += 1; break;
         case kKeyUp: type += 10; break;
@@ -135,64 +134,62 @@ bool actonkey(EditorState& s, int key, int& type) {
             break;
         }
         case 'v':
-            s.message = initshow(picturenumber(type), s.fname);
+            s.message = candidatepicture(s, type, false);
             s.drawflag = 1;
             break;
         case 'm':
-            if (viewmode == 0) {
+            if (s.viewmode == 0) {
                 startpicturemode(s);
             } else {
                 startmapmode(s);
             }
             break;
         case '?':
-            if (viewmode == 0) help(changehelp);
+            if (s.viewmode == 0) help(changehelp);
             break;
         default:
-            if (isdigitkey(key)) type = config.defaultobject[key - '0'];
+            if (isdigitkey(key)) type = s.session.settings.config.defaultobject[key - '0'];
             break;
     }
-    return false;
 }
 
 }  // namespace
 
 void changetype(EditorState& s) {
-    viewmode = 0;
-    const int number = finditem(s.actx, s.acty, s.view);
-    things* t = nullptr;
-    if (number >= 0) setlink(t, number);
-    if (t == nullptr) {
+    s.viewmode = 0;
+    const int number = finditem(s.session, s.actx, s.acty, s.view);
+    if (number < 0) {
         mshow();
         return;
     }
-    const int oldtype = t->type;
+    const Settings& settings = s.session.settings;
+    things t = s.session.level().thinglist[static_cast<std::size_t>(number)];
+    const int oldtype = t.type;
     const std::uint16_t keptx = s.mx;
     const std::uint16_t kepty = s.my;
     mhide();
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
-    while (s.mpressed != kAccepted && s.mpressed != kCancelled) {
-        // A closed window reads as 'q', so the picker ends and the editor can leave.
-        const int key = pollkey();
-        if (actonkey(s, key, type)) continue;
+    const bool accepted = runsubmode(s, [&](int key) {
+        actonkey(s, key, type);
         if (s.drawflag != 0) redrawmap(s);
         std::uint16_t clicked = 0;
         if (key == 0) {
             mpos(s.mpressed, s.mx, s.my);
             const int moved = previousx - s.mx;
-            if (std::abs(moved) < kStepPixels) continue;
+            if (std::abs(moved) < kStepPixels) return;
             type += moved > 0 ? -1 : 1;
             // The poll latches a click only until the next one: keep it past the recentring poll.
             if (s.mpressed == kAccepted || s.mpressed == kCancelled) clicked = s.mpressed;
         }
         // With the middle button alone held every number is shown, to reach types the identity
         // table does not know.
-        if (checkthingexist(type) == -1 && s.mpressed != kButtonMiddle) {
-            type = withidentity(type, searchdirection(key, previousx - s.mx));
+        if (checkthingexist(settings, type) == -1 && s.mpressed != kButtonMiddle) {
+            type = withidentity(settings, type, searchdirection(key, previousx - s.mx));
         }
         type = wrapped(type);
-        t->type = static_cast<std::int16_t>(type);
+        t.type = static_cast<std::int16_t>(type);
+        s.session.setthing(number, t);
         showcandidate(s, type);
         // A held key repeats faster than a turn may take to draw: one step a turn, not a backlog.
         while (bioskey(1) != 0) getkey();
@@ -200,14 +197,15 @@ void changetype(EditorState& s) {
         mpos(s.mpressed, s.mx, s.my);
         if (clicked != 0) s.mpressed = clicked;
         previousx = s.mx;
-    }
+    });
     // Back to the map's mode first, so that the pointer is put back on the screen it belongs to.
-    if (viewmode == 1) startmapmode(s);
+    if (s.viewmode == 1) startmapmode(s);
     mput(keptx, kScreenRows - kepty);
     mshow();
     s.drawflag = 1;
-    if (s.mpressed == kCancelled) type = oldtype;
-    t->type = static_cast<std::int16_t>(type);
+    if (!accepted) type = oldtype;
+    t.type = static_cast<std::int16_t>(type);
+    s.session.setthing(number, t);
     s.lastchange = type;
     waitforunclick();
 }

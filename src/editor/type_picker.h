@@ -9,10 +9,6 @@ namespace torvek {
 constexpr int kLowestThingType = 1;
 constexpr int kHighestThingType = 3006;
 
-// 1 while the picker shows each candidate as its picture in the 320 x 200 x 256 mode, else 0.
-// Every use of the picker starts at 0.
-extern int viewmode;
-
 // 'C' over a thing: steps its type through the types that have an identity, with Left and Right
 // (one), Up and Down (ten), sideways pointer motion (one a turn), the digits (the configured
 // favourites), 'g' (a typed number), 'l' (the last type chosen) and the middle button held (every

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "level/level_globals.h"
 
 namespace torvek {
 namespace {
@@ -52,6 +51,7 @@ void zoomout(EditorState& s) {
 }
 
 void selectvertex(EditorState& s, int v) {
+    int* svertex = s.session.selection.svertex;
     int free = -1;
     for (int slot = 0; svertex[slot] != -2; ++slot) {
         if (svertex[slot] == v) {

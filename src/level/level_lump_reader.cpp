@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
 #include "platform/console.h"
 
 namespace torvek {
@@ -37,99 +34,97 @@ std::int32_t recordcount(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::int32_t>(bytes.size() / disksize<T>());
 }
 
-// Decodes every whole record of the lump and puts each in front of its list.
+// Decodes every whole record of the lump into list, in lump order.
 template <class T>
-std::int32_t readlist(const std::vector<std::uint8_t>& bytes) {
+std::int32_t readlist(const std::vector<std::uint8_t>& bytes, std::vector<T>& list) {
     const std::int32_t count = recordcount<T>(bytes);
+    list.assign(static_cast<std::size_t>(count), T{});
     for (std::int32_t i = 0; i < count; ++i) {
-        T* record = new T{};
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(), *record);
-        linkfront(record);
-    }
-    return count;
-}
-
-template <class T, class Table>
-std::int32_t readtable(const std::vector<std::uint8_t>& bytes, Table& table) {
-    const std::int32_t count = recordcount<T>(bytes);
-    for (std::int32_t i = 0; i < count; ++i) {
-        T record{};
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(), record);
-        table[i] = record;
+        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(), list[static_cast<std::size_t>(i)]);
     }
     return count;
 }
 
 }  // namespace
 
-std::int32_t readlevelthings(int l, const char* fname, level levelinfo, int showstatus) {
+std::int32_t readlevelthings(Level& lv, int l, const char* fname, const level& levelinfo, int showstatus) {
     if (showstatus != 0) {
         consolewriteline("---");
         consolewriteline("Examine level " + std::to_string(l));
     }
-    const std::int32_t count = readlist<things>(lumpbytes(fname, levelinfo, kLumpThings));
+    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpThings), lv.thinglist);
     if (showstatus != 0) consolewriteline("Number of objects " + std::to_string(count));
     return count;
 }
 
-std::int32_t readlevellines(int, const char* fname, level levelinfo) {
-    return readlist<linedefs>(lumpbytes(fname, levelinfo, kLumpLinedefs));
+std::int32_t readlevellines(Level& lv, int, const char* fname, const level& levelinfo) {
+    return readlist(lumpbytes(fname, levelinfo, kLumpLinedefs), lv.linelist);
 }
 
-std::int32_t readlevelsidedefs(int, const char* fname, level levelinfo) {
-    return readlist<sidedefs>(lumpbytes(fname, levelinfo, kLumpSidedefs));
+std::int32_t readlevelsidedefs(Level& lv, int, const char* fname, const level& levelinfo) {
+    return readlist(lumpbytes(fname, levelinfo, kLumpSidedefs), lv.sidelist);
 }
 
-std::int32_t readlevelsectors(int, const char* fname, level levelinfo) {
-    return readlist<sectors>(lumpbytes(fname, levelinfo, kLumpSectors));
+std::int32_t readlevelsectors(Level& lv, int, const char* fname, const level& levelinfo) {
+    return readlist(lumpbytes(fname, levelinfo, kLumpSectors), lv.sectorlist);
 }
 
-std::int32_t readlevelvertexs(int, const char* fname, level levelinfo) {
-    const std::int32_t count = readtable<vertexs>(lumpbytes(fname, levelinfo, kLumpVertexes), vertex);
+// In one pass into memory: drawing and picking reach every vertex, often at random.
+std::int32_t readlevelvertexs(Level& lv, int, const char* fname, const level& levelinfo) {
+    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpVertexes), lv.vertexlist);
     consolewriteline("Number of vertexs: " + std::to_string(count));
     return count;
 }
 
-std::int32_t readlevelnodes(int, const char* fname, level levelinfo) {
-    const std::int32_t count = readtable<nodes>(lumpbytes(fname, levelinfo, kLumpNodes), node);
+std::int32_t readlevelnodes(Level& lv, int, const char* fname, const level& levelinfo) {
+    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpNodes), lv.nodelist);
     consolewriteline("Number of nodes: " + std::to_string(count));
     return count;
 }
 
 // Segments with an offset along their line are reported with that line's length, as a check of
 // the level's geometry. The line is looked up among the lines loaded.
-std::int32_t readlevelssegs(int, const char* fname, level levelinfo) {
-    const std::vector<std::uint8_t> bytes = lumpbytes(fname, levelinfo, kLumpSegs);
-    const std::int32_t count = recordcount<ssegs>(bytes);
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto* record = new ssegs{};
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<ssegs>(), disksize<ssegs>(), *record);
-        if (record->unknownb != 0) {
-            linedefs* line = nullptr;
-            if (record->linedef >= 0) setlink(line, record->linedef);
-            consolewriteline("Check me out");
-            consolewriteline(std::to_string(record->unknownb));
-            std::int64_t length = 0;
-            if (line != nullptr) {
-                const vertexs a = vertex[line->vertexa < 0 ? 0 : line->vertexa];
-                const vertexs b = vertex[line->vertexb < 0 ? 0 : line->vertexb];
-                const std::int32_t dx = b.x - a.x;
-                const std::int32_t dy = b.y - a.y;
-                length = static_cast<std::int64_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-            }
-            consolewriteline(std::to_string(length));
-            consolewriteline("--");
+std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& levelinfo) {
+    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpSegs), lv.seglist);
+    for (const ssegs& record : lv.seglist) {
+        if (record.unknownb == 0) continue;
+        const linedefs* line = nullptr;
+        if (record.linedef >= 0) setlink(lv, line, record.linedef);
+        consolewriteline("Check me out");
+        consolewriteline(std::to_string(record.unknownb));
+        std::int64_t length = 0;
+        if (line != nullptr) {
+            const auto at = [&](int v) {
+                return v >= 0 && static_cast<std::size_t>(v) < lv.vertexlist.size() ? lv.vertexlist[static_cast<std::size_t>(v)] : vertexs{};
+            };
+            const vertexs a = at(line->vertexa);
+            const vertexs b = at(line->vertexb);
+            const std::int32_t dx = b.x - a.x;
+            const std::int32_t dy = b.y - a.y;
+            length = static_cast<std::int64_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
         }
-        linkfront(record);
+        consolewriteline(std::to_string(length));
+        consolewriteline("--");
     }
     return count;
 }
 
-void readlevelblockmap(int, const char* fname, level levelinfo) {
+void readlevelblockmap(Level& lv, int, const char* fname, const level& levelinfo) {
     const std::vector<std::uint8_t> bytes = lumpbytes(fname, levelinfo, kLumpBlockmap);
     blockmaps header{};
     decoderecord(bytes.data(), bytes.size(), header);
-    blockmap = header;
+    lv.blockmap = header;
+}
+
+Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices) {
+    Level lv;
+    readlevelthings(lv, l, fname, levelinfo, showstatus);
+    readlevellines(lv, l, fname, levelinfo);
+    readlevelsidedefs(lv, l, fname, levelinfo);
+    if (withvertices) readlevelvertexs(lv, l, fname, levelinfo);
+    readlevelsectors(lv, l, fname, levelinfo);
+    readlevelblockmap(lv, l, fname, levelinfo);
+    return lv;
 }
 
 }  // namespace torvek

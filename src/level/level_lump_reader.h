@@ -1,22 +1,27 @@
-// Reading one level's lumps into the lists and tables: things, lines, sides, vertices, sectors.
+// Reading one level's lumps into a level value: things, lines, sides, vertices, sectors.
 #pragma once
 
 #include <cstdint>
 
-#include "level/level_records.h"
+#include "level/level.h"
 
 namespace torvek {
 
-// Each reader opens the WAD by name, reads its lump of the level group, puts every record in
-// front of its list (or into its table) and returns the number of records read. A lump is
-// read only as far as the file holds it: records the file does not hold are not made up.
-std::int32_t readlevelthings(int l, const char* fname, level levelinfo, int showstatus);
-std::int32_t readlevellines(int l, const char* fname, level levelinfo);
-std::int32_t readlevelsidedefs(int l, const char* fname, level levelinfo);
-std::int32_t readlevelvertexs(int l, const char* fname, level levelinfo);
-std::int32_t readlevelsectors(int l, const char* fname, level levelinfo);
-std::int32_t readlevelssegs(int l, const char* fname, level levelinfo);
-std::int32_t readlevelnodes(int l, const char* fname, level levelinfo);
-void readlevelblockmap(int l, const char* fname, level levelinfo);
+// Each reader opens the WAD by name, reads its lump of the level group into its sequence of lv
+// (replacing what it held) in lump order and returns the number of records read. A lump is read
+// only as far as the file holds it: records the file does not hold are not made up. l is the
+// level's number, for the report.
+std::int32_t readlevelthings(Level& lv, int l, const char* fname, const level& levelinfo, int showstatus);
+std::int32_t readlevellines(Level& lv, int l, const char* fname, const level& levelinfo);
+std::int32_t readlevelsidedefs(Level& lv, int l, const char* fname, const level& levelinfo);
+std::int32_t readlevelvertexs(Level& lv, int l, const char* fname, const level& levelinfo);
+std::int32_t readlevelsectors(Level& lv, int l, const char* fname, const level& levelinfo);
+std::int32_t readlevelssegs(Level& lv, int l, const char* fname, const level& levelinfo);
+std::int32_t readlevelnodes(Level& lv, int l, const char* fname, const level& levelinfo);
+void readlevelblockmap(Level& lv, int l, const char* fname, const level& levelinfo);
+
+// A level as the editor loads it: things (with the report when showstatus is not 0), lines,
+// sides, vertices (unless withvertices is false, as in the backup run), sectors and blockmap.
+Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices = true);
 
 }  // namespace torvek

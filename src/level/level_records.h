@@ -7,7 +7,7 @@
 
 namespace torvek {
 
-// Field lists in on-disk order. A record's link to the next one of its list is not on disk.
+// Field lists in on-disk order.
 
 struct things {
     std::int16_t x = 0;
@@ -15,7 +15,6 @@ struct things {
     std::int16_t angle = 0;
     std::int16_t type = 0;
     std::int16_t skill = 0;
-    things* next = nullptr;
 };
 template <class V>
 constexpr void fields(V& v, things& r) {
@@ -34,7 +33,6 @@ struct linedefs {
     std::int16_t trigger = 0;
     std::int16_t sidedef1 = 0;
     std::int16_t sidedef2 = 0;
-    linedefs* next = nullptr;
 };
 template <class V>
 constexpr void fields(V& v, linedefs& r) {
@@ -54,7 +52,6 @@ struct sidedefs {
     char wall2[8] = {};
     char wall3[8] = {};
     std::int16_t sector = 0;
-    sidedefs* next = nullptr;
 };
 template <class V>
 constexpr void fields(V& v, sidedefs& r) {
@@ -84,7 +81,6 @@ struct sectors {
     std::int16_t brightness = 0;
     std::int16_t special = 0;
     std::int16_t trigger = 0;
-    sectors* next = nullptr;
 };
 template <class V>
 constexpr void fields(V& v, sectors& r) {
@@ -104,7 +100,6 @@ struct ssegs {
     std::int16_t linedef = 0;
     std::int16_t unknowna = 0;
     std::int16_t unknownb = 0;
-    ssegs* next = nullptr;
 };
 template <class V>
 constexpr void fields(V& v, ssegs& r) {

@@ -6,14 +6,9 @@
 #include <istream>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/wad_layout.h"
 #include "platform/console.h"
 
 namespace torvek {
-
-WadLayout wadlayout;
-
 namespace {
 
 const char* const kLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
@@ -29,14 +24,35 @@ void line(const std::string& text) { consolewriteline(text); }
 
 bool namedas(const object& o, const char* name) { return entryname(o.nameobject) == name; }
 
-// A group of eleven entries from index at: the marker named E<e>M<l>, then the ten lumps.
-bool groupat(const std::vector<object>& dir, std::size_t at, int e, int l) {
+// A level marker's name, ExMy (x and y from 1 to 9) or MAPxx (xx from 01 to 99), as episode and
+// map; false for any other name.
+bool markername(const std::string& name, int& episode, int& map) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3]) &&
+        name[1] != '0' && name[3] != '0') {
+        episode = name[1] - '0';
+        map = name[3] - '0';
+        return true;
+    }
+    if (name.size() == 5 && name.compare(0, 3, "MAP") == 0 && digit(name[3]) && digit(name[4])) {
+        episode = 0;
+        map = 10 * (name[3] - '0') + (name[4] - '0');
+        return map != 0;
+    }
+    return false;
+}
+
+// The ten lumps of a level group after the marker at index at, in their order.
+bool lumpsfollow(const std::vector<object>& dir, std::size_t at) {
     if (at + kGroupEntries > dir.size()) return false;
-    if (!namedas(dir[at], levelname(e, l).c_str())) return false;
     for (int k = 0; k < 10; ++k) {
         if (!namedas(dir[at + 1 + static_cast<std::size_t>(k)], kLumpNames[k])) return false;
     }
     return true;
+}
+
+bool groupat(const std::vector<object>& dir, std::size_t at, int e, int l) {
+    return at < dir.size() && namedas(dir[at], levelname(e, l).c_str()) && lumpsfollow(dir, at);
 }
 
 level grouprecord(const std::vector<object>& dir, std::size_t at) {
@@ -46,6 +62,26 @@ level grouprecord(const std::vector<object>& dir, std::size_t at) {
     std::memcpy(g.objectname, dir[at].nameobject, 8);
     for (std::size_t k = 0; k < 10; ++k) g.levobjects[k] = dir[at + 1 + k];
     return g;
+}
+
+// Every complete level group, the first of each name: ExMy by episode and map, then MAPxx by map.
+std::vector<LevelSlot> findlevels(const std::vector<object>& dir) {
+    std::vector<LevelSlot> found;
+    for (std::size_t i = 0; i < dir.size(); ++i) {
+        LevelSlot slot;
+        slot.name = entryname(dir[i].nameobject);
+        if (!markername(slot.name, slot.episode, slot.map) || !lumpsfollow(dir, i)) continue;
+        if (std::any_of(found.begin(), found.end(), [&](const LevelSlot& f) { return f.name == slot.name; })) continue;
+        slot.entry = static_cast<int>(i);
+        slot.group = grouprecord(dir, i);
+        found.push_back(slot);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const LevelSlot& a, const LevelSlot& b) {
+        const int ka = a.episode == 0 ? 100 : a.episode;
+        const int kb = b.episode == 0 ? 100 : b.episode;
+        return ka != kb ? ka < kb : a.map < b.map;
+    });
+    return found;
 }
 
 bool readall(std::istream& in, std::int64_t at, std::size_t size, std::vector<std::uint8_t>& out) {
@@ -85,23 +121,18 @@ void scanentry(const object& o, std::int32_t slot, pictures& sprites) {
     }
 }
 
+// The levels of one kind as the report lists them: "E1M1 E1M2", or "none".
+std::string levelsof(const std::vector<LevelSlot>& levels, int episode) {
+    std::string found;
+    for (const LevelSlot& slot : levels) {
+        if (slot.episode == episode) found += (found.empty() ? "" : " ") + slot.name;
+    }
+    return found.empty() ? std::string("none") : found;
+}
+
 }  // namespace
 
-bool levelpresent(int e, int l) {
-    return e >= 0 && e < 3 && l >= 0 && l < 9 && wadlayout.groupentry[e][l] >= 0;
-}
-
-std::string levelname(int e, int l) {
-    return "E" + std::to_string(e + 1) + "M" + std::to_string(l + 1);
-}
-
-std::string entryname(const char* name8) {
-    std::size_t n = 0;
-    while (n < 8 && name8[n] != '\0') ++n;
-    return std::string(name8, n);
-}
-
-bool readdirectory(std::istream& in, std::string& problem) {
+bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::string& problem) {
     in.clear();
     in.seekg(0, std::ios::end);
     const std::int64_t filesize = static_cast<std::int64_t>(in.tellg());
@@ -143,93 +174,65 @@ bool readdirectory(std::istream& in, std::string& problem) {
         }
     }
 
-    // Which layout: the registered one only when all 27 groups stand at their places.
-    WadLayout layout;
-    layout.positional = dir.size() >= static_cast<std::size_t>(kGroupsEnd);
-    for (int g = 0; g < 27 && layout.positional; ++g) {
-        layout.positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9, g % 9);
+    // The registered layout only when all 27 groups stand at their places.
+    bool positional = dir.size() >= static_cast<std::size_t>(kGroupsEnd);
+    for (int g = 0; g < 27 && positional; ++g) {
+        positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9 + 1, g % 9 + 1);
     }
-    bool anylevel = false;
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            layout.groupentry[e][l] = -1;
-            if (layout.positional) {
-                layout.groupentry[e][l] = kOpening + kGroupEntries * (9 * e + l);
-            } else {
-                for (std::size_t i = 0; i < dir.size(); ++i) {
-                    if (groupat(dir, i, e, l)) {
-                        layout.groupentry[e][l] = static_cast<int>(i);
-                        break;
-                    }
-                }
-            }
-            anylevel = anylevel || layout.groupentry[e][l] >= 0;
-        }
-    }
-    if (!anylevel) {
+    std::vector<LevelSlot> levels = findlevels(dir);
+    const bool editable = std::any_of(levels.begin(), levels.end(), [](const LevelSlot& s) { return s.episode >= 1 && s.episode <= 3; });
+    if (!editable) {
         problem = "it holds no complete level from E1M1 to E3M9 (a marker followed by THINGS, LINEDEFS, "
                   "SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS, REJECT and BLOCKMAP)";
         return false;
     }
 
-    // Everything checked: from here on the tables are replaced.
-    doomhead = head;
-    pictures sprites;
-    episodes groups[3];
-    std::uint32_t points[3] = {};
-    std::vector<object> slots;
-    if (layout.positional) {
-        slots.assign(std::max<std::size_t>(2500, dir.size()), object{});
-        std::copy(dir.begin(), dir.begin() + kOpening, slots.begin());
-        reportopening(slots);
+    // Everything checked: the report, and the WAD object built whole.
+    Wad read;
+    read.fname = fname;
+    read.doomhead = head;
+    read.positional = positional;
+    read.levels = std::move(levels);
+    read.objects.assign(std::max<std::size_t>(2500, dir.size()), object{});
+    if (positional) {
+        std::copy(dir.begin(), dir.begin() + kOpening, read.objects.begin());
+        reportopening(read.objects);
         for (int e = 0; e < 3; ++e) {
             line("---");
             line("Episode " + number(e));
-            const std::size_t first = static_cast<std::size_t>(kOpening + 99 * e);
-            points[e] = static_cast<std::uint32_t>(head.pointstart + 16 * static_cast<std::int64_t>(first));
-            for (int l = 0; l < 9; ++l) groups[e].levelinfo[l] = grouprecord(dir, first + static_cast<std::size_t>(11 * l));
         }
         for (std::int32_t i = kOpening; i < head.entries - 297; ++i) {
-            slots[static_cast<std::size_t>(i)] = dir[static_cast<std::size_t>(i) + 297];
-            scanentry(slots[static_cast<std::size_t>(i)], i, sprites);
+            read.objects[static_cast<std::size_t>(i)] = dir[static_cast<std::size_t>(i) + 297];
+            scanentry(read.objects[static_cast<std::size_t>(i)], i, read.items);
         }
     } else {
-        slots.assign(std::max<std::size_t>(2500, dir.size()), object{});
-        std::copy(dir.begin(), dir.end(), slots.begin());
+        std::copy(dir.begin(), dir.end(), read.objects.begin());
         auto playpal = std::find_if(dir.begin(), dir.end(), [](const object& o) { return namedas(o, "PLAYPAL"); });
-        slots[0] = playpal != dir.end() ? *playpal : object{};
-        reportopening(slots);
-        for (int e = 0; e < 3; ++e) {
+        read.objects[0] = playpal != dir.end() ? *playpal : object{};
+        reportopening(read.objects);
+        int lastepisode = 3;
+        for (const LevelSlot& slot : read.levels) lastepisode = std::max(lastepisode, slot.episode);
+        for (int e = 1; e <= lastepisode; ++e) {
             line("---");
-            line("Episode " + number(e));
-            std::string found;
-            for (int l = 0; l < 9; ++l) {
-                const int at = layout.groupentry[e][l];
-                if (at < 0) continue;
-                groups[e].levelinfo[l] = grouprecord(dir, static_cast<std::size_t>(at));
-                if (points[e] == 0) points[e] = static_cast<std::uint32_t>(head.pointstart + 16 * static_cast<std::int64_t>(at));
-                found += (found.empty() ? "" : " ") + levelname(e, l);
-            }
-            line("Levels found by name: " + (found.empty() ? std::string("none") : found));
+            line("Episode " + number(e - 1));
+            line("Levels found by name: " + levelsof(read.levels, e));
         }
-        for (std::size_t i = 1; i < dir.size(); ++i) scanentry(slots[i], static_cast<std::int32_t>(i), sprites);
+        if (std::any_of(read.levels.begin(), read.levels.end(), [](const LevelSlot& s) { return s.episode == 0; })) {
+            line("---");
+            line("Maps found by name: " + levelsof(read.levels, 0));
+        }
+        for (std::size_t i = 1; i < dir.size(); ++i) scanentry(read.objects[i], static_cast<std::int32_t>(i), read.items);
     }
-    objects.swap(slots);
-    for (int e = 0; e < 3; ++e) {
-        episode[e] = groups[e];
-        episodepoint[e] = points[e];
-    }
-    items = sprites;
-    wadlayout = layout;
+    wad = std::move(read);
     return true;
 }
 
-bool readpalette(std::istream& in) {
-    const object& entry = objects[0];
+bool readpalette(std::istream& in, Wad& wad) {
+    const object& entry = wad.objects[0];
     if (entry.objectlength < 768) return false;
     std::vector<std::uint8_t> bytes;
     if (!readall(in, entry.pointstart, 768, bytes)) return false;
-    std::copy(bytes.begin(), bytes.end(), palette);
+    std::copy(bytes.begin(), bytes.end(), wad.palette);
     return true;
 }
 

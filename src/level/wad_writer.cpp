@@ -11,10 +11,6 @@
 #include <limits>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
-#include "level/wad_layout.h"
-#include "view/status_line.h"
 
 namespace torvek {
 namespace {
@@ -124,9 +120,9 @@ private:
     std::string name_;
 };
 
-// Directory offset of the group's first entry, and of its THINGS entry.
-std::int64_t groupoffset(int e, int l) {
-    return static_cast<std::int64_t>(doomhead.pointstart) + 16 * static_cast<std::int64_t>(wadlayout.groupentry[e][l]);
+// Directory offset of a level group's first entry.
+std::int64_t groupoffset(const Wad& wad, const LevelSlot& slot) {
+    return static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(slot.entry);
 }
 
 std::vector<std::uint8_t> groupbytes(const level& group) {
@@ -136,33 +132,24 @@ std::vector<std::uint8_t> groupbytes(const level& group) {
 }
 
 // The groups the writer rewrites must lie inside the directory the file was read with.
-bool groupsusable(std::string& problem) {
-    bool any = false;
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            any = true;
-            if (wadlayout.groupentry[e][l] + kGroupEntries > doomhead.entries) {
-                problem = "the level group " + levelname(e, l) + " runs past the end of the WAD's directory";
-                return false;
-            }
+bool groupsusable(const Wad& wad, std::string& problem) {
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.entry < 0 || slot.entry + kGroupEntries > wad.doomhead.entries) {
+            problem = "the level group " + slot.name + " runs past the end of the WAD's directory";
+            return false;
         }
     }
-    if (!any) problem = "the WAD holds no level group from E1M1 to E3M9 to write into";
-    return any;
+    if (wad.levels.empty()) problem = "the WAD holds no level group to write into";
+    return !wad.levels.empty();
 }
 
-// The edited level among the present groups, by its marker's name (names are unique among the
-// groups found); its directory index then tells it apart, whatever offsets markers share.
-bool findedited(const level& levelinfo, int& edited, std::string& problem) {
+// The edited level among the groups, by its marker's name (names are unique among the groups
+// found); its directory index then tells it apart, whatever offsets markers share.
+bool findedited(const Wad& wad, const level& levelinfo, int& edited, std::string& problem) {
     const std::string name = entryname(levelinfo.objectname);
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (levelpresent(e, l) && levelname(e, l) == name) {
-                edited = wadlayout.groupentry[e][l];
-                return true;
-            }
-        }
+    if (const LevelSlot* slot = wad.findlevel(name); slot != nullptr) {
+        edited = slot->entry;
+        return true;
     }
     problem = "the WAD has no level group " + (name.empty() ? std::string("for the edited level") : name) +
               " to save the level into";
@@ -171,53 +158,41 @@ bool findedited(const level& levelinfo, int& edited, std::string& problem) {
 
 // A file cut short or replaced since it was loaded would be written on the strength of a
 // directory that no longer describes it: refuse it before writing anything.
-bool fileasloaded(WadFile& file, std::int64_t size, const char* fname, std::string& problem) {
-    const std::int64_t dirend = static_cast<std::int64_t>(doomhead.pointstart) + 16 * static_cast<std::int64_t>(doomhead.entries);
+bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string& problem) {
+    const std::int64_t dirend = static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(wad.doomhead.entries);
     std::int64_t needed = dirend;
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            const object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
-            needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(t.pointstart) + t.objectlength);
-        }
+    for (const LevelSlot& slot : wad.levels) {
+        const object& t = slot.group.levobjects[kLumpThings];
+        needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(t.pointstart) + t.objectlength);
     }
     if (size < needed) {
-        problem = std::string(fname) + " is " + number(size) + " bytes long but its directory needs " + number(needed) +
+        problem = wad.fname + " is " + number(size) + " bytes long but its directory needs " + number(needed) +
                   ": it was cut short since it was loaded";
         return false;
     }
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            std::vector<std::uint8_t> ondisk;
-            if (!file.readat(groupoffset(e, l), kGroupBytes, ondisk, problem)) return false;
-            if (ondisk != groupbytes(episode[e].levelinfo[l])) {
-                problem = "the directory entries of " + levelname(e, l) + " in " + fname +
-                          " are not the ones loaded: the WAD was changed outside the editor";
-                return false;
-            }
+    for (const LevelSlot& slot : wad.levels) {
+        std::vector<std::uint8_t> ondisk;
+        if (!file.readat(groupoffset(wad, slot), kGroupBytes, ondisk, problem)) return false;
+        if (ondisk != groupbytes(slot.group)) {
+            problem = "the directory entries of " + slot.name + " in " + wad.fname +
+                      " are not the ones loaded: the WAD was changed outside the editor";
+            return false;
         }
     }
     return true;
 }
 
-// The records 0 to count - 1 of the list `setlink` reaches, numbered against count, in
-// record-number order. False when the list is shorter than count.
+// The records of a sequence, in record-number order.
 template <class T>
-bool encodelist(std::int32_t count, std::vector<std::uint8_t>& bytes) {
-    bytes.assign(static_cast<std::size_t>(count) * disksize<T>(), 0);
-    for (std::int32_t i = 0; i < count; ++i) {
-        T* p = nullptr;
-        setlink(p, i, count);
-        if (p == nullptr) return false;
-        encoderecord(*p, bytes.data() + static_cast<std::size_t>(i) * disksize<T>());
-    }
-    return true;
+std::vector<std::uint8_t> encodelist(const std::vector<T>& list) {
+    std::vector<std::uint8_t> bytes(list.size() * disksize<T>());
+    for (std::size_t i = 0; i < list.size(); ++i) encoderecord(list[i], bytes.data() + i * disksize<T>());
+    return bytes;
 }
 
 // The whole records of a level's THINGS lump as the file holds them now, earlier writes of this
 // save included. Read straight from the file: the other levels' things go back byte for byte, so
-// there is nothing to gain from decoding them into a list. False when the file does not hold them all.
+// there is nothing to gain from decoding them. False when the file does not hold them all.
 bool storedthings(WadFile& file, const object& t, std::vector<std::uint8_t>& bytes) {
     const std::int32_t records = t.objectlength / static_cast<std::int32_t>(disksize<things>());
     bytes.clear();
@@ -228,15 +203,12 @@ bool storedthings(WadFile& file, const object& t, std::vector<std::uint8_t>& byt
     return file.readat(t.pointstart, static_cast<std::size_t>(records) * disksize<things>(), bytes, ignored);
 }
 
-// Keeps the THINGS entries of `objects` in step with `episode` where it holds the directory as read.
-void mirrorthingsentries() {
-    if (wadlayout.positional) return;
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            const std::size_t at = static_cast<std::size_t>(wadlayout.groupentry[e][l]) + 1;
-            if (at < objects.size()) objects[at] = episode[e].levelinfo[l].levobjects[kLumpThings];
-        }
+// Keeps the THINGS entries of `objects` in step with the groups where it holds the directory as read.
+void mirrorthingsentries(Wad& wad) {
+    if (wad.positional) return;
+    for (const LevelSlot& slot : wad.levels) {
+        const std::size_t at = static_cast<std::size_t>(slot.entry) + 1;
+        if (at < wad.objects.size()) wad.objects[at] = slot.group.levobjects[kLumpThings];
     }
 }
 
@@ -247,22 +219,18 @@ struct LumpKind {
 };
 
 template <class T>
-bool overwritelump(const LumpKind& kind, std::int32_t count, const char* fname, const level& levelinfo,
+bool overwritelump(const LumpKind& kind, const std::vector<T>& list, const char* fname, const level& levelinfo,
                    std::string& problem) {
     problem.clear();
     const object& entry = levelinfo.levobjects[kind.index];
+    const std::int64_t count = static_cast<std::int64_t>(list.size());
     const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
-    if (count < 0 || count > capacity) {
+    if (count > capacity) {
         problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname +
                   " lump holds " + number(capacity) + ": " + kind.lumpname + " was not written";
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!encodelist<T>(count, bytes)) {
-        problem = std::string("the ") + kind.recordname + " list holds fewer than " + number(count) + " records: " +
-                  kind.lumpname + " was not written";
-        return false;
-    }
+    const std::vector<std::uint8_t> bytes = encodelist(list);
     WadFile file;
     std::int64_t size = 0;
     if (!file.open(fname, problem) || !file.length(size, problem)) return false;
@@ -279,39 +247,28 @@ bool overwritelump(const LumpKind& kind, std::int32_t count, const char* fname, 
 
 }  // namespace
 
-bool writeheader(const char* fname, std::string& problem) {
+bool writeheader(const Wad& wad, std::string& problem) {
     problem.clear();
-    if (!groupsusable(problem)) return false;
+    if (!groupsusable(wad, problem)) return false;
     WadFile file;
-    if (!file.open(fname, problem)) return false;
+    if (!file.open(wad.fname.c_str(), problem)) return false;
     // The entries the file holds now, to put back should a write fail half-way.
-    std::vector<std::vector<std::uint8_t>> before;
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            before.emplace_back();
-            if (!file.readat(groupoffset(e, l), kGroupBytes, before.back(), problem)) return false;
-        }
+    std::vector<std::vector<std::uint8_t>> before(wad.levels.size());
+    for (std::size_t i = 0; i < wad.levels.size(); ++i) {
+        if (!file.readat(groupoffset(wad, wad.levels[i]), kGroupBytes, before[i], problem)) return false;
     }
     std::size_t written = 0;
     bool ok = true;
-    for (int e = 0; e < 3 && ok; ++e) {
-        for (int l = 0; l < 9 && ok; ++l) {
-            if (!levelpresent(e, l)) continue;
-            ok = file.writeat(groupoffset(e, l), groupbytes(episode[e].levelinfo[l]), "the directory entries of " + levelname(e, l), problem);
-            if (ok) ++written;
-        }
+    for (const LevelSlot& slot : wad.levels) {
+        ok = file.writeat(groupoffset(wad, slot), groupbytes(slot.group), "the directory entries of " + slot.name, problem);
+        if (!ok) break;
+        ++written;
     }
     if (ok) ok = file.flush("the directory", problem);
     if (!ok) {
         std::string ignored;
-        std::size_t i = 0;
-        for (int e = 0; e < 3; ++e) {
-            for (int l = 0; l < 9; ++l) {
-                if (!levelpresent(e, l)) continue;
-                if (i <= written) file.writeat(groupoffset(e, l), before[i], "the old directory entries", ignored);
-                ++i;
-            }
+        for (std::size_t i = 0; i < wad.levels.size() && i <= written; ++i) {
+            file.writeat(groupoffset(wad, wad.levels[i]), before[i], "the old directory entries", ignored);
         }
         file.flush("the directory", ignored);
         return false;
@@ -319,78 +276,73 @@ bool writeheader(const char* fname, std::string& problem) {
     return file.close(problem);
 }
 
-bool saveallepisodes(const char* fname, level levelinfo, std::string& problem) {
+bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
     problem.clear();
     int edited = -1;
-    if (!groupsusable(problem) || !findedited(levelinfo, edited, problem)) return false;
+    if (!groupsusable(wad, problem) || !findedited(wad, levelinfo, edited, problem)) return false;
     WadFile file;
     std::int64_t startlength = 0;
-    if (!file.open(fname, problem) || !file.length(startlength, problem)) return false;
-    if (!fileasloaded(file, startlength, fname, problem)) return false;
+    if (!file.open(wad.fname.c_str(), problem) || !file.length(startlength, problem)) return false;
+    if (!fileasloaded(wad, file, startlength, problem)) return false;
 
-    episodes kept[3];
-    for (int e = 0; e < 3; ++e) kept[e] = episode[e];
+    const std::vector<LevelSlot> kept = wad.levels;
     std::int64_t end = startlength;  // grows with every lump appended
     auto fail = [&]() {
-        for (int e = 0; e < 3; ++e) episode[e] = kept[e];
+        wad.levels = kept;
         if (end > startlength) file.cutto(startlength);
         return false;
     };
 
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            object& t = episode[e].levelinfo[l].levobjects[kLumpThings];
-            const bool isedited = wadlayout.groupentry[e][l] == edited;
-
-            std::vector<std::uint8_t> bytes;
-            if (isedited) {
-                if (!encodelist<things>(num.numthings, bytes)) {
-                    problem = "the thing list holds fewer than " + number(num.numthings) + " things: nothing was saved";
-                    return fail();
-                }
-            } else if (!storedthings(file, t, bytes)) {
-                problem = "the things of " + levelname(e, l) + " could not be read back whole: nothing was saved";
-                return fail();
-            }
-
-            const std::int64_t length = static_cast<std::int64_t>(bytes.size());
-            const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
-            const std::int64_t at = inplace ? t.pointstart : end;
-            if (at + length > kLargestOffset) {
-                problem = "the things of " + levelname(e, l) + " would end past the largest offset a WAD can hold";
-                return fail();
-            }
-            writestatus("Episode: " + number(e) + "; Level: " + number(l) + "; At: " + number(at));
-            if (!file.writeat(at, bytes, "the things of " + levelname(e, l), problem)) return fail();
-            t.pointstart = static_cast<std::int32_t>(at);
-            t.objectlength = static_cast<std::int32_t>(length);
-            end = std::max(end, at + length);
+    for (LevelSlot& slot : wad.levels) {
+        object& t = slot.group.levobjects[kLumpThings];
+        std::vector<std::uint8_t> bytes;
+        if (slot.entry == edited) {
+            bytes = encodelist(lv.thinglist);
+        } else if (!storedthings(file, t, bytes)) {
+            problem = "the things of " + slot.name + " could not be read back whole: nothing was saved";
+            return fail();
         }
+
+        const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+        const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
+        const std::int64_t at = inplace ? t.pointstart : end;
+        if (at + length > kLargestOffset) {
+            problem = "the things of " + slot.name + " would end past the largest offset a WAD can hold";
+            return fail();
+        }
+        // Episode and level from 0, as the status line has always counted them.
+        if (progress) {
+            progress("Episode: " + number(slot.episode - 1) + "; Level: " + number(slot.map - 1) + "; At: " + number(at));
+        }
+        if (!file.writeat(at, bytes, "the things of " + slot.name, problem)) return fail();
+        t.pointstart = static_cast<std::int32_t>(at);
+        t.objectlength = static_cast<std::int32_t>(length);
+        end = std::max(end, at + length);
     }
 
-    writestatus("Write header");
+    if (progress) progress("Write header");
     // The lumps reach the disk before any entry points at them.
     if (!file.flush("the things lumps", problem)) return fail();
     if (!file.close(problem)) return fail();
-    if (!writeheader(fname, problem)) {
-        for (int e = 0; e < 3; ++e) episode[e] = kept[e];
+    if (!writeheader(wad, problem)) {
+        wad.levels = kept;
         return false;
     }
-    mirrorthingsentries();
+    mirrorthingsentries(wad);
     return true;
 }
 
-bool savelevelsectors(numbers counts, const char* fname, level levelinfo, std::string& problem) {
-    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, counts.numsectors, fname, levelinfo, problem);
+bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
+    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, lv.sectorlist, fname, levelinfo, problem);
 }
 
-bool savelevellinedefs(numbers counts, const char* fname, level levelinfo, std::string& problem) {
-    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, counts.numlines, fname, levelinfo, problem);
+bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
+    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, lv.linelist, fname, levelinfo, problem);
 }
 
-bool savelevelintowad(const char* fname, level levelinfo, std::string& problem) {
+bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
     problem.clear();
+    const numbers n = lv.counts();
     const struct {
         std::int32_t count;
         int index;
@@ -398,19 +350,20 @@ bool savelevelintowad(const char* fname, level levelinfo, std::string& problem) 
         const char* lumpname;
         const char* recordname;
     } fits[] = {
-        {num.numsectors, kLumpSectors, static_cast<std::int64_t>(disksize<sectors>()), "SECTORS", "sectors"},
-        {num.numlines, kLumpLinedefs, static_cast<std::int64_t>(disksize<linedefs>()), "LINEDEFS", "lines"},
+        {n.numsectors, kLumpSectors, static_cast<std::int64_t>(disksize<sectors>()), "SECTORS", "sectors"},
+        {n.numlines, kLumpLinedefs, static_cast<std::int64_t>(disksize<linedefs>()), "LINEDEFS", "lines"},
     };
     for (const auto& f : fits) {
         const std::int64_t capacity = std::max<std::int32_t>(levelinfo.levobjects[f.index].objectlength, 0) / f.size;
-        if (f.count < 0 || f.count > capacity) {
+        if (f.count > capacity) {
             problem = "the level has " + number(f.count) + " " + f.recordname + " but its " + f.lumpname +
                       " lump holds " + number(capacity) + ": nothing was saved";
             return false;
         }
     }
-    return saveallepisodes(fname, levelinfo, problem) && savelevelsectors(num, fname, levelinfo, problem) &&
-           savelevellinedefs(num, fname, levelinfo, problem);
+    const char* fname = wad.fname.c_str();
+    return saveallepisodes(wad, lv, levelinfo, problem, progress) && savelevelsectors(lv, fname, levelinfo, problem) &&
+           savelevellinedefs(lv, fname, levelinfo, problem);
 }
 
 }  // namespace torvek

@@ -7,13 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/wad_layout.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 
 namespace torvek {
 namespace {
@@ -182,10 +180,11 @@ void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
 }
 
 // The sprite range as the directory reader found it: S_START at items.start and S_END after it.
-bool spriterangeknown() {
+bool spriterangeknown(const Wad& wad) {
+    const pictures& items = wad.items;
     if (items.start < 0 || items.objects < 2) return false;
     const std::size_t slot = static_cast<std::size_t>(items.start);
-    return slot < objects.size() && entryname(objects[slot].nameobject) == "S_START";
+    return slot < wad.objects.size() && entryname(wad.objects[slot].nameobject) == "S_START";
 }
 
 // The browser's next key; -1 when the window is being closed, since no key will come then.
@@ -223,11 +222,11 @@ void starteditormode() {
     initgraph(&driver, &mode, "");
 }
 
-bool readgamepalette(const char* fname, std::uint8_t* buffer) {
-    if (objects.empty()) return false;
-    const object& entry = objects[0];
+bool readgamepalette(const Wad& wad, std::uint8_t* buffer) {
+    if (wad.objects.empty()) return false;
+    const object& entry = wad.objects[0];
     if (entry.pointstart < 0 || entry.objectlength < static_cast<std::int32_t>(kPaletteBytes)) return false;
-    std::ifstream in(fname, std::ios::binary);
+    std::ifstream in(wad.fname, std::ios::binary);
     if (!in) return false;
     const std::int64_t size = filesize(in);
     if (size < 0 || static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(kPaletteBytes) > size) {
@@ -248,35 +247,37 @@ void setVGApalette(std::uint8_t* buffer) {
     setdacblock(0, 256, buffer);
 }
 
-std::string showpicture(int p, const char* fname) {
+std::string showpicture(int p, const Wad& wad) {
+    const pictures& items = wad.items;
     checkmem();
     if (p == 0 || p == -1) {
         outtextxy(1, 1, kNoPicture);
         outtextxy(1, 20, number(p).c_str());
         return {};
     }
-    if (!spriterangeknown()) return "Picture " + number(p) + ": the WAD has no item pictures between S_START and S_END";
+    if (!spriterangeknown(wad)) return "Picture " + number(p) + ": the WAD has no item pictures between S_START and S_END";
     const int last = items.objects - 1;
     if (p < 1 || p > last) {
         return "Picture " + number(p) + " is outside the item pictures, 1 to " + number(last);
     }
     const std::size_t slot = static_cast<std::size_t>(items.start) + static_cast<std::size_t>(p);
-    if (slot >= objects.size()) return "Picture " + number(p) + ": its directory entry is missing";
-    const object& entry = objects[slot];
+    if (slot >= wad.objects.size()) return "Picture " + number(p) + ": its directory entry is missing";
+    const object& entry = wad.objects[slot];
     Report report("Picture " + number(p) + " (" + printablename(entry) + ")");
     std::vector<std::uint8_t> lump;
-    if (readlump(fname, entry, lump, report)) drawlump(lump, report);
+    if (readlump(wad.fname.c_str(), entry, lump, report)) drawlump(lump, report);
     checkmem();
     return report.text();
 }
 
-std::string initshow(int p, const char* fname) {
-    const bool havepalette = readgamepalette(fname, palette);
+std::string initshow(int p, const Wad& wad) {
+    std::uint8_t palette[kPaletteBytes];
+    const bool havepalette = readgamepalette(wad, palette);
     checkmem();
     start256colourmode();
     if (havepalette) setVGApalette(palette);
     checkmem();
-    std::string problem = showpicture(p, fname);
+    std::string problem = showpicture(p, wad);
     waitforunclick();
     waitforclick();
     waitforunclick();
@@ -284,16 +285,17 @@ std::string initshow(int p, const char* fname) {
     return join(problem, havepalette ? std::string() : std::string(kNoPalette));
 }
 
-void viewgraphics(const char* fname) {
+void viewgraphics(const Wad& wad) {
     start256colourmode();
-    const bool havepalette = readgamepalette(fname, palette);
+    std::uint8_t palette[kPaletteBytes];
+    const bool havepalette = readgamepalette(wad, palette);
     if (havepalette) setVGApalette(palette);
     int p = 1;
     for (;;) {
         clearviewport();
         consolegotoxy(1, kNumberRow);
         consolewrite(number(p));
-        const std::string problem = join(showpicture(p, fname), havepalette ? std::string() : std::string(kNoPalette));
+        const std::string problem = join(showpicture(p, wad), havepalette ? std::string() : std::string(kNoPalette));
         if (!problem.empty()) {
             consolegotoxy(1, kProblemRow);
             consolewrite(problem);

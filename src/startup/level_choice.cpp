@@ -3,24 +3,24 @@
 
 #include <string>
 
-#include "level/wad_layout.h"
+#include "level/wad.h"
 #include "platform/console.h"
 
 namespace torvek {
 namespace {
 
-std::string presentlevels(int e) {
+std::string presentlevels(const Wad& wad, int e) {
     std::string list;
-    for (int l = 0; l < 9; ++l) {
-        if (levelpresent(e, l)) list += (list.empty() ? "" : ", ") + std::to_string(l + 1);
+    for (int l = 1; l <= 9; ++l) {
+        if (wad.levelpresent(e, l)) list += (list.empty() ? "" : ", ") + std::to_string(l);
     }
     return list;
 }
 
-std::string presentepisodes() {
+std::string presentepisodes(const Wad& wad) {
     std::string list;
-    for (int e = 0; e < 3; ++e) {
-        if (!presentlevels(e).empty()) list += (list.empty() ? "" : ", ") + std::to_string(e + 1);
+    for (int e = 1; e <= 3; ++e) {
+        if (!presentlevels(wad, e).empty()) list += (list.empty() ? "" : ", ") + std::to_string(e);
     }
     return list;
 }
@@ -47,17 +47,17 @@ bool ask(const char* question, int& answer, Check check) {
 
 }  // namespace
 
-bool chooselevel(int& episode, int& level) {
-    const bool gotepisode = ask("Which episode(1-3) would you like to edit?", episode, [](int e) {
-        if (e >= 1 && e <= 3 && !presentlevels(e - 1).empty()) return std::string();
-        return "There is no episode " + std::to_string(e) + " in this WAD: choose " + presentepisodes() + ".";
+bool chooselevel(const Wad& wad, int& episode, int& level) {
+    const bool gotepisode = ask("Which episode(1-3) would you like to edit?", episode, [&wad](int e) {
+        if (e >= 1 && e <= 3 && !presentlevels(wad, e).empty()) return std::string();
+        return "There is no episode " + std::to_string(e) + " in this WAD: choose " + presentepisodes(wad) + ".";
     });
     if (!gotepisode) return false;
-    const int e = episode - 1;
-    return ask("Which level(1-9) would you like to look at?", level, [e](int l) {
-        if (l >= 1 && l <= 9 && levelpresent(e, l - 1)) return std::string();
-        return "Episode " + std::to_string(e + 1) + " of this WAD has no level " + std::to_string(l) +
-               ": choose " + presentlevels(e) + ".";
+    const int e = episode;
+    return ask("Which level(1-9) would you like to look at?", level, [&wad, e](int l) {
+        if (l >= 1 && l <= 9 && wad.levelpresent(e, l)) return std::string();
+        return "Episode " + std::to_string(e) + " of this WAD has no level " + std::to_string(l) +
+               ": choose " + presentlevels(wad, e) + ".";
     });
 }
 

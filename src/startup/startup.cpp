@@ -6,21 +6,17 @@
 #include <string>
 
 #include "changefile/change_file.h"
+#include "config/config_loader.h"
 #include "editor/editor_loop.h"
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
-#include "level/wad_layout.h"
 #include "picview/picture_viewer.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/random_generator.h"
-#include "level/record_lists.h"
-#include "startup/config_loader.h"
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 #include "startup/level_choice.h"
 #include "view/map_transform.h"
 
@@ -66,38 +62,23 @@ void usage() {
     consolewriteline("/b Backup all the maps in .wad file to .tvk");
 }
 
-void loadlevel(int e, int l, const char* fname) {
-    const level group = episode[e].levelinfo[l];
-    num.numthings = readlevelthings(l, fname, group, 1);
-    num.numlines = readlevellines(l, fname, group);
-    num.numsidedefs = readlevelsidedefs(l, fname, group);
-    num.numvertexs = readlevelvertexs(l, fname, group);
-    vertex.widen(num.numvertexs);  // drawing and picking reach every vertex, often at random
-    num.numsectors = readlevelsectors(l, fname, group);
-    readlevelblockmap(l, fname, group);
-}
-
-// One change file per level of the WAD, named after the level's marker, without graphics.
-void backuprun(const char* fname) {
+// One change file per level of the WAD, named after the level's marker, without graphics. Only
+// the records a change file holds are read.
+void backuprun(const Wad& wad) {
     consolewriteline("---");
     consolewriteline("Building Backup...");
-    for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) {
-            if (!levelpresent(e, l)) continue;
-            consolewriteline("---");
-            consolewriteline("Episode " + std::to_string(e + 1));
-            saveinfo.episode = static_cast<std::int16_t>(e + 1);
-            saveinfo.level = static_cast<std::int16_t>(l + 1);
-            const level group = episode[e].levelinfo[l];
-            num.numthings = readlevelthings(l, fname, group, 1);
-            num.numlines = readlevellines(l, fname, group);
-            num.numsidedefs = readlevelsidedefs(l, fname, group);
-            num.numsectors = readlevelsectors(l, fname, group);
-            readlevelblockmap(l, fname, group);
-            savelevelthingst(num, levelname(e, l).c_str(), group, "Backup");
-            resetlevellists();
-            consolewriteline("");
-        }
+    for (const LevelSlot& slot : wad.levels) {
+        consolewriteline("---");
+        consolewriteline(slot.episode > 0 ? "Episode " + std::to_string(slot.episode) : "Map " + std::to_string(slot.map));
+        saveinformation info;
+        info.episode = static_cast<std::int16_t>(slot.episode);
+        info.level = static_cast<std::int16_t>(slot.map);
+        Level lv = readleveldata(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
+        // Before graphics the status texts go to the console as they are, without a line end.
+        consolewrite("Please wait.. Compressing and saving file: " + changefilebase(slot.name));
+        if (!savelevelthingst(lv, info, slot.name, "Backup")) consolewrite("Bad File Name..");
+        resetlevellists(lv);
+        consolewriteline("");
     }
     consolewriteline("");
     consolewriteline("Done");
@@ -105,11 +86,8 @@ void backuprun(const char* fname) {
 
 }  // namespace
 
-void savecrashrecovery() {
-    const int e = saveinfo.episode - 1;
-    const int l = saveinfo.level - 1;
-    if (!levelpresent(e, l)) return;
-    savelevelthingst(num, "Crash", episode[e].levelinfo[l], "Crash Recover");
+void savecrashrecovery(const EditSession& session) {
+    savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover");
 }
 
 namespace {
@@ -126,6 +104,12 @@ bool startgraphics(bool graphicsmode) {
     initgraph(&driver, &mode, "");
     return graphresult() == kGraphOk;
 }
+
+}  // namespace
+
+namespace {
+
+void crashsave(void* session) { savecrashrecovery(*static_cast<const EditSession*>(session)); }
 
 }  // namespace
 
@@ -154,48 +138,48 @@ int runtorvek(int argc, char** argv) {
     mshow();
     msetvideo(18, 0);
 
+    Settings settings;
     consolewriteline("Load up TORVEK Configuration File");
-    if (!loadconfig()) return 1;
+    if (!loadconfig(settings)) return 1;
     consolewriteline("Load up Item identities");
-    loadidentify();
+    loadidentify(settings);
+    Wad wad;
     std::string problem;
-    if (!readdirectory(infile, problem)) {
+    if (!readdirectory(infile, fname, wad, problem)) {
         consolewriteline(std::string(fname) + " is not a WAD TORVEK can read: " + problem + ".");
         return 1;
     }
-    resolvepicturenames();
+    resolvepicturenames(settings, wad);
     if (sw.buildbackup) {
-        backuprun(fname);
+        backuprun(wad);
         return 0;
     }
 
     consolewriteline("Load up DOOM palette");
-    if (!readpalette(infile)) {
+    if (!readpalette(infile, wad)) {
         consolewriteline("This WAD has no palette (PLAYPAL): pictures will be shown in the default colours.");
     }
     consolewriteline("---");
     consolewriteline("Level examinations");
     int episodenum = 0;
     int levelnum = 0;
-    if (!chooselevel(episodenum, levelnum)) {
+    if (!chooselevel(wad, episodenum, levelnum)) {
         consolewriteline("The input ended before a level was chosen.");
         return 1;
     }
     consolewriteline("");
-    saveinfo.episode = static_cast<std::int16_t>(episodenum);
-    saveinfo.level = static_cast<std::int16_t>(levelnum);
-    std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     consolewrite("Loading Episode " + std::to_string(episodenum) + " Level " + std::to_string(levelnum));
-    const int e = episodenum - 1;
-    const int l = levelnum - 1;
-    loadlevel(e, l, fname);
-    setcrashsave(savecrashrecovery);
-    maxes xyminmax;
-    findlimits(xyminmax);
+    const LevelSlot& slot = *wad.findlevel(episodenum, levelnum);
+    EditSession session(settings, &wad, readleveldata(fname, slot.group, levelnum - 1, 1), slot.group);
+    session.saveinfo.episode = static_cast<std::int16_t>(episodenum);
+    session.saveinfo.level = static_cast<std::int16_t>(levelnum);
+    setcrashsave(crashsave, &session);
+    findlimits(session.level(), session.xyminmax);
     msetvideo(257, 0);
 
     if (!startgraphics(sw.graphicsmode)) {
         consolewriteline("The graphics screen could not be started (is a display available?).");
+        setcrashsave(nullptr);
         return 1;
     }
     setrgbpalette(16, 60, 60, 60);
@@ -207,19 +191,22 @@ int runtorvek(int argc, char** argv) {
 
     int choice = 1;
     if (sw.viewmode) {
-        viewgraphics(fname);
+        viewgraphics(wad);
         choice = 0;
     }
     if (sw.testmode) choice = 2;
     if (choice != 0) {
         clearviewport();
         if (choice == 1) {
-            editthings(xyminmax, const_cast<char*>(fname), episode[e].levelinfo[l]);
+            editthings(session);
         } else {
-            num.numssegs = readlevelssegs(l, fname, episode[e].levelinfo[l]);
-            num.numnodes = readlevelnodes(l, fname, episode[e].levelinfo[l]);
+            // The test read looks at the level's segments and nodes; nothing of it is kept.
+            Level read = session.level();
+            readlevelssegs(read, levelnum - 1, fname, slot.group);
+            readlevelnodes(read, levelnum - 1, fname, slot.group);
         }
     }
+    setcrashsave(nullptr);
 
     closegraph();
     consoleclear();

@@ -3,10 +3,6 @@
 
 #include <cstdlib>
 
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
-
 namespace torvek {
 namespace {
 
@@ -17,22 +13,22 @@ bool near(int cx, int cy, int x, int y, const maxes& view) {
     return std::abs(cx - x) < reach && std::abs(cy - y) < reach;
 }
 
-// The first line from the head of the list that joins a and b, and its number.
-const linedefs* joining(int a, int b, std::int32_t& number) {
-    const linedefs* l = linedeffirst;
-    for (std::int32_t k = 0; k < num.numlines && l != nullptr; ++k, l = l->next) {
-        if ((l->vertexa == a && l->vertexb == b) || (l->vertexa == b && l->vertexb == a)) {
-            number = num.numlines - k - 1;
-            return l;
+// The highest-numbered line that joins a and b, and its number.
+const linedefs* joining(const Level& lv, int a, int b, std::int32_t& number) {
+    for (std::size_t k = lv.linelist.size(); k-- > 0;) {
+        const linedefs& l = lv.linelist[k];
+        if ((l.vertexa == a && l.vertexb == b) || (l.vertexa == b && l.vertexb == a)) {
+            number = static_cast<std::int32_t>(k);
+            return &l;
         }
     }
     return nullptr;
 }
 
-int sectorofside(int side) {
+int sectorofside(const Level& lv, int side) {
     if (side < 0) return -1;
-    sidedefs* s = nullptr;
-    setlink(s, side);
+    const sidedefs* s = nullptr;
+    setlink(lv, s, side);
     return s == nullptr ? -1 : s->sector;
 }
 
@@ -43,42 +39,43 @@ void findact(int& x, int& y, maxes view) {
     y = static_cast<std::int16_t>(static_cast<std::int16_t>((y + view.shifty) * view.ydiv) + view.ymin);
 }
 
-int finditem(int x, int y, maxes view) {
-    std::int32_t number = num.numthings - 1;
-    for (const things* t = thingfirst; t != nullptr && number >= 0; t = t->next, --number) {
-        if (near(t->x, t->y, x, y, view)) return number;
+int finditem(const EditSession& s, int x, int y, maxes view) {
+    const std::vector<things>& list = s.level().thinglist;
+    for (std::size_t k = list.size(); k-- > 0;) {
+        if (near(list[k].x, list[k].y, x, y, view)) return static_cast<int>(k);
     }
     return -1;
 }
 
-int findvertex(int x, int y, maxes view) {
-    for (std::int32_t i = 0; i < num.numvertexs; ++i) {
-        const vertexs& v = vertex[i];
-        if (near(v.x, v.y, x, y, view)) return i;
+int findvertex(const EditSession& s, int x, int y, maxes view) {
+    const std::vector<vertexs>& list = s.level().vertexlist;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (near(list[i].x, list[i].y, x, y, view)) return static_cast<int>(i);
     }
     return -1;
 }
 
-int findline(int a, int b, maxes) {
-    if (a == -1 || b == -1 || (lineselect != 0 && lineselect != 1)) return -1;
+int findline(const EditSession& s, int a, int b, maxes) {
+    const int mode = s.selection.lineselect;
+    if (a == -1 || b == -1 || (mode != 0 && mode != 1)) return -1;
     std::int32_t number = -1;
-    return joining(a, b, number) != nullptr ? number : -1;
+    return joining(s.level(), a, b, number) != nullptr ? number : -1;
 }
 
-int findsector1(int a, int b, maxes) {
-    if (a == -1 || b == -1 || lineselect != 2) return -1;
+int findsector1(const EditSession& s, int a, int b, maxes) {
+    if (a == -1 || b == -1 || s.selection.lineselect != 2) return -1;
     std::int32_t number = -1;
-    const linedefs* l = joining(a, b, number);
-    return l == nullptr ? -1 : sectorofside(l->sidedef1);
+    const linedefs* l = joining(s.level(), a, b, number);
+    return l == nullptr ? -1 : sectorofside(s.level(), l->sidedef1);
 }
 
-int findsector2(int a, int b, maxes) {
-    if (a == -1 || b == -1 || lineselect != 3) return -1;
+int findsector2(const EditSession& s, int a, int b, maxes) {
+    if (a == -1 || b == -1 || s.selection.lineselect != 3) return -1;
     std::int32_t number = -1;
-    const linedefs* l = joining(a, b, number);
+    const linedefs* l = joining(s.level(), a, b, number);
     if (l == nullptr) return -1;
     if (l->sidedef2 == -1) return -2;
-    return sectorofside(l->sidedef2);
+    return sectorofside(s.level(), l->sidedef2);
 }
 
 }  // namespace torvek

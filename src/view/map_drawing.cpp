@@ -1,47 +1,15 @@
-// Things and lines on the map screen, walked from their list heads.
+// Things and lines on the map screen, in record-number order.
 #include "view/map_drawing.h"
 
-#include <array>
-
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "startup/configuration_tables.h"
 #include "view/map_transform.h"
 
 namespace torvek {
-namespace {
+int checkthingexist(const Settings& settings, int type) { return settings.rowof(type); }
 
-// Remembers the row found for each thing type, so a redraw of thousands of things does not scan
-// the identity table for each. A remembered row is used only while it still names that type.
-std::array<std::int16_t, 65536>& rowcache() {
-    static std::array<std::int16_t, 65536> cache = [] {
-        std::array<std::int16_t, 65536> c{};
-        c.fill(-1);
-        return c;
-    }();
-    return cache;
-}
-
-}  // namespace
-
-void identitieschanged() { rowcache().fill(-1); }
-
-int checkthingexist(int type) {
-    if (type == 0) return -1;
-    std::int16_t& cached = rowcache()[static_cast<std::uint16_t>(type)];
-    if (cached >= 0 && identify[cached].num == type) return cached;
-    for (int row = 0; row < kIdentifyRows; ++row) {
-        if (identify[row].num == type) {
-            cached = static_cast<std::int16_t>(row);
-            return row;
-        }
-    }
-    return -1;
-}
-
-int findcolor(int classletter) {
+int findcolor(const Settings& settings, int classletter) {
+    const configs& config = settings.config;
     int color = 15;
     for (int i = 0; i < 20 && config.defaultcolor[i][0] != 0; ++i) {
         if (config.defaultcolor[i][0] == classletter) color = config.defaultcolor[i][1];
@@ -49,7 +17,8 @@ int findcolor(int classletter) {
     return color;
 }
 
-int findwallcolor(int linetype) {
+int findwallcolor(const Settings& settings, int linetype) {
+    const configs& config = settings.config;
     int color = 15;
     for (int i = 0; i < 20 && config.defaultwallcolor[i][0] != -1; ++i) {
         if (config.defaultwallcolor[i][0] == linetype) color = config.defaultwallcolor[i][1];
@@ -57,49 +26,53 @@ int findwallcolor(int linetype) {
     return color;
 }
 
-void drawthings(maxes view, numbers counts, int clearfirst) {
+void drawthings(const EditSession& s, maxes view, int clearfirst) {
     mhide();
     if (clearfirst != 0) clearviewport();
-    const things* t = thingfirst;
+    const Settings& settings = s.settings;
     int lasttype = -1;
     int color = 15;
-    for (std::int32_t i = 0; i < counts.numthings && t != nullptr; ++i, t = t->next) {
+    const std::vector<things>& list = s.level().thinglist;
+    // From the last record to the first, the order the map has always been drawn in, so that
+    // overlapping dots and lines come out the same.
+    for (std::size_t k = list.size(); k-- > 0;) {
+        const things* t = &list[k];
         const int x = screenx(view, t->x);
         const int y = screeny(view, t->y);
         if (t->type != lasttype) {  // neighbouring things often share a type
             lasttype = t->type;
-            const int row = checkthingexist(lasttype);
-            color = row < 0 ? 15 : findcolor(identify[row].type);
+            const int row = checkthingexist(settings, lasttype);
+            color = row < 0 ? 15 : findcolor(settings, settings.identify[row].type);
         }
         setcolor(color);
         setfillstyle(kSolidFill, color);
-        if (config.dotsize == 0) {
+        if (settings.config.dotsize == 0) {
             putpixel(x, y, color);
         } else {
-            fillellipse(x, y, config.dotsize, config.dotsize);
+            fillellipse(x, y, settings.config.dotsize, settings.config.dotsize);
         }
     }
     mshow();
 }
 
-void drawlines(maxes view, numbers counts, int clearfirst) {
+void drawlines(const EditSession& s, maxes view, int clearfirst) {
     mhide();
     if (clearfirst != 0) clearviewport();
-    const linedefs* l = linedeffirst;
     int lasttype = -1;
     int color = 15;
-    for (std::int32_t i = 0; i < counts.numlines && l != nullptr; ++i, l = l->next) {
+    const std::vector<linedefs>& list = s.level().linelist;
+    const std::vector<vertexs>& vertices = s.level().vertexlist;
+    const std::int32_t numvertexs = static_cast<std::int32_t>(vertices.size());
+    for (std::size_t k = list.size(); k-- > 0;) {
+        const linedefs* l = &list[k];
         // A damaged level may name vertices it does not have; such a line cannot be drawn.
-        if (l->vertexa < 0 || l->vertexb < 0 || l->vertexa >= counts.numvertexs ||
-            l->vertexb >= counts.numvertexs) {
-            continue;
-        }
-        const vertexs a = vertex[l->vertexa];
-        const vertexs b = vertex[l->vertexb];
+        if (l->vertexa < 0 || l->vertexb < 0 || l->vertexa >= numvertexs || l->vertexb >= numvertexs) continue;
+        const vertexs a = vertices[static_cast<std::size_t>(l->vertexa)];
+        const vertexs b = vertices[static_cast<std::size_t>(l->vertexb)];
         // Neighbouring lines mostly share a type: look its colour up only when it changes.
         if (l->type != lasttype) {
             lasttype = l->type;
-            color = findwallcolor(lasttype);
+            color = findwallcolor(s.settings, lasttype);
         }
         setcolor(color);
         line(screenx(view, a.x), screeny(view, a.y), screenx(view, b.x), screeny(view, b.y));

@@ -1,11 +1,11 @@
 // Extent, start zoom and the map-to-screen transform, with divisions truncating toward zero.
 #include "view/map_transform.h"
 
-#include "level/level_globals.h"
 
 namespace torvek {
 
-void findlimits(maxes& view) {
+void findlimits(const Level& lv, maxes& view) {
+    const blockmaps& blockmap = lv.blockmap;
     view.xmin = blockmap.x;
     view.ymin = blockmap.y;
     view.xmax = static_cast<std::int16_t>(blockmap.x + 256 * blockmap.columns);

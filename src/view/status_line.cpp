@@ -4,14 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "level/level_globals.h"
-#include "level/wad_layout.h"
-#include "level/record_lists.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
-#include "startup/configuration_tables.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 
@@ -33,16 +29,16 @@ std::string compass(int angle) {
 }
 
 // The middle texture of side number side, or "Not defined" for a line without that side.
-std::string texture(int side) {
+std::string texture(const Level& lv, int side) {
     if (side < 0) return "Not defined";
-    sidedefs* s = nullptr;
-    setlink(s, side);
+    const sidedefs* s = nullptr;
+    setlink(lv, s, side);
     return s == nullptr ? "Not defined" : entryname(s->wall3);
 }
 
-std::string sectortext(int number, const char* floorlabel) {
-    sectors* s = nullptr;
-    setlink(s, number);
+std::string sectortext(const Level& lv, int number, const char* floorlabel) {
+    const sectors* s = nullptr;
+    setlink(lv, s, number);
     if (s == nullptr) return "Not defined";
     return "; Ceiling Alt:" + std::to_string(s->ceilingalt) + floorlabel + std::to_string(s->flooralt) +
            "; Brghtnss:" + std::to_string(s->brightness) + "; Specl#:" + std::to_string(s->special);
@@ -65,10 +61,10 @@ void writestatus(const std::string& text) {
     outtext(text.c_str());
 }
 
-std::string checkidentify(int type) {
+std::string checkidentify(const Settings& settings, int type) {
     if (type == 0) return "Nothing";
-    const int row = checkthingexist(type);
-    return row < 0 ? "Unknown" : identify[row].label;
+    const int row = checkthingexist(settings, type);
+    return row < 0 ? "Unknown" : settings.identify[row].label;
 }
 
 std::string checkskill(int flags) {
@@ -90,42 +86,45 @@ std::string checklineatt(int flags) {
     return text;
 }
 
-std::string describeposition(int x, int y, maxes view) {
-    things* t = nullptr;
-    if (const int item = finditem(x, y, view); item >= 0) setlink(t, item);
+std::string describeposition(const EditSession& s, int x, int y, maxes view) {
+    const things* t = nullptr;
+    if (const int item = finditem(s, x, y, view); item >= 0) setlink(s.level(), t, item);
     // The vertices are searched only when no thing is there: only then does the text name one.
-    return describeposition(x, y, view, t, t == nullptr ? findvertex(x, y, view) : -1);
+    return describeposition(s, x, y, view, t, t == nullptr ? findvertex(s, x, y, view) : -1);
 }
 
-std::string describeposition(int x, int y, maxes view, const things* t, int v) {
+std::string describeposition(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
+    const Level& lv = session.level();
+    const int* svertex = session.selection.svertex;
+    const int lineselect = session.selection.lineselect;
     std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
     if (t != nullptr) {
-        return text + "  Item:" + checkidentify(t->type) + "-" + std::to_string(t->type) + "  Angle:" +
+        return text + "  Item:" + checkidentify(session.settings, t->type) + "-" + std::to_string(t->type) + "  Angle:" +
                std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
     }
     if (v >= 0) return text + "   Vertex: " + std::to_string(v);
-    if (const int l = findline(svertex[0], svertex[1], view); l >= 0) {
-        linedefs* line = nullptr;
-        setlink(line, l);
+    if (const int l = findline(session, svertex[0], svertex[1], view); l >= 0) {
+        const linedefs* line = nullptr;
+        setlink(lv, line, l);
         if (line != nullptr) {
             const bool first = lineselect == 0;
             return text + "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
-                   texture(first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip);
+                   texture(lv, first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip);
         }
     }
-    if (const int s = findsector1(svertex[0], svertex[1], view); s >= 0) {
-        return text + " Sctr1:" + sectortext(s, "; Floor Alt:");
+    if (const int s = findsector1(session, svertex[0], svertex[1], view); s >= 0) {
+        return text + " Sctr1:" + sectortext(lv, s, "; Floor Alt:");
     }
-    const int s2 = findsector2(svertex[0], svertex[1], view);
+    const int s2 = findsector2(session, svertex[0], svertex[1], view);
     if (s2 == -2) return text + " Sctr2:" + "Not defined";
-    if (s2 >= 0) return text + " Sctr2:" + sectortext(s2, "; Flr Alt:");
+    if (s2 >= 0) return text + " Sctr2:" + sectortext(lv, s2, "; Flr Alt:");
     for (int slot = 0; svertex[slot] != -2 && slot < 2; ++slot) {
         if (svertex[slot] != -1) text += "   V: " + std::to_string(svertex[slot]);
     }
     return text;
 }
 
-void writecordthing(int x, int y, maxes view) { writestatus(describeposition(x, y, view)); }
+void writecordthing(const EditSession& s, int x, int y, maxes view) { writestatus(describeposition(s, x, y, view)); }
 
 void graphcin(const std::string& prompt, char* text, int max, int, int) {
     settextstyle(kSmallFont, 0, 5);

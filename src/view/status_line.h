@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "level/level_records.h"
+#include "session/edit_session.h"
 
 namespace torvek {
 
@@ -13,15 +13,15 @@ void writestatus(const std::string& text);
 
 // Describes what lies at map point (x, y): a thing, else a vertex, else the selected line or
 // sector of the two marks, else the marks themselves; the position always comes first.
-std::string describeposition(int x, int y, maxes view);
+std::string describeposition(const EditSession& s, int x, int y, maxes view);
 // The same description from searches already made at (x, y): thing is the thing there or null;
 // vertex is the vertex there or -1, looked at only when there is no thing.
-std::string describeposition(int x, int y, maxes view, const things* thing, int vertex);
+std::string describeposition(const EditSession& s, int x, int y, maxes view, const things* thing, int vertex);
 // Shows that description in the status line.
-void writecordthing(int x, int y, maxes view);
+void writecordthing(const EditSession& s, int x, int y, maxes view);
 
 // The name of a thing type: "Nothing" for 0, "Unknown" when the identity table lacks it.
-std::string checkidentify(int type);
+std::string checkidentify(const Settings& settings, int type);
 // The skill flags as "1,2," "3," "4," "D" "M" pieces for bits 0 to 4.
 std::string checkskill(int flags);
 // The line attributes as "Impassible," "?," "Transparent," ... "Sky," for bits 0 to 7.

@@ -14,8 +14,9 @@
 #include "../platform/platform_fixture.h"
 #include "changefile/change_file.h"
 #include "changefile/compressed_stream.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "editor/editor_state.h"
+#include "editor/file_commands.h"
+#include "level/level.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "support/level_state.h"
@@ -39,76 +40,72 @@ struct Snapshot {
 
 std::string flat(const char* text, std::size_t n) { return std::string(text, n); }
 
-Snapshot snapshot() {
+Snapshot snapshot(const EditSession& session) {
+    const Level& lv = session.level();
     Snapshot s;
-    for (const things* p = thingfirst; p != nullptr; p = p->next) {
-        s.things.insert(s.things.begin(), {p->x, p->y, p->angle, p->type, p->skill});
+    for (const things& p : lv.thinglist) s.things.push_back({p.x, p.y, p.angle, p.type, p.skill});
+    for (const linedefs& p : lv.linelist) {
+        s.lines.push_back({p.vertexa, p.vertexb, p.clip, p.type, p.trigger, p.sidedef1, p.sidedef2});
     }
-    for (const linedefs* p = linedeffirst; p != nullptr; p = p->next) {
-        s.lines.insert(s.lines.begin(), {p->vertexa, p->vertexb, p->clip, p->type, p->trigger, p->sidedef1, p->sidedef2});
+    for (const sectors& p : lv.sectorlist) {
+        s.sectors.push_back(std::to_string(p.flooralt) + "," + std::to_string(p.ceilingalt) + "," + flat(p.floor, 8) +
+                            flat(p.ceiling, 8) + "," + std::to_string(p.brightness) + "," +
+                            std::to_string(p.special) + "," + std::to_string(p.trigger));
     }
-    for (const sectors* p = sectorfirst; p != nullptr; p = p->next) {
-        s.sectors.insert(s.sectors.begin(), std::to_string(p->flooralt) + "," + std::to_string(p->ceilingalt) + "," +
-                                                flat(p->floor, 8) + flat(p->ceiling, 8) + "," +
-                                                std::to_string(p->brightness) + "," + std::to_string(p->special) +
-                                                "," + std::to_string(p->trigger));
+    for (const sidedefs& p : lv.sidelist) {
+        s.sides.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + "," + flat(p.wall1, 8) + flat(p.wall2, 8) +
+                          flat(p.wall3, 8) + "," + std::to_string(p.sector));
     }
-    for (const sidedefs* p = sidedeffirst; p != nullptr; p = p->next) {
-        s.sides.insert(s.sides.begin(), std::to_string(p->x) + "," + std::to_string(p->y) + "," + flat(p->wall1, 8) +
-                                            flat(p->wall2, 8) + flat(p->wall3, 8) + "," + std::to_string(p->sector));
-    }
+    const numbers num = lv.counts();
     s.counts = {num.numthings, num.numlines,  num.numsidedefs, num.numvertexs,
                 num.numsectors, num.numssegs, num.numnodes};
+    const saveinformation& saveinfo = session.saveinfo;
     s.header = std::to_string(saveinfo.episode) + "/" + std::to_string(saveinfo.level) + "/" +
                flat(saveinfo.description, sizeof saveinfo.description);
     return s;
 }
 
-void clearlevel() {
-    releaselevel();
-    saveinfo = saveinformation{};
-}
-
-// 3 things, 2 lines, 1 sector, 2 sides, and counts of parts a change file does not hold.
-void smalllevel() {
-    clearlevel();
+// 3 things, 2 lines, 1 sector, 2 sides, and 5 vertices, 9 segments and 4 nodes, parts a change
+// file counts but does not hold.
+Level smalllevelrecords() {
+    Level lv;
     for (int i = 0; i < 3; ++i) {
-        auto* t = new things{};
-        t->x = static_cast<std::int16_t>(100 * (i + 1));
-        t->y = static_cast<std::int16_t>(-(i + 1));
-        t->angle = 90;
-        t->type = static_cast<std::int16_t>(3001 + i);
-        t->skill = 7;
-        linkfront(t);
+        things t;
+        t.x = static_cast<std::int16_t>(100 * (i + 1));
+        t.y = static_cast<std::int16_t>(-(i + 1));
+        t.angle = 90;
+        t.type = static_cast<std::int16_t>(3001 + i);
+        t.skill = 7;
+        lv.thinglist.push_back(t);
     }
     for (int i = 0; i < 2; ++i) {
-        auto* l = new linedefs{};
-        l->vertexa = static_cast<std::int16_t>(i);
-        l->vertexb = static_cast<std::int16_t>(i + 1);
-        l->clip = 1;
-        l->sidedef1 = static_cast<std::int16_t>(i);
-        l->sidedef2 = -1;
-        linkfront(l);
+        linedefs l;
+        l.vertexa = static_cast<std::int16_t>(i);
+        l.vertexb = static_cast<std::int16_t>(i + 1);
+        l.clip = 1;
+        l.sidedef1 = static_cast<std::int16_t>(i);
+        l.sidedef2 = -1;
+        lv.linelist.push_back(l);
     }
-    auto* s = new sectors{};
-    s->flooralt = 0;
-    s->ceilingalt = 128;
-    std::memcpy(s->floor, "FLOOR4_8", 8);
-    std::memcpy(s->ceiling, "CEIL3_5", 7);
-    s->brightness = 160;
-    linkfront(s);
+    sectors s;
+    s.flooralt = 0;
+    s.ceilingalt = 128;
+    std::memcpy(s.floor, "FLOOR4_8", 8);
+    std::memcpy(s.ceiling, "CEIL3_5", 7);
+    s.brightness = 160;
+    lv.sectorlist.push_back(s);
     for (int i = 0; i < 2; ++i) {
-        auto* d = new sidedefs{};
-        d->x = static_cast<std::int16_t>(i);
-        d->wall1[0] = '-';
-        d->wall2[0] = '-';
-        std::memcpy(d->wall3, "STARTAN3", 8);
-        linkfront(d);
+        sidedefs d;
+        d.x = static_cast<std::int16_t>(i);
+        d.wall1[0] = '-';
+        d.wall2[0] = '-';
+        std::memcpy(d.wall3, "STARTAN3", 8);
+        lv.sidelist.push_back(d);
     }
-    num = numbers{3, 2, 2, 5, 1, 9, 4};
-    saveinfo.episode = 1;
-    saveinfo.level = 3;
-    std::strcpy(saveinfo.description, "Toxin refinery");
+    lv.vertexlist = {{0, 0}, {64, 0}, {64, 64}, {0, 64}, {32, 32}};
+    lv.seglist.resize(9);
+    lv.nodelist.resize(4);
+    return lv;
 }
 
 void put16(Bytes& b, int v) {
@@ -186,7 +183,7 @@ Bytes readplain(const std::string& path) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class ChangeFileTest : public PlatformTest {
+class ChangeFileTest : public PlatformTest, public TestSession {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -195,27 +192,67 @@ protected:
         ASSERT_NE(::getcwd(here, sizeof here), nullptr);
         previous = here;
         ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-        clearlevel();
+        // A dialogue that waits for a key the script does not give fails instead of hanging.
+        backend.setidlelimit(200);
     }
     void TearDown() override {
-        clearlevel();
         EXPECT_EQ(::chdir(previous.c_str()), 0);
         redirectconsole(nullptr, nullptr);
         PlatformTest::TearDown();
     }
-    // answer 0: no page is expected, so no key is given.
+    void clearlevel() {
+        setlevel(Level{});
+        session.saveinfo = saveinformation{};
+    }
+    // Empties what a change file holds, and the header; the vertices, segments and nodes stay,
+    // as a load leaves them.
+    void clearrecords() {
+        Level lv = session.level();
+        resetlevellists(lv);
+        setlevel(std::move(lv));
+        session.saveinfo = saveinformation{};
+    }
+    void smalllevel() {
+        setlevel(smalllevelrecords());
+        session.saveinfo = saveinformation{};
+        session.saveinfo.episode = 1;
+        session.saveinfo.level = 3;
+        std::strcpy(session.saveinfo.description, "Toxin refinery");
+    }
+    Snapshot snapshot() const { return ::torvek::snapshot(session); }
+    // A line typed into the status line and ended with Enter. Reading a key takes two polls (the
+    // look and the take), so each key comes with one poll of nothing: no key reaches the queue
+    // early, where a page's wait for the button's release would swallow it.
+    void typeline(const std::string& text) {
+        for (char c : text) {
+            backend.key(characterkey(c));
+            backend.idle(1);
+        }
+        backend.key(BiosKey{13, kScanEnter, false});
+        backend.idle(1);
+    }
+    // 'L' with the name typed. answer 0: no page is expected, so no key is given. Every key of the
+    // script must have been taken: a page that was shown got its answer, and none came unasked.
     void load(const std::string& name, char answer) {
+        typeline(name);
         if (answer != 0) {
             backend.idle(2);
             backend.key(characterkey(answer));
-            backend.idle(4);
         }
-        level info;
-        readlevelthingst(name, info);
+        EditorState state(session);
+        loadchangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
     }
-    void save(const std::string& name, const std::string& description = "") {
-        level info;
-        savelevelthingst(num, name, info, description);
+    // 'W' with the name typed and the held description kept.
+    void write(const std::string& name) {
+        typeline(name);
+        typeline("");
+        EditorState state(session);
+        writechangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
+    }
+    bool save(const std::string& name, const std::string& description = "") {
+        return savelevelthingst(session.level(), session.saveinfo, name, description);
     }
 
     TempFolder folder;
@@ -227,98 +264,140 @@ protected:
 TEST_F(ChangeFileTest, SaveThenLoadGivesBackTheLevel) {
     smalllevel();
     const Snapshot saved = snapshot();
-    save("mine");
+    write("mine");
     EXPECT_TRUE(contains(out.str(), "Please wait.. Compressing and saving file: MINE"));
     EXPECT_FALSE(contains(out.str(), "Bad File Name.."));
     EXPECT_TRUE(std::ifstream("MINE.tvk").is_open());
 
-    clearlevel();
+    clearrecords();
     out.str("");
     load("mine", 'y');
     EXPECT_EQ(snapshot(), saved);
     // Here case matters, so the save's spelling is the name that was found.
     EXPECT_TRUE(contains(out.str(), "Please wait.. Loading: MINE.tvk Ver: 2.00"));
-    things* p = nullptr;
-    setlink(p, 0);
+    const things* p = nullptr;
+    setlink(lv(), p, 0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->type, 3001);  // record numbers are kept
 }
 
 TEST_F(ChangeFileTest, TheNameAsTypedIsTriedFirst) {
     smalllevel();
-    save("mine");
+    ASSERT_TRUE(save("mine"));
     std::rename("MINE.tvk", "mine.tvk");
-    clearlevel();
+    clearrecords();
     load("mine", 'y');
     EXPECT_TRUE(contains(out.str(), "Please wait.. Loading: mine.tvk Ver: 2.00"));
-    EXPECT_EQ(num.numthings, 3);
+    EXPECT_EQ(lv().counts().numthings, 3);
 }
 
 TEST_F(ChangeFileTest, SmallLevelDecodesToItsExactBytes) {
     smalllevel();
-    save("small");
+    ASSERT_TRUE(save("small"));
     const Bytes bytes = decodedbytes("SMALL.tvk");
     EXPECT_EQ(bytes.size(), 222u);
     EXPECT_EQ(bytes, smalllevelbytes());
     // The same level gives the same file on every save.
     const Bytes first = readplain("SMALL.tvk");
-    save("small");
+    ASSERT_TRUE(save("small"));
+    EXPECT_EQ(readplain("SMALL.tvk"), first);
+    // 'W' writes the same file.
+    write("small");
     EXPECT_EQ(readplain("SMALL.tvk"), first);
 }
 
 TEST_F(ChangeFileTest, AGivenDescriptionReplacesTheHeldOneInTheFileOnly) {
     smalllevel();
-    save("backup", "Save Backup");
+    ASSERT_TRUE(save("backup", "Save Backup"));
     const Bytes bytes = decodedbytes("BACKUP.tvk");
     ASSERT_GE(bytes.size(), 50u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 20), "Save Backup");
-    EXPECT_STREQ(saveinfo.description, "Toxin refinery");
+    EXPECT_STREQ(session.saveinfo.description, "Toxin refinery");
 }
 
-TEST_F(ChangeFileTest, ADeclinedLoadKeepsTheListsButTakesTheHeader) {
+TEST_F(ChangeFileTest, ADeclinedLoadKeepsTheListsAndTheHeader) {
     smalllevel();
-    save("mine");
-    clearlevel();
-    auto* t = new things{};
-    t->type = 2001;
-    linkfront(t);
-    num.numthings = 1;
-    saveinfo.episode = 2;
+    ASSERT_TRUE(save("mine"));
+    clearrecords();
+    things t;
+    t.type = 2001;
+    session.insertthing(t);
+    session.saveinfo.episode = 2;
     const Snapshot before = snapshot();
     load("mine", 'n');
     Snapshot after = snapshot();
     EXPECT_EQ(after.things, before.things);
     EXPECT_EQ(after.counts, before.counts);
-    EXPECT_EQ(saveinfo.episode, 1);
-    EXPECT_EQ(saveinfo.level, 3);
-    EXPECT_STREQ(saveinfo.description, "Toxin refinery");
+    EXPECT_EQ(session.saveinfo.episode, 2);
+    EXPECT_EQ(session.saveinfo.level, 0);
+    EXPECT_STREQ(session.saveinfo.description, "");
 }
 
-TEST_F(ChangeFileTest, AFileOfAnotherLevelLoadsWithItsNumbers) {
+// One thing, one line naming vertices 30 and 31, one side and the header of E3M9.
+Bytes otherlevelbytes(bool withsector) {
     Bytes b;
     puttext(b, "TORVEK 2.00", 12);
     puttext(b, "", 4);
     put16(b, 3);
     put16(b, 9);
     puttext(b, "Elsewhere", 30);
-    for (int c : {1, 1, 1, 40, 0, 0, 0}) put32(b, c);
+    for (int c : {1, 1, 1, 40, withsector ? 1 : 0, 0, 0}) put32(b, c);
     for (int v : {5, 6, 0, 1, 7}) put16(b, v);
     for (int v : {30, 31, 0, 0, 0, 0, -1}) put16(b, v);
+    if (withsector) {
+        put16(b, 8);
+        put16(b, 72);
+        puttext(b, "FLAT1", 8);
+        puttext(b, "FLAT2", 8);
+        put16(b, 144);
+        put16(b, 0);
+        put16(b, 0);
+    }
     put16(b, 64);
     put16(b, 0);
     puttext(b, "-", 24);
     put16(b, 0);
-    writecompressed("E3M9.tvk", b);
+    return b;
+}
+
+TEST_F(ChangeFileTest, AFileOfAnotherLevelLoadsWithItsNumbers) {
+    writecompressed("E3M9.tvk", otherlevelbytes(true));
     smalllevel();
+    // The level it is loaded into has the vertices its line names.
+    Level lv = session.level();
+    lv.vertexlist.resize(40);
+    setlevel(std::move(lv));
     load("E3M9", 'y');
     const Snapshot s = snapshot();
     EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{5, 6, 0, 1, 7}}));
     EXPECT_EQ(s.lines, (std::vector<std::array<int, 7>>{{30, 31, 0, 0, 0, 0, -1}}));
-    EXPECT_TRUE(s.sectors.empty());
+    EXPECT_EQ(s.sectors, (std::vector<std::string>{"8,72," + flat("FLAT1\0\0\0", 8) + flat("FLAT2\0\0\0", 8) + ",144,0,0"}));
     EXPECT_EQ(s.sides.size(), 1u);
-    EXPECT_EQ(s.counts, (std::array<int, 7>{1, 1, 1, 40, 0, 0, 0}));
-    EXPECT_EQ(saveinfo.episode, 3);
-    EXPECT_EQ(saveinfo.level, 9);
+    // Vertices, segments and nodes stay the level's.
+    EXPECT_EQ(s.counts, (std::array<int, 7>{1, 1, 1, 40, 1, 9, 4}));
+    EXPECT_EQ(session.saveinfo.episode, 3);
+    EXPECT_EQ(session.saveinfo.level, 9);
+}
+
+TEST_F(ChangeFileTest, AFileThatDoesNotFitIsRefusedAndTheLevelStays) {
+    writecompressed("E3M9.tvk", otherlevelbytes(false));
+    smalllevel();
+    const Snapshot before = snapshot();
+    EXPECT_EQ(changefilefit(readlevelthingst("E3M9"), lv()),
+              "Not loaded: E3M9.tvk does not fit this level: line 0 names vertex 30, the level has 5 vertices..");
+    load("E3M9", 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(contains(out.str(), "Not loaded: E3M9.tvk does not fit this level: line 0 names vertex 30"));
+
+    // With the vertices there, the side's sector is the one the file lacks.
+    Level lv = session.level();
+    lv.vertexlist.resize(40);
+    setlevel(std::move(lv));
+    const Snapshot wide = snapshot();
+    out.str("");
+    load("E3M9", 0);
+    EXPECT_EQ(snapshot(), wide);
+    EXPECT_TRUE(contains(out.str(), "Not loaded: E3M9.tvk does not fit this level: side 0 names sector 0, the file has 0 sectors.."));
 }
 
 TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
@@ -331,19 +410,20 @@ TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
     load("OLD", 'y');
     const Snapshot s = snapshot();
     EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{1, 2, 3, 4, 5}, {-6, -7, 8, 9, 10}}));
-    EXPECT_EQ(num.numthings, 2);
-    EXPECT_EQ(num.numlines, 2);  // only the things are replaced
+    EXPECT_EQ(lv().counts().numthings, 2);
+    EXPECT_EQ(lv().counts().numlines, 2);  // only the things are replaced
     EXPECT_EQ(s.lines.size(), 2u);
 
     writeplain("EMPTY.tvk", {});
     load("EMPTY", 'y');
-    EXPECT_EQ(thingfirst, nullptr);
-    EXPECT_EQ(num.numthings, 0);
+    EXPECT_TRUE(lv().thinglist.empty());
+    EXPECT_EQ(lv().counts().numthings, 0);
 }
 
 TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {
     smalllevel();
     const Snapshot before = snapshot();
+    EXPECT_EQ(readlevelthingst("absent").kind, ChangeFile::Kind::kMissing);
     load("absent", 'y');
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
     EXPECT_EQ(snapshot(), before);
@@ -351,7 +431,7 @@ TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {
 
 TEST_F(ChangeFileTest, DamagedFilesAreRefusedAndTheLevelStays) {
     smalllevel();
-    save("good");
+    ASSERT_TRUE(save("good"));
     const Bytes good = smalllevelbytes();
     const Bytes file = readplain("GOOD.tvk");
     ASSERT_GT(file.size(), 4u);
@@ -395,13 +475,16 @@ TEST_F(ChangeFileTest, DamagedFilesAreRefusedAndTheLevelStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         smalllevel();
-        saveinfo.episode = 2;  // a header the file's must not replace
+        session.saveinfo.episode = 2;  // a header the file's must not replace
         const Snapshot before = snapshot();
         writeplain("BAD.tvk", c.plain);
         out.str("");
         load("BAD", c.message ? 0 : 'n');
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(contains(out.str(), "Damaged change file: BAD.tvk"), c.message);
+        // The reading alone names the same damage.
+        const ChangeFile read = readlevelthingst("BAD");
+        EXPECT_EQ(read.kind == ChangeFile::Kind::kChangeFile && !read.problem.empty(), c.message);
     }
 }
 
@@ -411,19 +494,25 @@ TEST_F(ChangeFileTest, DamageIsNamedBeforeAnyQuestion) {
     more[54] = 9;  // 9 lines counted
     writecompressed("BAD.tvk", more);
     const Snapshot before = snapshot();
+    const std::uint64_t start = backend.nowms();
     load("BAD", 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(contains(out.str(), "Damaged change file: BAD.tvk holds 222 bytes, its counts need 320.."));
+    // The refusal stays a second to be read.
+    EXPECT_GE(backend.nowms() - start, 1000u);
 }
 
 TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
     smalllevel();
-    save("nofolder/mine");
+    EXPECT_FALSE(save("nofolder/mine"));
+    // The name typed at 'W' holds at most 8 characters.
+    write("nf/mine");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
     // A level without records is still reported: the end marker could not be written either.
     clearlevel();
+    EXPECT_FALSE(save("nofolder/empty"));
     out.str("");
-    save("nofolder/empty");
+    write("nf/empty");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
 }
 
@@ -431,7 +520,7 @@ TEST_F(ChangeFileTest, AFullDiskLeavesAFileThatDoesNotLoad) {
     if (!std::ifstream("/dev/full").is_open()) GTEST_SKIP() << "no /dev/full here";
     ASSERT_EQ(::symlink("/dev/full", "FULL.tvk"), 0);
     smalllevel();
-    save("full");
+    write("full");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
 }
 

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "changefile/deu_import.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "level/level.h"
 #include "platform/console.h"
 #include "support/wad_builder.h"
 
@@ -22,37 +21,29 @@ using Fields = std::array<int, 5>;  // x, y, angle, type, skill
 
 class DeuImportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clear();
-        redirectconsole(&in, &out);
-    }
-    void TearDown() override {
-        redirectconsole(nullptr, nullptr);
-        clear();
-    }
-    static void clear() {
-        resetlink(static_cast<things*>(nullptr));
-        num = numbers{};
-    }
+    void SetUp() override { redirectconsole(&in, &out); }
+    void TearDown() override { redirectconsole(nullptr, nullptr); }
+    void clear() { lv = Level{}; }
     // A loaded level of three things (types 100, 101, 102 in lump order) and other counts that
     // an import must leave alone.
-    static void loadlevel() {
+    void loadlevel() {
         for (int i = 0; i < 3; ++i) {
-            auto* t = new things{};
-            t->x = static_cast<std::int16_t>(10 * i);
-            t->type = static_cast<std::int16_t>(100 + i);
-            linkfront(t);
+            things t;
+            t.x = static_cast<std::int16_t>(10 * i);
+            t.type = static_cast<std::int16_t>(100 + i);
+            lv.thinglist.push_back(t);
         }
-        num = numbers{3, 7, 11, 13, 2, 0, 0};
+        lv.linelist.resize(7);
+        lv.sidelist.resize(11);
+        lv.vertexlist.resize(13);
+        lv.sectorlist.resize(2);
     }
     static const std::vector<Fields> levelthings() { return {{0, 0, 0, 100, 0}, {10, 0, 0, 101, 0}, {20, 0, 0, 102, 0}}; }
 
     // The thing list in lump order (record number 0 first).
-    static std::vector<Fields> thinglist() {
+    std::vector<Fields> thinglist() const {
         std::vector<Fields> list;
-        for (const things* p = thingfirst; p != nullptr; p = p->next) {
-            list.insert(list.begin(), Fields{p->x, p->y, p->angle, p->type, p->skill});
-        }
+        for (const things& p : lv.thinglist) list.push_back(Fields{p.x, p.y, p.angle, p.type, p.skill});
         return list;
     }
     std::string write(const std::string& bytes) {
@@ -61,11 +52,14 @@ protected:
         file << bytes;
         return path;
     }
+    // The things are read into the level's own list, as the editor's import replaces them.
     std::int32_t import(const std::string& bytes) {
-        level info;
-        return convertdeuthings(write(bytes), info);
+        problem.clear();
+        return convertdeuthings(write(bytes), lv.thinglist, problem);
     }
 
+    Level lv;
+    std::string problem;
     TempFolder folder;
     std::istringstream in;
     std::ostringstream out;
@@ -81,17 +75,18 @@ const std::string twothings =
 TEST_F(DeuImportTest, ReadsTheThingsOfTheColumnsInFileOrder) {
     loadlevel();
     EXPECT_EQ(import(twothings), 2);
-    EXPECT_EQ(num.numthings, 2);
+    EXPECT_EQ(lv.counts().numthings, 2);
     EXPECT_EQ(thinglist(), (std::vector<Fields>{{1056, -3616, 90, 1, 7}, {-64, 128, 180, 3004, 15}}));
-    things* p = nullptr;
-    setlink(p, 0);
+    const things* p = nullptr;
+    setlink(lv, p, 0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->type, 1);  // the file's first thing is record 0
-    EXPECT_EQ(num.numlines, 7);
-    EXPECT_EQ(num.numsidedefs, 11);
-    EXPECT_EQ(num.numvertexs, 13);
-    EXPECT_EQ(num.numsectors, 2);
+    EXPECT_EQ(lv.counts().numlines, 7);
+    EXPECT_EQ(lv.counts().numsidedefs, 11);
+    EXPECT_EQ(lv.counts().numvertexs, 13);
+    EXPECT_EQ(lv.counts().numsectors, 2);
     EXPECT_EQ(out.str(), "");  // success leaves the message to the caller
+    EXPECT_EQ(problem, "");
 }
 
 TEST_F(DeuImportTest, GoodFilesGiveTheirThings) {
@@ -135,19 +130,18 @@ TEST_F(DeuImportTest, GoodFilesGiveTheirThings) {
         loadlevel();
         const auto count = static_cast<std::int32_t>(c.things.size());
         EXPECT_EQ(import(c.bytes), count);
-        EXPECT_EQ(num.numthings, count);
+        EXPECT_EQ(lv.counts().numthings, count);
         EXPECT_EQ(thinglist(), c.things);
-        EXPECT_EQ(num.numlines, 7);
+        EXPECT_EQ(lv.counts().numlines, 7);
     }
 }
 
 TEST_F(DeuImportTest, AMissingFileChangesNothing) {
     loadlevel();
-    level info;
-    EXPECT_EQ(convertdeuthings(folder.file("absent.txt"), info), -1);
-    EXPECT_EQ(out.str(), "Bad File Name");
+    EXPECT_EQ(convertdeuthings(folder.file("absent.txt"), lv.thinglist, problem), -1);
+    EXPECT_EQ(problem, "Bad File Name");
     EXPECT_EQ(thinglist(), levelthings());
-    EXPECT_EQ(num.numthings, 3);
+    EXPECT_EQ(lv.counts().numthings, 3);
 }
 
 TEST_F(DeuImportTest, DamagedCountsAreRefusedWithTheLevelUnchanged) {
@@ -176,10 +170,11 @@ TEST_F(DeuImportTest, DamagedCountsAreRefusedWithTheLevelUnchanged) {
         loadlevel();
         out.str("");
         EXPECT_EQ(import(c.bytes), -1);
-        EXPECT_EQ(out.str(), c.message);
+        EXPECT_EQ(problem, c.message);
+        EXPECT_EQ(out.str(), "");  // the editor shows the problem, not the import
         EXPECT_EQ(thinglist(), levelthings());
-        EXPECT_EQ(num.numthings, 3);
-        EXPECT_EQ(num.numlines, 7);
+        EXPECT_EQ(lv.counts().numthings, 3);
+        EXPECT_EQ(lv.counts().numlines, 7);
     }
 }
 
@@ -192,7 +187,7 @@ TEST_F(DeuImportTest, TheLargestCountALevelAllowsIsRead) {
         bytes += row;
     }
     EXPECT_EQ(import(bytes), maxdeuthings);
-    EXPECT_EQ(num.numthings, maxdeuthings);
+    EXPECT_EQ(lv.counts().numthings, maxdeuthings);
     const std::vector<Fields> list = thinglist();
     ASSERT_EQ(list.size(), static_cast<std::size_t>(maxdeuthings));
     for (int i : {0, 1, 12345, maxdeuthings - 1}) {

@@ -42,13 +42,13 @@ TEST_F(DeuCommandTest, TheThingsOfTheFileReplaceTheLevels) {
     importfile("m.deu");
     quit();
     runeditor();
-    ASSERT_EQ(num.numthings, 2);
-    things* t = nullptr;
-    setlink(t, 0);
+    ASSERT_EQ(lv().thinglist.size(), 2u);
+    const things* t = nullptr;
+    setlink(lv(), t, 0);
     EXPECT_EQ(t->x, 1056);
     EXPECT_EQ(t->y, -3616);
     EXPECT_EQ(t->type, 1);
-    setlink(t, 1);
+    setlink(lv(), t, 1);
     EXPECT_EQ(t->type, 3004);
     EXPECT_EQ(t->skill, 15);
 }
@@ -59,11 +59,12 @@ TEST_F(DeuCommandTest, AMissingOrDamagedFileLeavesTheLevelAsItWas) {
     importfile("nothere.deu");
     quit();
     runeditor();
-    ASSERT_EQ(num.numthings, 1);
-    things* t = nullptr;
-    setlink(t, 0);
+    ASSERT_EQ(lv().thinglist.size(), 1u);
+    const things* t = nullptr;
+    setlink(lv(), t, 0);
     EXPECT_EQ(t->type, 3004);
     EXPECT_EQ(t->x, 200);
+    EXPECT_FALSE(session.modified());
 }
 
 }  // namespace

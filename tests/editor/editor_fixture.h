@@ -1,15 +1,11 @@
-// A small level in the tables and the editor's screen on the scripted backend.
+// A small level in a session of the test's own, and the editor's screen on the scripted backend.
 #pragma once
 
 #include <vector>
 
 #include "../platform/platform_fixture.h"
 #include "editor/editor_loop.h"
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
 #include "platform/key_codes.h"
-#include "startup/configuration_tables.h"
 #include "support/level_state.h"
 #include "view/map_drawing.h"
 
@@ -18,58 +14,48 @@ namespace torvek {
 // Vertices at map (100, 100), (300, 100), (300, 300); lines 0 -> 1 (one-sided) and 1 -> 2
 // (two-sided); one thing at (200, 200). With the view's origin at (0, 0) and 5 map units a pixel
 // they are drawn at columns x / 5 and rows 480 - y / 5.
-class EditorTest : public PlatformTest {
+class EditorTest : public PlatformTest, public TestSession {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
         startvga();
-        config = configs{};
-        config.defaultwallcolor[0][0] = -1;
-        for (objectiden& r : identify) r = objectiden{};
-        identitieschanged();
-        const vertexs points[] = {{100, 100}, {300, 100}, {300, 300}};
-        for (int i = 0; i < 3; ++i) vertex[i] = points[i];
-        num.numvertexs = 3;
-        addline(0, 1, 0, -1);
-        addline(1, 2, 1, 2);
+        Level lv;
+        lv.vertexlist = {{100, 100}, {300, 100}, {300, 300}};
+        lv.linelist.push_back(line(0, 1, 0, -1));
+        lv.linelist.push_back(line(1, 2, 1, 2));
         for (int i = 0; i < 3; ++i) {
-            auto* side = new sidedefs{};
-            side->sector = static_cast<std::int16_t>(i % 2);
-            linkfront(side);
+            sidedefs side;
+            side.sector = static_cast<std::int16_t>(i % 2);
+            lv.sidelist.push_back(side);
         }
-        num.numsidedefs = 3;
         for (int i = 0; i < 2; ++i) {
-            auto* sector = new sectors{};
-            sector->ceilingalt = static_cast<std::int16_t>(128 + i);
-            linkfront(sector);
+            sectors sector;
+            sector.ceilingalt = static_cast<std::int16_t>(128 + i);
+            lv.sectorlist.push_back(sector);
         }
-        num.numsectors = 2;
-        auto* thing = new things{};
-        thing->x = 200;
-        thing->y = 200;
-        thing->type = 3004;
-        linkfront(thing);
-        num.numthings = 1;
+        things thing;
+        thing.x = 200;
+        thing.y = 200;
+        thing.type = 3004;
+        lv.thinglist.push_back(thing);
+        setlevel(std::move(lv));
+        session.markunmodified();
         view = maxes{};
         view.xdiv = 5;
         view.ydiv = 5;
         backend.setidlelimit(200);
     }
     void TearDown() override {
-        releaselevel();
-        lineselect = 0;
-        config = configs{};
         inputstate().clearclosewanted();
         PlatformTest::TearDown();
     }
-    void addline(int a, int b, int s1, int s2) {
-        auto* l = new linedefs{};
-        l->vertexa = static_cast<std::int16_t>(a);
-        l->vertexb = static_cast<std::int16_t>(b);
-        l->sidedef1 = static_cast<std::int16_t>(s1);
-        l->sidedef2 = static_cast<std::int16_t>(s2);
-        linkfront(l);
-        ++num.numlines;
+    static linedefs line(int a, int b, int s1, int s2) {
+        linedefs l;
+        l.vertexa = static_cast<std::int16_t>(a);
+        l.vertexb = static_cast<std::int16_t>(b);
+        l.sidedef1 = static_cast<std::int16_t>(s1);
+        l.sidedef2 = static_cast<std::int16_t>(s2);
+        return l;
     }
     // The screen pixel of a map point in the start view.
     static int col(int x) { return x / 5; }
@@ -82,12 +68,10 @@ protected:
         backend.idle(2);
     }
     void quit() { backend.key(characterkey('q')); }
-    void runeditor() {
-        char name[] = "test.wad";
-        editthings(view, name, level{});
-    }
+    void runeditor() { editthings(session); }
 
-    maxes view;
+    // The session's view, which the editor pans and zooms.
+    maxes& view = session.xyminmax;
 };
 
 }  // namespace torvek

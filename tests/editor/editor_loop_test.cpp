@@ -2,7 +2,7 @@
 #include "platform/indexed_screen.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "editor_fixture.h"
 
 namespace torvek {
@@ -21,7 +21,7 @@ TEST_F(EditorTest, OnlyLowerCaseQAndF10Leave) {
 }
 
 TEST_F(EditorTest, StartViewDrawsTheLevelTheMarksAndTheHint) {
-    config.dotsize = 0;
+    settings.config.dotsize = 0;
     backend.run([&] {
         EXPECT_EQ(getpixel(col(200), row(200)), 15);  // the thing, without a colour of its class
         EXPECT_EQ(getpixel(col(200), row(100)), 15);  // on the line from vertex 0 to 1
@@ -30,14 +30,15 @@ TEST_F(EditorTest, StartViewDrawsTheLevelTheMarksAndTheHint) {
     quit();
     runeditor();
     EXPECT_EQ(view.shiftx, 0);
-    EXPECT_EQ(svertex[0], -1);
-    EXPECT_EQ(svertex[1], -1);
-    EXPECT_EQ(svertex[2], -2);
+    EXPECT_EQ(session.selection.svertex[0], -1);
+    EXPECT_EQ(session.selection.svertex[1], -1);
+    EXPECT_EQ(session.selection.svertex[2], -2);
 }
 
 TEST_F(EditorTest, FirstMarkGoesToSlotOneAThirdIsRefusedAndAClickUnmarks) {
     std::vector<std::vector<int>> seen;
-    auto look = [&] { backend.run([&] { seen.push_back({svertex[0], svertex[1]}); }); };
+    const int* marks = session.selection.svertex;
+    auto look = [&] { backend.run([&] { seen.push_back({marks[0], marks[1]}); }); };
     clickat(100, 100);
     look();
     clickat(300, 100);
@@ -63,7 +64,7 @@ TEST_F(EditorTest, AHeldButtonTogglesAMarkOnlyOnce) {
     backend.idle(2);
     quit();
     runeditor();
-    EXPECT_EQ(svertex[1], 0);
+    EXPECT_EQ(session.selection.svertex[1], 0);
 }
 
 TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
@@ -80,13 +81,13 @@ TEST_F(EditorTest, F9CyclesTheModesWithoutARedraw) {
     for (int i = 0; i < 3; ++i) backend.key(extendedkey(kScanF9));
     backend.idle(6);
     backend.run([&] {
-        EXPECT_EQ(lineselect, 3);
+        EXPECT_EQ(session.selection.lineselect, 3);
         EXPECT_EQ(getpixel(600, 400), 9);
     });
     backend.key(extendedkey(kScanF9));
     backend.idle(6);
     backend.run([&] {
-        EXPECT_EQ(lineselect, 0);
+        EXPECT_EQ(session.selection.lineselect, 0);
         EXPECT_EQ(getpixel(600, 400), 9);
     });
     backend.key(characterkey('+'));

@@ -2,14 +2,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "../platform/platform_fixture.h"
 #include "editor/editor_loop.h"
-#include "level/level_globals.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "platform/png_writer.h"
-#include "startup/config_loader.h"
+#include "config/config_loader.h"
+#include "session/edit_session.h"
 #include "support/classic_wad.h"
 #include "support/level_state.h"
 #include "support/png_reader.h"
@@ -21,7 +22,6 @@ namespace {
 class EditorScreenshotTest : public PlatformTest {
 protected:
     void TearDown() override {
-        releaselevel();
         unsetenv("TORVEK_DATA_DIR");
         PlatformTest::TearDown();
     }
@@ -33,14 +33,17 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     std::ostringstream sink;
     redirectconsole(nullptr, &sink);
-    ASSERT_TRUE(loadconfig());
-    loadidentify();
+    Settings settings;
+    ASSERT_TRUE(loadconfig(settings));
+    loadidentify(settings);
     std::string problem;
+    Wad file;
+    Level lv;
     level g;
-    ASSERT_TRUE(loadfirstlevel(wad, 1, problem, &g)) << problem;
+    ASSERT_TRUE(loadfirstlevel(wad, 1, problem, file, lv, &g)) << problem;
     redirectconsole(nullptr, nullptr);
-    maxes view;
-    findlimits(view);
+    EditSession session(settings, &file, std::move(lv), g);
+    findlimits(session.level(), session.xyminmax);
 
     startvga();
     setrgbpalette(16, 60, 60, 60);
@@ -49,8 +52,7 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     backend.idle(2);
     backend.run([&] { ASSERT_TRUE(savescreenshot(shot)); });
     backend.key(characterkey('q'));
-    char name[] = "e1m1.wad";
-    editthings(view, name, g);
+    editthings(session);
 
     RgbImage now;
     ASSERT_TRUE(readownpng(shot, now));

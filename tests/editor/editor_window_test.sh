@@ -64,14 +64,17 @@ statusbecomes thing 1 || fail "pointing at a thing shows no description"
 
 point 446 37 && xdotool click --window "$wid" 1 && sleep 0.3
 point 472 69 && xdotool click --window "$wid" 1 && sleep 0.3
-for mode in line sector1 sector2; do
+for mode in line side2 sector1 sector2; do
     [ "$mode" = line ] || { xdotool key --window "$wid" F9; sleep 0.2; }
-    point 300 $((300 + ${#mode}))  # a move refreshes the status line
+    point 610 $((420 + ${#mode}))  # a move to an empty place refreshes the status line
     sleep 0.3
     statusbecomes "$mode" 1 || fail "the $mode of the two marks is not described"
 done
-sectordiff=$(compare -metric AE <(convert "$out/sector1.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) \
-    <(convert "$out/sector2.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage png:-) null: 2>&1 || true)
+# The status lines as files: this ImageMagick's policy refuses to read pictures from pipes.
+for mode in sector1 sector2; do
+    convert "$out/$mode.png" -crop $((640 * scale))x$((20 * scale))+0+0 +repage "$out/$mode-status.png"
+done
+sectordiff=$(compare -metric AE "$out/sector1-status.png" "$out/sector2-status.png" null: 2>&1 || true)
 [ "$sectordiff" != 0 ] || fail "both sectors read the same"
 
 shot before-help

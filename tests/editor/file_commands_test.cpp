@@ -4,17 +4,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../platform/platform_fixture.h"
 #include "changefile/compressed_stream.h"
+#include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "level/level.h"
+#include "level/wad.h"
 #include "platform/console.h"
+#include "platform/heap_check.h"
 #include "platform/key_codes.h"
-#include "startup/configuration_tables.h"
-#include "startup/heap_check.h"
+#include "session/edit_session.h"
 #include "startup/startup.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
@@ -33,6 +35,9 @@ std::string descriptionof(const std::string& path) {
     return std::string(header + 4, strnlen(header + 4, 30));
 }
 
+// The crash-save hook as the program installs it: the session comes as the context.
+void crashsave(void* session) { savecrashrecovery(*static_cast<const EditSession*>(session)); }
+
 class FileCommandsTest : public PlatformTest {
 protected:
     void SetUp() override {
@@ -44,32 +49,30 @@ protected:
                            {{0, 1, 1, 0, 0, 0, -1}})
             .write("edit.wad");
         load();
-        config = configs{};
-        std::memset(saveinfo.description, 0, sizeof saveinfo.description);
-        saveinfo.episode = 1;
-        saveinfo.level = 1;
+        ASSERT_TRUE(session.has_value());
+        std::memset(session->saveinfo.description, 0, sizeof session->saveinfo.description);
+        session->saveinfo.episode = 1;
+        session->saveinfo.level = 1;
         redirectconsole(nullptr, &sink);
     }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        releaselevel();
-        config = configs{};
         std::filesystem::current_path(home);
         PlatformTest::TearDown();
     }
     void load() {
-        releaselevel();
         std::ostringstream quiet;
         redirectconsole(nullptr, &quiet);
         std::string problem;
-        ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem)) << problem;
+        Level lv;
+        level group{};
+        ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem, wad, lv, &group)) << problem;
+        session.emplace(settings, &wad, std::move(lv), group);
         redirectconsole(nullptr, &sink);
     }
     void runeditor() {
-        maxes view;
-        findlimits(view);
-        char name[] = "edit.wad";
-        editthings(view, name, episode[0].levelinfo[0]);
+        findlimits(session->level(), session->xyminmax);
+        editthings(*session);
     }
     void press(BiosKey k) {
         backend.key(k);
@@ -82,6 +85,9 @@ protected:
     TempFolder folder;
     std::filesystem::path home;
     std::ostringstream sink;
+    Settings settings;
+    Wad wad;
+    std::optional<EditSession> session;
 };
 
 TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
@@ -100,8 +106,8 @@ TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
     runeditor();
     EXPECT_TRUE(std::filesystem::exists("MINE.tvk"));
     EXPECT_EQ(descriptionof("MINE.tvk"), "First try");
-    EXPECT_EQ(num.numthings, 2);  // the inserted thing is gone again
-    EXPECT_STREQ(saveinfo.description, "First try");
+    EXPECT_EQ(session->level().thinglist.size(), 2u);  // the inserted thing is gone again
+    EXPECT_STREQ(session->saveinfo.description, "First try");
 }
 
 TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {
@@ -119,9 +125,9 @@ TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {
 }
 
 TEST_F(FileCommandsTest, AutomaticBackupsAtStartOnEverySaveAndAtTheEnd) {
-    config.autobackup[0] = 1;
-    config.autobackup[1] = 1;
-    config.autobackup[2] = 1;
+    settings.config.autobackup[0] = 1;
+    settings.config.autobackup[1] = 1;
+    settings.config.autobackup[2] = 1;
     backend.idle(1);
     backend.run([] { EXPECT_TRUE(std::filesystem::exists("START.tvk")); });
     press(characterkey('s'));
@@ -143,7 +149,7 @@ TEST_F(FileCommandsTest, ADamagedHeapSavesTheLevelAsCrashAndEndsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            setcrashsave(savecrashrecovery);
+            setcrashsave(crashsave, &*session);
             unsigned char* volatile block = reinterpret_cast<unsigned char*>(new things{});
             block[sizeof(things)] ^= 0xFF;  // into the guard after it
             checkmem();

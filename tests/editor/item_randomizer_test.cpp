@@ -12,7 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/indexed_screen.h"
 #include "platform/random_generator.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "view/status_line.h"
 
 namespace torvek {
@@ -52,77 +52,81 @@ class ItemRandomizerTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        resetlink(static_cast<things*>(nullptr));
-        num.numthings = 0;
+        session.replacethings({});
         seedrandom(1);
     }
-    void TearDown() override {
-        for (objectiden& r : identify) r = objectiden{};
-        identitieschanged();
-        EditorTest::TearDown();
-    }
 
-    static void setidentities(const std::vector<Row>& rows) {
-        for (objectiden& r : identify) r = objectiden{};
+    void setidentities(const std::vector<Row>& rows) {
+        for (objectiden& r : settings.identify) r = objectiden{};
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            identify[i].type = rows[i].itemclass;
-            identify[i].num = rows[i].type;
+            settings.identify[i].type = rows[i].itemclass;
+            settings.identify[i].num = rows[i].type;
         }
-        identitieschanged();
+        settings.identitieschanged();
     }
-    static void standardidentities() {
+    void standardidentities() {
         setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows)));
     }
     // Type 0 has no identity, though the empty rows hold 0.
-    static int rowof(int type) {
+    int rowof(int type) const {
         if (type == 0) return -1;
         for (int i = 0; i < kIdentifyRows; ++i)
-            if (identify[i].num == type) return i;
+            if (settings.identify[i].num == type) return i;
         return -1;
     }
-    static char classof(int type) {
+    char classof(int type) const {
         const int row = rowof(type);
-        return row < 0 ? '\0' : identify[row].type;
+        return row < 0 ? '\0' : settings.identify[row].type;
     }
 
     // Things get distinct positions; setlevel gives them angles and a skill no placed item has.
-    static void addthing(int type, int angle, int skill) {
-        auto* t = new things{};
-        t->x = static_cast<std::int16_t>(16 * num.numthings);
-        t->y = static_cast<std::int16_t>(-8 * num.numthings);
-        t->type = static_cast<std::int16_t>(type);
-        t->angle = static_cast<std::int16_t>(angle);
-        t->skill = static_cast<std::int16_t>(skill);
-        linkfront(t);
-        ++num.numthings;
+    static things thingat(int n, int type, int angle, int skill) {
+        things t{};
+        t.x = static_cast<std::int16_t>(16 * n);
+        t.y = static_cast<std::int16_t>(-8 * n);
+        t.type = static_cast<std::int16_t>(type);
+        t.angle = static_cast<std::int16_t>(angle);
+        t.skill = static_cast<std::int16_t>(skill);
+        return t;
     }
-    static void setlevel(const std::vector<int>& types) {
-        resetlink(static_cast<things*>(nullptr));
-        num.numthings = 0;
-        for (int type : types) addthing(type, 1 + 45 * (num.numthings % 8), 3);
+    // The session's things become these types, numbered in their order.
+    void setlevel(const std::vector<int>& types) {
+        std::vector<things> list;
+        for (int type : types) {
+            const int n = static_cast<int>(list.size());
+            list.push_back(thingat(n, type, 1 + 45 * (n % 8), 3));
+        }
+        session.replacethings(std::move(list));
     }
     static std::vector<int> manyof(int type, int count) {
         return std::vector<int>(static_cast<std::size_t>(count), type);
     }
+    // The dealing over the session's things, which then take the dealt list.
+    std::string deal(int nume, int numa) {
+        std::vector<things> list = lv().thinglist;
+        std::string message = dealitems(settings, list, nume, numa);
+        session.replacethings(std::move(list));
+        return message;
+    }
 
-    static std::vector<Thing> snapshot() {
+    std::vector<Thing> snapshot() const {
         std::vector<Thing> out;
-        for (std::int32_t n = 0; n < num.numthings; ++n) {
-            things* t = nullptr;
-            setlink(t, n);
+        for (std::int32_t n = 0; n < static_cast<std::int32_t>(lv().thinglist.size()); ++n) {
+            const things* t = nullptr;
+            setlink(lv(), t, n);
             out.push_back({t->x, t->y, t->type, t->angle, t->skill});
         }
         return out;
     }
-    static int countif(const std::function<bool(const Thing&)>& pred) {
+    int countif(const std::function<bool(const Thing&)>& pred) const {
         int n = 0;
         for (const Thing& t : snapshot()) n += pred(t) ? 1 : 0;
         return n;
     }
-    static int ofclass(char c) {
-        return countif([c](const Thing& t) { return classof(t.type) == c; });
+    int ofclass(char c) const {
+        return countif([this, c](const Thing& t) { return classof(t.type) == c; });
     }
-    static int oftype(int type) {
+    int oftype(int type) const {
         return countif([type](const Thing& t) { return t.type == type; });
     }
 
@@ -186,9 +190,7 @@ class ItemRandomizerTest : public EditorTest {
         confirm(characterkey('y'));
     }
 
-    EditorState state() { return EditorState{view, name, level{}}; }
-
-    char name[9] = "test.wad";
+    EditorState state() { return EditorState(session); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -214,16 +216,16 @@ TEST_F(ItemRandomizerTest, RandomScalesTheGeneratorsValuesToTheRange) {
 
 TEST_F(ItemRandomizerTest, ProtectionFollowsTheListsUpToTheirEnds) {
     standardidentities();
-    config.nomove[0] = 'p';
-    config.nomove[1] = -2035;
-    config.nomove[2] = 0;
-    config.nomove[3] = 'h';  // after the end: not read
-    config.required[0][0] = 'w';
-    config.required[0][1] = 1;
-    config.required[1][0] = -2012;
-    config.required[1][1] = 2;
-    config.required[2][0] = 0;
-    config.required[3][0] = -2011;  // after the end: not read
+    settings.config.nomove[0] = 'p';
+    settings.config.nomove[1] = -2035;
+    settings.config.nomove[2] = 0;
+    settings.config.nomove[3] = 'h';  // after the end: not read
+    settings.config.required[0][0] = 'w';
+    settings.config.required[0][1] = 1;
+    settings.config.required[1][0] = -2012;
+    settings.config.required[1][1] = 2;
+    settings.config.required[2][0] = 0;
+    settings.config.required[3][0] = -2011;  // after the end: not read
     extralist extra = {};
     extra[0][0] = 'e';
     extra[0][1] = 3;
@@ -246,8 +248,8 @@ TEST_F(ItemRandomizerTest, ProtectionFollowsTheListsUpToTheirEnds) {
     };
     for (const Case& c : cases) {
         const int row = rowof(c.type);
-        EXPECT_EQ(checknomove(row, extra), c.full) << "type " << c.type;
-        EXPECT_EQ(checknomove2(row), c.nomoveonly) << "type " << c.type;
+        EXPECT_EQ(checknomove(settings, row, extra), c.full) << "type " << c.type;
+        EXPECT_EQ(checknomove2(settings, row), c.nomoveonly) << "type " << c.type;
     }
 }
 
@@ -272,7 +274,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRul
             do expected = model.below(3007);
             while (c.accepted.count(expected) == 0);
         }
-        EXPECT_EQ(pickrandom(c.code), expected) << "code " << c.code;
+        EXPECT_EQ(pickrandom(settings, c.code), expected) << "code " << c.code;
         // The generator has moved on exactly by the draws made.
         EXPECT_EQ(nextrandom(), model.next()) << "code " << c.code;
     }
@@ -498,7 +500,7 @@ TEST_F(ItemRandomizerTest, WithoutRulesEveryThingIsDealtAndFilledThingsKeepAngle
         types.push_back(i % 4 == 0 ? 9999 : i % 4 == 1 ? 2011 : i % 4 == 2 ? 1 : 0);
     setlevel(types);
     const std::vector<Thing> before = snapshot();
-    const std::string message = dealitems(10, 15);
+    const std::string message = deal(10, 15);
     EXPECT_EQ(message, "");
     const std::vector<Thing> after = snapshot();
     ASSERT_EQ(after.size(), before.size());
@@ -529,14 +531,14 @@ TEST_F(ItemRandomizerTest, WithoutRulesEveryThingIsDealtAndFilledThingsKeepAngle
 
 TEST_F(ItemRandomizerTest, ProtectedThingsStayAsTheyAre) {
     standardidentities();
-    config.nomove[0] = 'p';
-    config.nomove[1] = -2035;
+    settings.config.nomove[0] = 'p';
+    settings.config.nomove[1] = -2035;
     std::vector<int> types;
     for (int i = 0; i < 40; ++i)
         types.push_back(i % 5 == 0 ? 1 : i % 5 == 1 ? 2035 : i % 5 == 2 ? 2014 : 9999);
     setlevel(types);
     const std::vector<Thing> before = snapshot();
-    EXPECT_EQ(dealitems(5, 5), "");
+    EXPECT_EQ(deal(5, 5), "");
     const std::vector<Thing> after = snapshot();
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (before[i].type == 1 || before[i].type == 2035) {
@@ -553,21 +555,21 @@ TEST_F(ItemRandomizerTest, ProtectedThingsStayAsTheyAre) {
 
 TEST_F(ItemRandomizerTest, RequiredItemsArePlacedAndNeverFilledBesides) {
     standardidentities();
-    config.required[0][0] = -2012;
-    config.required[0][1] = 2;
-    config.required[1][0] = 'w';
-    config.required[1][1] = 1;
-    config.required[2][0] = 'o';
-    config.required[2][1] = 0;  // asks for none, yet keeps the class out of the filling
+    settings.config.required[0][0] = -2012;
+    settings.config.required[0][1] = 2;
+    settings.config.required[1][0] = 'w';
+    settings.config.required[1][1] = 1;
+    settings.config.required[2][0] = 'o';
+    settings.config.required[2][1] = 0;  // asks for none, yet keeps the class out of the filling
     setlevel(manyof(2012, 30));
-    EXPECT_EQ(dealitems(3, 4), "");
+    EXPECT_EQ(deal(3, 4), "");
     EXPECT_EQ(oftype(2012), 2);
     EXPECT_EQ(ofclass('w'), 1);
     EXPECT_EQ(ofclass('o'), 0);
     EXPECT_EQ(ofclass('e'), 3);
     EXPECT_EQ(ofclass('a'), 4);
-    EXPECT_EQ(countif([](const Thing& t) { return t.type == 2012 || classof(t.type) == 'w'; }),
-              countif([](const Thing& t) {
+    EXPECT_EQ(countif([this](const Thing& t) { return t.type == 2012 || classof(t.type) == 'w'; }),
+              countif([this](const Thing& t) {
                   return (t.type == 2012 || classof(t.type) == 'w') && t.skill == 7;
               }));
 }
@@ -612,11 +614,11 @@ std::vector<Thing> modeldeal(unsigned seed, const std::vector<Thing>& start, int
 
 TEST_F(ItemRandomizerTest, AFixedSeedGivesTheDealTheRulesDescribeEveryTime) {
     standardidentities();
-    config.nomove[0] = 'p';
-    config.required[0][0] = -2012;
-    config.required[0][1] = 1;
-    config.required[1][0] = 'w';
-    config.required[1][1] = 1;
+    settings.config.nomove[0] = 'p';
+    settings.config.required[0][0] = -2012;
+    settings.config.required[0][1] = 1;
+    settings.config.required[1][0] = 'w';
+    settings.config.required[1][1] = 1;
     std::vector<int> types;
     for (int i = 0; i < 14; ++i) types.push_back(i == 3 || i == 8 ? 1 : i % 2 == 0 ? 9999 : 3004);
     const unsigned seeds[] = {1, 7, 2024, 4000000000u};
@@ -624,11 +626,11 @@ TEST_F(ItemRandomizerTest, AFixedSeedGivesTheDealTheRulesDescribeEveryTime) {
         setlevel(types);
         const std::vector<Thing> expected = modeldeal(seed, snapshot(), 3, 2);
         seedrandom(seed);
-        EXPECT_EQ(dealitems(3, 2), "");
+        EXPECT_EQ(deal(3, 2), "");
         EXPECT_EQ(snapshot(), expected) << "seed " << seed;
         setlevel(types);
         seedrandom(seed);
-        dealitems(3, 2);
+        deal(3, 2);
         EXPECT_EQ(snapshot(), expected) << "seed " << seed << ", second deal";
     }
 }
@@ -638,7 +640,7 @@ TEST_F(ItemRandomizerTest, AFixedSeedGivesTheDealTheRulesDescribeEveryTime) {
 
 TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
     standardidentities();
-    config.nomove[0] = 'p';
+    settings.config.nomove[0] = 'p';
     struct Case {
         int requiredclass;
         int requiredcount;
@@ -656,11 +658,11 @@ TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
         {-2001, 1, 1, 1, 1, 1, 1, ""},
     };
     for (const Case& c : cases) {
-        config.required[0][0] = c.requiredclass;
-        config.required[0][1] = c.requiredcount;
+        settings.config.required[0][0] = c.requiredclass;
+        settings.config.required[0][1] = c.requiredcount;
         setlevel({1, 9999, 1, 3004, 2011});
         const std::vector<Thing> before = snapshot();
-        const std::string message = dealitems(c.nume, c.numa);
+        const std::string message = deal(c.nume, c.numa);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(ofclass('w'), c.w) << c.message;
         EXPECT_EQ(ofclass('e'), c.e) << c.message;
@@ -681,7 +683,7 @@ TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
 // numbers: of 40,000, number 5 lies between the draws r = 4 (4.88) and r = 5 (6.10).
 TEST_F(ItemRandomizerTest, AFreeThingNoDrawCanReachDoesNotCountAsFree) {
     standardidentities();
-    config.nomove[0] = 'p';
+    settings.config.nomove[0] = 'p';
     struct Case {
         int freething;
         const char* message;
@@ -692,10 +694,10 @@ TEST_F(ItemRandomizerTest, AFreeThingNoDrawCanReachDoesNotCountAsFree) {
         std::vector<int> types = manyof(1, 40000);
         types[static_cast<std::size_t>(c.freething)] = 9999;
         setlevel(types);
-        EXPECT_EQ(dealitems(1, 0), c.message) << "free thing " << c.freething;
+        EXPECT_EQ(deal(1, 0), c.message) << "free thing " << c.freething;
         // The filling pass walks every number, so the thing gets a type either way.
-        things* t = nullptr;
-        setlink(t, c.freething);
+        const things* t = nullptr;
+        setlink(lv(), t, c.freething);
         EXPECT_NE(t->type, 9999);
         EXPECT_GE(rowof(t->type), 0);
         EXPECT_EQ(ofclass('p'), 39999);
@@ -777,12 +779,12 @@ TEST_F(ItemRandomizerTest, AClassWithoutDrawableTypesStopsItsPassAndTheRestIsDea
     };
     for (const Case& c : cases) {
         setidentities(c.rows);
-        config.required[0][0] = c.required[0][0];
-        config.required[0][1] = c.required[0][1];
-        config.required[1][0] = c.required[1][0];
-        config.required[1][1] = c.required[1][1];
+        settings.config.required[0][0] = c.required[0][0];
+        settings.config.required[0][1] = c.required[0][1];
+        settings.config.required[1][0] = c.required[1][0];
+        settings.config.required[1][1] = c.required[1][1];
         setlevel(manyof(9999, 12));
-        const std::string message = dealitems(c.nume, c.numa);
+        const std::string message = deal(c.nume, c.numa);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(ofclass('e'), c.e) << c.message;
         EXPECT_EQ(ofclass('a'), c.a) << c.message;
@@ -832,11 +834,11 @@ TEST_F(ItemRandomizerTest, FillingStopsWhenEveryItemTypeIsProtectedAndSaysSo) {
     };
     for (const Case& c : cases) {
         setidentities(c.rows);
-        config.nomove[0] = c.nomove[0];
-        config.nomove[1] = c.nomove[1];
+        settings.config.nomove[0] = c.nomove[0];
+        settings.config.nomove[1] = c.nomove[1];
         setlevel({1, 9999, 9999, 3001, 2007, 9999});
         const std::vector<Thing> before = snapshot();
-        const std::string message = dealitems(c.nume, c.numa);
+        const std::string message = deal(c.nume, c.numa);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(oftype(0), c.empty) << c.message;
         EXPECT_EQ(ofclass('e'), c.nume) << c.message;

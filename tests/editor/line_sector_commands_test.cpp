@@ -26,15 +26,33 @@ protected:
     void type(const std::string& text) {
         for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
     }
-    static sectors* sector(int n) {
-        sectors* s = nullptr;
-        setlink(s, n);
+    const sectors* sector(int n) const {
+        const sectors* s = nullptr;
+        setlink(lv(), s, n);
         return s;
     }
-    static linedefs* line(int n) {
-        linedefs* l = nullptr;
-        setlink(l, n);
+    const linedefs* line(int n) const {
+        const linedefs* l = nullptr;
+        setlink(lv(), l, n);
         return l;
+    }
+    // A case's starting values, set through the session as any change of the level is.
+    void setsectorvalues(int n, int floor, int ceiling, int brightness) {
+        sectors r = lv().sectorlist.at(static_cast<std::size_t>(n));
+        r.flooralt = static_cast<std::int16_t>(floor);
+        r.ceilingalt = static_cast<std::int16_t>(ceiling);
+        r.brightness = static_cast<std::int16_t>(brightness);
+        ASSERT_TRUE(session.setsector(n, r));
+    }
+    void setspecial(int n, int special) {
+        sectors r = lv().sectorlist.at(static_cast<std::size_t>(n));
+        r.special = static_cast<std::int16_t>(special);
+        ASSERT_TRUE(session.setsector(n, r));
+    }
+    void setclip(int n, int clip) {
+        linedefs r = lv().linelist.at(static_cast<std::size_t>(n));
+        r.clip = static_cast<std::int16_t>(clip);
+        ASSERT_TRUE(session.setline(n, r));
     }
 };
 
@@ -58,11 +76,7 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key) + c.typed);
-        for (int n = 0; n < 2; ++n) {
-            sector(n)->flooralt = 0;
-            sector(n)->ceilingalt = static_cast<std::int16_t>(128 + n);
-            sector(n)->brightness = 0;
-        }
+        for (int n = 0; n < 2; ++n) setsectorvalues(n, 0, 128 + n, 0);
         marks(c.a, c.b, c.mode);
         press(characterkey(c.key));
         if (c.sector >= 0) type(c.typed);
@@ -94,7 +108,7 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        line(0)->clip = 0;
+        setclip(0, 0);
         marks(0, 1, 0);
         press(characterkey('a'));
         for (char k : c.keys) press(characterkey(k));
@@ -104,7 +118,7 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
         EXPECT_EQ(line(0)->clip, c.clip);
     }
     // Bits above the eighth stay as they are.
-    line(0)->clip = 0x300;
+    setclip(0, 0x300);
     marks(0, 1, 1);
     press(characterkey('a'));
     press(characterkey('1'));
@@ -115,7 +129,7 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
 }
 
 TEST_F(LineSectorTest, WithAThingUnderThePointerAEditsTheAngleAndTheAttributesEndAtOnce) {
-    line(0)->clip = 0;
+    setclip(0, 0);
     marks(0, 1, 1);
     backend.move(col(200), row(200));
     backend.idle(3);
@@ -125,8 +139,8 @@ TEST_F(LineSectorTest, WithAThingUnderThePointerAEditsTheAngleAndTheAttributesEn
     press(characterkey('1'));
     quit();
     runeditor();
-    things* t = nullptr;
-    setlink(t, 0);
+    const things* t = nullptr;
+    setlink(lv(), t, 0);
     EXPECT_EQ(t->angle, 90);
     EXPECT_EQ(line(0)->clip, 0);
 }
@@ -156,7 +170,7 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.special);
-        sector(1)->special = static_cast<std::int16_t>(c.start);
+        setspecial(1, c.start);
         marks(1, 2, 2);
         press(characterkey('p'));
         if (c.key.ascii != 0 || c.key.scan != 0) press(c.key);
@@ -172,9 +186,9 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
 }
 
 TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
-    std::strcpy(specialiden[0], "Normal");
-    for (int k = 1; k < kSpecialRows; ++k) specialiden[k][0] = '\0';
-    sector(1)->special = 0;
+    std::strcpy(settings.specialiden[0], "Normal");
+    for (int k = 1; k < kSpecialRows; ++k) settings.specialiden[k][0] = '\0';
+    setspecial(1, 0);
     marks(1, 2, 2);
     press(characterkey('p'));
     backend.run([] { EXPECT_EQ(getpixel(10, 5) + getpixel(11, 5) + getpixel(12, 5) + getpixel(13, 5) > 0, true); });
@@ -189,7 +203,6 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
     quit();
     runeditor();
     EXPECT_EQ(sector(1)->special, 1);
-    specialiden[0][0] = '\0';
 }
 
 // A closed window can send no more keys or clicks: the attribute and special modes must end by
@@ -197,7 +210,7 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
 // would run the script out.
 TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
     inputstate().clearclosewanted();
-    line(0)->clip = 0;
+    setclip(0, 0);
     marks(0, 1, 0);
     press(characterkey('a'));
     press(characterkey('3'));
@@ -207,7 +220,7 @@ TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
     EXPECT_EQ(line(0)->clip, 4);
 
     inputstate().clearclosewanted();
-    sector(1)->special = 5;
+    setspecial(1, 5);
     marks(1, 2, 2);
     press(characterkey('p'));
     press(characterkey('6'));

@@ -2,16 +2,17 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../platform/platform_fixture.h"
+#include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "level/level.h"
+#include "level/wad.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
-#include "startup/configuration_tables.h"
+#include "session/edit_session.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
@@ -29,31 +30,28 @@ protected:
                            {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
             .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))  // after the level: an append moves THINGS
             .write(path);
-        load(path);
-        config = configs{};
-        config.defaultobject[0] = 3001;
+        Level lv;
+        level group{};
+        load(path, wad, lv, &group);
+        session.emplace(settings, &wad, std::move(lv), group);
+        settings.config.defaultobject[0] = 3001;
         redirectconsole(nullptr, &sink);
     }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        releaselevel();
-        config = configs{};
         PlatformTest::TearDown();
     }
-    void load(const std::string& wad) {
-        releaselevel();
+    void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
         std::ostringstream quiet;
         redirectconsole(nullptr, &quiet);
         std::string problem;
-        ASSERT_TRUE(loadfirstlevel(wad, 0, problem)) << problem;
+        ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
         redirectconsole(nullptr, &sink);
     }
     void runeditor() {
-        maxes view;
-        findlimits(view);
-        std::vector<char> name(path.begin(), path.end());
-        name.push_back('\0');
-        editthings(view, name.data(), episode[0].levelinfo[0]);
+        ASSERT_TRUE(session.has_value());
+        findlimits(session->level(), session->xyminmax);
+        editthings(*session);
     }
     void press(BiosKey k) {
         backend.key(k);
@@ -63,6 +61,9 @@ protected:
     TempFolder folder;
     std::string path;
     std::ostringstream sink;
+    Settings settings;
+    Wad wad;
+    std::optional<EditSession> session;
 };
 
 TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
@@ -72,19 +73,23 @@ TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
     press(characterkey('s'));
     press(characterkey('q'));
     runeditor();
-    ASSERT_EQ(num.numthings, 3);
-    things* added = nullptr;
-    setlink(added, 2);
+    EXPECT_FALSE(session->modified());  // what the level holds is in the WAD
+    ASSERT_EQ(session->level().thinglist.size(), 3u);
+    const things* added = nullptr;
+    setlink(session->level(), added, 2);
+    ASSERT_NE(added, nullptr);
     const int x = added->x;
     const int y = added->y;
-    load(path);  // read back what the file now holds
-    ASSERT_EQ(num.numthings, 3);
-    things* t = nullptr;
-    setlink(t, 2);
+    Wad reread;
+    Level lv;
+    load(path, reread, lv);  // read back what the file now holds
+    ASSERT_EQ(lv.thinglist.size(), 3u);
+    const things* t = nullptr;
+    setlink(lv, t, 2);
     EXPECT_EQ(t->type, 3001);
     EXPECT_EQ(t->x, x);
     EXPECT_EQ(t->y, y);
-    setlink(t, 0);
+    setlink(lv, t, 0);
     EXPECT_EQ(t->type, 3004);
 }
 
@@ -102,8 +107,8 @@ TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
     press(characterkey('q'));
     runeditor();
     EXPECT_GT(lit, 0);  // a message longer than the usual hint stands in the status line
-    EXPECT_EQ(num.numthings, 3);
-    EXPECT_EQ(listlength(thingfirst), 3);
+    EXPECT_EQ(session->level().thinglist.size(), 3u);
+    EXPECT_TRUE(session->modified());  // the edits are still to be saved
 }
 
 }  // namespace

@@ -17,20 +17,27 @@ protected:
         backend.key(k);
         backend.idle(4);
     }
-    static things* thing(int n) {
-        things* t = nullptr;
-        setlink(t, n);
+    const things* thing(int n) const {
+        const things* t = nullptr;
+        setlink(lv(), t, n);
         return t;
     }
-    static std::vector<int> types() {
+    std::vector<int> types() const {
         std::vector<int> out;
-        for (int n = 0; n < num.numthings; ++n) out.push_back(thing(n)->type);
+        for (const things& t : lv().thinglist) out.push_back(t.type);
         return out;
+    }
+    // Thing 0 as a case starts from it, set through the session as any change of the level is.
+    void setfirst(int angle, int skill) {
+        things t = lv().thinglist.at(0);
+        t.angle = static_cast<std::int16_t>(angle);
+        t.skill = static_cast<std::int16_t>(skill);
+        ASSERT_TRUE(session.setthing(0, t));
     }
 };
 
 TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
-    config.defaultobject[0] = 2001;
+    settings.config.defaultobject[0] = 2001;
     at(100, 400);
     press(characterkey('i'));
     at(105, 400);
@@ -39,8 +46,8 @@ TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
     press(characterkey('R'));  // letters are case-insensitive in the loop
     quit();
     runeditor();
-    ASSERT_EQ(num.numthings, 4);
-    EXPECT_EQ(listlength(thingfirst), 4);
+    ASSERT_EQ(lv().thinglist.size(), 4u);
+    EXPECT_EQ(lv().counts().numthings, 4);
     EXPECT_EQ(types(), (std::vector<int>{3004, 2001, 2001, 1}));  // replicate before any change: 1
     const things* t = thing(1);
     // The map position of the pixel under the pointer: its lower-left corner.
@@ -49,7 +56,7 @@ TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
     EXPECT_EQ(t->angle, 0);
     EXPECT_EQ(t->skill, 7);
     // The newer of two things at one spot is found first.
-    EXPECT_EQ(finditem(col(105) * 5, (480 - row(400)) * 5, view), 2);
+    EXPECT_EQ(finditem(session, col(105) * 5, (480 - row(400)) * 5, view), 2);
 }
 
 TEST_F(ThingCommandsTest, DeleteRenumbersTheThingsAfterIt) {
@@ -58,11 +65,11 @@ TEST_F(ThingCommandsTest, DeleteRenumbersTheThingsAfterIt) {
         press(characterkey('i'));
     }
     // Things now: 0 at (200,200), 1..3 at x = 100, 150, 250.
-    backend.run([&] { EXPECT_EQ(num.numthings, 4); });
+    backend.run([&] { EXPECT_EQ(lv().thinglist.size(), 4u); });
     at(150, 420);
     press(characterkey('d'));  // the middle one
     backend.run([&] {
-        ASSERT_EQ(num.numthings, 3);
+        ASSERT_EQ(lv().thinglist.size(), 3u);
         EXPECT_EQ(thing(2)->x, col(250) * 5);  // what was number 3
     });
     at(250, 420);
@@ -75,8 +82,8 @@ TEST_F(ThingCommandsTest, DeleteRenumbersTheThingsAfterIt) {
     press(characterkey('d'));  // nothing there: nothing happens
     quit();
     runeditor();
-    EXPECT_EQ(num.numthings, 0);
-    EXPECT_EQ(thingfirst, nullptr);
+    EXPECT_EQ(lv().counts().numthings, 0);
+    EXPECT_TRUE(lv().thinglist.empty());
 }
 
 TEST_F(ThingCommandsTest, RightDragMovesTheThingAndAQuickClickDoesNot) {
@@ -123,7 +130,7 @@ TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        thing(0)->angle = static_cast<std::int16_t>(c.start);
+        setfirst(c.start, thing(0)->skill);
         at(200, 200);
         press(characterkey('a'));
         if (c.dx != 0) {
@@ -147,7 +154,7 @@ TEST_F(ThingCommandsTest, ALeftClickAcceptsTheAngleAndARightClickCancelsIt) {
     quit();
     runeditor();
     EXPECT_EQ(thing(0)->angle, 90);
-    thing(0)->angle = 0;
+    setfirst(0, thing(0)->skill);
     at(200, 200);
     press(characterkey('a'));
     press(characterkey('8'));
@@ -170,7 +177,7 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        thing(0)->skill = 7;
+        setfirst(thing(0)->angle, 7);
         at(200, 200);
         press(characterkey('k'));
         for (char k : c.keys) press(characterkey(k));
@@ -197,8 +204,7 @@ TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         inputstate().clearclosewanted();
-        thing(0)->angle = 0;
-        thing(0)->skill = 7;
+        setfirst(0, 7);
         at(200, 200);
         press(characterkey(c.command));
         press(characterkey(c.key));

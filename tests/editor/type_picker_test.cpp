@@ -10,7 +10,7 @@
 #include "editor_fixture.h"
 #include "platform/graphics.h"
 #include "platform/indexed_screen.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 #include "support/wad_builder.h"
 #include "view/hit_testing.h"
 #include "view/status_line.h"
@@ -77,33 +77,18 @@ class TypePickerTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (objectiden& r : identify) r = objectiden{};
-        svertex[0] = -1;
-        svertex[1] = -1;
-        svertex[2] = -2;
-        viewmode = 0;
         // A second thing, right under the point the picker recentres on, so that motion counts
-        // from there from the first turn on. It is the list's head: number 1.
+        // from there from the first turn on. It is the last in lump order: number 1.
         int x = kMidColumn;
         int y = 480 - kMidRow;
         findact(x, y, view);
-        auto* t = new things{};
-        t->x = static_cast<std::int16_t>(x);
-        t->y = static_cast<std::int16_t>(y);
-        t->type = 1;
-        linkfront(t);
-        num.numthings = 2;
+        things t;
+        t.x = static_cast<std::int16_t>(x);
+        t.y = static_cast<std::int16_t>(y);
+        t.type = 1;
+        ASSERT_EQ(session.insertthing(t), 1);
         mshow();  // the editor works with the pointer shown
         start(1);
-    }
-    void TearDown() override {
-        for (objectiden& r : identify) r = objectiden{};
-        objects.clear();
-        items = pictures{};
-        svertex[0] = -1;
-        svertex[1] = -1;
-        viewmode = 0;
-        EditorTest::TearDown();
     }
 
     // The pointer at a screen pixel (row from the top) as the editor's last poll left it, with no
@@ -119,27 +104,30 @@ protected:
     }
     // The middle thing of the given type under the pointer, for a fresh use of the picker.
     void start(int type) {
-        middle()->type = static_cast<std::int16_t>(type);
+        things t = lv().thinglist.at(1);
+        t.type = static_cast<std::int16_t>(type);
+        ASSERT_TRUE(session.setthing(1, t));
         pointat(kMidColumn, kMidRow);
         s.drawflag = 0;  // the editor's pass has drawn the map before it takes a key
     }
-    static things* thing(int n) {
-        things* t = nullptr;
-        setlink(t, n);
+    const things* thing(int n) const {
+        const things* t = nullptr;
+        setlink(lv(), t, n);
         return t;
     }
-    static things* middle() { return thing(1); }
+    const things* middle() const { return thing(1); }
 
     // The identity table holds exactly these types, picture numbers 0 unless given.
-    static void known(const std::vector<int>& types) {
-        for (objectiden& r : identify) r = objectiden{};
+    void known(const std::vector<int>& types) {
+        for (objectiden& r : settings.identify) r = objectiden{};
         for (std::size_t row = 0; row < types.size(); ++row) {
-            identify[row].type = 'W';
-            identify[row].num = types[row];
+            settings.identify[row].type = 'W';
+            settings.identify[row].num = types[row];
         }
+        settings.identitieschanged();
     }
-    static void picture(int type, int picnum) {
-        for (objectiden& r : identify) {
+    void picture(int type, int picnum) {
+        for (objectiden& r : settings.identify) {
             if (r.num == type) r.picnum = picnum;
         }
     }
@@ -155,8 +143,8 @@ protected:
 
     // A WAD with the game's opening and, in its sprite range, picture 1 (PICA) and picture 2
     // (PICB): one column each, rows 10 to 12 in colour kColourA or kColourB. Its directory goes
-    // into `objects` slot by slot and its sprite range into `items`, as the level reader leaves
-    // them for a WAD read by name.
+    // into the session's WAD slot by slot and its sprite range into its `items`, as the
+    // directory reader leaves them for a WAD read by name.
     void makewad() {
         const auto onecolumn = [](std::uint8_t colour) {
             // width 1, height 3, offsets 0; the column's data at 12: a post at row 10 of three
@@ -173,9 +161,8 @@ protected:
         const std::vector<std::uint8_t> bytes = builder.build();
         const std::string path = folder.file("pics.wad");
         builder.write(path);
-        ASSERT_LT(path.size(), sizeof wadname);
-        std::strcpy(wadname, path.c_str());
-        objects.clear();
+        wad.fname = path;
+        wad.objects.clear();
         const std::vector<WadEntry>& entries = builder.entries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const std::size_t at = direntry(bytes, i);
@@ -183,11 +170,11 @@ protected:
             o.pointstart = peek32(bytes, at);
             o.objectlength = peek32(bytes, at + 4);
             std::memcpy(o.nameobject, entries[i].name.data(), entries[i].name.size());
-            objects.push_back(o);
-            if (entries[i].name == "S_START") items.start = static_cast<std::int32_t>(i);
-            if (entries[i].name == "S_END") items.end = static_cast<std::int32_t>(i);
+            wad.objects.push_back(o);
+            if (entries[i].name == "S_START") wad.items.start = static_cast<std::int32_t>(i);
+            if (entries[i].name == "S_END") wad.items.end = static_cast<std::int32_t>(i);
         }
-        items.objects = items.end - items.start;
+        wad.items.objects = wad.items.end - wad.items.start;
     }
 
     // Colour k of the screen is colour k of the first PLAYPAL palette of the test WAD,
@@ -216,8 +203,8 @@ protected:
     }
 
     TempFolder folder;
-    char wadname[512] = "test.wad";
-    EditorState s{view, wadname, level{}};
+    // The state of the editor's pass the picker is called from; it holds the picture mode.
+    EditorState s{session};
 };
 
 TEST_F(TypePickerTest, KeysStepThroughTheKnownTypesAndWrapAtBothEnds) {
@@ -283,7 +270,7 @@ TEST_F(TypePickerTest, DigitsAndLastChangeJumpAndGoUpwardFromAnUnknownType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         known({1, 9, 20});
-        config.defaultobject[3] = c.favourite;
+        settings.config.defaultobject[3] = c.favourite;
         s.lastchange = c.lastchange;
         start(1);
         pick({letter(c.k)});
@@ -357,7 +344,7 @@ TEST_F(TypePickerTest, AKeySearchesItsOwnWayWhateverSmallMotionIsPending) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         known({1, 5, 20});
-        config.defaultobject[3] = 2;
+        settings.config.defaultobject[3] = 2;
         start(c.from);
         pick({slideto(kMidColumn + c.pending), c.gesture});
         EXPECT_EQ(middle()->type, c.to);
@@ -441,7 +428,7 @@ TEST_F(TypePickerTest, AcceptKeepsTheCandidateCancelPutsTheOldTypeBackBothRememb
 
 TEST_F(TypePickerTest, NothingUnderThePointerChangesNothing) {
     known({1, 2});
-    viewmode = 1;
+    s.viewmode = 1;
     s.lastchange = 77;
     pointat(600, 50);  // no thing there
     s.drawflag = 0;
@@ -449,7 +436,7 @@ TEST_F(TypePickerTest, NothingUnderThePointerChangesNothing) {
     mhide();  // to see that it is shown
     ASSERT_FALSE(currentpointer().visible);
     changetype(s);
-    EXPECT_EQ(viewmode, 0);
+    EXPECT_EQ(s.viewmode, 0);
     EXPECT_EQ(thing(0)->type, 3004);
     EXPECT_EQ(middle()->type, 1);
     EXPECT_EQ(s.lastchange, 77);
@@ -496,8 +483,8 @@ TEST_F(TypePickerTest, KeysTypedAheadOfATurnAreDropped) {
 
 TEST_F(TypePickerTest, TheStatusLineNamesEachCandidate) {
     known({1, 2});
-    std::strcpy(identify[0].label, "Alpha");
-    std::strcpy(identify[1].label, "Beta");
+    std::strcpy(settings.identify[0].label, "Alpha");
+    std::strcpy(settings.identify[1].label, "Beta");
     std::vector<std::uint8_t> shown;
     const auto statusline = [] {
         std::vector<std::uint8_t> rows;
@@ -512,7 +499,7 @@ TEST_F(TypePickerTest, TheStatusLineNamesEachCandidate) {
     ASSERT_EQ(middle()->type, 2);
     writestatus("");
     const std::vector<std::uint8_t> blank = statusline();
-    writecordthing(s.actx, s.acty, view);  // the description of the thing now of type 2
+    writecordthing(session, s.actx, s.acty, view);  // the description of the thing now of type 2
     EXPECT_EQ(shown, statusline());
     EXPECT_NE(shown, blank);
 }
@@ -522,10 +509,10 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
     known({1, 2, 3});
     picture(1, 1);
     picture(2, 2);
-    svertex[0] = 0;  // a marked vertex, at screen (20, 460)
+    session.selection.svertex[0] = 0;  // a marked vertex, at screen (20, 460)
     letter('m')(backend);
     backend.run([&] {
-        EXPECT_EQ(viewmode, 1);
+        EXPECT_EQ(s.viewmode, 1);
         expectscreen(320, 200, 256);
         EXPECT_EQ(getgraphmode(), 0);
         expectgamepalette();
@@ -540,7 +527,7 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
     });
     letter('m')(backend);
     backend.run([&] {
-        EXPECT_EQ(viewmode, 0);
+        EXPECT_EQ(s.viewmode, 0);
         expectscreen(640, 480, 16);
         EXPECT_EQ(getgraphmode(), 2);
         EXPECT_NE(currentscreen().pixel(40, 460), 0) << "the map is drawn again at once";
@@ -556,7 +543,7 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
     backend.run([&] { EXPECT_NE(currentscreen().pixel(1, 10), kColourB); });
     pick({});
     EXPECT_EQ(middle()->type, 3);
-    EXPECT_EQ(viewmode, 0);
+    EXPECT_EQ(s.viewmode, 0);
     expectscreen(640, 480, 16);
     // The mark checked above is where the editor's own redraw puts it.
     redraw(s);
@@ -571,7 +558,7 @@ TEST_F(TypePickerTest, AViewInPictureModeGoesOnInTheMapMode) {
     letter('m')(backend);
     viewpicture()(backend);
     backend.run([&] {
-        EXPECT_EQ(viewmode, 1);
+        EXPECT_EQ(s.viewmode, 1);
         expectscreen(640, 480, 16);
         // The map was drawn again, then cleared for the candidate's picture in this mode.
         EXPECT_EQ(currentscreen().pixel(40, 460), 0);
@@ -584,7 +571,7 @@ TEST_F(TypePickerTest, AViewInPictureModeGoesOnInTheMapMode) {
     });
     pick({});
     EXPECT_EQ(middle()->type, 2);
-    EXPECT_EQ(viewmode, 0);
+    EXPECT_EQ(s.viewmode, 0);
     expectscreen(640, 480, 16);
 }
 
@@ -611,7 +598,7 @@ TEST_F(TypePickerTest, TheMapModeAfterThePickerIsTheEditorsWheneverPicturesWereS
         pick(c.gestures);
         expectscreen(640, 480, c.colours);
         EXPECT_EQ(getgraphmode(), 2);
-        EXPECT_EQ(viewmode, 0);
+        EXPECT_EQ(s.viewmode, 0);
         EXPECT_EQ(s.drawflag, 1);
     }
     // Cancelling in picture mode leaves it too.

@@ -1,7 +1,6 @@
 // The WAD directory: the registered layout by position, other files by name, damaged files refused.
 #include <algorithm>
 
-#include "level/wad_layout.h"
 #include "support/classic_wad.h"
 #include "wad_reader_fixture.h"
 
@@ -13,27 +12,36 @@ using WadDirectoryTest = WadReaderTest;
 std::vector<std::uint8_t> bytesof(int n) { return std::vector<std::uint8_t>(static_cast<std::size_t>(n), 7); }
 
 TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
-    WadBuilder wad;
-    wad.opening().classiclevels().lump("TEXTURE1", bytesof(4)).lump("TEXTURE2", bytesof(4)).lump("S_START");
-    for (int i = 0; i < 5; ++i) wad.lump("SPR" + std::to_string(i), bytesof(8));
-    wad.lump("S_END");
-    const std::vector<std::uint8_t> bytes = wad.build();
+    WadBuilder built;
+    built.opening().classiclevels().lump("TEXTURE1", bytesof(4)).lump("TEXTURE2", bytesof(4)).lump("S_START");
+    for (int i = 0; i < 5; ++i) built.lump("SPR" + std::to_string(i), bytesof(8));
+    built.lump("S_END");
+    const std::vector<std::uint8_t> bytes = built.build();
     std::string problem;
-    ASSERT_TRUE(readwad(save(bytes), problem)) << problem;
-    EXPECT_TRUE(wadlayout.positional);
+    const std::string path = save(bytes);
+    ASSERT_TRUE(readwad(path, problem)) << problem;
+    EXPECT_TRUE(wad.positional);
+    EXPECT_EQ(wad.fname, path);
+    ASSERT_EQ(wad.levels.size(), 27u);
+    ASSERT_TRUE(wad.levelpresent(1, 1));
+    ASSERT_TRUE(wad.levelpresent(2, 5));
+    ASSERT_TRUE(wad.levelpresent(3, 1));
+    ASSERT_TRUE(wad.levelpresent(3, 9));
     const std::int32_t dir = peek32(bytes, 8);
     // E1M1 is entry 6, so its THINGS is entry 7.
-    EXPECT_EQ(episode[0].levelinfo[0].levobjects[kLumpThings].pointstart, peek32(bytes, direntry(bytes, 7)));
-    EXPECT_EQ(entryname(episode[2].levelinfo[8].objectname), "E3M9");
-    EXPECT_EQ(entryname(episode[1].levelinfo[4].levobjects[kLumpBlockmap].nameobject), "BLOCKMAP");
-    EXPECT_EQ(episodepoint[0], static_cast<std::uint32_t>(dir + 96));
-    EXPECT_EQ(episodepoint[2], static_cast<std::uint32_t>(dir + 96 + 2 * 1584));
+    EXPECT_EQ(wad.findlevel(1, 1)->group.levobjects[kLumpThings].pointstart, peek32(bytes, direntry(bytes, 7)));
+    EXPECT_EQ(entryname(wad.findlevel(3, 9)->group.objectname), "E3M9");
+    EXPECT_EQ(entryname(wad.findlevel(2, 5)->group.levobjects[kLumpBlockmap].nameobject), "BLOCKMAP");
+    // The directory offset of each episode's first group: 16 bytes an entry, 99 entries an episode.
+    const auto groupoffset = [&](int e) { return static_cast<std::uint32_t>(dir + 16 * wad.findlevel(e, 1)->entry); };
+    EXPECT_EQ(groupoffset(1), static_cast<std::uint32_t>(dir + 96));
+    EXPECT_EQ(groupoffset(3), static_cast<std::uint32_t>(dir + 96 + 2 * 1584));
     // Entries after the level groups: entry k in slot k - 297; S_START is entry 305.
-    EXPECT_EQ(items.start, 305 - 297);
-    EXPECT_EQ(items.end, 311 - 297);
-    EXPECT_EQ(items.objects, 6);
-    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(objects[6].nameobject), "TEXTURE1");
+    EXPECT_EQ(wad.items.start, 305 - 297);
+    EXPECT_EQ(wad.items.end, 311 - 297);
+    EXPECT_EQ(wad.items.objects, 6);
+    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(wad.objects[6].nameobject), "TEXTURE1");
 
     const std::vector<std::string> lines = reportlines();
     const std::vector<std::string> head = {"Read Header: ", "Number of entries 312", "First entry at " + std::to_string(dir),
@@ -50,23 +58,23 @@ TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
 }
 
 TEST_F(WadDirectoryTest, SpriteRangeAndLongDirectoriesFitTheirSlots) {
-    WadBuilder wad;
-    wad.opening().classiclevels();
-    while (wad.entries().size() < 1500) wad.lump("FILL");
-    wad.lump("S_START");
-    while (wad.entries().size() < 1700) wad.lump("SPRITE");
-    wad.lump("S_END");
-    while (wad.entries().size() < 3200) wad.lump("MORE");
-    wad.lump("LAST", bytesof(3));
+    WadBuilder built;
+    built.opening().classiclevels();
+    while (built.entries().size() < 1500) built.lump("FILL");
+    built.lump("S_START");
+    while (built.entries().size() < 1700) built.lump("SPRITE");
+    built.lump("S_END");
+    while (built.entries().size() < 3200) built.lump("MORE");
+    built.lump("LAST", bytesof(3));
     std::string problem;
-    ASSERT_TRUE(readwad(save(wad.build()), problem)) << problem;
-    EXPECT_EQ(items.start, 1203);
-    EXPECT_EQ(items.end, 1403);
-    EXPECT_EQ(items.objects, 200);
+    ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
+    EXPECT_EQ(wad.items.start, 1203);
+    EXPECT_EQ(wad.items.end, 1403);
+    EXPECT_EQ(wad.items.objects, 200);
     // 3201 entries: slots 6 to 2903, the last holding entry 3200.
-    EXPECT_GE(objects.size(), 2904u);
-    EXPECT_EQ(entryname(objects[2903].nameobject), "LAST");
-    EXPECT_EQ(objects[2903].objectlength, 3);
+    ASSERT_GE(wad.objects.size(), 2904u);
+    EXPECT_EQ(entryname(wad.objects[2903].nameobject), "LAST");
+    EXPECT_EQ(wad.objects[2903].objectlength, 3);
 }
 
 TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
@@ -94,34 +102,37 @@ TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
         c.wad.level("E2M3").lump("README", bytesof(20)).level("E1M1");
         cases.push_back(std::move(c));
     }
+    // Episode and level counted from 1.
     const std::vector<std::vector<std::pair<int, int>>> present = {
-        {{0, 0}, {2, 8}}, {{0, 0}, {0, 8}}, {{0, 0}, {1, 2}}};
+        {{1, 1}, {3, 9}}, {{1, 1}, {1, 9}}, {{1, 1}, {2, 3}}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         std::string problem;
         ASSERT_TRUE(readwad(save(cases[i].wad.build()), problem)) << problem;
-        EXPECT_FALSE(wadlayout.positional);
-        for (const auto& [e, l] : present[i]) EXPECT_TRUE(levelpresent(e, l)) << e << " " << l;
+        EXPECT_FALSE(wad.positional);
+        for (const auto& [e, l] : present[i]) EXPECT_TRUE(wad.levelpresent(e, l)) << e << " " << l;
     }
     // The last case, the PWAD: only its two levels, found where they are.
-    EXPECT_FALSE(levelpresent(0, 1));
-    EXPECT_FALSE(levelpresent(2, 0));
-    EXPECT_EQ(wadlayout.groupentry[1][2], 0);
-    EXPECT_EQ(wadlayout.groupentry[0][0], 12);
-    EXPECT_EQ(entryname(episode[0].levelinfo[0].objectname), "E1M1");
-    EXPECT_EQ(episode[0].levelinfo[0].levobjects[kLumpThings].objectlength, 0);
+    EXPECT_FALSE(wad.levelpresent(1, 2));
+    EXPECT_FALSE(wad.levelpresent(3, 1));
+    ASSERT_TRUE(wad.levelpresent(2, 3));
+    ASSERT_TRUE(wad.levelpresent(1, 1));
+    EXPECT_EQ(wad.findlevel(2, 3)->entry, 0);
+    EXPECT_EQ(wad.findlevel(1, 1)->entry, 12);
+    EXPECT_EQ(entryname(wad.findlevel(1, 1)->group.objectname), "E1M1");
+    EXPECT_EQ(wad.findlevel(1, 1)->group.levobjects[kLumpThings].objectlength, 0);
     std::ifstream in(folder.file("test.wad"), std::ios::binary);
-    EXPECT_FALSE(readpalette(in));
+    EXPECT_FALSE(readpalette(in, wad));
 }
 
 TEST_F(WadDirectoryTest, AGroupWithALumpMissingIsNoLevel) {
-    WadBuilder wad;
-    wad.level("E1M1").level("E1M2");
-    wad.levellump("E1M2", "REJECT").name = "REJECX";
+    WadBuilder built;
+    built.level("E1M1").level("E1M2");
+    built.levellump("E1M2", "REJECT").name = "REJECX";
     std::string problem;
-    ASSERT_TRUE(readwad(save(wad.build()), problem)) << problem;
-    EXPECT_TRUE(levelpresent(0, 0));
-    EXPECT_FALSE(levelpresent(0, 1));
+    ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
+    EXPECT_TRUE(wad.levelpresent(1, 1));
+    EXPECT_FALSE(wad.levelpresent(1, 2));
 }
 
 TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing) {
@@ -130,7 +141,7 @@ TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing)
     const std::vector<std::uint8_t> base = good.build();
     std::string problem;
     ASSERT_TRUE(readwad(save(base), problem));
-    const header before = doomhead;
+    const header before = wad.doomhead;
 
     struct Damage {
         const char* what;
@@ -165,8 +176,8 @@ TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing)
         SCOPED_TRACE(d.what);
         EXPECT_FALSE(readwad(save(d.bytes, "damaged.wad"), problem));
         EXPECT_NE(problem.find(d.expected), std::string::npos) << problem;
-        EXPECT_EQ(doomhead.entries, before.entries);
-        EXPECT_EQ(doomhead.pointstart, before.pointstart);
+        EXPECT_EQ(wad.doomhead.entries, before.entries);
+        EXPECT_EQ(wad.doomhead.pointstart, before.pointstart);
     }
 }
 
@@ -175,17 +186,18 @@ TEST_F(WadDirectoryTest, FreedoomIsReadByName) {
     if (!probe) GTEST_SKIP() << "freedoom1.wad is not installed";
     std::string problem;
     ASSERT_TRUE(readwad(kFreedoomWadPath, problem)) << problem;
-    EXPECT_FALSE(wadlayout.positional);
-    EXPECT_EQ(doomhead.entries, 3081);
-    EXPECT_EQ(wadlayout.groupentry[0][0], 0);
-    for (int e = 0; e < 3; ++e)
-        for (int l = 0; l < 9; ++l) EXPECT_TRUE(levelpresent(e, l));
-    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(objects[items.start].nameobject), "S_START");
-    EXPECT_EQ(entryname(objects[items.end].nameobject), "S_END");
-    EXPECT_GT(items.objects, 100);
+    EXPECT_FALSE(wad.positional);
+    EXPECT_EQ(wad.doomhead.entries, 3081);
+    ASSERT_TRUE(wad.levelpresent(1, 1));
+    EXPECT_EQ(wad.findlevel(1, 1)->entry, 0);
+    for (int e = 1; e <= 3; ++e)
+        for (int l = 1; l <= 9; ++l) EXPECT_TRUE(wad.levelpresent(e, l));
+    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(wad.objects[wad.items.start].nameobject), "S_START");
+    EXPECT_EQ(entryname(wad.objects[wad.items.end].nameobject), "S_END");
+    EXPECT_GT(wad.items.objects, 100);
     std::ifstream in(kFreedoomWadPath, std::ios::binary);
-    ASSERT_TRUE(readpalette(in));
+    ASSERT_TRUE(readpalette(in, wad));
     EXPECT_NE(out.str().find("Levels found by name: E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9"), std::string::npos);
 }
 
@@ -194,12 +206,14 @@ TEST_F(WadDirectoryTest, FreedoomInTheRegisteredLayoutIsReadByPosition) {
     if (path.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
     std::string problem;
     ASSERT_TRUE(readwad(path, problem)) << problem;
-    EXPECT_TRUE(wadlayout.positional);
-    EXPECT_EQ(entryname(objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(objects[5].nameobject), "DEMO3");
-    EXPECT_EQ(entryname(episode[0].levelinfo[0].objectname), "E1M1");
-    EXPECT_EQ(entryname(episode[2].levelinfo[8].objectname), "E3M9");
-    EXPECT_EQ(entryname(objects[items.start].nameobject), "S_START");
+    EXPECT_TRUE(wad.positional);
+    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entryname(wad.objects[5].nameobject), "DEMO3");
+    ASSERT_TRUE(wad.levelpresent(1, 1));
+    ASSERT_TRUE(wad.levelpresent(3, 9));
+    EXPECT_EQ(entryname(wad.findlevel(1, 1)->group.objectname), "E1M1");
+    EXPECT_EQ(entryname(wad.findlevel(3, 9)->group.objectname), "E3M9");
+    EXPECT_EQ(entryname(wad.objects[wad.items.start].nameobject), "S_START");
     const std::vector<std::string> lines = reportlines();
     ASSERT_GT(lines.size(), 40u);
     EXPECT_EQ(lines[9], "Name of object is PLAYPAL");

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "level/level.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
 #include "support/level_state.h"
@@ -20,22 +19,19 @@ namespace torvek {
 class WadReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { redirectconsole(nullptr, &out); }
-    void TearDown() override {
-        redirectconsole(nullptr, nullptr);
-        releaselevel();
-    }
+    void TearDown() override { redirectconsole(nullptr, nullptr); }
     std::string save(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.wad") {
         const std::string path = folder.file(name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
-    // Reads the directory of a WAD file; problem is empty when it was accepted.
+    // Reads the directory of a WAD file into wad; problem is empty when it was accepted.
     bool readwad(const std::string& path, std::string& problem) {
         std::ifstream in(path, std::ios::binary);
         out.str("");
         problem.clear();
-        return readdirectory(in, problem);
+        return readdirectory(in, path, wad, problem);
     }
     std::vector<std::string> reportlines() const {
         std::vector<std::string> lines;
@@ -46,6 +42,8 @@ protected:
 
     TempFolder folder;
     std::ostringstream out;
+    Wad wad;
+    Level lv;
 };
 
 }  // namespace torvek

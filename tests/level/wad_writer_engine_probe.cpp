@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "level/level_globals.h"
+#include "level/level.h"
 #include "level/level_lump_reader.h"
-#include "level/record_lists.h"
+#include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/console.h"
@@ -71,65 +71,68 @@ int main(int argc, char** argv) {
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "wad_writer_engine").string();
     fs::remove_all(work);
     fs::create_directories(work);
-    const std::string wad = work + "/saved.wad";
-    fs::copy_file(kFreedoom, wad);  // the system's copy is never written
+    const std::string wadpath = work + "/saved.wad";
+    fs::copy_file(kFreedoom, wadpath);  // the system's copy is never written
 
     std::ostringstream report;
     redirectconsole(nullptr, &report);
     std::string problem;
+    Wad wad;
     {
-        std::ifstream in(wad, std::ios::binary);
-        if (!readdirectory(in, problem)) return fail("reading the directory: " + problem);
+        std::ifstream in(wadpath, std::ios::binary);
+        if (!readdirectory(in, wadpath, wad, problem)) return fail("reading the directory: " + problem);
     }
-    const level group = episode[0].levelinfo[0];
-    num.numthings = readlevelthings(0, wad.c_str(), group, 0);
-    num.numlines = readlevellines(0, wad.c_str(), group);
-    num.numsectors = readlevelsectors(0, wad.c_str(), group);
-    if (num.numthings < 10 || num.numsectors < 2) return fail("E1M1 of freedoom1.wad is smaller than expected");
+    const LevelSlot* first = wad.findlevel(1, 1);
+    if (first == nullptr) return fail("freedoom1.wad has no E1M1");
+    const level group = first->group;
+    Level lv;
+    readlevelthings(lv, 0, wadpath.c_str(), group, 0);
+    readlevellines(lv, 0, wadpath.c_str(), group);
+    readlevelsectors(lv, 0, wadpath.c_str(), group);
+    if (lv.thinglist.size() < 10 || lv.sectorlist.size() < 2) return fail("E1M1 of freedoom1.wad is smaller than expected");
 
     // Inserted: a stimpack and a shotgun on the first player start; moved: the first thing that is not
     // a player start; deleted: the last thing of the lump; heights: sector 1.
-    things* start = nullptr;
-    for (std::int32_t i = 0; i < num.numthings && start == nullptr; ++i) {
-        things* t = nullptr;
-        setlink(t, i);
-        if (t->type == 1) start = t;
-    }
-    if (start == nullptr) return fail("E1M1 has no first player start");
-    const std::int16_t sx = start->x, sy = start->y;
-    linkfront(new things{static_cast<std::int16_t>(sx + 32), sy, 0, 2011, 7, nullptr});
-    linkfront(new things{sx, static_cast<std::int16_t>(sy + 32), 90, 2001, 7, nullptr});
-    num.numthings += 2;
-    for (std::int32_t i = 0; i < num.numthings; ++i) {
-        things* t = nullptr;
-        setlink(t, i);
-        if (t->type != 1 && t->type != 2 && t->type != 3 && t->type != 4 && t->type != 11) {
-            t->x = static_cast<std::int16_t>(t->x + 8);
-            t->y = static_cast<std::int16_t>(t->y - 8);
+    const things* start = nullptr;
+    for (const things& t : lv.thinglist) {
+        if (t.type == 1) {
+            start = &t;
             break;
         }
     }
-    if (!removething(num.numthings - 3)) return fail("could not delete a thing");
-    --num.numthings;
-    sectors* s = nullptr;
-    setlink(s, 1);
-    s->flooralt = static_cast<std::int16_t>(s->flooralt - 8);
-    s->ceilingalt = static_cast<std::int16_t>(s->ceilingalt + 16);
-    const std::int32_t saved = num.numthings;
+    if (start == nullptr) return fail("E1M1 has no first player start");
+    const std::int16_t sx = start->x, sy = start->y;
+    appendthing(lv, things{static_cast<std::int16_t>(sx + 32), sy, 0, 2011, 7});
+    appendthing(lv, things{sx, static_cast<std::int16_t>(sy + 32), 90, 2001, 7});
+    for (things& t : lv.thinglist) {
+        if (t.type != 1 && t.type != 2 && t.type != 3 && t.type != 4 && t.type != 11) {
+            t.x = static_cast<std::int16_t>(t.x + 8);
+            t.y = static_cast<std::int16_t>(t.y - 8);
+            break;
+        }
+    }
+    if (!removething(lv, static_cast<std::int32_t>(lv.thinglist.size()) - 3)) return fail("could not delete a thing");
+    sectors& s = lv.sectorlist[1];
+    s.flooralt = static_cast<std::int16_t>(s.flooralt - 8);
+    s.ceilingalt = static_cast<std::int16_t>(s.ceilingalt + 16);
+    const std::int32_t saved = lv.counts().numthings;
 
-    if (!savelevelintowad(wad.c_str(), group, problem)) return fail("saving: " + problem);
+    if (!savelevelintowad(wad, lv, group, problem)) return fail("saving: " + problem);
     redirectconsole(nullptr, nullptr);
-    std::cout << "saved " << saved << " things of E1M1 into " << wad << "\n";
+    std::cout << "saved " << saved << " things of E1M1 into " << wadpath << "\n";
 
     // The saved WAD read back: the THINGS entry moved and holds what was saved.
-    resetlink(static_cast<things*>(nullptr));
+    Wad reread;
+    Level back;
     redirectconsole(nullptr, &report);
     {
-        std::ifstream in(wad, std::ios::binary);
-        if (!readdirectory(in, problem)) return fail("reading the saved directory: " + problem);
+        std::ifstream in(wadpath, std::ios::binary);
+        if (!readdirectory(in, wadpath, reread, problem)) return fail("reading the saved directory: " + problem);
     }
     redirectconsole(nullptr, nullptr);
-    if (readlevelthings(0, wad.c_str(), episode[0].levelinfo[0], 0) != saved) return fail("the saved E1M1 holds another number of things");
+    const LevelSlot* savedlevel = reread.findlevel(1, 1);
+    if (savedlevel == nullptr) return fail("the saved WAD has no E1M1");
+    if (readlevelthings(back, 0, wadpath.c_str(), savedlevel->group, 0) != saved) return fail("the saved E1M1 holds another number of things");
 
     const std::string demo = work + "/idle.lmp";
     writedemo(demo);
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
         const std::string config = work + "/endoom.cfg";
         std::ofstream(config) << "show_endoom 0\n";
         std::string log;
-        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wad + "' -extraconfig '" + config +
+        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
                                                             "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui", log);
         std::cout << "chocolate-doom exit " << status << "\n";
         if (status != 0) {
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     }
     if (dsda) {
         std::string log;
-        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wad + "' -timedemo '" + demo +
+        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
                                                        "' -nodraw -nosound -nomusic -no_message_box", log);
         const bool warned = log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
         const bool played = log.find("Timed 35 gametics") != std::string::npos;

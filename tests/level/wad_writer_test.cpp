@@ -14,7 +14,6 @@
 #include <iterator>
 
 #include "level/level_lump_reader.h"
-#include "level/wad_layout.h"
 #include "support/classic_wad.h"
 #include "support/level_state.h"
 #include "wad_reader_fixture.h"
@@ -81,39 +80,42 @@ protected:
     void load(const std::string& path, const std::string& levelname) {
         std::string problem;
         ASSERT_TRUE(readwad(path, problem)) << problem;
-        const int e = levelname[1] - '1';
-        const int l = levelname[3] - '1';
-        ASSERT_TRUE(levelpresent(e, l)) << levelname;
-        group = episode[e].levelinfo[l];
-        num.numthings = readlevelthings(l, path.c_str(), group, 0);
-        num.numlines = readlevellines(l, path.c_str(), group);
-        num.numsectors = readlevelsectors(l, path.c_str(), group);
+        const LevelSlot* slot = wad.findlevel(levelname);
+        ASSERT_NE(slot, nullptr) << levelname;
+        group = slot->group;
+        lv = readleveldata(path.c_str(), group, slot->map - 1, 0);
         out.str("");
     }
-    void addthing(std::int16_t x, std::int16_t y, std::int16_t type) {
-        linkfront(new things{x, y, 90, type, 7, nullptr});
-        ++num.numthings;
-    }
+    void addthing(std::int16_t x, std::int16_t y, std::int16_t type) { appendthing(lv, things{x, y, 90, type, 7}); }
     // The thing list in record-number order as lump bytes, encoded here by hand.
     std::vector<std::uint8_t> thinglist() const {
         std::vector<std::uint8_t> bytes;
-        for (std::int32_t i = 0; i < num.numthings; ++i) {
-            things* t = nullptr;
-            setlink(t, i);
+        for (std::int32_t i = 0; i < lv.counts().numthings; ++i) {
+            const things* t = nullptr;
+            setlink(lv, t, i);
             if (t == nullptr) return {};
             for (std::uint8_t b : shorts({t->x, t->y, t->angle, t->type, t->skill})) bytes.push_back(b);
         }
         return bytes;
     }
-    // Releases the level's lists between cases of a table, keeping the console captured.
+    // Releases the level between cases of a table, keeping the console captured.
     void clearlevel() {
-        releaselevel();
+        lv = Level{};
+        statuses.clear();
         out.str("");
     }
-    bool save(const std::string& path, std::string& problem) { return savelevelintowad(path.c_str(), group, problem); }
+    // Saves the level into the WAD file at path, recording the status texts the writer tells.
+    bool save(const std::string& path, std::string& problem) {
+        wad.fname = path;
+        return savelevelintowad(wad, lv, group, problem, recorder());
+    }
+    SaveProgress recorder() {
+        return [this](const std::string& text) { statuses += text; };
+    }
     using WadReaderTest::save;
 
     level group;
+    std::string statuses;  // every status text of the saves so far, one after the other
 };
 
 TEST_F(WadWriterTest, UneditedSaveLeavesTheFileAsItWasAndReportsEveryLevel) {
@@ -124,22 +126,27 @@ TEST_F(WadWriterTest, UneditedSaveLeavesTheFileAsItWasAndReportsEveryLevel) {
         const std::string path = loadcopy(original, "E1M1");
         const std::vector<std::uint8_t> before = filebytes(path);
         const std::vector<Entry> dir = directoryof(before);
+        // Every level the WAD holds is rewritten: freedoom1.wad, in either layout, has a fourth
+        // episode, so E4M1 to E4M9 follow the 27 levels of episodes 1 to 3.
         std::string expected;
-        for (int e = 0; e < 3; ++e) {
+        for (int e = 0; e < 4; ++e) {
             for (int l = 0; l < 9; ++l) {
-                const int t = thingsindex(dir, levelname(e, l));
+                const int t = thingsindex(dir, levelname(e + 1, l + 1));
                 if (t >= 0) expected += "Episode: " + std::to_string(e) + "; Level: " + std::to_string(l) + "; At: " + std::to_string(dir[static_cast<std::size_t>(t)].offset);
             }
         }
         expected += "Write header";
-        things* const head = thingfirst;
-        const numbers counts = num;
+        const things* const head = lv.thinglist.data();
+        const std::vector<std::uint8_t> list = thinglist();
+        const numbers counts = lv.counts();
         std::string problem;
         ASSERT_TRUE(save(path, problem)) << problem;
-        EXPECT_EQ(out.str(), expected);
+        EXPECT_EQ(statuses, expected);
+        EXPECT_EQ(out.str(), "");
         EXPECT_TRUE(filebytes(path) == before) << "the file changed";
-        EXPECT_EQ(thingfirst, head);
-        EXPECT_EQ(num.numthings, counts.numthings);
+        EXPECT_EQ(lv.thinglist.data(), head);
+        EXPECT_TRUE(thinglist() == list);
+        EXPECT_EQ(lv.counts().numthings, counts.numthings);
         clearlevel();
     }
 }
@@ -186,9 +193,8 @@ TEST_F(WadWriterTest, ThingsLumpMovesOnceThenChangesSizeInPlaceAtTheEnd) {
         EXPECT_TRUE(slice(now, start.size(), lump.size()) == lump);
 
         const std::vector<std::uint8_t> grown = now;
-        ASSERT_TRUE(removething(num.numthings - 1));
-        ASSERT_TRUE(removething(0));
-        num.numthings -= 2;
+        ASSERT_TRUE(removething(lv, lv.counts().numthings - 1));
+        ASSERT_TRUE(removething(lv, 0));
         const std::vector<std::uint8_t> shorter = thinglist();
         ASSERT_TRUE(save(path, problem)) << problem;
         now = filebytes(path);
@@ -210,20 +216,20 @@ TEST_F(WadWriterTest, ThingsLumpMovesOnceThenChangesSizeInPlaceAtTheEnd) {
 
 // Synthetic WADs for the lump-shape cases: all 27 levels, each with two things.
 WadBuilder classicbuilder() {
-    WadBuilder wad;
-    wad.opening();
+    WadBuilder built;
+    built.opening();
     for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) wad.level(levelname(e, l), {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
+        for (int l = 0; l < 9; ++l) built.level(levelname(e + 1, l + 1), {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
     }
-    wad.lump("TEXTURE1", {1, 2, 3, 4});
-    return wad;
+    built.lump("TEXTURE1", {1, 2, 3, 4});
+    return built;
 }
 
 TEST_F(WadWriterTest, PartialRecordsAreDroppedAndTheLumpAppended) {
-    WadBuilder wad = classicbuilder();
-    std::vector<std::uint8_t>& things25 = wad.levellump("E2M3", "THINGS").data;
+    WadBuilder built = classicbuilder();
+    std::vector<std::uint8_t>& things25 = built.levellump("E2M3", "THINGS").data;
     things25.resize(25, 0x55);
-    const std::string path = save(wad.build(), "partial.wad");
+    const std::string path = save(built.build(), "partial.wad");
     load(path, "E1M1");
     const std::vector<std::uint8_t> before = filebytes(path);
     const int t = thingsindex(directoryof(before), "E2M3");
@@ -240,11 +246,11 @@ TEST_F(WadWriterTest, PartialRecordsAreDroppedAndTheLumpAppended) {
 }
 
 TEST_F(WadWriterTest, EmptyThingsLumpKeepsItsEntryUntilAThingIsAdded) {
-    WadBuilder wad = classicbuilder();
-    wad.levellump("E3M9", "THINGS").data.clear();
-    const std::string path = save(wad.build(), "empty.wad");
+    WadBuilder built = classicbuilder();
+    built.levellump("E3M9", "THINGS").data.clear();
+    const std::string path = save(built.build(), "empty.wad");
     load(path, "E3M9");
-    ASSERT_EQ(num.numthings, 0);
+    ASSERT_EQ(lv.thinglist.size(), 0u);
     const std::vector<std::uint8_t> before = filebytes(path);
     std::string problem;
     ASSERT_TRUE(save(path, problem)) << problem;
@@ -263,9 +269,9 @@ TEST_F(WadWriterTest, EmptyThingsLumpKeepsItsEntryUntilAThingIsAdded) {
 // E3M9's THINGS is the last lump of the file and grows; E1M1's, earlier in the same save, loses a
 // partial record and is appended right behind it, so E3M9 may no longer grow where it is.
 TEST_F(WadWriterTest, LumpDoesNotGrowOverOneAppendedInTheSameSave) {
-    WadBuilder wad = classicbuilder();
-    wad.levellump("E1M1", "THINGS").data.resize(25, 0x11);
-    std::vector<std::uint8_t> bytes = wad.build();
+    WadBuilder built = classicbuilder();
+    built.levellump("E1M1", "THINGS").data.resize(25, 0x11);
+    std::vector<std::uint8_t> bytes = built.build();
     const std::vector<Entry> dir = directoryof(bytes);
     const int t9 = thingsindex(dir, "E3M9");
     const std::size_t entry9 = direntry(bytes, static_cast<std::size_t>(t9));
@@ -294,13 +300,13 @@ TEST_F(WadWriterTest, SectorAndLineEditsAreWrittenInPlace) {
     if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
     const std::string path = loadcopy(original, "E1M2");
     const std::vector<std::uint8_t> before = filebytes(path);
-    sectors* s = nullptr;
-    setlink(s, 3);
-    s->flooralt = -24;
-    s->ceilingalt = 200;
-    linedefs* line = nullptr;
-    setlink(line, 5);
-    line->clip = 0x21;
+    ASSERT_GT(lv.sectorlist.size(), 3u);
+    ASSERT_GT(lv.linelist.size(), 5u);
+    sectors& s = lv.sectorlist[3];
+    s.flooralt = -24;
+    s.ceilingalt = 200;
+    linedefs& line = lv.linelist[5];
+    line.clip = 0x21;
     std::string problem;
     ASSERT_TRUE(save(path, problem)) << problem;
     std::vector<std::uint8_t> now = filebytes(path);
@@ -327,37 +333,38 @@ TEST_F(WadWriterTest, CountsBeyondTheirLumpsAreRefusedWithNothingWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        WadBuilder wad = classicbuilder();
-        const std::string path = save(wad.build(), "counts.wad");
+        WadBuilder built = classicbuilder();
+        const std::string path = save(built.build(), "counts.wad");
         load(path, "E1M4");
         addthing(5, 5, 2011);
         const std::vector<std::uint8_t> before = filebytes(path);
         const std::vector<std::uint8_t> list = thinglist();
-        num.*c.count = static_cast<std::int32_t>(group.levobjects[c.lump].objectlength / c.size) + 1;
-        // Enough records for the count, so only the lump's size can stop the write.
-        for (std::int32_t i = 0; i < 2; ++i) {
-            if (c.lump == kLumpSectors) linkfront(new sectors{});
-            else linkfront(new linedefs{});
+        // One record more than the lump holds: the count is the list's size.
+        const std::int32_t count = static_cast<std::int32_t>(group.levobjects[c.lump].objectlength / c.size) + 1;
+        while (lv.counts().*c.count < count) {
+            if (c.lump == kLumpSectors) lv.sectorlist.push_back(sectors{});
+            else lv.linelist.push_back(linedefs{});
         }
-        const numbers counts = num;
+        const numbers counts = lv.counts();
+        ASSERT_EQ(counts.*c.count, count);
         std::string problem;
         EXPECT_FALSE(save(path, problem));
         EXPECT_NE(problem.find(c.lumpname), std::string::npos) << problem;
         problem.clear();
-        EXPECT_FALSE(c.lump == kLumpSectors ? savelevelsectors(num, path.c_str(), group, problem)
-                                            : savelevellinedefs(num, path.c_str(), group, problem));
+        EXPECT_FALSE(c.lump == kLumpSectors ? savelevelsectors(lv, path.c_str(), group, problem)
+                                            : savelevellinedefs(lv, path.c_str(), group, problem));
         EXPECT_NE(problem.find(c.lumpname), std::string::npos) << problem;
         EXPECT_TRUE(filebytes(path) == before) << "nothing was written";
         EXPECT_TRUE(thinglist() == list);
-        EXPECT_EQ(num.*c.count, counts.*c.count);
+        EXPECT_EQ(lv.counts().*c.count, counts.*c.count);
         clearlevel();
     }
 }
 
 TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
-    WadBuilder wad;
-    wad.opening().level("E1M1", {{1, 1, 0, 1, 7}}).lump("TEXTURE1", {9});
-    const std::string path = save(wad.build(), "pwad.wad");
+    WadBuilder built;
+    built.opening().level("E1M1", {{1, 1, 0, 1, 7}}).lump("TEXTURE1", {9});
+    const std::string path = save(built.build(), "pwad.wad");
     load(path, "E1M1");
     const std::vector<std::uint8_t> before = filebytes(path);
     const struct {
@@ -366,20 +373,20 @@ TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
         const char* says;
     } cases[] = {
         {"edited level not in the WAD", [this] { std::memcpy(group.objectname, "E2M5\0\0\0", 8); }, "E2M5"},
-        {"no level groups at all", [] { for (auto& row : wadlayout.groupentry) for (int& g : row) g = -1; }, "no level group"},
-        {"group past the directory", [] { wadlayout.groupentry[0][0] = doomhead.entries - 3; }, "past the end"},
+        {"no level groups at all", [this] { wad.levels.clear(); }, "no level group"},
+        {"group past the directory", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "past the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const level keptgroup = group;
-        const WadLayout keptlayout = wadlayout;
+        const Wad keptwad = wad;
         c.damage();
         std::string problem;
         EXPECT_FALSE(save(path, problem));
         EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
         EXPECT_TRUE(filebytes(path) == before);
         group = keptgroup;
-        wadlayout = keptlayout;
+        wad = keptwad;
     }
     std::string problem;
     EXPECT_TRUE(save(path, problem)) << problem;
@@ -454,33 +461,32 @@ TEST_F(WadWriterTest, FailedWritesKeepTheDirectoryAndTheEdits) {
         const std::string path = loadcopy(original, "E1M1");
         addthing(10, 20, 2011);
         addthing(30, 40, 2012);  // one more than removed: the lump must be appended
-        things* t = nullptr;
-        setlink(t, 0);
-        t->x = static_cast<std::int16_t>(t->x + 16);
-        ASSERT_TRUE(removething(1));
-        --num.numthings;
+        ASSERT_FALSE(lv.thinglist.empty());
+        things& t = lv.thinglist[0];
+        t.x = static_cast<std::int16_t>(t.x + 16);
+        ASSERT_TRUE(removething(lv, 1));
         const std::vector<std::uint8_t> list = thinglist();
-        const numbers counts = num;
-        things* const head = thingfirst;
-        episodes keptepisode[3];
-        std::copy(std::begin(episode), std::end(episode), keptepisode);
+        const numbers counts = lv.counts();
+        const things* const head = lv.thinglist.data();
+        const std::vector<LevelSlot> keptlevels = wad.levels;
         const auto memoryintact = [&] {
-            bool same = thingfirst == head && thinglist() == list && num.numthings == counts.numthings &&
-                        num.numsectors == counts.numsectors && num.numlines == counts.numlines;
-            for (int e = 0; e < 3; ++e) {
-                for (int l = 0; l < 9; ++l) {
-                    const object& a = episode[e].levelinfo[l].levobjects[kLumpThings];
-                    const object& b = keptepisode[e].levelinfo[l].levobjects[kLumpThings];
-                    same = same && a.pointstart == b.pointstart && a.objectlength == b.objectlength;
-                }
+            const numbers now = lv.counts();
+            bool same = lv.thinglist.data() == head && thinglist() == list && now.numthings == counts.numthings &&
+                        now.numsectors == counts.numsectors && now.numlines == counts.numlines &&
+                        wad.levels.size() == keptlevels.size();
+            for (std::size_t i = 0; same && i < keptlevels.size(); ++i) {
+                const object& a = wad.levels[i].group.levobjects[kLumpThings];
+                const object& b = keptlevels[i].group.levobjects[kLumpThings];
+                same = same && a.pointstart == b.pointstart && a.objectlength == b.objectlength;
             }
             return same;
         };
         const std::string target = c.prepare(path);
         const std::vector<std::uint8_t> before = filebytes(path);
+        wad.fname = target;
         const auto run = [&] {
             std::string problem;
-            const bool ok = savelevelintowad(target.c_str(), group, problem);
+            const bool ok = savelevelintowad(wad, lv, group, problem, recorder());
             return std::string(ok ? "saved" : "failed") + "|" + (memoryintact() ? "intact" : "changed") + "|" + problem;
         };
         const std::string report = c.where == kChild ? saveinchild(c.restrict, run) : run();
@@ -508,11 +514,11 @@ TEST_F(WadWriterTest, SaveSucceedsAfterAFailureWithTheSameEdits) {
     const std::string path = loadcopy(original, "E1M3");
     addthing(1, 2, 2014);
     const std::vector<std::uint8_t> edited = thinglist();
-    const std::vector<std::uint8_t> wad = filebytes(path);
+    const std::vector<std::uint8_t> bytes = filebytes(path);
     std::filesystem::remove(path);
     std::string problem;
     ASSERT_FALSE(save(path, problem));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(save(path, problem)) << problem;
     clearlevel();
     load(path, "E1M3");

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "../platform/platform_fixture.h"
-#include "level/level_globals.h"
 #include "level/wad_directory_reader.h"
-#include "level/wad_layout.h"
+#include "level/wad.h"
 #include "picview/picture_viewer.h"
 #include "platform/console.h"
 #include "platform/frame_compositor.h"
@@ -126,18 +125,10 @@ class PictureViewerTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        savedobjects = objects;
-        saveditems = items;
-        savedlayout = wadlayout;
-        std::copy(std::begin(palette), std::end(palette), savedpalette);
         redirectconsole(nullptr, &console);
     }
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
-        objects = savedobjects;
-        items = saveditems;
-        wadlayout = savedlayout;
-        std::copy(std::begin(savedpalette), std::end(savedpalette), palette);
         PlatformTest::TearDown();
     }
 
@@ -154,14 +145,20 @@ protected:
         return wad;
     }
 
-    // Writes the WAD and reads its directory as start-up does.
+    // Writes the WAD and reads its directory into wadfile as start-up does; returns its path.
     std::string loadwad(const WadBuilder& wad) {
         const std::string path = folder.file("pictures.wad");
         wad.write(path);
         std::ifstream in(path, std::ios::binary);
         std::string problem;
-        EXPECT_TRUE(readdirectory(in, problem)) << problem;
+        EXPECT_TRUE(readdirectory(in, path, wadfile, problem)) << problem;
         return path;
+    }
+    // The read WAD under another file name: its directory, a file that is not there.
+    Wad elsewhere(const std::string& name) const {
+        Wad moved = wadfile;
+        moved.fname = folder.file(name);
+        return moved;
     }
 
     // The mode the viewer draws in, 320 x 200 with 256 colours, here set by the test itself.
@@ -192,19 +189,14 @@ protected:
 
     TempFolder folder;
     std::ostringstream console;
-
-private:
-    std::vector<object> savedobjects;
-    pictures saveditems;
-    WadLayout savedlayout;
-    std::uint8_t savedpalette[768] = {};
+    Wad wadfile;  // the WAD loadwad read last
 };
 
 TEST_F(PictureViewerTest, APostAtRow10Of3PixelsInColumn0ColoursScreenColumn1Rows10To12) {
-    const std::string wad = loadwad(picturewad({picturelump({{{10, {21, 22, 23}}}})}));
+    loadwad(picturewad({picturelump({{{10, {21, 22, 23}}}})}));
     start256();
     clearviewport();
-    EXPECT_EQ(showpicture(1, wad.c_str()), "");
+    EXPECT_EQ(showpicture(1, wadfile), "");
     EXPECT_EQ(getpixel(1, 10), 21);
     EXPECT_EQ(getpixel(1, 11), 22);
     EXPECT_EQ(getpixel(1, 12), 23);
@@ -224,10 +216,10 @@ class PictureDrawingTest : public PictureViewerTest, public ::testing::WithParam
 // Whatever the picture, only the pixels of its posts change; the rest keeps the screen's colour.
 TEST_P(PictureDrawingTest, DrawsExactlyThePostsOverWhatTheScreenHeld) {
     const std::vector<Column>& columns = GetParam().columns;
-    const std::string wad = loadwad(picturewad({picturelump(columns)}));
+    loadwad(picturewad({picturelump(columns)}));
     start256();
     currentscreen().fill(3);
-    EXPECT_EQ(showpicture(1, wad.c_str()), "");
+    EXPECT_EQ(showpicture(1, wadfile), "");
     EXPECT_EQ(screendifference(screenpixels(), expectedscreen(columns, 3)), "");
 }
 
@@ -266,10 +258,10 @@ class PictureDamageTest : public PictureViewerTest, public ::testing::WithParamI
 // lump (the lump after it is all trap colour).
 TEST_P(PictureDamageTest, IsRefusedOrClippedWithOneLineAndNoReadBeyondItsLump) {
     const DamageCase& c = GetParam();
-    const std::string wad = loadwad(picturewad({c.lump()}));
+    loadwad(picturewad({c.lump()}));
     start256();
     clearviewport();
-    const std::string report = showpicture(c.picture, wad.c_str());
+    const std::string report = showpicture(c.picture, wadfile);
     expectreport(report, c.picture, c.keyword);
     const std::vector<std::uint8_t> got = screenpixels();
     EXPECT_EQ(std::count(got.begin(), got.end(), kTrapColour), 0);
@@ -366,13 +358,13 @@ TEST_F(PictureViewerTest, ALumpCutByTheFileIsDrawnAsFarAsTheFileGoes) {
     const std::vector<Column> columns = {{{1, {11, 12}}}, {{3, ramp(30, 100)}}};
     const std::vector<std::uint8_t> lump = picturelump(columns);
     const std::string wad = loadwad(picturewad({lump}));
-    const std::size_t slot = static_cast<std::size_t>(items.start) + 1;
+    const std::size_t slot = static_cast<std::size_t>(wadfile.items.start) + 1;
     // The file now ends ten pixels into the second column's post.
-    const std::size_t keep = static_cast<std::size_t>(objects[slot].pointstart) + 16 + 7 + 3 + 10;
+    const std::size_t keep = static_cast<std::size_t>(wadfile.objects[slot].pointstart) + 16 + 7 + 3 + 10;
     std::filesystem::resize_file(wad, keep);
     start256();
     clearviewport();
-    expectreport(showpicture(1, wad.c_str()), 1, "file");
+    expectreport(showpicture(1, wadfile), 1, "file");
     EXPECT_EQ(screendifference(screenpixels(), expectedscreen({columns[0], {{3, ramp(10, 100)}}}, 0)), "");
 }
 
@@ -381,7 +373,7 @@ TEST_F(PictureViewerTest, AWadThatCannotBeOpenedIsReportedAndNothingIsDrawn) {
     std::filesystem::remove(wad);
     start256();
     clearviewport();
-    expectreport(showpicture(1, wad.c_str()), 1, "opened");
+    expectreport(showpicture(1, wadfile), 1, "opened");
     const std::vector<std::uint8_t> got = screenpixels();
     EXPECT_EQ(std::count(got.begin(), got.end(), 0), static_cast<long>(got.size()));
 }
@@ -389,10 +381,10 @@ TEST_F(PictureViewerTest, AWadThatCannotBeOpenedIsReportedAndNothingIsDrawn) {
 TEST_F(PictureViewerTest, AWadWithoutSpriteMarkersHasNoPictures) {
     WadBuilder wad;
     wad.opening().level("E1M1").lump("PIC1", picturelump(kThreeColumns));
-    const std::string path = loadwad(wad);
+    loadwad(wad);
     start256();
     clearviewport();
-    expectreport(showpicture(1, path.c_str()), 1, "no item pictures");
+    expectreport(showpicture(1, wadfile), 1, "no item pictures");
 }
 
 class PictureNumberNoneTest : public PictureViewerTest, public ::testing::WithParamInterface<int> {};
@@ -402,7 +394,7 @@ TEST_P(PictureNumberNoneTest, ShowsTheMessageAndTheNumber) {
     const int p = GetParam();
     start256();
     clearviewport();
-    EXPECT_EQ(showpicture(p, folder.file("absent.wad").c_str()), "");
+    EXPECT_EQ(showpicture(p, elsewhere("absent.wad")), "");
     const std::vector<std::uint8_t> got = screenpixels();
     EXPECT_GT(std::count_if(got.begin(), got.end(), [](std::uint8_t v) { return v != 0; }), 100);
     EXPECT_EQ(screendifference(got, nopicturescreen(p)), "");
@@ -449,9 +441,9 @@ bool samedac(const DacTable& a, const DacTable& b) {
 
 TEST_F(PictureViewerTest, ReadGamePaletteGivesTheFirst768BytesOfThePaletteLump) {
     const WadBuilder built = picturewad({picturelump(kThreeColumns)});
-    const std::string wad = loadwad(built);
+    loadwad(built);
     std::uint8_t buffer[768] = {};
-    ASSERT_TRUE(readgamepalette(wad.c_str(), buffer));
+    ASSERT_TRUE(readgamepalette(wadfile, buffer));
     const std::vector<std::uint8_t>& playpal = built.entries().at(0).data;
     EXPECT_TRUE(std::equal(buffer, buffer + 768, playpal.begin()));
 }
@@ -459,23 +451,23 @@ TEST_F(PictureViewerTest, ReadGamePaletteGivesTheFirst768BytesOfThePaletteLump) 
 TEST_F(PictureViewerTest, ReadGamePaletteRefusesAShortPaletteAndKeepsTheBuffer) {
     WadBuilder built = picturewad({picturelump(kThreeColumns)});
     built.entries().at(0).data.resize(767);
-    const std::string wad = loadwad(built);
+    loadwad(built);
     std::uint8_t buffer[768];
     std::fill(std::begin(buffer), std::end(buffer), 9);
-    EXPECT_FALSE(readgamepalette(wad.c_str(), buffer));
+    EXPECT_FALSE(readgamepalette(wadfile, buffer));
     EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 9), 768);
-    EXPECT_FALSE(readgamepalette(folder.file("absent.wad").c_str(), buffer));
+    EXPECT_FALSE(readgamepalette(elsewhere("absent.wad"), buffer));
 }
 
 // setVGApalette shifts its buffer in place, so a second view that did not read the palette again
 // would show every colour a quarter as bright.
 TEST_F(PictureViewerTest, EveryViewReadsThePaletteAfreshFromTheWad) {
     const WadBuilder built = picturewad({picturelump(kThreeColumns)});
-    const std::string wad = loadwad(built);
+    loadwad(built);
     const DacTable want = sixbitpalette(built);
     const std::vector<std::function<void()>> views = {
-        [&] { initshow(1, wad.c_str()); },
-        [&] { viewgraphics(wad.c_str()); },
+        [&] { initshow(1, wadfile); },
+        [&] { viewgraphics(wadfile); },
     };
     for (int round = 0; round < 2; ++round) {
         for (std::size_t v = 0; v < views.size(); ++v) {
@@ -499,7 +491,7 @@ TEST_F(PictureViewerTest, EveryViewReadsThePaletteAfreshFromTheWad) {
 TEST_F(PictureViewerTest, WithoutAPaletteThePictureIsShownInTheStandardColoursAndThatIsReported) {
     WadBuilder built = picturewad({picturelump(kThreeColumns)});
     built.entries().at(0).data.resize(100);
-    const std::string wad = loadwad(built);
+    loadwad(built);
     start256();
     const DacTable standard = currentscreen().dac();
     startvga();
@@ -511,7 +503,7 @@ TEST_F(PictureViewerTest, WithoutAPaletteThePictureIsShownInTheStandardColoursAn
     });
     backend.idle(2);
     backend.key(characterkey('x'));
-    const std::string report = initshow(1, wad.c_str());
+    const std::string report = initshow(1, wadfile);
     EXPECT_TRUE(same);
     EXPECT_EQ(pixel, kThreeColumns[0][0].pixels[0]);
     EXPECT_NE(report.find("palette"), std::string::npos) << report;
@@ -530,7 +522,7 @@ class PictureInitShowTest : public PictureViewerTest, public ::testing::WithPara
 
 TEST_P(PictureInitShowTest, ShowsThePictureIn320x200ThenLeavesThe640x480x16Mode) {
     const ShowCase& c = GetParam();
-    const std::string wad = loadwad(picturewad({picturelump(kThreeColumns)}));
+    loadwad(picturewad({picturelump(kThreeColumns)}));
     if (c.before == Before::kVga) startvga();
     if (c.before == Before::kSvga640) {
         int driver = installuserdriver("Svga256m", DetectVGA256);
@@ -552,7 +544,7 @@ TEST_P(PictureInitShowTest, ShowsThePictureIn320x200ThenLeavesThe640x480x16Mode)
     } else {
         backend.key(characterkey('z'));
     }
-    EXPECT_EQ(initshow(1, wad.c_str()), "");
+    EXPECT_EQ(initshow(1, wadfile), "");
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
     EXPECT_EQ(colours, 256);
@@ -574,27 +566,27 @@ INSTANTIATE_TEST_SUITE_P(PictureFromEditor, PictureInitShowTest,
 TEST_F(PictureViewerTest, InitShowOfADamagedPictureReturnsItsLineAndTheEditorGoesOn) {
     std::vector<std::uint8_t> lump = picturelump(kThreeColumns);
     put16(lump, 0, 0);
-    const std::string wad = loadwad(picturewad({lump}));
+    loadwad(picturewad({lump}));
     startvga();
     backend.idle(2);
     backend.click(kButtonLeft);
-    const std::string report = initshow(1, wad.c_str());
+    const std::string report = initshow(1, wadfile);
     expectreport(report, 1, "width 0");
     EXPECT_EQ(getgraphmode(), 2);
     EXPECT_EQ(currentscreen().colors(), 16);
     // The same line as the picture itself gives.
     start256();
-    EXPECT_EQ(showpicture(1, wad.c_str()), report);
+    EXPECT_EQ(showpicture(1, wadfile), report);
 }
 
 TEST_F(PictureViewerTest, InitShowOfPicture0ShowsTheMessage) {
-    const std::string wad = loadwad(picturewad({picturelump(kThreeColumns)}));
+    loadwad(picturewad({picturelump(kThreeColumns)}));
     startvga();
     std::vector<std::uint8_t> during;
     backend.run([&] { during = screenpixels(); });
     backend.idle(2);
     backend.click(kButtonLeft);
-    EXPECT_EQ(initshow(0, wad.c_str()), "");
+    EXPECT_EQ(initshow(0, wadfile), "");
     start256();
     EXPECT_EQ(screendifference(during, nopicturescreen(0)), "");
 }
@@ -606,7 +598,7 @@ protected:
         PictureViewerTest::SetUp();
         std::vector<std::vector<std::uint8_t>> pictures;
         for (int k = 1; k <= 25; ++k) pictures.push_back(picturelump({{{k, {static_cast<std::uint8_t>(100 + k)}}}}));
-        wad = loadwad(picturewad(pictures));
+        loadwad(picturewad(pictures));
     }
     // The picture on the screen: 0 for none of them, -2 for more than one.
     static int shownpicture() {
@@ -629,7 +621,6 @@ protected:
         consolewrite(text);
         return consolerowsof(from, to);
     }
-    std::string wad;
 };
 
 struct BrowseCase {
@@ -650,7 +641,7 @@ TEST_P(PictureBrowseKeysTest, KeysStepThroughThePicturesWithTheNumberOnRow20) {
         numberrow = consolerowsof(20, 20);
     });
     backend.key(characterkey('q'));
-    viewgraphics(wad.c_str());
+    viewgraphics(wadfile);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(getgraphmode(), -1);
     EXPECT_TRUE(backend.scriptdone());
@@ -682,7 +673,7 @@ TEST_F(PictureBrowserTest, FourOnPicture1ShowsPicture0WithItsMessage) {
     press("4");
     backend.run([&] { after = screenpixels(); });
     backend.key(characterkey('q'));
-    viewgraphics(wad.c_str());
+    viewgraphics(wadfile);
     start256();
     const std::vector<std::uint8_t> message = nopicturescreen(0);
     ASSERT_EQ(after.size(), message.size());
@@ -706,9 +697,9 @@ TEST_F(PictureBrowserTest, ADamagedPicturesLineIsPrintedBelowTheNumber) {
     press("4");
     backend.run([&] { atsound = consolerowsof(21, 25); });
     backend.key(characterkey('q'));
-    viewgraphics(wad.c_str());
+    viewgraphics(wadfile);
     start256();
-    const std::string report = showpicture(26, wad.c_str());
+    const std::string report = showpicture(26, wadfile);
     expectreport(report, 26, "item pictures");
     const std::vector<std::uint8_t> blank = consoletext(21, 25, "");
     EXPECT_EQ(screendifference(atrefused, consoletext(21, 25, report)), "");
@@ -719,7 +710,7 @@ TEST_F(PictureBrowserTest, ADamagedPicturesLineIsPrintedBelowTheNumber) {
 TEST_F(PictureBrowserTest, ClosingTheWindowEndsTheBrowser) {
     backend.key(characterkey('6'));
     backend.closewindow();
-    viewgraphics(wad.c_str());
+    viewgraphics(wadfile);
     EXPECT_EQ(getgraphmode(), -1);
     EXPECT_TRUE(backend.scriptdone());
 }
@@ -732,8 +723,10 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
     {
         std::ifstream in(wad, std::ios::binary);
         std::string problem;
-        ASSERT_TRUE(readdirectory(in, problem)) << problem;
+        ASSERT_TRUE(readdirectory(in, wad, wadfile, problem)) << problem;
     }
+    const pictures& items = wadfile.items;
+    const std::vector<object>& objects = wadfile.objects;
     int p = 0;
     for (int k = 1; k < items.objects; ++k) {
         if (entryname(objects[static_cast<std::size_t>(items.start + k)].nameobject) == "TROOA1") p = k;
@@ -785,7 +778,7 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
         indices = screenpixels();
     });
     backend.key(characterkey('q'));
-    viewgraphics(wad);
+    viewgraphics(wadfile);
     ASSERT_EQ(framewidth, kWidth);
     ASSERT_EQ(frame.size(), want.size());
     ASSERT_EQ(indices.size(), want.size());

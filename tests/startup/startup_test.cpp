@@ -1,15 +1,21 @@
 // The start-up sequence as a user meets it: switches, failures with their messages and statuses,
 // the level questions, and a whole run that loads a level and opens the screen.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
-#include "level/level_globals.h"
-#include "level/record_lists.h"
+#include "changefile/change_file.h"
+#include "config/config_loader.h"
+#include "config/configuration_tables.h"
+#include "level/level_lump_reader.h"
+#include "level/wad.h"
+#include "level/wad_directory_reader.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
+#include "platform/key_codes.h"
 #include "platform/scripted_backend.h"
-#include "level/wad_layout.h"
-#include "startup/configuration_tables.h"
 #include "startup/startup.h"
 #include "startup_fixture.h"
 #include "support/classic_wad.h"
@@ -32,7 +38,6 @@ protected:
         redirectconsole(nullptr, nullptr);
         setactivebackend(nullptr);
         inputstate().reset();
-        releaselevel();
         InFreshFolder::TearDown();
     }
     // Runs the program with the arguments and the typed console input.
@@ -53,6 +58,40 @@ protected:
         return "small.wad";
     }
     bool said(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+    // The directory of a WAD as the program reads it, read here for the sizes a run should meet.
+    static Wad readwad(const std::string& path) {
+        Wad wad;
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        std::string problem;
+        const bool read = readdirectory(file, path, wad, problem);
+        redirectconsole(nullptr, nullptr);
+        EXPECT_TRUE(read) << problem;
+        return wad;
+    }
+    // Queues the editor's 'W' under name, keeping the description as it stands: the session's
+    // level and its save information land in that change file, where a test can look at them
+    // after the run.
+    void queuechangefile(const std::string& name) {
+        backend.move(600, 50);
+        backend.idle(3);
+        const auto press = [this](BiosKey k) {
+            backend.key(k);
+            backend.idle(4);
+        };
+        press(characterkey('w'));
+        for (char c : name) press(characterkey(c));
+        press(BiosKey{13, 0x1C, false});
+        press(BiosKey{13, 0x1C, false});
+    }
+    // A change file the run wrote, read whole; fails the test when it is not a sound one.
+    static ChangeFile writtenfile(const std::string& name) {
+        ChangeFile file = readlevelthingst(name);
+        EXPECT_EQ(file.kind, ChangeFile::Kind::kChangeFile) << name;
+        EXPECT_EQ(file.problem, "") << name;
+        return file;
+    }
 
     ScriptedBackend backend;
     std::istringstream in;
@@ -106,6 +145,33 @@ TEST_F(StartupTest, TheBackupRunWritesAChangeFilePerLevelAndEnds) {
             files += std::ifstream(name).good() || std::ifstream(lower).good();
         }
     EXPECT_EQ(files, 27);
+    // One file per level the WAD holds, and no other.
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        written += entry.path().extension() == ".tvk" || entry.path().extension() == ".TVK";
+    EXPECT_EQ(written, static_cast<int>(readwad(wad).levels.size()));
+}
+
+TEST_F(StartupTest, TheBackupRunCoversEveryLevelFoundByName) {
+    WadBuilder("PWAD")
+        .level("E1M1", {{0, 0, 90, 1, 7}})
+        .level("E4M1", {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}})
+        .level("MAP01", {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}, {128, 0, 0, 2001, 7}})
+        .write("three.wad");
+    EXPECT_EQ(run({"/b", "three.wad"}), 0);
+    EXPECT_TRUE(said("---\nEpisode 1\n---\nExamine level 0\nNumber of objects 1\n")) << out.str();
+    EXPECT_TRUE(said("---\nEpisode 4\n---\nExamine level 0\nNumber of objects 2\n")) << out.str();
+    EXPECT_TRUE(said("---\nMap 1\n---\nExamine level 0\nNumber of objects 3\n")) << out.str();
+    EXPECT_EQ(writtenfile("E1M1").thinglist.size(), 1u);
+    const ChangeFile e4 = writtenfile("E4M1");
+    EXPECT_EQ(e4.thinglist.size(), 2u);
+    EXPECT_EQ(e4.header.episode, 4);
+    EXPECT_EQ(e4.header.level, 1);
+    EXPECT_EQ(std::string(e4.header.description, strnlen(e4.header.description, 30)), "Backup");
+    const ChangeFile map = writtenfile("MAP01");
+    EXPECT_EQ(map.thinglist.size(), 3u);
+    EXPECT_EQ(map.header.episode, 0);
+    EXPECT_EQ(map.header.level, 1);
 }
 
 TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
@@ -135,33 +201,45 @@ TEST_F(StartupTest, AnswersNamingNoLevelAreAskedAgainAndTheEndOfInputStops) {
 }
 
 TEST_F(StartupTest, AnUnknownSwitchWaitsForAKeyAndGoesOn) {
+    queuechangefile("kept");
     backend.key(BiosKey{'q', 0x10, false});
     backend.idle(10);  // the farewell shows before the click that ends it
     backend.click(kButtonLeft);
     EXPECT_EQ(run({"/x", pwad()}, "k1\n1\n"), 0);
     EXPECT_TRUE(said("Switch unknown.  Press a key to continue\nLoad up TORVEK Configuration File\n"));
-    EXPECT_EQ(num.numthings, 2);
+    EXPECT_EQ(writtenfile("kept").thinglist.size(), 2u);
 }
 
 TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     const std::string wad = classicwadpath();
     if (wad.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    queuechangefile("run");
     backend.key(BiosKey{'q', 0x10, false});
     backend.idle(10);  // the farewell shows before the click that ends it
     backend.click(kButtonLeft);
     EXPECT_EQ(run({wad}, "2\n3\n"), 0) << out.str().substr(0, 2000);
-    EXPECT_EQ(saveinfo.episode, 2);
-    EXPECT_EQ(saveinfo.level, 3);
-    EXPECT_EQ(std::string(saveinfo.description), "");
-    const std::int32_t things = episode[1].levelinfo[2].levobjects[kLumpThings].objectlength / 10;
+    // The edited session, as its 'W' wrote it during the run.
+    const ChangeFile edited = writtenfile("run");
+    EXPECT_EQ(edited.header.episode, 2);
+    EXPECT_EQ(edited.header.level, 3);
+    EXPECT_EQ(std::string(edited.header.description, strnlen(edited.header.description, 30)), "");
+    const Wad read = readwad(wad);
+    const LevelSlot* slot = read.findlevel(2, 3);
+    ASSERT_NE(slot, nullptr);
+    const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
     EXPECT_TRUE(said("\nLoading Episode 2 Level 3---\nExamine level 2\nNumber of objects " +
                      std::to_string(things) + "\nNumber of vertexs: "))
         << out.str();
-    EXPECT_EQ(num.numthings, things);
-    EXPECT_EQ(num.numlines, episode[1].levelinfo[2].levobjects[kLumpLinedefs].objectlength / 14);
-    EXPECT_EQ(listlength(linedeffirst), num.numlines);
-    EXPECT_GT(num.numvertexs, 0);
-    EXPECT_NE(blockmap.columns, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(edited.thinglist.size()), things);
+    EXPECT_EQ(static_cast<std::int32_t>(edited.linelist.size()),
+              slot->group.levobjects[kLumpLinedefs].objectlength / 14);
+    EXPECT_GT(edited.counts.numvertexs, 0);
+    // A change file holds no blockmap: the level the run loads is read again as the run reads it.
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+    const Level level = readleveldata(wad.c_str(), slot->group, 2, 0);
+    redirectconsole(nullptr, nullptr);
+    EXPECT_NE(level.blockmap.columns, 0);
     EXPECT_EQ(backend.screenwidth(), 640);
     EXPECT_EQ(backend.screenheight(), 480);
     EXPECT_TRUE(said("Thank you for using TORVEK. Click or press a key to end.\n"));
@@ -176,18 +254,35 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     backend.click(kButtonLeft);
     EXPECT_EQ(run({"/t", kFreedoomWadPath}, "1\n1\n"), 0);
     EXPECT_TRUE(said("Levels found by name: E1M1"));
-    EXPECT_GT(num.numthings, 0);
-    EXPECT_EQ(num.numssegs, episode[0].levelinfo[0].levobjects[kLumpSegs].objectlength / 12);
-    EXPECT_EQ(num.numnodes, episode[0].levelinfo[0].levobjects[kLumpNodes].objectlength / 28);
-    // Pictures named in items.lst are found in this WAD's sprite range.
+    const Wad read = readwad(kFreedoomWadPath);
+    const LevelSlot* slot = read.findlevel(1, 1);
+    ASSERT_NE(slot, nullptr);
+    const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
+    EXPECT_GT(things, 0);
+    EXPECT_TRUE(said("---\nExamine level 0\nNumber of objects " + std::to_string(things) + "\n")) << out.str();
+    // The test read keeps nothing, and while the screen is open its report is drawn there, so
+    // its reads are made again here on the level the run chose, as the run makes them.
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+    Level tested = readleveldata(kFreedoomWadPath, slot->group, 0, 0);
+    readlevelssegs(tested, 0, kFreedoomWadPath, slot->group);
+    readlevelnodes(tested, 0, kFreedoomWadPath, slot->group);
+    redirectconsole(nullptr, nullptr);
+    EXPECT_EQ(tested.counts().numssegs, slot->group.levobjects[kLumpSegs].objectlength / 12);
+    EXPECT_EQ(tested.counts().numnodes, slot->group.levobjects[kLumpNodes].objectlength / 28);
+    // Pictures named in items.lst are found in this WAD's sprite range. The run's settings end
+    // with it, so they are made again here as the run makes them.
+    Settings settings;
+    loadidentify(settings);
+    resolvepicturenames(settings, read);
     int resolved = 0;
-    for (const objectiden& r : identify) {
+    for (const objectiden& r : settings.identify) {
         if (r.picname[0] == '\0' || r.picnum == 0) continue;
         ++resolved;
-        const std::string lump = entryname(objects[static_cast<std::size_t>(items.start + r.picnum)].nameobject);
+        const std::string lump = entryname(read.objects[static_cast<std::size_t>(read.items.start + r.picnum)].nameobject);
         EXPECT_EQ(lump.rfind(r.picname, 0), 0u) << r.picname << " gave " << lump;
         EXPECT_GT(r.picnum, 0);
-        EXPECT_LT(r.picnum, items.objects);
+        EXPECT_LT(r.picnum, read.items.objects);
     }
     EXPECT_GT(resolved, 80);
 }

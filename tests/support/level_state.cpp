@@ -1,39 +1,99 @@
-// Level set-up and clean-up shared by the test fixtures.
+// Level set-up shared by the test fixtures.
 #include "support/level_state.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
-#include "level/disk_tables.h"
-#include "level/level_globals.h"
 #include "level/level_lump_reader.h"
-#include "level/record_lists.h"
 #include "level/wad_directory_reader.h"
 
 namespace torvek {
 
-void releaselevel() {
-    resetlink(static_cast<things*>(nullptr));
-    resetlink(static_cast<linedefs*>(nullptr));
-    resetlink(static_cast<sidedefs*>(nullptr));
-    resetlink(static_cast<sectors*>(nullptr));
-    resetlink(static_cast<ssegs*>(nullptr));
-    num = numbers{};
+TestSession::TestSession() : session(settings, &wad, Level{}) { settings.config.defaultwallcolor[0][0] = -1; }
+
+int TestSession::addthing(int x, int y, int type, int angle, int skill) {
+    things t;
+    t.x = static_cast<std::int16_t>(x);
+    t.y = static_cast<std::int16_t>(y);
+    t.type = static_cast<std::int16_t>(type);
+    t.angle = static_cast<std::int16_t>(angle);
+    t.skill = static_cast<std::int16_t>(skill);
+    return session.insertthing(t);
 }
 
-bool loadfirstlevel(const std::string& path, int showstatus, std::string& problem, level* group) {
+int TestSession::addline(int a, int b, int side1, int side2, int type, int clip) {
+    linedefs l;
+    l.vertexa = static_cast<std::int16_t>(a);
+    l.vertexb = static_cast<std::int16_t>(b);
+    l.sidedef1 = static_cast<std::int16_t>(side1);
+    l.sidedef2 = static_cast<std::int16_t>(side2);
+    l.type = static_cast<std::int16_t>(type);
+    l.clip = static_cast<std::int16_t>(clip);
+    Level next = session.level();
+    next.linelist.push_back(l);
+    session.replacelevel(std::move(next));
+    return static_cast<int>(session.level().linelist.size()) - 1;
+}
+
+int TestSession::addside(int sector, const char* texture) {
+    sidedefs s;
+    s.sector = static_cast<std::int16_t>(sector);
+    std::memcpy(s.wall3, texture, std::min(std::strlen(texture), sizeof s.wall3));
+    Level next = session.level();
+    next.sidelist.push_back(s);
+    session.replacelevel(std::move(next));
+    return static_cast<int>(session.level().sidelist.size()) - 1;
+}
+
+int TestSession::addsector(int ceiling, int floor, int brightness, int special) {
+    sectors s;
+    s.ceilingalt = static_cast<std::int16_t>(ceiling);
+    s.flooralt = static_cast<std::int16_t>(floor);
+    s.brightness = static_cast<std::int16_t>(brightness);
+    s.special = static_cast<std::int16_t>(special);
+    Level next = session.level();
+    next.sectorlist.push_back(s);
+    session.replacelevel(std::move(next));
+    return static_cast<int>(session.level().sectorlist.size()) - 1;
+}
+
+void TestSession::setvertices(const std::vector<vertexs>& points) {
+    Level next = session.level();
+    next.vertexlist = points;
+    session.replacelevel(std::move(next));
+}
+
+void TestSession::setblockmap(const blockmaps& b) {
+    Level next = session.level();
+    next.blockmap = b;
+    session.replacelevel(std::move(next));
+}
+
+void TestSession::setlevel(Level lv) { session.replacelevel(std::move(lv)); }
+
+void TestSession::setidentity(int row, char itemclass, int type, const char* label) {
+    objectiden& r = settings.identify[row];
+    r = objectiden{};
+    r.type = itemclass;
+    r.num = type;
+    std::memcpy(r.label, label, std::min(std::strlen(label), sizeof r.label - 1));
+    settings.identitieschanged();
+}
+
+void TestSession::setmarks(int a, int b, int mode) {
+    session.selection.svertex[0] = a;
+    session.selection.svertex[1] = b;
+    session.selection.svertex[2] = -2;
+    session.selection.lineselect = mode;
+}
+
+bool loadfirstlevel(const std::string& path, int showstatus, std::string& problem, Wad& wad, Level& lv, level* group) {
     std::ifstream in(path, std::ios::binary);
     problem.clear();
-    if (!readdirectory(in, problem)) return false;
-    const level g = episode[0].levelinfo[0];
-    const char* name = path.c_str();
-    num.numthings = readlevelthings(0, name, g, showstatus);
-    num.numlines = readlevellines(0, name, g);
-    num.numsidedefs = readlevelsidedefs(0, name, g);
-    num.numvertexs = readlevelvertexs(0, name, g);
-    // The whole vertex table in memory at once, as the editor keeps it for drawing.
-    vertex.widen(num.numvertexs);
-    num.numsectors = readlevelsectors(0, name, g);
-    readlevelblockmap(0, name, g);
+    if (!readdirectory(in, path, wad, problem)) return false;
+    const level g = wad.levels.front().group;
+    lv = readleveldata(path.c_str(), g, 0, showstatus);
     if (group != nullptr) *group = g;
     return true;
 }

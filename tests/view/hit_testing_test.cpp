@@ -21,7 +21,7 @@ TEST_F(HitTestingTest, ThingIsFoundWithinTwoPixelsEachWayAndNotAtTheEdge) {
     for (int y = 85; y <= 115; ++y) {
         for (int x = 85; x <= 115; ++x) {
             const bool inside = x >= 91 && x <= 109 && y >= 91 && y <= 109;
-            EXPECT_EQ(finditem(x, y, view), inside ? thing : -1) << x << "," << y;
+            EXPECT_EQ(finditem(session, x, y, view), inside ? thing : -1) << x << "," << y;
         }
     }
 }
@@ -32,7 +32,7 @@ TEST_F(HitTestingTest, VertexIsFoundWithinTwoPixelsEachWayAndNotAtTheEdge) {
     for (int y = 85; y <= 115; ++y) {
         for (int x = 85; x <= 115; ++x) {
             const bool inside = x >= 91 && x <= 109 && y >= 91 && y <= 109;
-            EXPECT_EQ(findvertex(x, y, view), inside ? 1 : -1) << x << "," << y;
+            EXPECT_EQ(findvertex(session, x, y, view), inside ? 1 : -1) << x << "," << y;
         }
     }
 }
@@ -41,12 +41,12 @@ TEST_F(HitTestingTest, DistanceCountsBothSignsOfTheDifference) {
     const maxes view = viewat(0, 0);
     addthing(-100, 50, 1);
     setvertices({{-100, 50}});
-    EXPECT_EQ(finditem(100, 50, view), -1);
-    EXPECT_EQ(findvertex(100, 50, view), -1);
-    EXPECT_EQ(finditem(50, -100, view), -1);
-    EXPECT_EQ(findvertex(50, -100, view), -1);
-    EXPECT_EQ(finditem(-108, 42, view), 0);
-    EXPECT_EQ(findvertex(-92, 58, view), 0);
+    EXPECT_EQ(finditem(session, 100, 50, view), -1);
+    EXPECT_EQ(findvertex(session, 100, 50, view), -1);
+    EXPECT_EQ(finditem(session, 50, -100, view), -1);
+    EXPECT_EQ(findvertex(session, 50, -100, view), -1);
+    EXPECT_EQ(finditem(session, -108, 42, view), 0);
+    EXPECT_EQ(findvertex(session, -92, 58, view), 0);
 }
 
 TEST_F(HitTestingTest, VerticalToleranceFollowsTheHorizontalDivisor) {
@@ -57,17 +57,16 @@ TEST_F(HitTestingTest, VerticalToleranceFollowsTheHorizontalDivisor) {
     const Case cases[] = {{5, 1, 109}, {5, 20, 109}, {1, 5, 101}, {3, 3, 105}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "xdiv " << c.xdiv << ", ydiv " << c.ydiv);
-        resetlink(static_cast<things*>(nullptr));
-        num.numthings = 0;
+        session.replacethings({});
         addthing(100, 100, 1);
         setvertices({{100, 100}});
         const maxes view = viewat(0, 0, c.xdiv, c.ydiv);
-        EXPECT_EQ(finditem(100, c.lasty, view), 0);
-        EXPECT_EQ(finditem(100, c.lasty + 1, view), -1);
-        EXPECT_EQ(finditem(100, 200 - c.lasty, view), 0);
-        EXPECT_EQ(finditem(100, 199 - c.lasty, view), -1);
-        EXPECT_EQ(findvertex(100, c.lasty, view), 0);
-        EXPECT_EQ(findvertex(100, c.lasty + 1, view), -1);
+        EXPECT_EQ(finditem(session, 100, c.lasty, view), 0);
+        EXPECT_EQ(finditem(session, 100, c.lasty + 1, view), -1);
+        EXPECT_EQ(finditem(session, 100, 200 - c.lasty, view), 0);
+        EXPECT_EQ(finditem(session, 100, 199 - c.lasty, view), -1);
+        EXPECT_EQ(findvertex(session, 100, c.lasty, view), 0);
+        EXPECT_EQ(findvertex(session, 100, c.lasty + 1, view), -1);
     }
 }
 
@@ -78,32 +77,31 @@ TEST_F(HitTestingTest, OfSeveralNearThingsTheHighestNumberedWins) {
     addthing(3000, 0, 1);    // 2
     addthing(96, 96, 1);     // 3
     addthing(2000, 0, 1);    // 4
-    EXPECT_EQ(finditem(100, 100, view), 3);
-    EXPECT_EQ(finditem(108, 108, view), 1);  // only 0 and 1 reach this far
-    EXPECT_EQ(finditem(109, 100, view), 1);
-    EXPECT_EQ(finditem(3000, 0, view), 2);
-    EXPECT_EQ(finditem(2001, 0, view), 4);
+    EXPECT_EQ(finditem(session, 100, 100, view), 3);
+    EXPECT_EQ(finditem(session, 108, 108, view), 1);  // only 0 and 1 reach this far
+    EXPECT_EQ(finditem(session, 109, 100, view), 1);
+    EXPECT_EQ(finditem(session, 3000, 0, view), 2);
+    EXPECT_EQ(finditem(session, 2001, 0, view), 4);
 }
 
 TEST_F(HitTestingTest, OfSeveralNearVerticesTheLowestNumberedWins) {
     const maxes view = viewat(0, 0);
     setvertices({{3000, 0}, {104, 104}, {100, 100}, {96, 96}, {2000, 0}});
-    EXPECT_EQ(findvertex(100, 100, view), 1);
-    EXPECT_EQ(findvertex(92, 92, view), 2);  // out of reach of vertex 1
-    EXPECT_EQ(findvertex(3000, 0, view), 0);
-    EXPECT_EQ(findvertex(2000, 0, view), 4);
+    EXPECT_EQ(findvertex(session, 100, 100, view), 1);
+    EXPECT_EQ(findvertex(session, 92, 92, view), 2);  // out of reach of vertex 1
+    EXPECT_EQ(findvertex(session, 3000, 0, view), 0);
+    EXPECT_EQ(findvertex(session, 2000, 0, view), 4);
 }
 
 TEST_F(HitTestingTest, EmptyListsFindNothing) {
     const maxes view = viewat(0, 0);
-    EXPECT_EQ(finditem(0, 0, view), -1);
-    EXPECT_EQ(findvertex(0, 0, view), -1);
+    EXPECT_EQ(finditem(session, 0, 0, view), -1);
+    EXPECT_EQ(findvertex(session, 0, 0, view), -1);
 
-    // Records beyond the counts are not part of the level.
-    setvertices({{500, 500}, {0, 0}});
-    num.numvertexs = 1;
-    EXPECT_EQ(findvertex(0, 0, view), -1);
-    EXPECT_EQ(findvertex(500, 500, view), 0);
+    // A vertex that is not part of the level is never found.
+    setvertices({{500, 500}});
+    EXPECT_EQ(findvertex(session, 0, 0, view), -1);
+    EXPECT_EQ(findvertex(session, 500, 500, view), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,9 +119,9 @@ protected:
         int line, sector1, sector2;
     };
     Answers ask(int a, int b, int mode) {
-        lineselect = mode;
+        session.selection.lineselect = mode;
         const maxes view = viewat(0, 0);
-        return {findline(a, b, view), findsector1(a, b, view), findsector2(a, b, view)};
+        return {findline(session, a, b, view), findsector1(session, a, b, view), findsector2(session, a, b, view)};
     }
 };
 
@@ -199,10 +197,8 @@ TEST_F(HitTestingMarksTest, EmptyLineListFindsNothing) {
     }
 }
 
-TEST_F(HitTestingMarksTest, OnlyTheCountedLinesFromTheHeadAreSearched) {
-    addline(3, 7, 0, 1);  // line 0, the last record of the list
-    addline(8, 9, 2, 3);  // line 1
-    num.numlines = 1;     // the list now holds only line 0: the head
+TEST_F(HitTestingMarksTest, OnlyTheLinesOfTheLevelAreSearched) {
+    addline(8, 9, 2, 3);  // line 0, the level's only line: none joins 3 and 7
     EXPECT_EQ(ask(8, 9, 0).line, 0);
     EXPECT_EQ(ask(3, 7, 0).line, -1);
 }

@@ -33,9 +33,9 @@ TEST_F(MapTransformTest, FindlimitsFitsTheExtentToTheBlockmapAndLeavesThePanAlon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "blockmap at " << c.header.x << "," << c.header.y);
-        blockmap = c.header;
+        setblockmap(c.header);
         maxes view = viewat(0, 0, 9, 3, 7, -3);
-        findlimits(view);
+        findlimits(lv(), view);
         EXPECT_EQ(view.xmin, c.header.x);
         EXPECT_EQ(view.ymin, c.header.y);
         EXPECT_EQ(view.xmax, c.xmax);
@@ -83,44 +83,44 @@ using MapDrawingTest = ViewTest;
 TEST_F(MapDrawingTest, ClassColourIsTheLastMatchingPairBeforeTheEndMark) {
     const int pairs[][2] = {{'W', 4}, {'M', 12}, {'W', 6}, {0, 9}, {'M', 1}, {'Z', 2}};
     for (int i = 0; i < 6; ++i) {
-        config.defaultcolor[i][0] = pairs[i][0];
-        config.defaultcolor[i][1] = pairs[i][1];
+        settings.config.defaultcolor[i][0] = pairs[i][0];
+        settings.config.defaultcolor[i][1] = pairs[i][1];
     }
-    EXPECT_EQ(findcolor('W'), 6);   // the later of two pairs
-    EXPECT_EQ(findcolor('M'), 12);  // the pair after the end mark does not count
-    EXPECT_EQ(findcolor('Z'), 15);  // only after the end mark
-    EXPECT_EQ(findcolor('Q'), 15);  // no pair at all
+    EXPECT_EQ(findcolor(settings, 'W'), 6);   // the later of two pairs
+    EXPECT_EQ(findcolor(settings, 'M'), 12);  // the pair after the end mark does not count
+    EXPECT_EQ(findcolor(settings, 'Z'), 15);  // only after the end mark
+    EXPECT_EQ(findcolor(settings, 'Q'), 15);  // no pair at all
 }
 
 TEST_F(MapDrawingTest, ClassColourTableWithoutEndMarkIsReadToItsTwentiethPair) {
     for (int i = 0; i < 20; ++i) {
-        config.defaultcolor[i][0] = 'a' + i;
-        config.defaultcolor[i][1] = i % 16;
+        settings.config.defaultcolor[i][0] = 'a' + i;
+        settings.config.defaultcolor[i][1] = i % 16;
     }
-    EXPECT_EQ(findcolor('a'), 0);
-    EXPECT_EQ(findcolor('a' + 19), 3);
-    EXPECT_EQ(findcolor('a' + 20), 15);
+    EXPECT_EQ(findcolor(settings, 'a'), 0);
+    EXPECT_EQ(findcolor(settings, 'a' + 19), 3);
+    EXPECT_EQ(findcolor(settings, 'a' + 20), 15);
 }
 
 TEST_F(MapDrawingTest, WallColourTakesLineTypeZeroAndEndsAtMinusOne) {
     const int pairs[][2] = {{0, 2}, {5, 3}, {5, 9}, {-1, 0}, {7, 11}};
     for (int i = 0; i < 5; ++i) {
-        config.defaultwallcolor[i][0] = pairs[i][0];
-        config.defaultwallcolor[i][1] = pairs[i][1];
+        settings.config.defaultwallcolor[i][0] = pairs[i][0];
+        settings.config.defaultwallcolor[i][1] = pairs[i][1];
     }
-    EXPECT_EQ(findwallcolor(0), 2);
-    EXPECT_EQ(findwallcolor(5), 9);
-    EXPECT_EQ(findwallcolor(7), 15);
-    EXPECT_EQ(findwallcolor(8), 15);
+    EXPECT_EQ(findwallcolor(settings, 0), 2);
+    EXPECT_EQ(findwallcolor(settings, 5), 9);
+    EXPECT_EQ(findwallcolor(settings, 7), 15);
+    EXPECT_EQ(findwallcolor(settings, 8), 15);
 
-    config.defaultwallcolor[0][0] = -1;
-    EXPECT_EQ(findwallcolor(0), 15);
+    settings.config.defaultwallcolor[0][0] = -1;
+    EXPECT_EQ(findwallcolor(settings, 0), 15);
 
     for (int i = 0; i < 20; ++i) {
-        config.defaultwallcolor[i][0] = 100 + i;
-        config.defaultwallcolor[i][1] = i % 16;
+        settings.config.defaultwallcolor[i][0] = 100 + i;
+        settings.config.defaultwallcolor[i][1] = i % 16;
     }
-    EXPECT_EQ(findwallcolor(119), 3);
+    EXPECT_EQ(findwallcolor(settings, 119), 3);
 }
 
 TEST_F(MapDrawingTest, CheckthingexistGivesTheFirstRowOfTheType) {
@@ -133,7 +133,7 @@ TEST_F(MapDrawingTest, CheckthingexistGivesTheFirstRowOfTheType) {
     };
     // The empty rows have type number 0: type 0 must still have no identity.
     const Case cases[] = {{9, 0}, {2011, 4}, {3006, kIdentifyRows - 1}, {3005, -1}, {0, -1}, {-9, -1}};
-    for (const Case& c : cases) EXPECT_EQ(checkthingexist(c.type), c.row) << "type " << c.type;
+    for (const Case& c : cases) EXPECT_EQ(checkthingexist(settings, c.type), c.row) << "type " << c.type;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,10 +144,10 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         startvga();
-        config.defaultcolor[0][0] = 'W';
-        config.defaultcolor[0][1] = 4;
-        config.defaultcolor[1][0] = 'M';
-        config.defaultcolor[1][1] = 12;
+        settings.config.defaultcolor[0][0] = 'W';
+        settings.config.defaultcolor[0][1] = 4;
+        settings.config.defaultcolor[1][0] = 'M';
+        settings.config.defaultcolor[1][1] = 12;
         setidentity(0, 'W', 9, "Shotgun guy");
         setidentity(1, 'M', 3004, "Trooper");
     }
@@ -170,7 +170,7 @@ TEST_F(MapDrawingScreenTest, EachThingIsOnePixelAtItsTransformedPointInItsClassC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearviewport();
-        drawthings(c.view, num, 0);
+        drawthings(session, c.view, 0);
         EXPECT_EQ(litpixels(), (std::set<Pixel>{c.weapon, c.monster}));
         EXPECT_EQ(getpixel(c.weapon.first, c.weapon.second), 4);
         EXPECT_EQ(getpixel(c.monster.first, c.monster.second), 12);
@@ -178,9 +178,9 @@ TEST_F(MapDrawingScreenTest, EachThingIsOnePixelAtItsTransformedPointInItsClassC
 }
 
 TEST_F(MapDrawingScreenTest, DotSizeThreeDrawsADiscOfRadiusThree) {
-    config.dotsize = 3;
+    settings.config.dotsize = 3;
     addthing(-500, -1000, 9);  // pixel (100, 280)
-    drawthings(view, num, 0);
+    drawthings(session, view, 0);
     for (int dy = -4; dy <= 4; ++dy) {
         for (int dx = -4; dx <= 4; ++dx) {
             const int colour = getpixel(100 + dx, 280 + dy);
@@ -200,13 +200,13 @@ TEST_F(MapDrawingScreenTest, DotSizeThreeDrawsADiscOfRadiusThree) {
 }
 
 TEST_F(MapDrawingScreenTest, ThingsWithoutAConfiguredColourAreWhite) {
-    config.defaultcolor[2][0] = 'K';
-    config.defaultcolor[2][1] = 5;
-    config.defaultcolor[3][0] = 'K';
-    config.defaultcolor[3][1] = 10;
-    config.defaultcolor[4][0] = 0;  // the end mark: the pair behind it is never read
-    config.defaultcolor[5][0] = 'P';
-    config.defaultcolor[5][1] = 6;
+    settings.config.defaultcolor[2][0] = 'K';
+    settings.config.defaultcolor[2][1] = 5;
+    settings.config.defaultcolor[3][0] = 'K';
+    settings.config.defaultcolor[3][1] = 10;
+    settings.config.defaultcolor[4][0] = 0;  // the end mark: the pair behind it is never read
+    settings.config.defaultcolor[5][0] = 'P';
+    settings.config.defaultcolor[5][1] = 6;
     setidentity(2, 'X', 2001, "No colour for its class");
     setidentity(3, 'K', 13, "Two pairs");
     setidentity(4, 'P', 2002, "Behind the end mark");
@@ -224,28 +224,25 @@ TEST_F(MapDrawingScreenTest, ThingsWithoutAConfiguredColourAreWhite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearviewport();
-        resetlink(static_cast<things*>(nullptr));
-        num.numthings = 0;
+        session.replacethings({});
         addthing(-500, -1000, c.type);
-        drawthings(view, num, 0);
+        drawthings(session, view, 0);
         EXPECT_EQ(getpixel(100, 280), c.colour);
     }
 }
 
-TEST_F(MapDrawingScreenTest, OnlyTheCountedThingsFromTheHeadAreDrawn) {
-    addthing(-500, -1000, 9);  // number 0, the last record of the list
+TEST_F(MapDrawingScreenTest, OnlyTheThingsOfTheLevelAreDrawn) {
     addthing(-400, -1000, 9);
     addthing(-300, -1000, 9);
-    num.numthings = 2;
-    drawthings(view, num, 0);
+    drawthings(session, view, 0);
     EXPECT_EQ(litpixels(), (std::set<Pixel>{{120, 280}, {140, 280}}));
 }
 
 TEST_F(MapDrawingScreenTest, DiscsPartlyOffTheScreenAreClippedNotDropped) {
-    config.dotsize = 3;
+    settings.config.dotsize = 3;
     addthing(-1010, -800, 9);  // centre at column -2, row 240
     addthing(-2000, -800, 9);  // column -200: nothing of it shows
-    drawthings(view, num, 0);
+    drawthings(session, view, 0);
     EXPECT_EQ(getpixel(0, 240), 4);
     EXPECT_EQ(getpixel(1, 240), 4);
     EXPECT_EQ(getpixel(2, 240), 0);
@@ -262,10 +259,10 @@ TEST_F(MapDrawingScreenTest, ThirdArgumentClearsTheScreenFirst) {
             clearviewport();
             putpixel(5, 5, 7);
             if (lines) {
-                drawlines(view, num, clear);
+                drawlines(session, view, clear);
                 EXPECT_EQ(getpixel(50, 380), 15);
             } else {
-                drawthings(view, num, clear);
+                drawthings(session, view, clear);
                 EXPECT_EQ(getpixel(100, 280), 4);
             }
             EXPECT_EQ(getpixel(5, 5), clear ? 0 : 7);
@@ -279,14 +276,14 @@ TEST_F(MapDrawingScreenTest, DrawingLeavesThePointerAsItWas) {
     addline(0, 1);
 
     // Hidden after the reset.
-    drawthings(view, num, 0);
-    drawlines(view, num, 1);
+    drawthings(session, view, 0);
+    drawlines(session, view, 1);
     EXPECT_FALSE(currentpointer().visible);
     mshow();
     EXPECT_TRUE(currentpointer().visible);
 
-    drawthings(view, num, 1);
-    drawlines(view, num, 0);
+    drawthings(session, view, 1);
+    drawlines(session, view, 0);
     EXPECT_TRUE(currentpointer().visible);
     mhide();
     EXPECT_FALSE(currentpointer().visible);
@@ -296,16 +293,16 @@ TEST_F(MapDrawingScreenTest, DrawingLeavesThePointerAsItWas) {
 // Lines
 
 TEST_F(MapDrawingScreenTest, LinesRunBetweenTheirTransformedVerticesInTheirTypeColour) {
-    config.defaultwallcolor[0][0] = 5;
-    config.defaultwallcolor[0][1] = 3;
-    config.defaultwallcolor[1][0] = 0;
-    config.defaultwallcolor[1][1] = 2;
-    config.defaultwallcolor[2][0] = -1;
+    settings.config.defaultwallcolor[0][0] = 5;
+    settings.config.defaultwallcolor[0][1] = 3;
+    settings.config.defaultwallcolor[1][0] = 0;
+    settings.config.defaultwallcolor[1][1] = 2;
+    settings.config.defaultwallcolor[2][0] = -1;
     // Pixels (50, 380), (150, 380), (150, 330).
     setvertices({{-750, -1500}, {-250, -1500}, {-250, -1250}});
     addline(0, 1, -1, -1, 5);
     addline(2, 1, -1, -1, 0);
-    drawlines(view, num, 0);
+    drawlines(session, view, 0);
 
     std::set<Pixel> expected;
     for (int x = 50; x <= 150; ++x) expected.insert({x, 380});
@@ -313,30 +310,29 @@ TEST_F(MapDrawingScreenTest, LinesRunBetweenTheirTransformedVerticesInTheirTypeC
     EXPECT_EQ(litpixels(), expected);
     for (int x = 50; x < 150; ++x) EXPECT_EQ(getpixel(x, 380), 3) << x;
     for (int y = 330; y < 380; ++y) EXPECT_EQ(getpixel(150, y), 2) << y;
-    // The head of the list, line 1, is drawn first; line 0 is drawn over the shared corner.
+    // The highest-numbered line, line 1, is drawn first; line 0 is drawn over the shared corner.
     EXPECT_EQ(getpixel(150, 380), 3);
 }
 
 TEST_F(MapDrawingScreenTest, LineWithoutAColourPairIsWhite) {
-    config.defaultwallcolor[0][0] = 5;
-    config.defaultwallcolor[0][1] = 3;
-    config.defaultwallcolor[1][0] = -1;
-    config.defaultwallcolor[2][0] = 8;  // behind the end mark
-    config.defaultwallcolor[2][1] = 6;
+    settings.config.defaultwallcolor[0][0] = 5;
+    settings.config.defaultwallcolor[0][1] = 3;
+    settings.config.defaultwallcolor[1][0] = -1;
+    settings.config.defaultwallcolor[2][0] = 8;  // behind the end mark
+    settings.config.defaultwallcolor[2][1] = 6;
     setvertices({{-750, -1500}, {-250, -1500}, {-250, -1250}});
     addline(0, 1, -1, -1, 8);
     addline(1, 2, -1, -1, 0);
-    drawlines(view, num, 0);
+    drawlines(session, view, 0);
     EXPECT_EQ(getpixel(100, 380), 15);
     EXPECT_EQ(getpixel(150, 350), 15);
 }
 
-TEST_F(MapDrawingScreenTest, OnlyTheCountedLinesFromTheHeadAreDrawn) {
+TEST_F(MapDrawingScreenTest, OnlyTheLinesOfTheLevelAreDrawn) {
+    // Vertices 0 and 1 are joined by no line of the level.
     setvertices({{-750, -1500}, {-250, -1500}, {-250, -1250}});
-    addline(0, 1);  // number 0, the last record of the list
     addline(1, 2);
-    num.numlines = 1;
-    drawlines(view, num, 0);
+    drawlines(session, view, 0);
     EXPECT_EQ(getpixel(150, 350), 15);
     EXPECT_EQ(getpixel(100, 380), 0);
 }
@@ -348,7 +344,7 @@ TEST_F(MapDrawingScreenTest, LineNamingAMissingVertexIsSkipped) {
     addline(2, 1);   // the one line that can be drawn
     addline(900, -5);
     addline(1, 1000);
-    drawlines(view, num, 0);
+    drawlines(session, view, 0);
     std::set<Pixel> expected;
     for (int y = 330; y <= 380; ++y) expected.insert({150, y});
     EXPECT_EQ(litpixels(), expected);

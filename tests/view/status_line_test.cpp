@@ -80,7 +80,7 @@ TEST_F(StatusLineTest, ThingTypesAreNamedByTheFirstIdentityRow) {
     const Case cases[] = {{0, "Nothing"},   {9, "L"},         {2011, "Stimpack"},
                           {3006, "Lost soul"}, {5, "Blue keycard for the big door"},
                           {6, "Unknown"},   {-1, "Unknown"}};
-    for (const Case& c : cases) EXPECT_EQ(checkidentify(c.type), c.name) << "type " << c.type;
+    for (const Case& c : cases) EXPECT_EQ(checkidentify(settings, c.type), c.name) << "type " << c.type;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,7 +157,7 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
     };
     for (const Case& c : cases) {
         setmarks(c.a, c.b, c.mode);
-        EXPECT_EQ(describeposition(c.x, c.y, view), c.text)
+        EXPECT_EQ(describeposition(session, c.x, c.y, view), c.text)
             << "at " << c.x << "," << c.y << ", marks " << c.a << "," << c.b << ", mode " << c.mode;
     }
 }
@@ -169,12 +169,14 @@ TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections
     };
     const Case cases[] = {{0, "E"},   {45, "NE"}, {90, "N"},  {135, "NW"}, {180, "W"}, {225, "SW"},
                           {270, "S"}, {315, "SE"}, {30, ""},  {360, ""},   {-90, ""},  {1, ""}};
-    things* t = nullptr;
-    setlink(t, 0);  // the thing at (1056, -3616)
-    ASSERT_NE(t, nullptr);
+    const things* first = nullptr;
+    setlink(lv(), first, 0);  // the thing at (1056, -3616)
+    ASSERT_NE(first, nullptr);
+    things t = *first;
     for (const Case& c : cases) {
-        t->angle = static_cast<std::int16_t>(c.angle);
-        EXPECT_EQ(describeposition(1056, -3616, view), "Pos X,Y:1056,-3616  Item:L-9  Angle:" +
+        t.angle = static_cast<std::int16_t>(c.angle);
+        ASSERT_TRUE(session.setthing(0, t));
+        EXPECT_EQ(describeposition(session, 1056, -3616, view), "Pos X,Y:1056,-3616  Item:L-9  Angle:" +
                                                              std::to_string(c.angle) + "-" + c.point +
                                                              "  Skill:1,2,3,4,");
     }
@@ -182,15 +184,15 @@ TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections
 
 TEST_F(StatusLineDescribeTest, WritecordthingShowsTheDescription) {
     setmarks(3, 7, 2);
-    const std::string text = describeposition(0, 0, view);
+    const std::string text = describeposition(session, 0, 0, view);
 
     // Before graphics the description goes to the console as it is.
     redirectconsole(nullptr, &out);
-    writecordthing(0, 0, view);
+    writecordthing(session, 0, 0, view);
     EXPECT_EQ(out.str(), text);
 
     startvga();
-    writecordthing(0, 0, view);
+    writecordthing(session, 0, 0, view);
     const std::vector<std::uint8_t> shown = statusarea();
     EXPECT_EQ(shown, statusof(text));
     EXPECT_NE(shown, statusof("Pos X,Y:0,0"));

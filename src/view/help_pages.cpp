@@ -1,5 +1,5 @@
 // The texts of the help pages, line by line.
-#include "startup/help_pages.h"
+#include "view/help_pages.h"
 
 namespace torvek {
 

@@ -1,10 +1,11 @@
 // torvek.cfg and the three lists: line kinds, odd cases, limits, and the shipped files.
+#include <fstream>
 #include <sstream>
 
 #include "platform/console.h"
-#include "startup/config_loader.h"
-#include "startup/configuration_tables.h"
-#include "startup_fixture.h"
+#include "config/config_loader.h"
+#include "config/configuration_tables.h"
+#include "../startup/startup_fixture.h"
 
 namespace torvek {
 namespace {
@@ -19,9 +20,14 @@ protected:
     bool load(const std::string& text) {
         writefile("torvek.cfg", text);
         redirectconsole(nullptr, &out);
-        return loadconfig();
+        return loadconfig(settings);
     }
     std::ostringstream out;
+    Settings settings;
+    configs& config = settings.config;
+    objectiden (&identify)[kIdentifyRows] = settings.identify;
+    wallattidens (&wallattiden)[kWallRows] = settings.wallattiden;
+    char (&specialiden)[kSpecialRows][80] = settings.specialiden;
 };
 
 TEST_F(ConfigLoaderTest, LineKindsFillTheirLists) {
@@ -88,17 +94,17 @@ TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
 
 TEST_F(ConfigLoaderTest, MissingConfigurationIsReported) {
     redirectconsole(nullptr, &out);
-    EXPECT_FALSE(loadconfig());
+    EXPECT_FALSE(loadconfig(settings));
     EXPECT_EQ(out.str(), "Error opening config file.  Make sure its there.\n");
 }
 
 TEST_F(ConfigLoaderTest, InstalledDefaultIsReadWhenTheFolderHasNone) {
     writefile(defaults_ + "/torvek.cfg", "d=4\n");
     redirectconsole(nullptr, &out);
-    ASSERT_TRUE(loadconfig());
+    ASSERT_TRUE(loadconfig(settings));
     EXPECT_EQ(config.dotsize, 4);
     writefile("torvek.cfg", "d=6\n");  // the current folder's own file comes first
-    ASSERT_TRUE(loadconfig());
+    ASSERT_TRUE(loadconfig(settings));
     EXPECT_EQ(config.dotsize, 6);
 }
 
@@ -107,7 +113,7 @@ TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
     writefile("walltype.lst", "d,1,Door\r\nx,11,Exit");
     writefile("sectortype.lst", "Normal\nBlinks\n");
     redirectconsole(nullptr, &out);
-    loadidentify();
+    loadidentify(settings);
     EXPECT_EQ(identify[0].type, 'E');
     EXPECT_EQ(identify[0].num, 300);
     EXPECT_STREQ(identify[0].label, "Some label");
@@ -134,7 +140,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     for (int i = 0; i < 20; ++i) specials += "Special " + std::to_string(i) + "\n";
     writefile("sectortype.lst", specials);
     redirectconsole(nullptr, &out);
-    loadidentify();
+    loadidentify(settings);
     EXPECT_EQ(std::string(identify[0].label), std::string(29, 'L'));
     EXPECT_EQ(identify[149].num, 149);
     EXPECT_STREQ(specialiden[19], "Special 19");
@@ -152,8 +158,8 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
         writefile(name, text.str());
     }
     redirectconsole(nullptr, &out);
-    ASSERT_TRUE(loadconfig());
-    loadidentify();
+    ASSERT_TRUE(loadconfig(settings));
+    loadidentify(settings);
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(config.defaultobject[0], 0);
     EXPECT_GT(config.dotsize, 0);

@@ -1,5 +1,5 @@
 // Locating the text files of the configuration.
-#include "startup/data_files.h"
+#include "config/data_files.h"
 
 #include <cstdlib>
 #include <filesystem>

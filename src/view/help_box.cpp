@@ -1,5 +1,5 @@
 // Drawing the help box over the screen and restoring what it covered.
-#include "startup/help_box.h"
+#include "view/help_box.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 
 namespace torvek {
 

@@ -4,7 +4,7 @@
 #include "../platform/platform_fixture.h"
 #include "platform/indexed_screen.h"
 #include "platform/key_codes.h"
-#include "startup/help_box.h"
+#include "view/help_box.h"
 
 namespace torvek {
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace torvek {
 
@@ -33,9 +34,22 @@ constexpr int kIdentifyRows = 150;
 constexpr int kWallRows = 25;
 constexpr int kSpecialRows = 20;
 
-extern objectiden identify[kIdentifyRows];
-extern wallattidens wallattiden[kWallRows];
-extern char specialiden[kSpecialRows][80];
-extern configs config;
+// The configuration and the identity lists in use: torvek.cfg, items.lst, walltype.lst and
+// sectortype.lst as read at start-up.
+struct Settings {
+    configs config{};
+    objectiden identify[kIdentifyRows] = {};
+    wallattidens wallattiden[kWallRows] = {};
+    char specialiden[kSpecialRows][80] = {};
+
+    // The identity row of each thing type met so far, so a redraw of thousands of things does
+    // not scan the table for each; a remembered row is used only while it still names that type.
+    // Call identitieschanged() after changing the table.
+    int rowof(int type) const;
+    void identitieschanged() const { rowcache.clear(); }
+
+private:
+    mutable std::vector<std::int16_t> rowcache;
+};
 
 }  // namespace torvek

@@ -5,13 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "level/level_globals.h"
-#include "level/wad_layout.h"
 #include "platform/console.h"
-#include "startup/config_loader.h"
-#include "startup/configuration_tables.h"
-#include "startup/data_files.h"
-#include "view/map_drawing.h"
+#include "config/config_loader.h"
+#include "config/configuration_tables.h"
+#include "config/data_files.h"
 
 namespace torvek {
 
@@ -47,7 +44,7 @@ void overflow(std::istream& in, const char* file, int rows) {
     warn(file, rows + 1, "more than " + std::to_string(rows) + " rows; this one and any later ones are ignored");
 }
 
-void loaditems() {
+void loaditems(Settings& settings) {
     std::ifstream in(datafilepath("items.lst"));
     int row = 0;
     while (in.good()) {
@@ -60,7 +57,7 @@ void loaditems() {
         std::getline(in, number, ',');
         std::getline(in, label, ',');
         std::getline(in, picture);
-        objectiden& r = identify[row];
+        objectiden& r = settings.identify[row];
         r = objectiden{};
         r.type = cls.empty() ? 0 : cls[0];
         r.num = textnumber(number);
@@ -77,7 +74,7 @@ void loaditems() {
     }
 }
 
-void loadwalltypes() {
+void loadwalltypes(Settings& settings) {
     std::ifstream in(datafilepath("walltype.lst"));
     int row = 0;
     while (in.good()) {
@@ -89,7 +86,7 @@ void loadwalltypes() {
         std::getline(in, cls, ',');
         std::getline(in, number, ',');
         std::getline(in, label);
-        wallattidens& r = wallattiden[row];
+        wallattidens& r = settings.wallattiden[row];
         r = wallattidens{};
         r.type = cls.empty() ? 0 : cls[0];
         r.num = textnumber(number);
@@ -98,7 +95,7 @@ void loadwalltypes() {
     }
 }
 
-void loadspecials() {
+void loadspecials(Settings& settings) {
     std::ifstream in(datafilepath("sectortype.lst"));
     int row = 0;
     while (in.good()) {
@@ -108,39 +105,39 @@ void loadspecials() {
         }
         std::string text;
         std::getline(in, text);
-        storetext(specialiden[row], sizeof specialiden[row], text, "sectortype.lst", row + 1);
+        storetext(settings.specialiden[row], sizeof settings.specialiden[row], text, "sectortype.lst", row + 1);
         ++row;
     }
-    if (row < kSpecialRows) specialiden[row][0] = '\0';
+    if (row < kSpecialRows) settings.specialiden[row][0] = '\0';
 }
 
 }  // namespace
 
-void loadidentify() {
-    for (auto& r : identify) r = objectiden{};
-    for (auto& r : wallattiden) r = wallattidens{};
-    for (auto& t : specialiden) std::memset(t, 0, sizeof t);
-    loaditems();
-    loadwalltypes();
-    loadspecials();
-    identitieschanged();
+void loadidentify(Settings& settings) {
+    for (auto& r : settings.identify) r = objectiden{};
+    for (auto& r : settings.wallattiden) r = wallattidens{};
+    for (auto& t : settings.specialiden) std::memset(t, 0, sizeof t);
+    loaditems(settings);
+    loadwalltypes(settings);
+    loadspecials(settings);
+    settings.identitieschanged();
 }
 
-void resolvepicturenames() {
-    const std::int32_t first = items.start + 1;
-    const std::int32_t last = items.end - 1;
-    for (objectiden& r : identify) {
+void resolvepicturenames(Settings& settings, const Wad& wad) {
+    const std::int32_t first = wad.items.start + 1;
+    const std::int32_t last = wad.items.end - 1;
+    for (objectiden& r : settings.identify) {
         if (r.picname[0] == '\0') continue;
         const std::string want(r.picname);
         r.picnum = 0;
         int prefix = 0;
-        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(objects.size()); ++slot) {
-            const std::string name = entryname(objects[static_cast<std::size_t>(slot)].nameobject);
+        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(wad.objects.size()); ++slot) {
+            const std::string name = entryname(wad.objects[static_cast<std::size_t>(slot)].nameobject);
             if (name == want) {
-                r.picnum = slot - items.start;
+                r.picnum = slot - wad.items.start;
                 break;
             }
-            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - items.start;
+            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - wad.items.start;
         }
         if (r.picnum == 0) r.picnum = prefix;
     }

@@ -1,5 +1,5 @@
 // Guarded heap blocks behind the replaced global operator new and delete, and the check over them.
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,8 +48,9 @@ static_assert(std::is_trivially_destructible_v<std::mutex>,
 // Set once damage has been reported: from then on damaged blocks are left alone, so the crash save
 // can go on allocating and freeing around them.
 constinit std::atomic<bool> failing{false};
-using crashsavehook = void (*)();
+using crashsavehook = void (*)(void*);
 constinit crashsavehook crashsave = nullptr;
+constinit void* crashcontext = nullptr;
 
 std::uintptr_t encode(const blockheader* block) {
     return reinterpret_cast<std::uintptr_t>(block) ^ linkkey;
@@ -116,7 +117,7 @@ void reportdamage(int code) {
     std::fprintf(stdout, "Heap not in good shape: %d\n", code);
     std::fputs("Attempting save before crash\n", stdout);
     std::fflush(stdout);
-    if (crashsave != nullptr) crashsave();
+    if (crashsave != nullptr) crashsave(crashcontext);
     std::fflush(stdout);
 }
 
@@ -210,7 +211,10 @@ void checkmem() {
     std::exit(1);
 }
 
-void setcrashsave(void (*save)()) { crashsave = save; }
+void setcrashsave(void (*save)(void*), void* context) {
+    crashsave = save;
+    crashcontext = context;
+}
 
 }  // namespace torvek
 

@@ -1,5 +1,5 @@
 // torvek.cfg: a line-kind reader character by character, with the list limits guarded.
-#include "startup/config_loader.h"
+#include "config/config_loader.h"
 
 #include <climits>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "startup/configuration_tables.h"
-#include "startup/data_files.h"
+#include "config/configuration_tables.h"
+#include "config/data_files.h"
 
 namespace torvek {
 
@@ -83,13 +83,13 @@ void warnfull(Lists& lists, int which, const char* what, int line) {
 
 }  // namespace
 
-bool loadconfig() {
+bool loadconfig(Settings& settings) {
     std::ifstream file(datafilepath("torvek.cfg"));
     if (!file) {
         consolewriteline("Error opening config file.  Make sure its there.");
         return false;
     }
-    config = configs{};
+    settings.config = configs{};
     ConfigReader in(file);
     Lists lists;
     while (in.ok()) {
@@ -105,13 +105,13 @@ bool loadconfig() {
                 in.get();
                 const int n = textnumber(in.field('\n', false));
                 const int slot = d >= '0' && d <= '9' ? d - '0' : 0;
-                if (n != 0) config.defaultobject[slot] = n;
+                if (n != 0) settings.config.defaultobject[slot] = n;
                 break;
             }
             case 'd': {
                 in.get();
                 const int n = textnumber(in.field('\n', false));
-                if (n != 0) config.dotsize = n;
+                if (n != 0) settings.config.dotsize = n;
                 break;
             }
             case 'c': {
@@ -121,8 +121,8 @@ bool loadconfig() {
                     in.get();
                     const int n = textnumber(in.field('\n', false));
                     if (lists.colors < kListLimit) {
-                        config.defaultcolor[lists.colors][0] = letter;
-                        config.defaultcolor[lists.colors][1] = n;
+                        settings.config.defaultcolor[lists.colors][0] = letter;
+                        settings.config.defaultcolor[lists.colors][1] = n;
                         ++lists.colors;
                     } else {
                         warnfull(lists, 0, "thing colours (co)", line);
@@ -131,8 +131,8 @@ bool loadconfig() {
                     const int type = textnumber(in.field('=', true));
                     const int n = textnumber(in.field('\n', false));
                     if (lists.walls < kListLimit) {
-                        config.defaultwallcolor[lists.walls][0] = type;
-                        config.defaultwallcolor[lists.walls][1] = n;
+                        settings.config.defaultwallcolor[lists.walls][0] = type;
+                        settings.config.defaultwallcolor[lists.walls][1] = n;
                         ++lists.walls;
                     } else {
                         warnfull(lists, 1, "line colours (cw)", line);
@@ -146,7 +146,7 @@ bool loadconfig() {
                     in.get();
                     const int code = itemcode(in.field('\n', true));
                     if (lists.nomoves < kListLimit) {
-                        config.nomove[lists.nomoves++] = code;
+                        settings.config.nomove[lists.nomoves++] = code;
                     } else {
                         warnfull(lists, 2, "protected items (rs)", line);
                     }
@@ -154,8 +154,8 @@ bool loadconfig() {
                     const int code = itemcode(in.field('=', true));
                     const int count = textnumber(in.field('\n', true));
                     if (lists.requireds < kListLimit) {
-                        config.required[lists.requireds][0] = code;
-                        config.required[lists.requireds][1] = count;
+                        settings.config.required[lists.requireds][0] = code;
+                        settings.config.required[lists.requireds][1] = count;
                         ++lists.requireds;
                     } else {
                         warnfull(lists, 3, "required items (rr)", line);
@@ -167,7 +167,7 @@ bool loadconfig() {
                 const int k = textnumber(in.field('=', true));
                 const int n = textnumber(in.field('\n', true));
                 if (k >= 0 && k < 3) {
-                    config.autobackup[k] = n;
+                    settings.config.autobackup[k] = n;
                 } else {
                     consolewriteline("torvek.cfg line " + std::to_string(line) +
                                      ": there is no automatic backup " + std::to_string(k) +
@@ -179,10 +179,10 @@ bool loadconfig() {
         }
     }
     // Each list ends with its mark after the last entry read.
-    config.defaultcolor[lists.colors][0] = 0;
-    config.defaultwallcolor[lists.walls][0] = -1;
-    config.nomove[lists.nomoves] = 0;
-    config.required[lists.requireds][0] = 0;
+    settings.config.defaultcolor[lists.colors][0] = 0;
+    settings.config.defaultwallcolor[lists.walls][0] = -1;
+    settings.config.nomove[lists.nomoves] = 0;
+    settings.config.required[lists.requireds][0] = 0;
     return true;
 }
 

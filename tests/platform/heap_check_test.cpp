@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/heap_check.h"
+#include "platform/heap_check.h"
 
 namespace torvek {
 namespace {
@@ -136,11 +136,11 @@ TEST(HeapCheckTest, AnOldCopyOfAHeaderWrittenBackBreaksTheRegistry) {
 
 int crashsaves = 0;
 
-void countcrashsave() { ++crashsaves; }
+void countcrashsave(void* count) { ++*static_cast<int*>(count); }
 
 TEST(HeapCheckTest, CheckmemReturnsAndSavesNothingWhileTheHeapIsSound) {
     crashsaves = 0;
-    setcrashsave(countcrashsave);
+    setcrashsave(countcrashsave, &crashsaves);
     checkmem();
     setcrashsave(nullptr);
     EXPECT_EQ(crashsaves, 0);
@@ -207,9 +207,10 @@ TEST_F(HeapCheckDeathTest, DeletingADamagedBlockReportsTheDamageAndEndsWithCodeO
 }
 
 // Like the real crash save, it allocates, releases memory (the damaged block among it) and checks
-// the heap again on the way, none of which may start a second report.
-void savecrash() {
-    std::string name = "Crash";
+// the heap again on the way, none of which may start a second report. The name comes with the
+// hook, as the real save's session does.
+void savecrash(void* context) {
+    std::string name = static_cast<const char*>(context);
     name += ".tvk";
     delete[] heldblock;
     checkmem();
@@ -221,7 +222,8 @@ TEST_F(HeapCheckDeathTest, TheCrashSaveRunsAfterTheReportAndBeforeTheEnd) {
     EXPECT_EXIT(
         {
             stdouttostderr();
-            setcrashsave(savecrash);
+            static char crashname[] = "Crash";
+            setcrashsave(savecrash, crashname);
             char* block = holdblock(10);
             block[10] = '\0';
             checkmem();

@@ -1,7 +1,7 @@
 // The help box: a page of text in the middle of the screen, put away exactly on a key or click.
 #pragma once
 
-#include "startup/help_pages.h"
+#include "view/help_pages.h"
 
 namespace torvek {
 

@@ -39,7 +39,8 @@ int heapstatus();
 // where they are.
 void checkmem();
 
-// Installs the function that saves the level when the heap is found damaged; nullptr removes it.
-void setcrashsave(void (*save)());
+// Installs the function that saves the level when the heap is found damaged, called with
+// context; nullptr removes it.
+void setcrashsave(void (*save)(void*), void* context = nullptr);
 
 }  // namespace torvek

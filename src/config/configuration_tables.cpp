@@ -1,0 +1,20 @@
+// The identity lookup of the settings, remembered by thing type.
+#include "config/configuration_tables.h"
+
+namespace torvek {
+
+int Settings::rowof(int type) const {
+    if (type == 0) return -1;
+    if (rowcache.empty()) rowcache.assign(65536, -1);
+    std::int16_t& cached = rowcache[static_cast<std::uint16_t>(type)];
+    if (cached >= 0 && identify[cached].num == type) return cached;
+    for (int row = 0; row < kIdentifyRows; ++row) {
+        if (identify[row].num == type) {
+            cached = static_cast<std::int16_t>(row);
+            return row;
+        }
+    }
+    return -1;
+}
+
+}  // namespace torvek

@@ -1,0 +1,25 @@
+// The sub-modes' common loop: accept and cancel keys, and the buttons as the mode polled them.
+#include "editor/sub_mode.h"
+
+#include "platform/backend.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+namespace torvek {
+
+bool runsubmode(EditorState& s, const std::function<void(int key)>& step) {
+    while (s.mpressed != kButtonLeft && s.mpressed != kButtonRight) {
+        const int key = pollkey();
+        if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {
+            s.mpressed = kButtonLeft;
+        } else if (key == kKeyEscape || key == 'c') {
+            s.mpressed = kButtonRight;
+        } else {
+            step(key);
+        }
+    }
+    return s.mpressed == kButtonLeft;
+}
+
+}  // namespace torvek

@@ -1,0 +1,30 @@
+// Finding a WAD's levels by name, and the names of directory entries.
+#include "level/wad.h"
+
+namespace torvek {
+
+const LevelSlot* Wad::findlevel(const std::string& name) const {
+    for (const LevelSlot& slot : levels) {
+        if (slot.name == name) return &slot;
+    }
+    return nullptr;
+}
+
+LevelSlot* Wad::findlevel(const std::string& name) {
+    return const_cast<LevelSlot*>(static_cast<const Wad&>(*this).findlevel(name));
+}
+
+const LevelSlot* Wad::findlevel(int e, int l) const {
+    if (e < 1 || e > 9 || l < 1 || l > 9) return nullptr;
+    return findlevel(levelname(e, l));
+}
+
+std::string levelname(int e, int l) { return "E" + std::to_string(e) + "M" + std::to_string(l); }
+
+std::string entryname(const char* name8) {
+    std::size_t n = 0;
+    while (n < 8 && name8[n] != '\0') ++n;
+    return std::string(name8, n);
+}
+
+}  // namespace torvek

@@ -1,0 +1,55 @@
+// A WAD as read: its header, its directory in the slots the editor uses, and its levels by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level/level_records.h"
+
+namespace torvek {
+
+// The sprite range: slots of `objects` holding the S_START and S_END markers.
+struct pictures {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    std::int32_t objects = 0;
+};
+
+// One level group of the directory: its marker (E1M1, MAP01) and the ten lumps after it.
+struct LevelSlot {
+    std::string name;
+    int episode = 0;  // x of ExMy; 0 for MAPxx
+    int map = 0;      // y of ExMy, xx of MAPxx
+    int entry = -1;   // directory index of the marker
+    level group{};    // the marker and its lumps as the directory holds them now
+};
+
+// The registered game's IWAD has six opening entries (the palette first) and then the 27 level
+// groups of episodes 1 to 3 from entry 6 on; it is read by position, and `objects` holds the
+// opening in slots 0 to 5 and directory entry k + 297 in slot k from 6 on. Every other file is
+// read by name: each level is its marker with the ten lumps after it, and `objects` holds
+// directory entry k in slot k, except that slot 0 holds the palette PLAYPAL. Either way the
+// levels are found by name, so both layouts give the same slots, report and save.
+struct Wad {
+    std::string fname;
+    header doomhead{};
+    std::vector<object> objects;
+    bool positional = false;
+    std::vector<LevelSlot> levels;  // ExMy by episode and map, then MAPxx by map
+    pictures items{};
+    std::uint8_t palette[768] = {};
+
+    const LevelSlot* findlevel(const std::string& name) const;
+    LevelSlot* findlevel(const std::string& name);
+    // Episode e and level l counted from 1; null when the WAD lacks that level.
+    const LevelSlot* findlevel(int e, int l) const;
+    bool levelpresent(int e, int l) const { return findlevel(e, l) != nullptr; }
+};
+
+// The marker name of ExMy, E1M1 for (1, 1).
+std::string levelname(int e, int l);
+// An 8-character directory name as text, without its padding.
+std::string entryname(const char* name8);
+
+}  // namespace torvek

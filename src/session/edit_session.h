@@ -1,0 +1,58 @@
+// One editing session: the level being edited, where it came from, the selection, the view and
+// the settings in use, and whether the level has changed since it was loaded or saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/configuration_tables.h"
+#include "level/level.h"
+#include "level/save_information.h"
+#include "level/wad.h"
+
+namespace torvek {
+
+// The two marked vertices (-1 = empty slot) with the end mark -2, and the line or sector mode:
+// 0 and 1 select the line between the marks, 2 the sector on its first side, 3 on its second.
+struct Selection {
+    int svertex[3] = {-1, -1, -2};
+    int lineselect = 0;
+};
+
+class EditSession {
+public:
+    // wad may be null (a level made in memory); group is the edited level's directory group.
+    EditSession(Settings& settings, Wad* wad, Level level, ::torvek::level group = {});
+
+    const Level& level() const { return level_; }
+    bool modified() const { return modified_; }
+    // A save into the WAD keeps everything the level holds.
+    void markunmodified() { modified_ = false; }
+
+    // The only ways the level changes. Each marks the session modified.
+    // The thing becomes the last in lump order; its number is returned.
+    std::int32_t insertthing(const things& t);
+    // Thing n goes; those after it move down one number. False when there is no such thing.
+    bool deletething(std::int32_t n);
+    // Record n takes the value r; false (and no change) when there is no such record.
+    bool setthing(std::int32_t n, const things& r);
+    bool setline(std::int32_t n, const linedefs& r);
+    bool setsector(std::int32_t n, const sectors& r);
+    void replacethings(std::vector<things> list);
+    void replacelevel(Level lv);
+
+    Settings& settings;
+    Wad* wad;
+    // The edited level's group as the level was loaded from; the writer finds it by name.
+    ::torvek::level group;
+    Selection selection;
+    maxes xyminmax{};
+    saveinformation saveinfo{};
+
+private:
+    Level level_;
+    bool modified_ = false;
+};
+
+}  // namespace torvek

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Change files loaded in a real window under a virtual X server, on a copy of freedoom1.wad:
+# E1M1.tvk of the backup run (which holds no vertices) loads onto E1M1 with every line still
+# drawn, and E1M2.tvk, whose lines name vertices E1M1 lacks, is refused with the map unchanged.
+set -euo pipefail
+torvek=$1
+out=$2
+wad=/usr/share/games/doom/freedoom1.wad
+rm -rf "$out" && mkdir -p "$out"
+[ -f "$wad" ] || { echo "freedoom1.wad is not installed"; exit 1; }
+cp "$wad" "$out/freedoom1.wad"
+chmod u+w "$out/freedoom1.wad"
+
+display=""
+for n in $(seq 241 290); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display number in :241 to :290 for Xvfb"; exit 1; }
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+
+fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
+
+(cd "$out" && "$torvek" /b freedoom1.wad >backup.log 2>&1) || { cat "$out/backup.log"; fail "the backup run failed"; }
+[ -f "$out/E1M1.tvk" ] && [ -f "$out/E1M2.tvk" ] || fail "the backup run wrote no E1M1.tvk and E1M2.tvk"
+
+(cd "$out" && printf '1\n1\n' | "$torvek" freedoom1.wad >console.log 2>&1) &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad$' | head -n 1)
+[ -n "$wid" ] || fail "the window did not appear"
+scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
+point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
+shot() { import -window "$wid" "$out/$1.png"; }
+# The map area, below the status line, of two screenshots: the number of pixels that differ.
+mapdiff() {
+    for f in "$1" "$2"; do
+        convert "$out/$f.png" -crop $((640 * scale))x$((459 * scale))+0+$((21 * scale)) +repage "$out/$f-map.png"
+    done
+    compare -metric AE "$out/$1-map.png" "$out/$2-map.png" null: 2>&1 || true
+}
+# Waits up to 10 s until the map area differs from (want "differs") or equals the start's.
+mapbecomes() {
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot "$1"
+        diff=$(mapdiff start "$1")
+        if [ "$2" = differs ]; then [ "$diff" != 0 ] && return 0; else [ "$diff" = 0 ] && return 0; fi
+    done
+    return 1
+}
+load() {
+    xdotool key --window "$wid" l
+    sleep 0.3
+    xdotool type --window "$wid" --delay 50 "$1"
+    xdotool key --window "$wid" Return
+}
+
+sleep 1
+point 610 420
+sleep 0.5
+shot start
+lit=$(convert "$out/start.png" -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
+[ "$lit" -gt $((3000 * scale * scale)) ] || fail "the map is not drawn ($lit lit pixels)"
+
+# The backup run's file of this very level: its page, then the same map, lines and all.
+load e1m1
+mapbecomes page differs || fail "loading e1m1 showed no confirmation page"
+xdotool key --window "$wid" y
+mapbecomes loaded same || fail "after loading the backup run's E1M1.tvk the map differs in $diff pixels"
+
+# Another level's file: refused after its message, so a 'y' finds no page to answer.
+load e1m2
+sleep 2
+xdotool key --window "$wid" y
+sleep 1
+mapbecomes refused same || fail "loading E1M2.tvk onto E1M1 changed the map in $diff pixels"
+
+xdotool key --window "$wid" q
+for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
+xdotool click --window "$wid" 1
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
+wait "$pid" || fail "the program exited with an error"
+pid=""
+echo "change files in the window: the backup run's E1M1 loads with its lines, E1M2's misfit file is refused"
