@@ -9,30 +9,15 @@ for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool: install xvfb, xdotool and imagemagick"; exit 1; }
 done
 
-display=""
-for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number in :91 to :140 for Xvfb"; exit 1; }
-
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-probepid=""
-cleanup() {
-    [ -n "$probepid" ] && kill "$probepid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+. "$(dirname "$0")/../support/xvfb_display.sh"
+startxvfb 91 140
 
 : >"$out/log.txt"
 # In a sanitizer build the display's GL driver, loaded and unloaded by SDL, leaves allocations
 # that cannot be told apart by library; our own code is leak-checked by the unit tests.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$probe" >"$out/log.txt" 2>"$out/probe.err" &
-probepid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$probepid" | head -n 1)
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
 [ -n "$wid" ] || { echo "the window did not appear"; exit 1; }
 width=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
 scale=$((width / 640))
@@ -108,8 +93,8 @@ pixel() { convert "$out/screen.png" -format "%[pixel:p{$(($1 * scale + scale / 2
 [ "$(pixel 300 30)" = "black" ] || [ "$(pixel 300 30)" = "srgb(0,0,0)" ] || fail "background shows $(pixel 300 30)"
 
 xdotool key --window "$wid" q
-for _ in $(seq 100); do kill -0 "$probepid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$probepid" 2>/dev/null; then fail "the probe did not end on q"; fi
-wait "$probepid" || { cat "$out/probe.err"; fail "the probe exited with an error"; }
-probepid=""
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then fail "the probe did not end on q"; fi
+wait "$pid" || { cat "$out/probe.err"; fail "the probe exited with an error"; }
+pid=""
 echo "sdl window: pointer, clicks, $n keys, pointer placement and screenshot as expected"
