@@ -9,6 +9,18 @@
 #include "level/wad_directory_reader.h"
 
 namespace torvek {
+namespace {
+
+// The record as the last of its list, through the session's edit path; its number.
+template <class T>
+int append(EditSession& session, std::vector<T> Level::*list, const T& record) {
+    Level next = session.level();
+    (next.*list).push_back(record);
+    session.replacelevel(std::move(next));
+    return static_cast<int>((session.level().*list).size()) - 1;
+}
+
+}  // namespace
 
 TestSession::TestSession() : session(settings, &wad, Level{}) { settings.config.defaultwallcolor[0][0] = -1; }
 
@@ -30,20 +42,14 @@ int TestSession::addline(int a, int b, int side1, int side2, int type, int clip)
     l.sidedef2 = static_cast<std::int16_t>(side2);
     l.type = static_cast<std::int16_t>(type);
     l.clip = static_cast<std::int16_t>(clip);
-    Level next = session.level();
-    next.linelist.push_back(l);
-    session.replacelevel(std::move(next));
-    return static_cast<int>(session.level().linelist.size()) - 1;
+    return append(session, &Level::linelist, l);
 }
 
 int TestSession::addside(int sector, const char* texture) {
     sidedefs s;
     s.sector = static_cast<std::int16_t>(sector);
     std::memcpy(s.wall3, texture, std::min(std::strlen(texture), sizeof s.wall3));
-    Level next = session.level();
-    next.sidelist.push_back(s);
-    session.replacelevel(std::move(next));
-    return static_cast<int>(session.level().sidelist.size()) - 1;
+    return append(session, &Level::sidelist, s);
 }
 
 int TestSession::addsector(int ceiling, int floor, int brightness, int special) {
@@ -52,10 +58,7 @@ int TestSession::addsector(int ceiling, int floor, int brightness, int special) 
     s.flooralt = static_cast<std::int16_t>(floor);
     s.brightness = static_cast<std::int16_t>(brightness);
     s.special = static_cast<std::int16_t>(special);
-    Level next = session.level();
-    next.sectorlist.push_back(s);
-    session.replacelevel(std::move(next));
-    return static_cast<int>(session.level().sectorlist.size()) - 1;
+    return append(session, &Level::sectorlist, s);
 }
 
 void TestSession::setvertices(const std::vector<vertexs>& points) {
