@@ -124,20 +124,22 @@ void loadidentify(Settings& settings) {
 }
 
 void resolvepicturenames(Settings& settings, const Wad& wad) {
-    const std::int32_t first = wad.items.start + 1;
-    const std::int32_t last = wad.items.end - 1;
+    const pictures& items = wad.spriteitems();
+    const std::vector<object>& objects = wad.spriteobjects();
+    const std::int32_t first = items.start + 1;
+    const std::int32_t last = items.end - 1;
     for (objectiden& r : settings.identify) {
         if (r.picname[0] == '\0') continue;
         const std::string want(r.picname);
         r.picnum = 0;
         int prefix = 0;
-        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(wad.objects.size()); ++slot) {
-            const std::string name = entryname(wad.objects[static_cast<std::size_t>(slot)].nameobject);
+        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(objects.size()); ++slot) {
+            const std::string name = entryname(objects[static_cast<std::size_t>(slot)].nameobject);
             if (name == want) {
-                r.picnum = slot - wad.items.start;
+                r.picnum = slot - items.start;
                 break;
             }
-            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - wad.items.start;
+            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - items.start;
         }
         if (r.picnum == 0) r.picnum = prefix;
     }

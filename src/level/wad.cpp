@@ -19,6 +19,12 @@ const LevelSlot* Wad::findlevel(int e, int l) const {
     return findlevel(levelname(e, l));
 }
 
+const object& Wad::paletteentry() const {
+    static const object none{};
+    const std::vector<object>& from = palettesource.fname.empty() ? objects : palettesource.objects;
+    return from.empty() ? none : from[0];
+}
+
 std::string levelname(int e, int l) { return "E" + std::to_string(e) + "M" + std::to_string(l); }
 
 std::string entryname(const char* name8) {

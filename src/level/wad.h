@@ -25,6 +25,14 @@ struct LevelSlot {
     level group{};    // the marker and its lumps as the directory holds them now
 };
 
+// Another WAD's directory, read for lumps this one lacks: the palette or the item pictures of a
+// PWAD come from an IWAD, which is only ever read. An empty fname means none is borrowed.
+struct LumpSource {
+    std::string fname;
+    std::vector<object> objects;  // slot k = directory entry k, slot 0 = PLAYPAL
+    pictures items{};
+};
+
 // The registered game's IWAD has six opening entries (the palette first) and then the 27 level
 // groups of episodes 1 to 3 from entry 6 on; it is read by position, and `objects` holds the
 // opening in slots 0 to 5 and directory entry k + 297 in slot k from 6 on. Every other file is
@@ -39,6 +47,15 @@ struct Wad {
     std::vector<LevelSlot> levels;  // ExMy by episode and map, then MAPxx by map
     pictures items{};
     std::uint8_t palette[768] = {};
+    LumpSource palettesource;  // when the WAD has no palette of its own
+    LumpSource spritesource;   // when the WAD has no item pictures of its own
+
+    // Where the palette and the item pictures are read: the WAD's own, or the borrowed ones.
+    const std::string& palettefile() const { return palettesource.fname.empty() ? fname : palettesource.fname; }
+    const object& paletteentry() const;
+    const std::string& spritefile() const { return spritesource.fname.empty() ? fname : spritesource.fname; }
+    const std::vector<object>& spriteobjects() const { return spritesource.fname.empty() ? objects : spritesource.objects; }
+    const pictures& spriteitems() const { return spritesource.fname.empty() ? items : spritesource.items; }
 
     const LevelSlot* findlevel(const std::string& name) const;
     LevelSlot* findlevel(const std::string& name);

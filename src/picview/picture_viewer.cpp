@@ -181,10 +181,10 @@ void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
 
 // The sprite range as the directory reader found it: S_START at items.start and S_END after it.
 bool spriterangeknown(const Wad& wad) {
-    const pictures& items = wad.items;
+    const pictures& items = wad.spriteitems();
     if (items.start < 0 || items.objects < 2) return false;
     const std::size_t slot = static_cast<std::size_t>(items.start);
-    return slot < wad.objects.size() && entryname(wad.objects[slot].nameobject) == "S_START";
+    return slot < wad.spriteobjects().size() && entryname(wad.spriteobjects()[slot].nameobject) == "S_START";
 }
 
 // The browser's next key; -1 when the window is being closed, since no key will come then.
@@ -223,10 +223,9 @@ void starteditormode() {
 }
 
 bool readgamepalette(const Wad& wad, std::uint8_t* buffer) {
-    if (wad.objects.empty()) return false;
-    const object& entry = wad.objects[0];
+    const object& entry = wad.paletteentry();
     if (entry.pointstart < 0 || entry.objectlength < static_cast<std::int32_t>(kPaletteBytes)) return false;
-    std::ifstream in(wad.fname, std::ios::binary);
+    std::ifstream in(wad.palettefile(), std::ios::binary);
     if (!in) return false;
     const std::int64_t size = filesize(in);
     if (size < 0 || static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(kPaletteBytes) > size) {
@@ -248,7 +247,8 @@ void setVGApalette(std::uint8_t* buffer) {
 }
 
 std::string showpicture(int p, const Wad& wad) {
-    const pictures& items = wad.items;
+    const pictures& items = wad.spriteitems();
+    const std::vector<object>& objects = wad.spriteobjects();
     checkmem();
     if (p == 0 || p == -1) {
         outtextxy(1, 1, kNoPicture);
@@ -261,11 +261,11 @@ std::string showpicture(int p, const Wad& wad) {
         return "Picture " + number(p) + " is outside the item pictures, 1 to " + number(last);
     }
     const std::size_t slot = static_cast<std::size_t>(items.start) + static_cast<std::size_t>(p);
-    if (slot >= wad.objects.size()) return "Picture " + number(p) + ": its directory entry is missing";
-    const object& entry = wad.objects[slot];
+    if (slot >= objects.size()) return "Picture " + number(p) + ": its directory entry is missing";
+    const object& entry = objects[slot];
     Report report("Picture " + number(p) + " (" + printablename(entry) + ")");
     std::vector<std::uint8_t> lump;
-    if (readlump(wad.fname.c_str(), entry, lump, report)) drawlump(lump, report);
+    if (readlump(wad.spritefile().c_str(), entry, lump, report)) drawlump(lump, report);
     checkmem();
     return report.text();
 }
