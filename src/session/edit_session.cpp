@@ -15,6 +15,10 @@ bool setrecord(std::vector<T>& list, std::int32_t n, const T& r) {
 
 }  // namespace
 
+Game gameoflevel(const ::torvek::level& group) {
+    return entryname(group.objectname).compare(0, 3, "MAP") == 0 ? Game::kDoom2 : Game::kDoom;
+}
+
 EditSession::EditSession(Settings& settings_, Wad* wad_, Level lv, ::torvek::level group_)
     : settings(settings_), wad(wad_), group(group_), level_(std::move(lv)) {}
 

@@ -20,6 +20,11 @@ struct Selection {
     int lineselect = 0;
 };
 
+// Which game a level is for, by its marker: ExMy levels are DOOM's, MAPxx levels DOOM II's. The
+// two games have different sets of things.
+enum class Game { kDoom, kDoom2 };
+Game gameoflevel(const ::torvek::level& group);
+
 class EditSession {
 public:
     // wad may be null (a level made in memory); group is the edited level's directory group.
@@ -27,6 +32,8 @@ public:
 
     const Level& level() const { return level_; }
     bool modified() const { return modified_; }
+    // The game of the edited level.
+    Game game() const { return gameoflevel(group); }
     // A save into the WAD keeps everything the level holds.
     void markunmodified() { modified_ = false; }
 
