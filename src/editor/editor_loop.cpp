@@ -16,6 +16,9 @@
 namespace torvek {
 namespace {
 
+const char* const kNoNodesMessage =
+    "This level has no nodes yet: build them (zdbsp or glbsp) before it can be played";
+
 void readkey(EditorState& s) {
     s.ch = 13;
     if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
@@ -62,6 +65,10 @@ void editthings(EditSession& session) {
     s.view.shifty = 0;
     setfillstyle(kSolidFill, 0);
     session.selection = Selection{};
+    if (session.wad != nullptr) {
+        const LevelSlot* slot = session.wad->findlevel(entryname(session.group.objectname));
+        if (slot != nullptr && !slot->hasnodes()) s.message = kNoNodesMessage;
+    }
     startbackup(s);
     while (!s.quit) {
         if (s.drawflag != 0) redraw(s);

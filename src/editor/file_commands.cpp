@@ -68,6 +68,8 @@ void loadfittingfile(EditSession& session, ChangeFile& file) {
     const std::string description(header.description, strnlen(header.description, sizeof header.description));
     const std::string episodetext = std::to_string(header.episode);
     const std::string leveltext = std::to_string(header.level);
+    // A MAPxx level is recorded as episode 0 and level xx.
+    const std::string maptext = std::string(header.level < 10 ? "MAP0" : "MAP") + leveltext;
     const char* const page[] = {"TORVEK .TVK loader",
                                 "",
                                 "Level Description",
@@ -80,7 +82,17 @@ void loadfittingfile(EditSession& session, ChangeFile& file) {
                                 "",
                                 "Continue with load?",
                                 nullptr};
-    if (!askyes(page)) return;
+    const char* const mappage[] = {"TORVEK .TVK loader",
+                                   "",
+                                   "Level Description",
+                                   description.c_str(),
+                                   "",
+                                   "Intended for Map",
+                                   maptext.c_str(),
+                                   "",
+                                   "Continue with load?",
+                                   nullptr};
+    if (!askyes(header.episode == 0 && header.level > 0 ? mappage : page)) return;
     Level lv = session.level();
     lv.thinglist = std::move(file.thinglist);
     lv.linelist = std::move(file.linelist);

@@ -1,6 +1,7 @@
 // Level lump readers: bounded reads of each lump, decoded record by record.
 #include "level/level_lump_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -116,6 +117,23 @@ void readlevelblockmap(Level& lv, int, const char* fname, const level& levelinfo
     lv.blockmap = header;
 }
 
+blockmaps blockmapofvertices(const std::vector<vertexs>& vertices) {
+    if (vertices.empty()) return {};
+    int minx = vertices[0].x, maxx = minx, miny = vertices[0].y, maxy = miny;
+    for (const vertexs& v : vertices) {
+        minx = std::min<int>(minx, v.x);
+        maxx = std::max<int>(maxx, v.x);
+        miny = std::min<int>(miny, v.y);
+        maxy = std::max<int>(maxy, v.y);
+    }
+    blockmaps b;
+    b.x = static_cast<std::int16_t>(minx - 8);
+    b.y = static_cast<std::int16_t>(miny - 8);
+    b.columns = static_cast<std::int16_t>((maxx - b.x) / 128 + 1);
+    b.rows = static_cast<std::int16_t>((maxy - b.y) / 128 + 1);
+    return b;
+}
+
 Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices) {
     Level lv;
     readlevelthings(lv, l, fname, levelinfo, showstatus);
@@ -124,6 +142,10 @@ Level readleveldata(const char* fname, const level& levelinfo, int l, int showst
     if (withvertices) readlevelvertexs(lv, l, fname, levelinfo);
     readlevelsectors(lv, l, fname, levelinfo);
     readlevelblockmap(lv, l, fname, levelinfo);
+    // A level without a blockmap yet (fresh from a map tool) is viewed over its vertices.
+    if (levelinfo.levobjects[kLumpBlockmap].objectlength < static_cast<std::int32_t>(disksize<blockmaps>())) {
+        lv.blockmap = blockmapofvertices(lv.vertexlist);
+    }
     return lv;
 }
 

@@ -21,7 +21,12 @@ std::int32_t readlevelnodes(Level& lv, int l, const char* fname, const level& le
 void readlevelblockmap(Level& lv, int l, const char* fname, const level& levelinfo);
 
 // A level as the editor loads it: things (with the report when showstatus is not 0), lines,
-// sides, vertices (unless withvertices is false, as in the backup run), sectors and blockmap.
+// sides, vertices (unless withvertices is false, as in the backup run), sectors and blockmap. A
+// group without a blockmap gets the header a node builder would give its vertices (origin 8
+// units below and left of them, blocks of 128), so the view still fits the level.
 Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices = true);
+
+// The blockmap header a node builder gives a level of these vertices; blank for none.
+blockmaps blockmapofvertices(const std::vector<vertexs>& vertices);
 
 }  // namespace torvek

@@ -23,6 +23,11 @@ struct LevelSlot {
     int map = 0;      // y of ExMy, xx of MAPxx
     int entry = -1;   // directory index of the marker
     level group{};    // the marker and its lumps as the directory holds them now
+    // Directory index of each of the ten lumps, -1 for one the level lacks (a level fresh from a
+    // map tool may have no node lumps, REJECT or BLOCKMAP); a missing lump's slot in group is blank.
+    int lumpentry[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+    bool hasnodes() const { return lumpentry[kLumpSegs] >= 0 && lumpentry[kLumpSsectors] >= 0 && lumpentry[kLumpNodes] >= 0; }
 };
 
 // Another WAD's directory, read for lumps this one lacks: the palette or the item pictures of a

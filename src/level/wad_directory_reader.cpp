@@ -55,25 +55,63 @@ bool groupat(const std::vector<object>& dir, std::size_t at, int e, int l) {
     return at < dir.size() && namedas(dir[at], levelname(e, l).c_str()) && lumpsfollow(dir, at);
 }
 
-level grouprecord(const std::vector<object>& dir, std::size_t at) {
+// The lumps that make a level editable; the node lumps (SEGS, SSECTORS, NODES), REJECT and
+// BLOCKMAP are built by node builders and may be missing from a level fresh from a map tool.
+constexpr int kNeededLumps[] = {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors};
+
+int lumpindex(const object& o) {
+    for (int k = 0; k < 10; ++k) {
+        if (namedas(o, kLumpNames[k])) return k;
+    }
+    return -1;
+}
+
+// The lumps after a marker at index at, as many as follow it with level lump names (each once),
+// in the group's slots; the directory index of each in entries (-1 where it is missing).
+level grouprecord(const std::vector<object>& dir, std::size_t at, int (&entries)[10]) {
     level g;
     g.pointstart = dir[at].pointstart;
     g.objectlength = dir[at].objectlength;
     std::memcpy(g.objectname, dir[at].nameobject, 8);
-    for (std::size_t k = 0; k < 10; ++k) g.levobjects[k] = dir[at + 1 + k];
+    for (int& e : entries) e = -1;
+    for (std::size_t i = at + 1; i < dir.size(); ++i) {
+        const int k = lumpindex(dir[i]);
+        if (k < 0 || entries[k] >= 0) break;
+        entries[k] = static_cast<int>(i);
+        g.levobjects[k] = dir[i];
+    }
     return g;
 }
 
-// Every complete level group, the first of each name: ExMy by episode and map, then MAPxx by map.
-std::vector<LevelSlot> findlevels(const std::vector<object>& dir) {
+// The names of the needed lumps a group lacks, "SECTORS" or "VERTEXES and SECTORS"; empty when
+// it has them all.
+std::string missinglumps(const int (&entries)[10]) {
+    std::vector<std::string> missing;
+    for (int k : kNeededLumps) {
+        if (entries[k] < 0) missing.push_back(kLumpNames[k]);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    return text;
+}
+
+// Every level group with the lumps a level needs, the first of each name: ExMy by episode and
+// map, then MAPxx by map. The first marker that lacks some of them is told in incomplete.
+std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& incomplete) {
     std::vector<LevelSlot> found;
     for (std::size_t i = 0; i < dir.size(); ++i) {
         LevelSlot slot;
         slot.name = entryname(dir[i].nameobject);
-        if (!markername(slot.name, slot.episode, slot.map) || !lumpsfollow(dir, i)) continue;
+        if (!markername(slot.name, slot.episode, slot.map)) continue;
         if (std::any_of(found.begin(), found.end(), [&](const LevelSlot& f) { return f.name == slot.name; })) continue;
         slot.entry = static_cast<int>(i);
-        slot.group = grouprecord(dir, i);
+        slot.group = grouprecord(dir, i, slot.lumpentry);
+        if (const std::string missing = missinglumps(slot.lumpentry); !missing.empty()) {
+            if (incomplete.empty()) incomplete = slot.name + " lacks " + missing;
+            continue;
+        }
         found.push_back(slot);
     }
     std::stable_sort(found.begin(), found.end(), [](const LevelSlot& a, const LevelSlot& b) {
@@ -179,11 +217,12 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
     for (int g = 0; g < 27 && positional; ++g) {
         positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9 + 1, g % 9 + 1);
     }
-    std::vector<LevelSlot> levels = findlevels(dir);
-    const bool editable = std::any_of(levels.begin(), levels.end(), [](const LevelSlot& s) { return s.episode >= 1 && s.episode <= 3; });
-    if (!editable) {
-        problem = "it holds no complete level from E1M1 to E3M9 (a marker followed by THINGS, LINEDEFS, "
-                  "SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS, REJECT and BLOCKMAP)";
+    std::string incomplete;
+    std::vector<LevelSlot> levels = findlevels(dir, incomplete);
+    if (levels.empty()) {
+        problem = "it holds no level (a marker such as E1M1 or MAP01 followed by THINGS, LINEDEFS, SIDEDEFS, "
+                  "VERTEXES and SECTORS)";
+        if (!incomplete.empty()) problem += ": " + incomplete;
         return false;
     }
 

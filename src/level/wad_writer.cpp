@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -15,8 +16,7 @@
 namespace torvek {
 namespace {
 
-constexpr int kGroupEntries = 11;
-constexpr std::size_t kGroupBytes = disksize<level>();
+constexpr std::size_t kEntryBytes = disksize<object>();
 constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max();
 
 std::string number(std::int64_t v) { return std::to_string(v); }
@@ -120,21 +120,22 @@ private:
     std::string name_;
 };
 
-// Directory offset of a level group's first entry.
-std::int64_t groupoffset(const Wad& wad, const LevelSlot& slot) {
-    return static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(slot.entry);
+// Directory offset of entry index.
+std::int64_t entryoffset(const Wad& wad, int index) {
+    return static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(index);
 }
 
-std::vector<std::uint8_t> groupbytes(const level& group) {
-    std::vector<std::uint8_t> bytes(kGroupBytes);
-    encoderecord(group, bytes.data());
+std::vector<std::uint8_t> entrybytes(const object& entry) {
+    std::vector<std::uint8_t> bytes(kEntryBytes);
+    encoderecord(entry, bytes.data());
     return bytes;
 }
 
-// The groups the writer rewrites must lie inside the directory the file was read with.
+// The entries a save rewrites must lie inside the directory the file was read with.
 bool groupsusable(const Wad& wad, std::string& problem) {
     for (const LevelSlot& slot : wad.levels) {
-        if (slot.entry < 0 || slot.entry + kGroupEntries > wad.doomhead.entries) {
+        const int things = slot.lumpentry[kLumpThings];
+        if (slot.entry < 0 || things < 0 || things >= wad.doomhead.entries) {
             problem = "the level group " + slot.name + " runs past the end of the WAD's directory";
             return false;
         }
@@ -157,9 +158,10 @@ bool findedited(const Wad& wad, const level& levelinfo, int& edited, std::string
 }
 
 // A file cut short or replaced since it was loaded would be written on the strength of a
-// directory that no longer describes it: refuse it before writing anything.
+// directory that no longer describes it: refuse it before writing anything. The directory is
+// read once, and every entry of every level group is compared with the one loaded.
 bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string& problem) {
-    const std::int64_t dirend = static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(wad.doomhead.entries);
+    const std::int64_t dirend = entryoffset(wad, wad.doomhead.entries);
     std::int64_t needed = dirend;
     for (const LevelSlot& slot : wad.levels) {
         const object& t = slot.group.levobjects[kLumpThings];
@@ -170,10 +172,21 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
                   ": it was cut short since it was loaded";
         return false;
     }
+    std::vector<std::uint8_t> directory;
+    if (!file.readat(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory, problem)) {
+        return false;
+    }
+    const auto same = [&](int index, const object& entry) {
+        if (index < 0 || index >= wad.doomhead.entries) return index < 0;
+        const std::vector<std::uint8_t> loaded = entrybytes(entry);
+        return std::equal(loaded.begin(), loaded.end(), directory.begin() + 16 * static_cast<std::ptrdiff_t>(index));
+    };
     for (const LevelSlot& slot : wad.levels) {
-        std::vector<std::uint8_t> ondisk;
-        if (!file.readat(groupoffset(wad, slot), kGroupBytes, ondisk, problem)) return false;
-        if (ondisk != groupbytes(slot.group)) {
+        object marker{slot.group.pointstart, slot.group.objectlength, {}};
+        std::memcpy(marker.nameobject, slot.group.objectname, 8);
+        bool intact = same(slot.entry, marker);
+        for (int k = 0; k < 10 && intact; ++k) intact = same(slot.lumpentry[k], slot.group.levobjects[k]);
+        if (!intact) {
             problem = "the directory entries of " + slot.name + " in " + wad.fname +
                       " are not the ones loaded: the WAD was changed outside the editor";
             return false;
@@ -207,7 +220,7 @@ bool storedthings(WadFile& file, const object& t, std::vector<std::uint8_t>& byt
 void mirrorthingsentries(Wad& wad) {
     if (wad.positional) return;
     for (const LevelSlot& slot : wad.levels) {
-        const std::size_t at = static_cast<std::size_t>(slot.entry) + 1;
+        const std::size_t at = static_cast<std::size_t>(slot.lumpentry[kLumpThings]);
         if (at < wad.objects.size()) wad.objects[at] = slot.group.levobjects[kLumpThings];
     }
 }
@@ -255,12 +268,14 @@ bool writeheader(const Wad& wad, std::string& problem) {
     // The entries the file holds now, to put back should a write fail half-way.
     std::vector<std::vector<std::uint8_t>> before(wad.levels.size());
     for (std::size_t i = 0; i < wad.levels.size(); ++i) {
-        if (!file.readat(groupoffset(wad, wad.levels[i]), kGroupBytes, before[i], problem)) return false;
+        const std::int64_t at = entryoffset(wad, wad.levels[i].lumpentry[kLumpThings]);
+        if (!file.readat(at, kEntryBytes, before[i], problem)) return false;
     }
     std::size_t written = 0;
     bool ok = true;
     for (const LevelSlot& slot : wad.levels) {
-        ok = file.writeat(groupoffset(wad, slot), groupbytes(slot.group), "the directory entries of " + slot.name, problem);
+        ok = file.writeat(entryoffset(wad, slot.lumpentry[kLumpThings]), entrybytes(slot.group.levobjects[kLumpThings]),
+                          "the directory entries of " + slot.name, problem);
         if (!ok) break;
         ++written;
     }
@@ -268,7 +283,7 @@ bool writeheader(const Wad& wad, std::string& problem) {
     if (!ok) {
         std::string ignored;
         for (std::size_t i = 0; i < wad.levels.size() && i <= written; ++i) {
-            file.writeat(groupoffset(wad, wad.levels[i]), before[i], "the old directory entries", ignored);
+            file.writeat(entryoffset(wad, wad.levels[i].lumpentry[kLumpThings]), before[i], "the old directory entries", ignored);
         }
         file.flush("the directory", ignored);
         return false;

@@ -41,8 +41,9 @@ using SaveProgress = std::function<void(const std::string&)>;
 bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
                      const SaveProgress& progress = {});
 
-// Writes the eleven directory entries of every level group from wad at the group's own place in
-// the directory. When a write fails it puts the entries the file held back, as far as it can.
+// Writes the THINGS entry of every level group from wad at its place in the directory (the only
+// entry of a group that a save changes; the others stay as they are). When a write fails it puts
+// the entries the file held back, as far as it can.
 bool writeheader(const Wad& wad, std::string& problem);
 
 // Overwrite the edited level's SECTORS (26 bytes a record) or LINEDEFS (14 bytes) lump at its

@@ -1,7 +1,9 @@
 // The episode and level questions, with every answer checked against the levels of the WAD.
 #include "startup/level_choice.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "level/wad.h"
 #include "platform/console.h"
@@ -19,7 +21,7 @@ std::string presentlevels(const Wad& wad, int e) {
 
 std::string presentepisodes(const Wad& wad) {
     std::string list;
-    for (int e = 1; e <= 3; ++e) {
+    for (int e = 1; e <= 9; ++e) {
         if (!presentlevels(wad, e).empty()) list += (list.empty() ? "" : ", ") + std::to_string(e);
     }
     return list;
@@ -45,20 +47,83 @@ bool ask(const char* question, int& answer, Check check) {
     }
 }
 
+// The maps the WAD holds, as runs: "1-32", or "1, 3, 5-7".
+std::string presentmaps(const Wad& wad) {
+    std::vector<int> maps;
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.episode == 0) maps.push_back(slot.map);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < maps.size();) {
+        std::size_t j = i;
+        while (j + 1 < maps.size() && maps[j + 1] == maps[j] + 1) ++j;
+        list += (list.empty() ? "" : ", ") + std::to_string(maps[i]);
+        if (j > i) list += "-" + std::to_string(maps[j]);
+        i = j + 1;
+    }
+    return list;
+}
+
+const LevelSlot* mapslot(const Wad& wad, int map) {
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.episode == 0 && slot.map == map) return &slot;
+    }
+    return nullptr;
+}
+
+bool choosemap(const Wad& wad, const LevelSlot*& chosen) {
+    int first = 0;
+    int last = 0;
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.episode != 0) continue;
+        first = first == 0 ? slot.map : std::min(first, slot.map);
+        last = std::max(last, slot.map);
+    }
+    const std::string question =
+        "Which map(" + std::to_string(first) + "-" + std::to_string(last) + ") would you like to edit?";
+    int map = 0;
+    const bool gotmap = ask(question.c_str(), map, [&wad](int m) {
+        if (mapslot(wad, m) != nullptr) return std::string();
+        return "There is no map " + std::to_string(m) + " in this WAD: choose " + presentmaps(wad) + ".";
+    });
+    if (!gotmap) return false;
+    chosen = mapslot(wad, map);
+    return true;
+}
+
 }  // namespace
 
-bool chooselevel(const Wad& wad, int& episode, int& level) {
-    const bool gotepisode = ask("Which episode(1-3) would you like to edit?", episode, [&wad](int e) {
-        if (e >= 1 && e <= 3 && !presentlevels(wad, e).empty()) return std::string();
+bool chooselevel(const Wad& wad, const LevelSlot*& chosen) {
+    int first = 0;
+    int last = 0;
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.episode == 0) continue;
+        first = first == 0 ? slot.episode : std::min(first, slot.episode);
+        last = std::max(last, slot.episode);
+    }
+    if (first == 0) return choosemap(wad, chosen);
+    // The registered IWAD's own question names its three episodes, as it always has.
+    if (wad.positional) {
+        first = 1;
+        last = 3;
+    }
+    const std::string question =
+        "Which episode(" + std::to_string(first) + "-" + std::to_string(last) + ") would you like to edit?";
+    int episode = 0;
+    const bool gotepisode = ask(question.c_str(), episode, [&](int e) {
+        if (e >= first && e <= last && !presentlevels(wad, e).empty()) return std::string();
         return "There is no episode " + std::to_string(e) + " in this WAD: choose " + presentepisodes(wad) + ".";
     });
     if (!gotepisode) return false;
-    const int e = episode;
-    return ask("Which level(1-9) would you like to look at?", level, [&wad, e](int l) {
-        if (l >= 1 && l <= 9 && wad.levelpresent(e, l)) return std::string();
-        return "Episode " + std::to_string(e) + " of this WAD has no level " + std::to_string(l) +
-               ": choose " + presentlevels(wad, e) + ".";
+    int level = 0;
+    const bool gotlevel = ask("Which level(1-9) would you like to look at?", level, [&wad, episode](int l) {
+        if (l >= 1 && l <= 9 && wad.levelpresent(episode, l)) return std::string();
+        return "Episode " + std::to_string(episode) + " of this WAD has no level " + std::to_string(l) +
+               ": choose " + presentlevels(wad, episode) + ".";
     });
+    if (!gotlevel) return false;
+    chosen = wad.findlevel(episode, level);
+    return true;
 }
 
 }  // namespace torvek

@@ -161,18 +161,23 @@ int runtorvek(int argc, char** argv) {
     }
     consolewriteline("---");
     consolewriteline("Level examinations");
-    int episodenum = 0;
-    int levelnum = 0;
-    if (!chooselevel(wad, episodenum, levelnum)) {
+    const LevelSlot* chosen = nullptr;
+    if (!chooselevel(wad, chosen)) {
         consolewriteline("The input ended before a level was chosen.");
         return 1;
     }
+    const LevelSlot& slot = *chosen;
     consolewriteline("");
-    consolewrite("Loading Episode " + std::to_string(episodenum) + " Level " + std::to_string(levelnum));
-    const LevelSlot& slot = *wad.findlevel(episodenum, levelnum);
-    EditSession session(settings, &wad, readleveldata(fname, slot.group, levelnum - 1, 1), slot.group);
-    session.saveinfo.episode = static_cast<std::int16_t>(episodenum);
-    session.saveinfo.level = static_cast<std::int16_t>(levelnum);
+    if (slot.episode > 0) {
+        consolewrite("Loading Episode " + std::to_string(slot.episode) + " Level " + std::to_string(slot.map));
+    } else {
+        consolewrite("Loading " + slot.name);
+    }
+    EditSession session(settings, &wad, readleveldata(fname, slot.group, slot.map - 1, 1), slot.group);
+    // A change file names the level it was made of: ExMy as episode x and level y, MAPxx as
+    // episode 0 and level xx.
+    session.saveinfo.episode = static_cast<std::int16_t>(slot.episode);
+    session.saveinfo.level = static_cast<std::int16_t>(slot.map);
     setcrashsave(crashsave, &session);
     findlimits(session.level(), session.xyminmax);
     msetvideo(257, 0);
@@ -202,8 +207,8 @@ int runtorvek(int argc, char** argv) {
         } else {
             // The test read looks at the level's segments and nodes; nothing of it is kept.
             Level read = session.level();
-            readlevelssegs(read, levelnum - 1, fname, slot.group);
-            readlevelnodes(read, levelnum - 1, fname, slot.group);
+            readlevelssegs(read, slot.map - 1, fname, slot.group);
+            readlevelnodes(read, slot.map - 1, fname, slot.group);
         }
     }
     setcrashsave(nullptr);

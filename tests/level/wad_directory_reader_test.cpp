@@ -125,14 +125,55 @@ TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
     EXPECT_FALSE(readpalette(in, wad));
 }
 
-TEST_F(WadDirectoryTest, AGroupWithALumpMissingIsNoLevel) {
+// A level needs THINGS, LINEDEFS, SIDEDEFS, VERTEXES and SECTORS; the lumps a node builder makes
+// may be missing, as they are from a level fresh from a map tool.
+TEST_F(WadDirectoryTest, AGroupWithoutANeededLumpIsNoLevelOneWithoutNodesIs) {
+    const struct {
+        const char* lump;
+        bool level;
+        bool nodes;
+    } cases[] = {
+        {"SECTORS", false, true}, {"VERTEXES", false, true}, {"THINGS", false, true},
+        {"SEGS", true, false},    {"NODES", true, false},    {"REJECT", true, true},
+        {"BLOCKMAP", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lump);
+        WadBuilder built;
+        built.level("E1M1").level("E1M2");
+        std::vector<WadEntry>& entries = built.entries();
+        entries.erase(entries.begin() + (&built.levellump("E1M2", c.lump) - entries.data()));
+        std::string problem;
+        ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
+        EXPECT_TRUE(wad.levelpresent(1, 1));
+        ASSERT_EQ(wad.levelpresent(1, 2), c.level);
+        if (!c.level) continue;
+        const LevelSlot& slot = *wad.findlevel(1, 2);
+        EXPECT_EQ(slot.hasnodes(), c.nodes);
+        EXPECT_EQ(slot.lumpentry[kLumpThings], slot.entry + 1);
+        EXPECT_GE(slot.lumpentry[kLumpSectors], 0);
+    }
+}
+
+// The group ends at the first entry that is not a level lump: what follows is not the level's.
+TEST_F(WadDirectoryTest, AGroupEndsAtTheFirstOtherName) {
     WadBuilder built;
     built.level("E1M1").level("E1M2");
-    built.levellump("E1M2", "REJECT").name = "REJECX";
+    built.levellump("E1M2", "SEGS").name = "OTHERLMP";
     std::string problem;
     ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
     EXPECT_TRUE(wad.levelpresent(1, 1));
     EXPECT_FALSE(wad.levelpresent(1, 2));
+}
+
+TEST_F(WadDirectoryTest, AWadWhoseOnlyMarkerLacksALumpIsRefusedNamingIt) {
+    WadBuilder built;
+    built.level("MAP01");
+    built.levellump("MAP01", "SECTORS").name = "OTHERLMP";
+    std::string problem;
+    EXPECT_FALSE(readwad(save(built.build()), problem));
+    EXPECT_NE(problem.find("holds no level"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("MAP01 lacks SECTORS"), std::string::npos) << problem;
 }
 
 TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing) {
@@ -166,11 +207,11 @@ TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing)
     damaged("lump too long", [](auto& b) { poke32(b, direntry(b, 7) + 4, 1 << 24); }, "lies outside the file");
     damaged("negative lump length", [](auto& b) { poke32(b, direntry(b, 8) + 4, -1); }, "lies outside the file");
     damaged("negative lump offset", [](auto& b) { poke32(b, direntry(b, 9), -100); }, "lies outside the file");
-    damaged("no level group", [](auto& b) { b[direntry(b, 6) + 8] = 'X'; }, "holds no complete level");
+    damaged("no level group", [](auto& b) { b[direntry(b, 6) + 8] = 'X'; }, "holds no level");
     {
         WadBuilder nolevel;
         nolevel.opening().lump("TEXTURE1", bytesof(8));
-        table.push_back({"no level at all", nolevel.build(), "holds no complete level"});
+        table.push_back({"no level at all", nolevel.build(), "holds no level"});
     }
     for (const Damage& d : table) {
         SCOPED_TRACE(d.what);

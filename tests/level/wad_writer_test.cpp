@@ -374,7 +374,8 @@ TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
     } cases[] = {
         {"edited level not in the WAD", [this] { std::memcpy(group.objectname, "E2M5\0\0\0", 8); }, "E2M5"},
         {"no level groups at all", [this] { wad.levels.clear(); }, "no level group"},
-        {"group past the directory", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "past the end"},
+        {"group past the directory", [this] { wad.levels.at(0).lumpentry[kLumpThings] = wad.doomhead.entries; }, "past the end"},
+        {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "changed outside the editor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -118,7 +118,7 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
     const Case cases[] = {
         {"the only argument is a switch", {"/b"}, "Could not find file.. Remember to include the extention.\n"},
         {"no such file", {"nothere.wad"}, "Could not find file.. Remember to include the extention.\n"},
-        {"a WAD without levels", {"nolevel.wad"}, "nolevel.wad is not a WAD TORVEK can read: it holds no complete level"},
+        {"a WAD without levels", {"nolevel.wad"}, "nolevel.wad is not a WAD TORVEK can read: it holds no level"},
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
     };
     for (const Case& c : cases) {
@@ -186,9 +186,10 @@ TEST_F(StartupTest, WithoutAConfigurationTheProgramEnds) {
     EXPECT_TRUE(said("Load up TORVEK Configuration File\nError opening config file.  Make sure its there.\n"));
 }
 
+// The episode question names the episodes the WAD holds: one here.
 TEST_F(StartupTest, AnswersNamingNoLevelAreAskedAgainAndTheEndOfInputStops) {
     EXPECT_EQ(run({pwad()}, "0\nabc\n4\n1\n10\n5\n"), 1);
-    const std::string episodeq = "Which episode(1-3) would you like to edit?\n";
+    const std::string episodeq = "Which episode(1-1) would you like to edit?\n";
     const std::string levelq = "Which level(1-9) would you like to look at?\n";
     EXPECT_TRUE(said("---\nLevel examinations\n" + episodeq + "There is no episode 0 in this WAD: choose 1.\n" +
                      episodeq + "Please type a number.\n" + episodeq +
@@ -198,6 +199,43 @@ TEST_F(StartupTest, AnswersNamingNoLevelAreAskedAgainAndTheEndOfInputStops) {
                      "The input ended before a level was chosen.\n"))
         << out.str();
     EXPECT_EQ(getgraphmode(), -1);
+}
+
+TEST_F(StartupTest, TheQuestionsNameTheEpisodesOrMapsTheWadHolds) {
+    WadBuilder four("PWAD");
+    four.level("E2M1").level("E4M3");
+    four.write("four.wad");
+    EXPECT_EQ(run({"four.wad"}, "1\n4\n2\n"), 1);
+    const std::string episodeq = "Which episode(2-4) would you like to edit?\n";
+    const std::string levelq = "Which level(1-9) would you like to look at?\n";
+    EXPECT_TRUE(said("Level examinations\n" + episodeq + "There is no episode 1 in this WAD: choose 2, 4.\n" +
+                     episodeq + levelq + "Episode 4 of this WAD has no level 2: choose 3.\n" + levelq +
+                     "The input ended before a level was chosen.\n"))
+        << out.str();
+
+    WadBuilder maps("PWAD");
+    maps.level("MAP01").level("MAP02").level("MAP05");
+    maps.write("maps.wad");
+    EXPECT_EQ(run({"maps.wad"}, "3\n33\n"), 1);
+    const std::string mapq = "Which map(1-5) would you like to edit?\n";
+    EXPECT_TRUE(said("Level examinations\n" + mapq + "There is no map 3 in this WAD: choose 1-2, 5.\n" + mapq +
+                     "There is no map 33 in this WAD: choose 1-2, 5.\n" + mapq +
+                     "The input ended before a level was chosen.\n"))
+        << out.str();
+}
+
+TEST_F(StartupTest, AMapIsLoadedByItsNumberAndItsChangeFilesNameIt) {
+    WadBuilder("PWAD").level("MAP07", {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}, {32, 32, 0, 2011, 7}}).write("map.wad");
+    queuechangefile("mapfile");
+    backend.key(BiosKey{'q', 0x10, false});
+    backend.idle(10);
+    backend.click(kButtonLeft);
+    EXPECT_EQ(run({"map.wad"}, "7\n"), 0);
+    EXPECT_TRUE(said("Which map(7-7) would you like to edit?\n\nLoading MAP07---\n")) << out.str().substr(0, 3000);
+    const ChangeFile file = writtenfile("mapfile");
+    EXPECT_EQ(file.thinglist.size(), 3u);
+    EXPECT_EQ(file.header.episode, 0);
+    EXPECT_EQ(file.header.level, 7);
 }
 
 TEST_F(StartupTest, AnUnknownSwitchWaitsForAKeyAndGoesOn) {
