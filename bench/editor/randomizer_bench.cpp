@@ -1,5 +1,6 @@
 // One deal of 50 enemies with 1.5 ammunition items each, on freedoom1.wad's E1M1 and on a
-// synthetic level of 10,000 things, with the shipped configuration and identity lists.
+// synthetic level of 10,000 things, with the shipped configuration and identity lists; both are
+// dealt as DOOM levels, as E1M1 is one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,7 +68,8 @@ void BM_Deal(benchmark::State& state) {
         dealt = start;
         seedrandom(12345);
         state.ResumeTiming();
-        const std::string shortfall = dealitems(settings, dealt, kEnemies, kAmmunition);
+        const std::string shortfall =
+            dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom);
         complete = complete && shortfall.empty();
         benchmark::DoNotOptimize(shortfall);
     }

@@ -1,7 +1,11 @@
-// The identity lookup of the settings, remembered by thing type.
+// The identity lookup of the settings, remembered by thing type, and which game has a row's thing.
 #include "config/configuration_tables.h"
 
 namespace torvek {
+
+bool ingame(const objectiden& row, Game game) {
+    return row.game != kDoom2Only || game == Game::kDoom2;
+}
 
 int Settings::rowof(int type) const {
     if (type == 0) return -1;

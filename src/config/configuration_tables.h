@@ -6,13 +6,26 @@
 
 namespace torvek {
 
+// Which game a level is for, by its marker: ExMy levels are DOOM's, MAPxx levels DOOM II's. The
+// two games have different sets of things.
+enum class Game { kDoom, kDoom2 };
+
+// The games an identity row's thing belongs to, as items.lst marks them.
+constexpr int kBothGames = 0;
+constexpr int kDoom2Only = 2;
+
 struct objectiden {
     char type = 0;      // item class letter
     int num = 0;        // thing type number
     char label[30] = {};
     int picnum = 0;     // picture number in the WAD's sprite range, 0 when none
     char picname[9] = {};  // sprite lump name given instead of a number, resolved per WAD
+    int game = kBothGames;  // kBothGames, or kDoom2Only for a thing DOOM does not have
 };
+
+// Whether the row's thing is one the game has: a DOOM engine refuses a level holding a thing
+// only DOOM II knows.
+bool ingame(const objectiden& row, Game game);
 
 struct wallattidens {
     char type = 0;

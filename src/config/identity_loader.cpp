@@ -52,17 +52,28 @@ void loaditems(Settings& settings) {
             overflow(in, "items.lst", kIdentifyRows);
             break;
         }
-        std::string cls, number, label, picture;
+        std::string cls, number, label, rest;
         std::getline(in, cls, ',');
         std::getline(in, number, ',');
         std::getline(in, label, ',');
-        std::getline(in, picture);
+        std::getline(in, rest);
         objectiden& r = settings.identify[row];
         r = objectiden{};
         r.type = cls.empty() ? 0 : cls[0];
         r.num = textnumber(number);
         storetext(r.label, sizeof r.label, label, "items.lst", row + 1);
-        const std::string pic = trimmed(picture);
+        // The picture may be followed by the game mark; lists written before the mark existed
+        // end at the picture, and their rows are of both games.
+        const std::size_t comma = rest.find(',');
+        const std::string pic = trimmed(rest.substr(0, comma));
+        const std::string mark =
+            comma == std::string::npos ? std::string() : trimmed(rest.substr(comma + 1));
+        if (mark == "2") {
+            r.game = kDoom2Only;
+        } else if (!mark.empty()) {
+            warn("items.lst", row + 1,
+                 "unknown game mark \"" + mark + "\" (2 marks DOOM II only); read as both games");
+        }
         if (!pic.empty() && !std::isdigit(static_cast<unsigned char>(pic[0])) && pic[0] != '-' && pic[0] != '+') {
             std::string name = pic.substr(0, 8);
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });

@@ -58,13 +58,23 @@ bool pairsmatch(const Settings& st, const int (&pairs)[kListSize][2], int i) {
     return false;
 }
 
+// Whether a type has no identity, or one of the game: a type a level of the game may be given.
+bool namedtypeingame(const Settings& st, int type, Game game) {
+    const int row = checkthingexist(st, type);
+    return row < 0 || ingame(st.identify[row], game);
+}
+
 // The identity row of every type a draw can give, looked up once: most draws miss, and a miss
-// scans the whole identity table. The table does not change while the randomizer runs.
+// scans the whole identity table. The table does not change while the randomizer runs. A type
+// of the other game counts as one without an identity, so that no draw stops at it.
 class DrawableRows {
   public:
-    explicit DrawableRows(const Settings& st) {
-        for (int n = 0; n < kTypeRange; ++n)
-            rows_[n] = static_cast<std::int16_t>(checkthingexist(st, n));
+    DrawableRows(const Settings& st, Game game) {
+        for (int n = 0; n < kTypeRange; ++n) {
+            const int row = checkthingexist(st, n);
+            const bool drawable = row >= 0 && ingame(st.identify[row], game);
+            rows_[n] = static_cast<std::int16_t>(drawable ? row : -1);
+        }
     }
     int operator[](int type) const { return rows_[type]; }
 
@@ -98,7 +108,7 @@ std::string codename(int code) {
 
 // What a pass could not do, for the status line.
 struct Shortfall {
-    enum class Reason { kNoFreeThing, kNoTypeOfClass, kNothingToFill };
+    enum class Reason { kNoFreeThing, kNoTypeOfClass, kOtherGame, kNothingToFill };
     Reason reason = Reason::kNoFreeThing;
     int code = 0;
     long long count = 0;  // items the pair asked for
@@ -113,9 +123,16 @@ struct Shortfall {
         std::string t = "Could not place " + std::to_string(left) + " of " + std::to_string(count) +
                         (count == 1 ? " item of " : " items of ") + codename(code);
         if (after > 0) t += " and " + std::to_string(after) + " more after them";
-        t += reason == Reason::kNoFreeThing ? ": no free thing left"
-                                            : ": no item type has that class";
-        return t;
+        switch (reason) {
+            case Reason::kNoFreeThing:
+                return t + ": no free thing left";
+            case Reason::kOtherGame:
+                return t + ": a thing of DOOM II only";
+            case Reason::kNoTypeOfClass:
+            case Reason::kNothingToFill:
+                break;
+        }
+        return t + ": no item type has that class";
     }
 
     // What was left out, in few words, for a line that has to hold several.
@@ -131,6 +148,8 @@ struct Shortfall {
                 return "no free thing";
             case Reason::kNoTypeOfClass:
                 return "no such type";
+            case Reason::kOtherGame:
+                return "DOOM II only";
             case Reason::kNothingToFill:
                 return "all types protected";
         }
@@ -140,18 +159,25 @@ struct Shortfall {
 
 class Deal {
   public:
-    Deal(const Settings& st, std::vector<things>& list, int nume, int numa) : st_(st), list_(list), rows_(st) {
+    Deal(const Settings& st, std::vector<things>& list, int nume, int numa, Game game)
+        : st_(st), list_(list), game_(game), rows_(st, game) {
         extra_[0][0] = 'e';
         extra_[0][1] = nume;
         extra_[1][0] = 'a';
         extra_[1][1] = numa;
-        // The lists do not change while the deal runs, so each row's protection is fixed.
-        for (int i = 0; i < kIdentifyRows; ++i) protectedrow_[i] = checknomove(st, i, extra_);
+        // The lists do not change while the deal runs, so each row's protection is fixed. A
+        // thing of the other game that already stands in the level was put there by its author:
+        // it is kept like a protected one, neither cleared nor dealt over.
+        for (int i = 0; i < kIdentifyRows; ++i) {
+            othergame_[i] = !ingame(st.identify[i], game);
+            protectedrow_[i] = checknomove(st, i, extra_) || othergame_[i];
+        }
     }
 
     void clear() {
         for (things& t : list_) {
-            if (!checknomove2(st_, checkthingexist(st_, t.type))) t.type = 0;
+            const int row = checkthingexist(st_, t.type);
+            if (!checknomove2(st_, row) && !(validrow(row) && othergame_[row])) t.type = 0;
         }
         countfree();
     }
@@ -161,12 +187,15 @@ class Deal {
             const int code = codeof(pairs[k][0]);
             const int count = pairs[k][1];
             if (count <= 0) continue;
-            const bool drawable = code < 0 || classdrawable(st_, code, rows_);
+            // A named type is placed as it is, unless its identity is of the other game.
+            const bool placeable = code < 0 ? namedtypeingame(st_, -code, game_)
+                                            : classdrawable(st_, code, rows_);
+            const Shortfall::Reason unplaceable =
+                code < 0 ? Shortfall::Reason::kOtherGame : Shortfall::Reason::kNoTypeOfClass;
             for (int placed = 0; placed < count; ++placed) {
-                if (freethings_ == 0 || !drawable) {
-                    stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing
-                                          : Shortfall::Reason::kNoTypeOfClass,
-                         code, count, count - placed, itemsafter(pairs, k));
+                if (freethings_ == 0 || !placeable) {
+                    stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing : unplaceable, code,
+                         count, count - placed, itemsafter(pairs, k));
                     return;
                 }
                 placeone(code);
@@ -295,8 +324,10 @@ class Deal {
 
     const Settings& st_;
     std::vector<things>& list_;
+    Game game_;
     DrawableRows rows_;
     extralist extra_ = {};
+    bool othergame_[kIdentifyRows] = {};
     bool protectedrow_[kIdentifyRows] = {};
     std::int32_t freethings_ = 0;
     std::vector<Shortfall> shortfalls_;
@@ -332,17 +363,18 @@ bool checknomove2(const Settings& st, int i) {
     return validrow(i) && nomovematches(st, i);
 }
 
-int pickrandom(const Settings& st, int code) {
+int pickrandom(const Settings& st, int code, Game game) {
     code = codeof(code);
-    if (code < 0) return -code;
+    if (code < 0) return namedtypeingame(st, -code, game) ? -code : 0;
     if (code == 0) return 0;
-    const DrawableRows rows(st);
+    const DrawableRows rows(st, game);
     return classdrawable(st, code, rows) ? drawofclass(st, code, rows) : 0;
 }
 
-std::string dealitems(const Settings& st, std::vector<things>& list, int nume, int numa) {
+std::string dealitems(const Settings& st, std::vector<things>& list, int nume, int numa,
+                      Game game) {
     writestatus("Please wait.. Creating required items");
-    Deal deal(st, list, nume, numa);
+    Deal deal(st, list, nume, numa, game);
     deal.clear();
     deal.placepass(st.config.required);
     deal.placepass(deal.extra());
@@ -378,7 +410,8 @@ void randomizeitems(EditorState& s) {
     if (folded(help(status)) != 'y') return;
 
     std::vector<things> dealt = s.session.level().thinglist;
-    const std::string shortfall = dealitems(s.session.settings, dealt, nume, numa);
+    const std::string shortfall =
+        dealitems(s.session.settings, dealt, nume, numa, s.session.game());
     s.session.replacethings(std::move(dealt));
     // The redraw asked for below would wipe a status line written now.
     if (!shortfall.empty()) s.message = shortfall;

@@ -21,15 +21,19 @@ bool checknomove(const Settings& settings, int i, const extralist& extra);
 // The same with the nomove list alone.
 bool checknomove2(const Settings& settings, int i);
 
-// A thing type for a selection code: minus a negative code as it is, else a type drawn at
-// random among 0 to 3006 whose identity has that class letter; 0 when no such type exists.
-int pickrandom(const Settings& settings, int code);
+// A thing type of the game for a selection code: minus a negative code as it is, else a type
+// drawn at random among 0 to 3006 whose identity has that class letter and is of the game; 0 when
+// no such type exists, or when the named type's identity is of the other game.
+int pickrandom(const Settings& settings, int code, Game game);
 
-// The dealing, over the things of list: clears what nomove does not protect, places the required
-// items, then nume enemies and numa ammunition items, then gives every other unprotected thing a
-// random unprotected type. A pass that runs out of candidates stops there; the result is the line
-// that tells the user what could not be placed, empty when everything was.
-std::string dealitems(const Settings& settings, std::vector<things>& list, int nume, int numa);
+// The dealing, over the things of list, for a level of the game: clears what nomove does not
+// protect, places the required items, then nume enemies and numa ammunition items, then gives
+// every other unprotected thing a random unprotected type. Only types of the game are dealt; a
+// thing whose type is of the other game stays as it is, as a protected one does. A pass that runs
+// out of candidates stops there; the result is the line that tells the user what could not be
+// placed, empty when everything was.
+std::string dealitems(const Settings& settings, std::vector<things>& list, int nume, int numa,
+                      Game game);
 
 // The whole command: the questions, the confirmation page, the dealing and the redraw.
 void randomizeitems(EditorState& s);

@@ -58,13 +58,19 @@ int searchdirection(int key, int pending) {
     return pending > 0 ? -1 : 1;
 }
 
-// The first type with an identity from type on, stepping by direction and wrapping at the ends;
-// type itself when no type of the range has one.
-int withidentity(const Settings& settings, int type, int direction) {
+// Whether the picker offers a type: it has an identity, of the level's game.
+bool offered(const Settings& settings, Game game, int type) {
+    const int row = checkthingexist(settings, type);
+    return row >= 0 && ingame(settings.identify[row], game);
+}
+
+// The first type offered from type on, stepping by direction and wrapping at the ends; type
+// itself when no type of the range is offered.
+int withidentity(const Settings& settings, Game game, int type, int direction) {
     int candidate = type;
     // The first step brings any number into the range; the range's every type has been tried
     // once as many steps again have followed.
-    for (int steps = 0; checkthingexist(settings, candidate) == -1; ++steps) {
+    for (int steps = 0; !offered(settings, game, candidate); ++steps) {
         if (steps > kHighestThingType) return type;
         candidate = wrapped(candidate + direction);
     }
@@ -163,6 +169,7 @@ void changetype(EditorState& s) {
         return;
     }
     const Settings& settings = s.session.settings;
+    const Game game = s.session.game();
     things t = s.session.level().thinglist[static_cast<std::size_t>(number)];
     const int oldtype = t.type;
     const std::uint16_t keptx = s.mx;
@@ -171,6 +178,7 @@ void changetype(EditorState& s) {
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
     const bool accepted = runsubmode(s, [&](int key) {
+        const int before = type;
         actonkey(s, key, type);
         if (s.drawflag != 0) redrawmap(s);
         std::uint16_t clicked = 0;
@@ -183,9 +191,11 @@ void changetype(EditorState& s) {
             if (s.mpressed == kAccepted || s.mpressed == kCancelled) clicked = s.mpressed;
         }
         // With the middle button alone held every number is shown, to reach types the identity
-        // table does not know.
-        if (checkthingexist(settings, type) == -1 && s.mpressed != kButtonMiddle) {
-            type = withidentity(settings, type, searchdirection(key, previousx - s.mx));
+        // table does not know. A type of the other game is never stepped onto, but one the thing
+        // already has stays until a step or a jump leaves it: the level's author put it there.
+        const bool kept = type == before && checkthingexist(settings, type) >= 0;
+        if (!kept && !offered(settings, game, type) && s.mpressed != kButtonMiddle) {
+            type = withidentity(settings, game, type, searchdirection(key, previousx - s.mx));
         }
         type = wrapped(type);
         t.type = static_cast<std::int16_t>(type);

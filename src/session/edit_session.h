@@ -20,9 +20,8 @@ struct Selection {
     int lineselect = 0;
 };
 
-// Which game a level is for, by its marker: ExMy levels are DOOM's, MAPxx levels DOOM II's. The
-// two games have different sets of things.
-enum class Game { kDoom, kDoom2 };
+// Which game a level is for, by its marker (Game is declared with the identity tables, whose rows
+// say which game has each thing).
 Game gameoflevel(const ::torvek::level& group);
 
 class EditSession {

@@ -131,6 +131,90 @@ TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
     EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(ConfigLoaderTest, TheGameMarkAfterThePictureGivesTheRowItsGame) {
+    struct Case {
+        const char* line;
+        int game;
+        int picnum;
+        const char* picname;
+    };
+    const Case cases[] = {
+        {"e,64,Arch-vile,VILEA1,2", kDoom2Only, 0, "VILEA1"},
+        {"m,87,Spawn spot,0,2", kDoom2Only, 0, ""},
+        {"w,82,Double-barrel,57,2", kDoom2Only, 57, ""},
+        {"o,85,Tall lamp, tlmpa0 ,  2 \r", kDoom2Only, 0, "TLMPA0"},  // blanks and CR around both
+        {"e,3004,Former human,POSSA1", kBothGames, 0, "POSSA1"},         // no mark
+        {"e,3004,Former human,POSSA1\r", kBothGames, 0, "POSSA1"},
+        {"a,2007,Clip,CLIPA0,", kBothGames, 0, "CLIPA0"},  // an empty mark is none
+        {"a,2007,Clip,CLIPA0, ", kBothGames, 0, "CLIPA0"},
+        {"a,2007,Clip,12", kBothGames, 12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // The marked row between two unmarked ones: a mark belongs to its line alone.
+        writefile("items.lst",
+                  std::string("p,1,Start,PLAYA1\n") + c.line + "\nh,2011,Stimpack,STIMA0\n");
+        out.str("");
+        redirectconsole(nullptr, &out);
+        loadidentify(settings);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(identify[1].game, c.game);
+        EXPECT_EQ(identify[1].picnum, c.picnum);
+        EXPECT_STREQ(identify[1].picname, c.picname);
+        EXPECT_EQ(identify[0].game, kBothGames);
+        EXPECT_EQ(identify[2].game, kBothGames);
+        EXPECT_EQ(identify[2].num, 2011);
+        EXPECT_STREQ(identify[2].picname, "STIMA0");
+    }
+}
+
+TEST_F(ConfigLoaderTest, AListWithoutMarksIsOfBothGamesEveryRow) {
+    std::string items;
+    for (int type = 60; type < 90; ++type) {
+        const std::string n = std::to_string(type);
+        items += "o," + n + ",Thing " + n + ",POL" + n + "\n";
+    }
+    writefile("items.lst", items);
+    redirectconsole(nullptr, &out);
+    loadidentify(settings);
+    EXPECT_EQ(out.str(), "");
+    for (int row = 0; row < 30; ++row) {
+        EXPECT_EQ(identify[row].num, 60 + row);
+        EXPECT_EQ(identify[row].game, kBothGames) << "type " << identify[row].num;
+        EXPECT_TRUE(ingame(identify[row], Game::kDoom));
+        EXPECT_TRUE(ingame(identify[row], Game::kDoom2));
+    }
+}
+
+TEST_F(ConfigLoaderTest, AnUnknownGameMarkWarnsOnceWithItsLineAndCountsAsBothGames) {
+    const char* const marks[] = {"3", "1", "DOOM2", "2x", "2,2"};
+    for (const char* mark : marks) {
+        SCOPED_TRACE(mark);
+        writefile("items.lst", std::string("p,1,Start,PLAYA1\nh,2011,Stimpack,STIMA0\n") +
+                                   "e,64,Arch-vile,VILEA1," + mark + "\ne,66,Revenant,SKELA1,2\n");
+        out.str("");
+        redirectconsole(nullptr, &out);
+        loadidentify(settings);
+        EXPECT_EQ(out.str(), std::string("items.lst line 3: unknown game mark \"") + mark +
+                                 "\" (2 marks DOOM II only); read as both games\n");
+        EXPECT_EQ(identify[2].num, 64);
+        EXPECT_STREQ(identify[2].label, "Arch-vile");
+        EXPECT_STREQ(identify[2].picname, "VILEA1");
+        EXPECT_EQ(identify[2].game, kBothGames);
+        EXPECT_EQ(identify[3].game, kDoom2Only);
+    }
+}
+
+TEST_F(ConfigLoaderTest, OnlyTheRowsOfDoom2AloneAreOutOfDoom) {
+    objectiden both{};
+    objectiden doom2{};
+    doom2.game = kDoom2Only;
+    EXPECT_TRUE(ingame(both, Game::kDoom));
+    EXPECT_TRUE(ingame(both, Game::kDoom2));
+    EXPECT_FALSE(ingame(doom2, Game::kDoom));
+    EXPECT_TRUE(ingame(doom2, Game::kDoom2));
+}
+
 TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     std::string items;
     for (int i = 0; i < 160; ++i) items += "o," + std::to_string(i + 1) + ",Thing " + std::to_string(i) + ",0\n";
@@ -178,6 +262,15 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
     EXPECT_GT(monsters, 10);
     EXPECT_GT(ammunition, 5);
     EXPECT_STREQ(specialiden[18], "");
+    // Types 64 to 89 came with DOOM II, and DOOM has none of them; every other type is in both.
+    int marked = 0;
+    for (const objectiden& r : identify) {
+        if (r.num == 0) break;
+        const bool doom2only = r.num >= 64 && r.num <= 89;
+        EXPECT_EQ(r.game, doom2only ? kDoom2Only : kBothGames) << "type " << r.num;
+        marked += doom2only;
+    }
+    EXPECT_EQ(marked, 26);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "config/config_loader.h"
 #include "editor_fixture.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/indexed_screen.h"
 #include "platform/random_generator.h"
@@ -44,6 +48,7 @@ struct Thing {
 struct Row {
     char itemclass;
     int type;
+    int game = kBothGames;
 };
 constexpr Row kRows[] = {{'e', 3001}, {'e', 3004}, {'a', 2007}, {'a', 2048}, {'h', 2011},
                          {'h', 2014}, {'p', 1},    {'w', 2001}, {'h', 2012}, {'o', 2035}};
@@ -61,8 +66,31 @@ class ItemRandomizerTest : public EditorTest {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             settings.identify[i].type = rows[i].itemclass;
             settings.identify[i].num = rows[i].type;
+            settings.identify[i].game = rows[i].game;
         }
         settings.identitieschanged();
+    }
+    // The shipped torvek.cfg and items.lst, as the editor reads them at start.
+    void shippedlists() {
+        setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+        std::ostringstream sink;
+        redirectconsole(nullptr, &sink);
+        settings = Settings{};
+        const bool loaded = loadconfig(settings);
+        loadidentify(settings);
+        redirectconsole(nullptr, nullptr);
+        unsetenv("TORVEK_DATA_DIR");
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(sink.str(), "");
+    }
+    // The session's level becomes one of that directory name, so of that name's game.
+    void levelnamed(const char* name) {
+        std::memset(session.group.objectname, 0, sizeof session.group.objectname);
+        std::memcpy(session.group.objectname, name, std::strlen(name));
+    }
+    bool doom2only(int type) const {
+        const int row = rowof(type);
+        return row >= 0 && settings.identify[row].game == kDoom2Only;
     }
     void standardidentities() {
         setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows)));
@@ -104,7 +132,7 @@ class ItemRandomizerTest : public EditorTest {
     // The dealing over the session's things, which then take the dealt list.
     std::string deal(int nume, int numa) {
         std::vector<things> list = lv().thinglist;
-        std::string message = dealitems(settings, list, nume, numa);
+        std::string message = dealitems(settings, list, nume, numa, session.game());
         session.replacethings(std::move(list));
         return message;
     }
@@ -274,7 +302,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRul
             do expected = model.below(3007);
             while (c.accepted.count(expected) == 0);
         }
-        EXPECT_EQ(pickrandom(settings, c.code), expected) << "code " << c.code;
+        EXPECT_EQ(pickrandom(settings, c.code, Game::kDoom), expected) << "code " << c.code;
         // The generator has moved on exactly by the draws made.
         EXPECT_EQ(nextrandom(), model.next()) << "code " << c.code;
     }
@@ -867,6 +895,185 @@ TEST_F(ItemRandomizerTest, TheDialogueLeavesTheShortfallForTheStatusLineAfterThe
     EXPECT_EQ(s.drawflag, 1);
     EXPECT_EQ(ofclass('e'), 2);
     EXPECT_EQ(ofclass('h'), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The things of each game
+
+// A level of every kind of thing the shipped configuration meets: protected player starts and
+// keys, required types, monsters, items and a type without an identity.
+std::vector<int> mixedlevel() {
+    const int kinds[] = {1, 2, 3004, 9999, 2011, 2001, 3001, 48, 5, 2012, 3005, 2035};
+    std::vector<int> types;
+    for (int i = 0; i < 240; ++i) types.push_back(kinds[i % 12]);
+    return types;
+}
+
+TEST_F(ItemRandomizerTest, ADoomLevelIsNeverDealtADoom2OnlyTypeWithTheShippedLists) {
+    shippedlists();
+    levelnamed("E1M1");
+    ASSERT_EQ(session.game(), Game::kDoom);
+    ASSERT_TRUE(doom2only(64) && doom2only(82) && doom2only(83));
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        setlevel(mixedlevel());
+        seedrandom(seed);
+        ASSERT_EQ(deal(50, 75), "");
+        EXPECT_EQ(ofclass('e'), 50);
+        for (const Thing& t : snapshot()) {
+            ASSERT_GE(rowof(t.type), 0) << "every thing was dealt";
+            EXPECT_FALSE(t.type >= 64 && t.type <= 89) << "type " << t.type;
+            EXPECT_TRUE(ingame(settings.identify[rowof(t.type)], Game::kDoom)) << "type " << t.type;
+        }
+    }
+}
+
+TEST_F(ItemRandomizerTest, ADoom2LevelIsDealtTheDoom2OnlyTypesToo) {
+    shippedlists();
+    levelnamed("MAP01");
+    ASSERT_EQ(session.game(), Game::kDoom2);
+    std::set<int> enemies, others;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        setlevel(mixedlevel());
+        seedrandom(seed);
+        ASSERT_EQ(deal(50, 75), "") << "seed " << seed;
+        for (const Thing& t : snapshot()) {
+            if (!doom2only(t.type)) continue;
+            (classof(t.type) == 'e' ? enemies : others).insert(t.type);
+        }
+    }
+    // Every monster of DOOM II alone is among the enemies dealt, and the filling reaches the
+    // other things of DOOM II too.
+    std::set<int> doom2monsters;
+    for (const objectiden& r : settings.identify) {
+        if (r.type == 'e' && r.game == kDoom2Only) doom2monsters.insert(r.num);
+    }
+    EXPECT_EQ(doom2monsters.size(), 8u);
+    EXPECT_EQ(enemies, doom2monsters);
+    EXPECT_FALSE(others.empty());
+}
+
+TEST_F(ItemRandomizerTest, AThingOfTheOtherGameInTheLevelIsKeptAsItIs) {
+    struct Case {
+        const char* level;
+        bool kept;
+    };
+    const Case cases[] = {{"E2M3", true}, {"MAP07", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        setidentities({{'e', 3001}, {'e', 64, kDoom2Only}, {'w', 82, kDoom2Only}, {'h', 2011}});
+        levelnamed(c.level);
+        // Ten Arch-viles, ten super shotguns and ten things of no identity.
+        std::vector<int> types;
+        for (int i = 0; i < 30; ++i) types.push_back(i % 3 == 0 ? 64 : i % 3 == 1 ? 82 : 9999);
+        setlevel(types);
+        const std::vector<Thing> before = snapshot();
+        seedrandom(5);
+        EXPECT_EQ(deal(10, 0), "");
+        const std::vector<Thing> after = snapshot();
+        if (c.kept) {
+            // The ten free things become the ten enemies, of the one DOOM type there is.
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (before[i].type != 9999) {
+                    EXPECT_EQ(after[i], before[i]) << "thing " << i;
+                }
+            }
+            EXPECT_EQ(oftype(3001), 10);
+            EXPECT_EQ(oftype(64), 10);
+            EXPECT_EQ(oftype(82), 10);
+        } else {
+            // Every thing was free: ten enemies of both kinds, the rest filled from w and h.
+            EXPECT_EQ(ofclass('e'), 10);
+            EXPECT_EQ(countif([](const Thing& t) { return t.skill == 7; }), 10);
+            EXPECT_EQ(ofclass('w') + ofclass('h'), 20);
+            EXPECT_EQ(oftype(9999), 0);
+        }
+    }
+}
+
+TEST_F(ItemRandomizerTest, ARequiredTypeOfTheOtherGameIsNotPlacedAndTheLineSaysWhy) {
+    struct Case {
+        const char* level;
+        int placed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"E1M1", 0,
+         "Could not place 2 of 2 items of type 82 and 1 more after them: a thing of DOOM II only"},
+        {"MAP01", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        setidentities({{'e', 3001}, {'a', 2007}, {'w', 82, kDoom2Only}, {'h', 2011}, {'h', 2012}});
+        settings.config.required[0][0] = -82;
+        settings.config.required[0][1] = 2;
+        settings.config.required[1][0] = -2012;
+        settings.config.required[1][1] = 1;
+        levelnamed(c.level);
+        setlevel(manyof(9999, 12));
+        EXPECT_EQ(deal(2, 2), c.message);
+        EXPECT_EQ(oftype(82), c.placed);
+        EXPECT_EQ(oftype(2012), c.placed == 0 ? 0 : 1);
+        // The enemies and ammunition of the user's pass come all the same.
+        EXPECT_EQ(ofclass('e'), 2);
+        EXPECT_EQ(ofclass('a'), 2);
+    }
+}
+
+TEST_F(ItemRandomizerTest, PickRandomGivesOnlyTypesOfTheGame) {
+    setidentities(
+        {{'e', 3001}, {'e', 64, kDoom2Only}, {'e', 66, kDoom2Only}, {'x', 72, kDoom2Only}});
+    struct Case {
+        int code;
+        Game game;
+        std::set<int> accepted;  // types a draw stops at; empty: no draw at all
+        int fixed;               // the answer when nothing is drawn
+    };
+    const Case cases[] = {
+        {'e', Game::kDoom, {3001}, 0},         {'e', Game::kDoom2, {3001, 64, 66}, 0},
+        {'x', Game::kDoom, {}, 0},             {'x', Game::kDoom2, {72}, 0},
+        {-64, Game::kDoom, {}, 0},             {-64, Game::kDoom2, {}, 64},
+        {-2012, Game::kDoom, {}, 2012},  // a type without an identity is of no game in particular
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) +
+                     (c.game == Game::kDoom ? " on DOOM" : " on DOOM II"));
+        seedrandom(31);
+        ModelRandom model(31);
+        int expected = c.fixed;
+        if (!c.accepted.empty()) {
+            do expected = model.below(3007);
+            while (c.accepted.count(expected) == 0);
+        }
+        EXPECT_EQ(pickrandom(settings, c.code, c.game), expected);
+        EXPECT_EQ(nextrandom(), model.next());
+    }
+}
+
+TEST_F(ItemRandomizerTest, TheCommandDealsForTheGameOfTheEditedLevel) {
+    struct Case {
+        const char* level;
+        int enemies;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"E1M1", 0,
+         "Could not place 2 of 2 items of class e and 2 more after them: no item type has that "
+         "class"},
+        {"MAP01", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        setidentities({{'e', 64, kDoom2Only}, {'a', 2007}, {'h', 2011}});
+        levelnamed(c.level);
+        setlevel(manyof(9999, 8));
+        dialogue("2", "1");
+        EditorState s = state();
+        randomizeitems(s);
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(s.message, c.message);
+        EXPECT_EQ(oftype(64), c.enemies);
+    }
 }
 
 }  // namespace

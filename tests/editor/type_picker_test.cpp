@@ -126,6 +126,19 @@ protected:
         }
         settings.identitieschanged();
     }
+    // The rows of these types become things of DOOM II alone.
+    void doom2only(const std::vector<int>& types) {
+        for (objectiden& r : settings.identify) {
+            for (int type : types) {
+                if (r.num == type) r.game = kDoom2Only;
+            }
+        }
+    }
+    // The session's level becomes one of that directory name, so of that name's game.
+    void levelnamed(const char* name) {
+        std::memset(session.group.objectname, 0, sizeof session.group.objectname);
+        std::memcpy(session.group.objectname, name, std::strlen(name));
+    }
     void picture(int type, int picnum) {
         for (objectiden& r : settings.identify) {
             if (r.num == type) r.picnum = picnum;
@@ -372,6 +385,111 @@ TEST_F(TypePickerTest, WithoutAnyKnownTypeTheTypeStaysWhereTheStepPutIt) {
         pick(c.gestures);
         EXPECT_EQ(middle()->type, c.to);
     }
+}
+
+TEST_F(TypePickerTest, OnADoomLevelTheStepsPassOverTheTypesOfDoom2Alone) {
+    struct Case {
+        const char* what;
+        const char* level;
+        int from;
+        std::vector<Gesture> gestures;
+        int to;
+    };
+    // Known: 1, 58, 63 and 2001 of both games, 64, 65 and 82 of DOOM II alone; '3' is 64.
+    const Case cases[] = {
+        {"Right", "E1M1", 58, {right()}, 63},
+        {"Right past them", "E1M1", 63, {right()}, 2001},
+        {"Right onto them", "MAP01", 63, {right()}, 64},
+        {"Left past them", "E4M1", 2001, {left()}, 63},
+        {"Left onto them", "MAP01", 2001, {left()}, 82},
+        {"motion past them", "E1M1", 63, {slideto(330)}, 2001},
+        {"motion onto them", "MAP01", 63, {slideto(330)}, 64},
+        {"Up past them", "E1M1", 58, {up()}, 2001},
+        {"Up onto them", "MAP01", 58, {up()}, 82},
+        {"'g' past them", "E1M1", 1, {letter('g'), typed("64\r")}, 2001},
+        {"'g' onto them", "MAP01", 1, {letter('g'), typed("64\r")}, 64},
+        {"a favourite past them", "E1M1", 1, {letter('3')}, 2001},
+        {"a favourite onto them", "MAP01", 1, {letter('3')}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " on " + c.level);
+        known({1, 58, 63, 64, 65, 82, 2001});
+        doom2only({64, 65, 82});
+        settings.config.defaultobject[3] = 64;
+        levelnamed(c.level);
+        start(c.from);
+        pick(c.gestures);
+        EXPECT_EQ(middle()->type, c.to);
+    }
+}
+
+TEST_F(TypePickerTest, TheMiddleButtonShowsTheTypesOfDoom2AloneOnADoomLevel) {
+    known({1, 63, 64, 2001});
+    doom2only({64});
+    levelnamed("E1M1");
+    start(63);
+    pick({[](ScriptedBackend& b) {
+              b.press(kButtonMiddle);
+              b.idle(2);
+          },
+          slideto(330), [](ScriptedBackend& b) {
+              b.release(kButtonMiddle);
+              b.idle(2);
+          }});
+    EXPECT_EQ(middle()->type, 64);
+}
+
+TEST_F(TypePickerTest, AThingOfDoom2AloneOnADoomLevelKeepsItsTypeUntilAStep) {
+    struct Case {
+        const char* what;
+        std::vector<Gesture> gestures;
+        int to;
+    };
+    const Case cases[] = {
+        {"nothing done", {}, 64},
+        {"a key without action", {letter('x')}, 64},
+        {"picture mode on and off", {letter('m'), letter('m')}, 64},
+        {"Right", {right()}, 2001},
+        {"Left", {left()}, 63},
+        {"there and back does not come back to it", {right(), left()}, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        known({1, 63, 64, 82, 2001});
+        doom2only({64, 82});
+        std::strcpy(settings.identify[2].label, "Arch-vile");
+        levelnamed("E1M1");
+        start(64);
+        pick(c.gestures);
+        EXPECT_EQ(middle()->type, c.to);
+        EXPECT_EQ(s.lastchange, c.to);
+    }
+}
+
+TEST_F(TypePickerTest, AKeptTypeOfDoom2AloneIsNamedOnTheStatusLine) {
+    known({1, 64});
+    doom2only({64});
+    std::strcpy(settings.identify[1].label, "Arch-vile");
+    levelnamed("E1M1");
+    start(64);
+    const auto statusline = [] {
+        std::vector<std::uint8_t> rows;
+        for (int y = 0; y <= 20; ++y) {
+            for (int x = 0; x < 640; ++x) rows.push_back(currentscreen().pixel(x, y));
+        }
+        return rows;
+    };
+    std::vector<std::uint8_t> shown;
+    letter('x')(backend);
+    backend.run([&] { shown = statusline(); });
+    pick({});
+    ASSERT_EQ(middle()->type, 64);
+    writecordthing(session, s.actx, s.acty, view);
+    EXPECT_EQ(shown, statusline());
+    // The same thing without an identity reads otherwise: the line named the kept type.
+    known({1});
+    writecordthing(session, s.actx, s.acty, view);
+    EXPECT_NE(shown, statusline());
 }
 
 TEST_F(TypePickerTest, AcceptKeepsTheCandidateCancelPutsTheOldTypeBackBothRemembered) {
