@@ -51,10 +51,21 @@ load() {
     xdotool key --window "$wid" Return
 }
 
+# The start picture once the window has settled (the pointer drawn where it was moved, the
+# status line written): two shots a quarter second apart that agree.
+steady() {
+    shot "$1"
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot "$1-next"
+        [ "$(compare -metric AE "$out/$1.png" "$out/$1-next.png" null: 2>&1 || true)" = 0 ] && return 0
+        mv "$out/$1-next.png" "$out/$1.png"
+    done
+    return 1
+}
 sleep 1
 point 610 420
-sleep 0.5
-shot start
+steady start || fail "the window did not settle"
 lit=$(convert "$out/start.png" -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -gt $((3000 * scale * scale)) ] || fail "the map is not drawn ($lit lit pixels)"
 

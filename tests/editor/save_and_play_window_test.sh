@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A level of each game edited as a user edits it, in the real window under a virtual X server:
+# freedoom2.wad's MAP01 and freedoom1.wad's E4M1 are drawn, a thing is inserted with 'I' and the
+# level saved with 'S'; the next start reads one thing more, and Debian's DOOM engines play the
+# saved level.
+set -euo pipefail
+torvek=$1
+out=$2
+rm -rf "$out" && mkdir -p "$out"
+. "$(dirname "$0")/../support/xvfb_display.sh"
+startxvfb 291 340
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
+
+# Starts the editor on wad with the typed answers, and waits for its window.
+start() {
+    (cd "$out" && printf "$2" | "$torvek" "$1" >console.log 2>&1) &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^TORVEK - $1\$" | head -n 1)
+    [ -n "$wid" ] || fail "the window on $1 did not appear"
+    scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
+    sleep 1
+}
+# Leaves with 'q' and the click after the farewell.
+leave() {
+    xdotool key --window "$wid" q
+    for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+    grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
+    xdotool click --window "$wid" 1
+    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    wait "$pid" || fail "the editor exited with an error"
+    pid=""
+}
+things() { sed -n 's/^Number of objects //p' "$out/console.log" | head -n 1; }
+
+# A second of the level with nobody at the controls, as a version 1.9 demo: it plays that level.
+demo() {
+    { printf '\155\002'; printf "\\$(printf %03o "$1")\\$(printf %03o "$2")"
+      printf '\000\000\000\000\000\001\000\000\000'; head -c 140 /dev/zero; printf '\200'; } >"$3"
+}
+play() {
+    local wad=$1 episode=$2 map=$3 status
+    demo "$episode" "$map" "$out/idle.lmp"
+    if [ -x /usr/games/chocolate-doom ]; then
+        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
+        status=0
+        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
+            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$out/idle.lmp" -nodraw -nosfx -nomusic \
+            -nogui >"$out/chocolate.log" 2>&1 || status=$?
+        [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play the saved $wad (status $status)"; }
+    fi
+    if [ -x /usr/games/dsda-doom ]; then
+        rm -rf "$out/home" && mkdir -p "$out/home"
+        status=0
+        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
+            -iwad "$out/$wad" -timedemo "$out/idle.lmp" -nodraw -nosound -nomusic -no_message_box \
+            >"$out/dsda.log" 2>&1 || status=$?
+        grep -q "Timed 35 gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
+            { tail -5 "$out/dsda.log"; fail "dsda-doom did not play the saved $wad (status $status)"; }
+        ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.log" || fail "dsda-doom warned about the saved $wad"
+    fi
+}
+
+# The WAD, the answers to its questions, the level, and the episode and map a demo names it by
+# (a DOOM II demo names its map with episode 1).
+for game in "freedoom2.wad 1 MAP01 1 1" "freedoom1.wad 4\n1 E4M1 4 1"; do
+    read -r wad answers name episode map <<<"$game"
+    cp "/usr/share/games/doom/$wad" "$out/$wad"
+    chmod u+w "$out/$wad"
+    start "$wad" "$answers\n"
+    before=$(things)
+    [ -n "$before" ] || fail "no level of $wad was loaded"
+    import -window "$wid" "$out/map.png"
+    lit=$(convert "$out/map.png" -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
+    [ "$lit" -gt $((3000 * scale * scale)) ] || fail "the map of $wad is not drawn ($lit lit pixels)"
+    xdotool mousemove --window "$wid" $((320 * scale)) $((240 * scale))
+    sleep 0.3
+    xdotool key --window "$wid" i
+    sleep 0.3
+    xdotool key --window "$wid" s
+    sleep 1
+    leave
+    cmp -s "$out/$wad" "/usr/share/games/doom/$wad" && fail "'S' did not change $wad"
+    start "$wad" "$answers\n"
+    after=$(things)
+    leave
+    [ "$after" = $((before + 1)) ] || fail "$wad holds $after things after the save, not $((before + 1))"
+    play "$wad" "$episode" "$map"
+    echo "$wad: $name drawn, $before things, one inserted and saved, played by the engines"
+done
