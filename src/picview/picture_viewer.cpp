@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "level/iwad_search.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
@@ -25,6 +26,12 @@ constexpr int kMaxColumns = 320;
 constexpr std::uint8_t kColumnEnd = 255;
 
 const char* const kNoPicture = "No Picture Info in .LST file";
+// When neither the WAD nor an IWAD gives item pictures, every type's picture number is 0, and
+// blaming the list would send the user to the wrong file. The lines fit the 40 columns of the
+// picture screen; joined by spaces they are the line for the editor's status line.
+const char* const kNoPicturesLines[] = {"This WAD has no item pictures", "and no IWAD lent any:",
+                                        "pictures cannot be shown"};
+constexpr int kNoPicturesLineHeight = 11;
 const char* const kNoPalette = "The game palette could not be read from the WAD; the standard colours are shown";
 
 // Where the browser writes the picture number and, below it, what was wrong with the picture.
@@ -180,11 +187,16 @@ void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
 }
 
 // The sprite range as the directory reader found it: S_START at items.start and S_END after it.
-bool spriterangeknown(const Wad& wad) {
-    const pictures& items = wad.spriteitems();
-    if (items.start < 0 || items.objects < 2) return false;
-    const std::size_t slot = static_cast<std::size_t>(items.start);
-    return slot < wad.spriteobjects().size() && entryname(wad.spriteobjects()[slot].nameobject) == "S_START";
+bool spriterangeknown(const Wad& wad) { return hasitempictures(wad.spriteobjects(), wad.spriteitems()); }
+
+// A directory was read (the reader always fills its slots) and neither it nor a borrowed one
+// holds item pictures. A WAD never read says nothing about its pictures.
+bool knownwithoutpictures(const Wad& wad) { return !wad.spriteobjects().empty() && !spriterangeknown(wad); }
+
+std::string nopicturestext() {
+    std::string text;
+    for (const char* line : kNoPicturesLines) text += (text.empty() ? "" : " ") + std::string(line);
+    return text;
 }
 
 // The browser's next key; -1 when the window is being closed, since no key will come then.
@@ -250,6 +262,14 @@ std::string showpicture(int p, const Wad& wad) {
     const pictures& items = wad.spriteitems();
     const std::vector<object>& objects = wad.spriteobjects();
     checkmem();
+    if ((p == 0 || p == -1) && knownwithoutpictures(wad)) {
+        int y = 1;
+        for (const char* line : kNoPicturesLines) {
+            outtextxy(1, y, line);
+            y += kNoPicturesLineHeight;
+        }
+        return nopicturestext();
+    }
     if (p == 0 || p == -1) {
         outtextxy(1, 1, kNoPicture);
         outtextxy(1, 20, number(p).c_str());
@@ -282,7 +302,9 @@ std::string initshow(int p, const Wad& wad) {
     waitforclick();
     waitforunclick();
     starteditormode();
-    return join(problem, havepalette ? std::string() : std::string(kNoPalette));
+    // Without any picture to show, the colours it would have had do not matter.
+    const bool palettemissed = !havepalette && !knownwithoutpictures(wad);
+    return join(problem, palettemissed ? std::string(kNoPalette) : std::string());
 }
 
 void viewgraphics(const Wad& wad) {

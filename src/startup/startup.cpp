@@ -8,6 +8,7 @@
 #include "changefile/change_file.h"
 #include "config/config_loader.h"
 #include "editor/editor_loop.h"
+#include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "picview/picture_viewer.h"
@@ -149,16 +150,21 @@ int runtorvek(int argc, char** argv) {
         consolewriteline(std::string(fname) + " is not a WAD TORVEK can read: " + problem + ".");
         return 1;
     }
-    resolvepicturenames(settings, wad);
     if (sw.buildbackup) {
         backuprun(wad);
         return 0;
     }
 
     consolewriteline("Load up DOOM palette");
-    if (!readpalette(infile, wad)) {
+    const bool ownpalette = readpalette(infile, wad);
+    // A PWAD usually has neither palette nor pictures: the game's IWAD lends them.
+    std::string borrowed;
+    borrowpictures(wad, borrowed);
+    if (!ownpalette && wad.palettesource.fname.empty()) {
         consolewriteline("This WAD has no palette (PLAYPAL): pictures will be shown in the default colours.");
     }
+    if (!borrowed.empty()) consolewriteline(borrowed);
+    resolvepicturenames(settings, wad);
     consolewriteline("---");
     consolewriteline("Level examinations");
     const LevelSlot* chosen = nullptr;
