@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
@@ -65,34 +66,11 @@ void loadoldfile(EditSession& session, const ChangeFile& file) {
 // sides replaced when the user confirms. The vertices, and what the file does not hold, stay.
 void loadfittingfile(EditSession& session, ChangeFile& file) {
     const saveinformation& header = file.header;
-    const std::string description(header.description, strnlen(header.description, sizeof header.description));
-    const std::string episodetext = std::to_string(header.episode);
-    const std::string leveltext = std::to_string(header.level);
-    // A MAPxx level is recorded as episode 0 and level xx.
-    const std::string maptext = std::string(header.level < 10 ? "MAP0" : "MAP") + leveltext;
-    const char* const page[] = {"TORVEK .TVK loader",
-                                "",
-                                "Level Description",
-                                description.c_str(),
-                                "",
-                                "Intended for Episode",
-                                episodetext.c_str(),
-                                "Level",
-                                leveltext.c_str(),
-                                "",
-                                "Continue with load?",
-                                nullptr};
-    const char* const mappage[] = {"TORVEK .TVK loader",
-                                   "",
-                                   "Level Description",
-                                   description.c_str(),
-                                   "",
-                                   "Intended for Map",
-                                   maptext.c_str(),
-                                   "",
-                                   "Continue with load?",
-                                   nullptr};
-    if (!askyes(header.episode == 0 && header.level > 0 ? mappage : page)) return;
+    const std::vector<std::string> lines = changefilepage(header);
+    std::vector<const char*> page;
+    for (const std::string& line : lines) page.push_back(line.c_str());
+    page.push_back(nullptr);
+    if (!askyes(page.data())) return;
     Level lv = session.level();
     lv.thinglist = std::move(file.thinglist);
     lv.linelist = std::move(file.linelist);
@@ -103,6 +81,27 @@ void loadfittingfile(EditSession& session, ChangeFile& file) {
 }
 
 }  // namespace
+
+std::vector<std::string> changefilepage(const saveinformation& header) {
+    const std::string description(header.description, strnlen(header.description, sizeof header.description));
+    // A MAPxx level is recorded as episode 0 and level xx.
+    if (header.episode == 0 && header.level > 0) {
+        const std::string map = std::string(header.level < 10 ? "MAP0" : "MAP") + std::to_string(header.level);
+        return {"TORVEK .TVK loader", "", "Level Description", description, "", "Intended for Map", map, "",
+                "Continue with load?"};
+    }
+    return {"TORVEK .TVK loader",
+            "",
+            "Level Description",
+            description,
+            "",
+            "Intended for Episode",
+            std::to_string(header.episode),
+            "Level",
+            std::to_string(header.level),
+            "",
+            "Continue with load?"};
+}
 
 void savetowad(EditorState& s) {
     EditSession& session = s.session;

@@ -1,6 +1,9 @@
 // The editor's file commands and automatic backups: the WAD, change files, DEU files.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "editor/editor_state.h"
 
 namespace torvek {
@@ -13,6 +16,10 @@ void writechangefile(EditorState& s);
 void loadchangefile(EditorState& s);
 // 'M': the things of a DEU saved file replace the level's; a failure ends the pass.
 void importdeu(EditorState& s);
+// The confirmation page of 'L' for a change file with this header: its description and the
+// level it was made of (episode and level, or MAPxx for a file of a DOOM II map).
+std::vector<std::string> changefilepage(const saveinformation& header);
+
 // The automatic change files written when the editor starts and when it ends, when switched on.
 void startbackup(const EditorState& s);
 void quitbackup(const EditorState& s);

@@ -526,3 +526,51 @@ TEST_F(ChangeFileTest, AFullDiskLeavesAFileThatDoesNotLoad) {
 
 }  // namespace
 }  // namespace torvek
+
+namespace torvek {
+namespace {
+
+// A change file names the level it was made of: ExMy as episode and level, a DOOM II map as
+// episode 0 and its number, shown on the page as the map's name.
+TEST(ChangeFilePageTest, NamesTheEpisodeAndLevelOrTheMap) {
+    const struct {
+        int episode, level;
+        std::vector<std::string> names;
+    } cases[] = {
+        {1, 1, {"Intended for Episode", "1", "Level", "1"}},
+        {4, 9, {"Intended for Episode", "4", "Level", "9"}},
+        {0, 1, {"Intended for Map", "MAP01"}},
+        {0, 32, {"Intended for Map", "MAP32"}},
+    };
+    for (const auto& c : cases) {
+        saveinformation header;
+        header.episode = static_cast<std::int16_t>(c.episode);
+        header.level = static_cast<std::int16_t>(c.level);
+        std::strcpy(header.description, "Entryway");
+        const std::vector<std::string> page = changefilepage(header);
+        ASSERT_GE(page.size(), 5 + c.names.size() + 2);
+        EXPECT_EQ(page[3], "Entryway");
+        EXPECT_EQ(std::vector<std::string>(page.begin() + 5, page.begin() + 5 + static_cast<std::ptrdiff_t>(c.names.size())), c.names);
+        EXPECT_EQ(page.back(), "Continue with load?");
+    }
+}
+
+// A file of E1M1 loaded on MAP01 asks first, as for any other level, and loads on yes.
+TEST_F(ChangeFileTest, AFileOfAnExMyLevelLoadsOnAMapAfterItsPage) {
+    smalllevel();
+    ASSERT_TRUE(save("e1m1"));
+    const Snapshot saved = snapshot();
+    clearrecords();
+    session.group = level{};
+    std::memcpy(session.group.objectname, "MAP01", 5);
+    session.saveinfo.episode = 0;
+    session.saveinfo.level = 1;
+    ASSERT_EQ(session.game(), Game::kDoom2);
+    load("e1m1", 'y');
+    EXPECT_EQ(snapshot().things, saved.things);
+    EXPECT_EQ(session.saveinfo.episode, 1);
+    EXPECT_EQ(session.saveinfo.level, 3);
+}
+
+}  // namespace
+}  // namespace torvek
