@@ -1,4 +1,5 @@
-// Saves edits of E1M1 into a copy of freedoom1.wad and has Debian's DOOM engines play the level from it.
+// Saves edits of E1M1 into a copy of freedoom1.wad, and F4 deals of E1M1 and of freedoom2.wad's MAP01,
+// and has Debian's DOOM engines play each saved level.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "config/config_loader.h"
+#include "editor/item_randomizer.h"
 #include "level/level.h"
 #include "level/level_lump_reader.h"
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/console.h"
+#include "platform/random_generator.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -24,6 +28,7 @@ using namespace torvek;
 namespace {
 
 constexpr const char* kFreedoom = "/usr/share/games/doom/freedoom1.wad";
+constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
 constexpr const char* kChocolate = "/usr/games/chocolate-doom";
 constexpr const char* kDsda = "/usr/games/dsda-doom";
 
@@ -32,9 +37,9 @@ int fail(const std::string& why) {
     return 1;
 }
 
-// One second of E1M1 with nobody touching the controls, as a version 1.9 demo.
-void writedemo(const std::string& path) {
-    std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+// One second of a level with nobody touching the controls, as a version 1.9 demo.
+void writedemo(const std::string& path, int episode, int map) {
+    std::vector<unsigned char> demo = {109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
     demo.insert(demo.end(), 35 * 4, 0);
     demo.push_back(0x80);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
@@ -56,6 +61,90 @@ int runengine(const std::string& work, const std::string& name, const std::strin
     const int status = std::system(command.c_str());
     log = readall(logpath);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Has both engines (where installed) play one second of the level (episode and map as a demo
+// names them: a DOOM II map is episode 1) from the saved WAD; the number that failed.
+int playsaved(const std::string& work, const std::string& wadpath, int episode, int map, const std::string& label,
+              bool chocolate, bool dsda) {
+    const std::string demo = work + "/idle.lmp";
+    writedemo(demo, episode, map);
+    std::cout << label << ":\n";
+    int failures = 0;
+    if (chocolate) {
+        const std::string config = work + "/endoom.cfg";
+        std::ofstream(config) << "show_endoom 0\n";
+        std::string log;
+        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
+                                                            "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui", log);
+        std::cout << "chocolate-doom exit " << status << "\n";
+        if (status != 0) {
+            std::cerr << log;
+            ++failures;
+        }
+    } else {
+        std::cout << "chocolate-doom is not installed: only dsda-doom plays the level\n";
+    }
+    if (dsda) {
+        std::string log;
+        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
+                                                       "' -nodraw -nosound -nomusic -no_message_box", log);
+        const bool warned = log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
+        const bool played = log.find("Timed 35 gametics") != std::string::npos;
+        std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "") << (played ? ", timed 35 gametics" : "") << "\n";
+        if (status != 0 || warned || !played) {
+            std::cerr << log;
+            ++failures;
+        }
+    } else {
+        std::cout << "dsda-doom is not installed: only chocolate-doom plays the level\n";
+    }
+    return failures;
+}
+
+// Deals the level's things anew as F4 does (40 enemies, 1.5 ammunition items each) with the
+// shipped lists, saves the level into a copy of the IWAD and has the engines play it. A DOOM
+// level must hold no thing of DOOM II only, or a DOOM engine stops loading its things there.
+int dealandplay(const std::string& work, const char* iwad, const std::string& name, Game game, bool chocolate,
+                bool dsda) {
+    if (!fs::exists(iwad)) {
+        std::cout << iwad << " is not installed: " << name << " is not dealt\n";
+        return 0;
+    }
+    const std::string wadpath = work + "/dealt-" + name + ".wad";
+    fs::copy_file(iwad, wadpath, fs::copy_options::overwrite_existing);
+    std::ostringstream report;
+    redirectconsole(nullptr, &report);
+    Settings settings;
+    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+    const bool configured = loadconfig(settings);
+    loadidentify(settings);
+    Wad wad;
+    std::string problem;
+    bool read = false;
+    {
+        std::ifstream in(wadpath, std::ios::binary);
+        read = readdirectory(in, wadpath, wad, problem);
+    }
+    const LevelSlot* slot = read ? wad.findlevel(name) : nullptr;
+    Level lv;
+    if (slot != nullptr) lv = readleveldata(wadpath.c_str(), slot->group, slot->map - 1, 0);
+    seedrandom(4321);
+    const std::string shortfall = slot != nullptr ? dealitems(settings, lv.thinglist, 40, 60, game) : std::string();
+    const bool saved = slot != nullptr && savelevelintowad(wad, lv, slot->group, problem);
+    redirectconsole(nullptr, nullptr);
+    if (!configured) return fail("the shipped torvek.cfg could not be read");
+    if (!read || slot == nullptr) return fail(std::string(iwad) + " has no " + name + " to deal: " + problem);
+    if (!shortfall.empty()) std::cout << name << ": " << shortfall << "\n";
+    if (!saved) return fail("saving the dealt " + name + ": " + problem);
+    int doom2only = 0;
+    for (const things& t : lv.thinglist) {
+        const int row = settings.rowof(t.type);
+        if ((t.type >= 64 && t.type <= 89) || (row >= 0 && !ingame(settings.identify[row], Game::kDoom))) ++doom2only;
+    }
+    std::cout << name << ": dealt and saved " << lv.thinglist.size() << " things, " << doom2only << " of DOOM II only\n";
+    if (game == Game::kDoom && doom2only != 0) return fail("the dealt DOOM level holds things of DOOM II only");
+    return playsaved(work, wadpath, game == Game::kDoom2 ? 1 : slot->episode, slot->map, name + " dealt", chocolate, dsda);
 }
 
 }  // namespace
@@ -134,37 +223,9 @@ int main(int argc, char** argv) {
     if (savedlevel == nullptr) return fail("the saved WAD has no E1M1");
     if (readlevelthings(back, 0, wadpath.c_str(), savedlevel->group, 0) != saved) return fail("the saved E1M1 holds another number of things");
 
-    const std::string demo = work + "/idle.lmp";
-    writedemo(demo);
-    int failures = 0;
-    if (chocolate) {
-        const std::string config = work + "/endoom.cfg";
-        std::ofstream(config) << "show_endoom 0\n";
-        std::string log;
-        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
-                                                            "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui", log);
-        std::cout << "chocolate-doom exit " << status << "\n";
-        if (status != 0) {
-            std::cerr << log;
-            ++failures;
-        }
-    } else {
-        std::cout << "chocolate-doom is not installed: only dsda-doom plays the level\n";
-    }
-    if (dsda) {
-        std::string log;
-        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
-                                                       "' -nodraw -nosound -nomusic -no_message_box", log);
-        const bool warned = log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
-        const bool played = log.find("Timed 35 gametics") != std::string::npos;
-        std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "") << (played ? ", timed 35 gametics" : "") << "\n";
-        if (status != 0 || warned || !played) {
-            std::cerr << log;
-            ++failures;
-        }
-    } else {
-        std::cout << "dsda-doom is not installed: only chocolate-doom plays the level\n";
-    }
+    int failures = playsaved(work, wadpath, 1, 1, "E1M1 edited", chocolate, dsda);
+    failures += dealandplay(work, kFreedoom, "E1M1", Game::kDoom, chocolate, dsda);
+    failures += dealandplay(work, kFreedoom2, "MAP01", Game::kDoom2, chocolate, dsda);
     if (failures != 0) return fail("an engine did not play the saved level");
     std::cout << "PASS\n";
     fs::remove_all(work);
