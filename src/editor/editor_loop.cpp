@@ -67,7 +67,11 @@ void editthings(EditSession& session) {
     session.selection = Selection{};
     if (session.wad != nullptr) {
         const LevelSlot* slot = session.wad->findlevel(entryname(session.group.objectname));
-        if (slot != nullptr && !slot->hasnodes()) s.message = kNoNodesMessage;
+        if (slot != nullptr && !slot->hasnodes()) {
+            s.message = kNoNodesMessage;
+            // The message stays until the pointer moves or a key comes, as messages do.
+            mpos(s.mpressed, s.oldmx, s.oldmy);
+        }
     }
     startbackup(s);
     while (!s.quit) {

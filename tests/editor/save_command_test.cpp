@@ -113,3 +113,60 @@ TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
 
 }  // namespace
 }  // namespace torvek
+
+namespace torvek {
+namespace {
+
+// A level fresh from a map tool: no SEGS, SSECTORS or NODES. The editor says so when it starts,
+// and 'S' saves the things without making node lumps up.
+class SaveWithoutNodesTest : public PlatformTest {};
+
+TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
+    startvga();
+    TempFolder folder;
+    const std::string path = folder.file("nonodes.wad");
+    WadBuilder built;
+    built.level("E1M1", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}});
+    for (const char* lump : {"SEGS", "SSECTORS", "NODES"}) {
+        std::vector<WadEntry>& entries = built.entries();
+        entries.erase(entries.begin() + (&built.levellump("E1M1", lump) - entries.data()));
+    }
+    built.write(path);
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+    Settings settings;
+    settings.config.defaultobject[0] = 2011;
+    Wad wad;
+    Level lv;
+    level group{};
+    std::string problem;
+    ASSERT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
+    ASSERT_FALSE(wad.levels.front().hasnodes());
+    EditSession session(settings, &wad, std::move(lv), group);
+    findlimits(session.level(), session.xyminmax);
+    backend.move(300, 400);
+    backend.idle(3);
+    int lit = 0;
+    backend.run([&] {
+        for (int x = 150; x < 630; ++x)
+            for (int y = 2; y < 19; ++y) lit += getpixel(x, y) != 0;
+    });
+    for (int key : {'i', 's', 'q'}) {
+        backend.key(characterkey(static_cast<char>(key)));
+        backend.idle(5);
+    }
+    editthings(session);
+    redirectconsole(nullptr, nullptr);
+    EXPECT_GT(lit, 0) << "no message longer than the pointer's position at the start";
+    Wad saved;
+    Level back;
+    redirectconsole(nullptr, &quiet);
+    ASSERT_TRUE(loadfirstlevel(path, 0, problem, saved, back)) << problem;
+    redirectconsole(nullptr, nullptr);
+    EXPECT_EQ(back.thinglist.size(), 2u);
+    EXPECT_EQ(saved.doomhead.entries, wad.doomhead.entries);
+    EXPECT_FALSE(saved.levels.front().hasnodes());
+}
+
+}  // namespace
+}  // namespace torvek
