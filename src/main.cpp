@@ -3,9 +3,13 @@
 #include "platform/sdl_backend.h"
 #include "startup/startup.h"
 
+#include <csignal>
 #include <string>
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit must fail with its reason, not end the program with the
+    // user's edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     torvek::SdlBackend backend;
     torvek::setactivebackend(&backend);
     if (argc > 1) {

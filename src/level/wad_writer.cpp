@@ -1,16 +1,14 @@
 // The WAD writer: THINGS of all levels, the edited level's SECTORS and LINEDEFS, the level-group entries.
 #include "level/wad_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "level/save_journal.h"
+#include "level/wad_file.h"
 
 
 namespace torvek {
@@ -20,105 +18,6 @@ constexpr std::size_t kEntryBytes = disksize<object>();
 constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max();
 
 std::string number(std::int64_t v) { return std::to_string(v); }
-
-// The WAD opened for update through the system's calls, so that every seek, write and flush has
-// a result to check and the bytes reach the disk when flush says so; closed by the destructor
-// unless close was called.
-class WadFile {
-public:
-    WadFile() = default;
-    WadFile(const WadFile&) = delete;
-    WadFile& operator=(const WadFile&) = delete;
-    ~WadFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // Never creates or truncates: a WAD that is gone must stay gone, not become an empty file.
-    bool open(const char* fname, std::string& problem) {
-        name_ = fname;
-        do {
-            fd_ = ::open(fname, O_RDWR | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) return failed("could not open " + name_ + " for writing", problem);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return failed("could not examine " + name_, problem);
-        if (!S_ISREG(st.st_mode)) {
-            problem = name_ + " is not a regular file";
-            return false;
-        }
-        return true;
-    }
-
-    bool length(std::int64_t& size, std::string& problem) {
-        const off_t end = ::lseek(fd_, 0, SEEK_END);
-        if (end < 0) return failed("could not seek to the end of " + name_, problem);
-        size = end;
-        return true;
-    }
-
-    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
-                 std::string& problem) {
-        if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
-            return failed("could not seek to offset " + number(at) + " of " + name_ + " for " + what, problem);
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n == 0) errno = ENOSPC;
-                return failed("could not write " + what + " at offset " + number(at) + " of " + name_, problem);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem) {
-        bytes.assign(size, 0);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return failed("could not read the directory of " + name_, problem);
-            if (n == 0) {
-                problem = "the directory of " + name_ + " ends early: the file was cut short";
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    bool flush(const std::string& what, std::string& problem) {
-        if (::fsync(fd_) != 0) return failed("could not flush " + what + " of " + name_ + " to the disk", problem);
-        return true;
-    }
-
-    bool close(std::string& problem) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return failed("could not close " + name_, problem);
-        return true;
-    }
-
-    // Takes back bytes appended by a save that failed; they are unreferenced, so this is tidiness.
-    void cutto(std::int64_t size) {
-        if (fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-            // Nothing refers to those bytes; leaving them is harmless.
-        }
-    }
-
-private:
-    bool failed(const std::string& what, std::string& problem) const {
-        const int err = errno;
-        problem = what + ": " + std::strerror(err);
-        return false;
-    }
-
-    int fd_ = -1;
-    std::string name_;
-};
 
 // Directory offset of entry index.
 std::int64_t entryoffset(const Wad& wad, int index) {
@@ -203,17 +102,42 @@ std::vector<std::uint8_t> encodelist(const std::vector<T>& list) {
     return bytes;
 }
 
-// The whole records of a level's THINGS lump as the file holds them now, earlier writes of this
-// save included. Read straight from the file: the other levels' things go back byte for byte, so
-// there is nothing to gain from decoding them. False when the file does not hold them all.
-bool storedthings(WadFile& file, const object& t, std::vector<std::uint8_t>& bytes) {
+// Bytes of the file as the writes planned so far would leave them: what the file holds, with
+// every planned write laid over it in order. False when the range reaches past both.
+bool readplanned(WadFile& file, std::int64_t filesize, const SavePlan& plan, std::int64_t at, std::size_t size,
+                 std::vector<std::uint8_t>& bytes) {
+    const std::int64_t end = at + static_cast<std::int64_t>(size);
+    std::int64_t reach = filesize;
+    for (const PlannedWrite& w : plan.writes) reach = std::max(reach, w.at + static_cast<std::int64_t>(w.bytes.size()));
+    if (at < 0 || end > reach) return false;
+    bytes.assign(size, 0);
+    std::string ignored;  // the caller names the level in its own message
+    const std::int64_t fromfile = std::min(end, filesize) - at;
+    if (fromfile > 0) {
+        std::vector<std::uint8_t> held;
+        if (!file.readat(at, static_cast<std::size_t>(fromfile), held, ignored)) return false;
+        std::copy(held.begin(), held.end(), bytes.begin());
+    }
+    for (const PlannedWrite& w : plan.writes) {
+        const std::int64_t from = std::max(at, w.at);
+        const std::int64_t to = std::min(end, w.at + static_cast<std::int64_t>(w.bytes.size()));
+        for (std::int64_t i = from; i < to; ++i) {
+            bytes[static_cast<std::size_t>(i - at)] = w.bytes[static_cast<std::size_t>(i - w.at)];
+        }
+    }
+    return true;
+}
+
+// The whole records of a level's THINGS lump as the file holds them at this point of the save,
+// earlier writes of the save included. Read straight from the file: the other levels' things go
+// back byte for byte, so there is nothing to gain from decoding them.
+bool storedthings(WadFile& file, std::int64_t filesize, const SavePlan& plan, const object& t,
+                  std::vector<std::uint8_t>& bytes) {
     const std::int32_t records = t.objectlength / static_cast<std::int32_t>(disksize<things>());
     bytes.clear();
     if (records < 0) return false;
     if (records == 0) return true;
-    if (t.pointstart < 0) return false;
-    std::string ignored;  // the caller names the level in its own message
-    return file.readat(t.pointstart, static_cast<std::size_t>(records) * disksize<things>(), bytes, ignored);
+    return readplanned(file, filesize, plan, t.pointstart, static_cast<std::size_t>(records) * disksize<things>(), bytes);
 }
 
 // Keeps the THINGS entries of `objects` in step with the groups where it holds the directory as read.
@@ -231,10 +155,10 @@ struct LumpKind {
     const char* recordname;
 };
 
+// Plans the overwrite of one of the edited level's lumps at its place, in record-number order.
 template <class T>
-bool overwritelump(const LumpKind& kind, const std::vector<T>& list, const char* fname, const level& levelinfo,
-                   std::string& problem) {
-    problem.clear();
+bool planlump(const LumpKind& kind, const std::vector<T>& list, std::int64_t filesize, const level& levelinfo,
+              const std::string& fname, SavePlan& plan, std::string& problem) {
     const object& entry = levelinfo.levobjects[kind.index];
     const std::int64_t count = static_cast<std::int64_t>(list.size());
     const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
@@ -243,19 +167,81 @@ bool overwritelump(const LumpKind& kind, const std::vector<T>& list, const char*
                   " lump holds " + number(capacity) + ": " + kind.lumpname + " was not written";
         return false;
     }
-    const std::vector<std::uint8_t> bytes = encodelist(list);
-    WadFile file;
-    std::int64_t size = 0;
-    if (!file.open(fname, problem) || !file.length(size, problem)) return false;
+    std::vector<std::uint8_t> bytes = encodelist(list);
     const std::int64_t end = static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(bytes.size());
-    if (entry.pointstart < 0 || size < end) {
-        problem = std::string(fname) + " is " + number(size) + " bytes long, too short for the " + kind.lumpname +
+    if (entry.pointstart < 0 || filesize < end) {
+        problem = fname + " is " + number(filesize) + " bytes long, too short for the " + kind.lumpname +
                   " lump at offset " + number(entry.pointstart) + ": it was cut short since it was loaded";
         return false;
     }
-    if (!file.writeat(entry.pointstart, bytes, kind.lumpname, problem)) return false;
-    if (!file.flush(kind.lumpname, problem)) return false;
-    return file.close(problem);
+    plan.writes.push_back({entry.pointstart, std::move(bytes), kind.lumpname});
+    return true;
+}
+
+const LumpKind kSectorsLump = {kLumpSectors, "SECTORS", "sectors"};
+const LumpKind kLinedefsLump = {kLumpLinedefs, "LINEDEFS", "lines"};
+
+// The THINGS entry of every level group, as levels has them.
+void plandirectory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
+    for (const LevelSlot& slot : levels) {
+        plan.writes.push_back({entryoffset(wad, slot.lumpentry[kLumpThings]), entrybytes(slot.group.levobjects[kLumpThings]),
+                               "the directory entries of " + slot.name});
+    }
+}
+
+// Plans the THINGS lumps of every level and their directory entries into plan, and the levels'
+// groups as they will be into levels; the status texts of each step into texts.
+bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Level& lv, const level& levelinfo,
+                SavePlan& plan, std::vector<LevelSlot>& levels, std::vector<std::string>& texts, std::string& problem) {
+    int edited = -1;
+    if (!groupsusable(wad, problem) || !findedited(wad, levelinfo, edited, problem)) return false;
+    if (!fileasloaded(wad, file, filesize, problem)) return false;
+    levels = wad.levels;
+    std::int64_t end = filesize;  // grows with every lump appended
+    for (LevelSlot& slot : levels) {
+        object& t = slot.group.levobjects[kLumpThings];
+        std::vector<std::uint8_t> bytes;
+        if (slot.entry == edited) {
+            bytes = encodelist(lv.thinglist);
+        } else if (!storedthings(file, filesize, plan, t, bytes)) {
+            problem = "the things of " + slot.name + " could not be read back whole: nothing was saved";
+            return false;
+        }
+        const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+        const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
+        const std::int64_t at = inplace ? t.pointstart : end;
+        if (at + length > kLargestOffset) {
+            problem = "the things of " + slot.name + " would end past the largest offset a WAD can hold";
+            return false;
+        }
+        // Episode and level from 0, as the status line has always counted them.
+        texts.push_back("Episode: " + number(slot.episode - 1) + "; Level: " + number(slot.map - 1) + "; At: " + number(at));
+        plan.writes.push_back({at, std::move(bytes), "the things of " + slot.name});
+        t.pointstart = static_cast<std::int32_t>(at);
+        t.objectlength = static_cast<std::int32_t>(length);
+        end = std::max(end, at + length);
+    }
+    texts.push_back("Write header");
+    plandirectory(wad, levels, plan);
+    return true;
+}
+
+bool openforsave(const Wad& wad, WadFile& file, std::int64_t& size, std::string& problem) {
+    return file.open(wad.fname, problem) && file.length(size, problem);
+}
+
+// Carries out a planned save that changes the level groups: wad takes them only once the whole
+// save is in the file, and only then are the status texts told.
+bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot> levels,
+            const std::vector<std::string>& texts, const SaveProgress& progress, std::string& problem) {
+    file.close(problem);
+    if (!applysave(wad.fname, plan, problem)) return false;
+    wad.levels = std::move(levels);
+    mirrorthingsentries(wad);
+    if (progress) {
+        for (const std::string& text : texts) progress(text);
+    }
+    return true;
 }
 
 }  // namespace
@@ -263,96 +249,49 @@ bool overwritelump(const LumpKind& kind, const std::vector<T>& list, const char*
 bool writeheader(const Wad& wad, std::string& problem) {
     problem.clear();
     if (!groupsusable(wad, problem)) return false;
-    WadFile file;
-    if (!file.open(wad.fname.c_str(), problem)) return false;
-    // The entries the file holds now, to put back should a write fail half-way.
-    std::vector<std::vector<std::uint8_t>> before(wad.levels.size());
-    for (std::size_t i = 0; i < wad.levels.size(); ++i) {
-        const std::int64_t at = entryoffset(wad, wad.levels[i].lumpentry[kLumpThings]);
-        if (!file.readat(at, kEntryBytes, before[i], problem)) return false;
-    }
-    std::size_t written = 0;
-    bool ok = true;
-    for (const LevelSlot& slot : wad.levels) {
-        ok = file.writeat(entryoffset(wad, slot.lumpentry[kLumpThings]), entrybytes(slot.group.levobjects[kLumpThings]),
-                          "the directory entries of " + slot.name, problem);
-        if (!ok) break;
-        ++written;
-    }
-    if (ok) ok = file.flush("the directory", problem);
-    if (!ok) {
-        std::string ignored;
-        for (std::size_t i = 0; i < wad.levels.size() && i <= written; ++i) {
-            file.writeat(entryoffset(wad, wad.levels[i].lumpentry[kLumpThings]), before[i], "the old directory entries", ignored);
-        }
-        file.flush("the directory", ignored);
-        return false;
-    }
-    return file.close(problem);
+    SavePlan plan;
+    plandirectory(wad, wad.levels, plan);
+    return applysave(wad.fname, plan, problem);
 }
 
 bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
     problem.clear();
-    int edited = -1;
-    if (!groupsusable(wad, problem) || !findedited(wad, levelinfo, edited, problem)) return false;
     WadFile file;
-    std::int64_t startlength = 0;
-    if (!file.open(wad.fname.c_str(), problem) || !file.length(startlength, problem)) return false;
-    if (!fileasloaded(wad, file, startlength, problem)) return false;
-
-    const std::vector<LevelSlot> kept = wad.levels;
-    std::int64_t end = startlength;  // grows with every lump appended
-    auto fail = [&]() {
-        wad.levels = kept;
-        if (end > startlength) file.cutto(startlength);
-        return false;
-    };
-
-    for (LevelSlot& slot : wad.levels) {
-        object& t = slot.group.levobjects[kLumpThings];
-        std::vector<std::uint8_t> bytes;
-        if (slot.entry == edited) {
-            bytes = encodelist(lv.thinglist);
-        } else if (!storedthings(file, t, bytes)) {
-            problem = "the things of " + slot.name + " could not be read back whole: nothing was saved";
-            return fail();
-        }
-
-        const std::int64_t length = static_cast<std::int64_t>(bytes.size());
-        const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
-        const std::int64_t at = inplace ? t.pointstart : end;
-        if (at + length > kLargestOffset) {
-            problem = "the things of " + slot.name + " would end past the largest offset a WAD can hold";
-            return fail();
-        }
-        // Episode and level from 0, as the status line has always counted them.
-        if (progress) {
-            progress("Episode: " + number(slot.episode - 1) + "; Level: " + number(slot.map - 1) + "; At: " + number(at));
-        }
-        if (!file.writeat(at, bytes, "the things of " + slot.name, problem)) return fail();
-        t.pointstart = static_cast<std::int32_t>(at);
-        t.objectlength = static_cast<std::int32_t>(length);
-        end = std::max(end, at + length);
-    }
-
-    if (progress) progress("Write header");
-    // The lumps reach the disk before any entry points at them.
-    if (!file.flush("the things lumps", problem)) return fail();
-    if (!file.close(problem)) return fail();
-    if (!writeheader(wad, problem)) {
-        wad.levels = kept;
+    std::int64_t size = 0;
+    SavePlan plan;
+    std::vector<LevelSlot> levels;
+    std::vector<std::string> texts;
+    if (!groupsusable(wad, problem) || !openforsave(wad, file, size, problem) ||
+        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem)) {
         return false;
     }
-    mirrorthingsentries(wad);
-    return true;
+    return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
 
 bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    return overwritelump<sectors>({kLumpSectors, "SECTORS", "sectors"}, lv.sectorlist, fname, levelinfo, problem);
+    problem.clear();
+    WadFile file;
+    std::int64_t size = 0;
+    SavePlan plan;
+    if (!file.open(fname, problem) || !file.length(size, problem) ||
+        !planlump(kSectorsLump, lv.sectorlist, size, levelinfo, fname, plan, problem)) {
+        return false;
+    }
+    file.close(problem);
+    return applysave(fname, plan, problem);
 }
 
 bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    return overwritelump<linedefs>({kLumpLinedefs, "LINEDEFS", "lines"}, lv.linelist, fname, levelinfo, problem);
+    problem.clear();
+    WadFile file;
+    std::int64_t size = 0;
+    SavePlan plan;
+    if (!file.open(fname, problem) || !file.length(size, problem) ||
+        !planlump(kLinedefsLump, lv.linelist, size, levelinfo, fname, plan, problem)) {
+        return false;
+    }
+    file.close(problem);
+    return applysave(fname, plan, problem);
 }
 
 bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
@@ -376,9 +315,19 @@ bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::st
             return false;
         }
     }
-    const char* fname = wad.fname.c_str();
-    return saveallepisodes(wad, lv, levelinfo, problem, progress) && savelevelsectors(lv, fname, levelinfo, problem) &&
-           savelevellinedefs(lv, fname, levelinfo, problem);
+    // The things of every level, the directory, SECTORS and LINEDEFS: one save, all or nothing.
+    WadFile file;
+    std::int64_t size = 0;
+    SavePlan plan;
+    std::vector<LevelSlot> levels;
+    std::vector<std::string> texts;
+    if (!groupsusable(wad, problem) || !openforsave(wad, file, size, problem) ||
+        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem) ||
+        !planlump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
+        !planlump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem)) {
+        return false;
+    }
+    return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
 
 }  // namespace torvek

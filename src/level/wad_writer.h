@@ -14,15 +14,14 @@ namespace torvek {
 using SaveProgress = std::function<void(const std::string&)>;
 
 // All operations open the WAD by name (wad.fname), write in place (no second file, no rename)
-// and close it again. Each returns true when everything was written; otherwise false, with
-// problem saying what failed and, for a failed system call, the system's reason. After a
-// failure:
-//   - the level is untouched (it is only read), so no edit is lost and the user can try again;
-//   - the WAD's directory still describes the lumps as they were: lump data is written and
-//     flushed to the disk before any directory entry, so neither a failed write nor a crash
-//     can leave an entry pointing at bytes not yet written;
-//   - wad's level groups (and the THINGS entries of `objects`) again hold what the file's
-//     directory says.
+// and are all or nothing: the whole save is planned first, then carried out through a rollback
+// journal beside the WAD (save_journal.h), so that whatever instant the process dies or a write
+// fails, the WAD holds either exactly what it held before or exactly the whole save. Each
+// returns true when everything was written; otherwise false, with problem saying what failed
+// (for a failed system call with the system's reason) and what the WAD holds now. After a
+// failure the level is untouched (it is only read) and wad's level groups (and the THINGS
+// entries of `objects`) still describe the file, so the user can go on and try again. The
+// status texts go to progress only once the save is complete.
 //
 // levelinfo is the edited level's group as start-up loaded it. The edited level is found by its
 // marker's name among the WAD's level groups and is told apart from the others by the group's
@@ -34,16 +33,15 @@ using SaveProgress = std::function<void(const std::string&)>;
 // were). A lump is written at its place when its size is unchanged, or when it ends at the
 // current end of the file (nothing was appended behind it, not even earlier in this save);
 // otherwise it is appended at the end of the file and its entry moved there. The old bytes of a
-// moved lump stay in the file. Tells progress "Episode: e; Level: l; At: offset" for each level
-// (e and l from 0), then "Write header", and finally writes the level groups' directory entries
-// with writeheader. A WAD in which the edited level or its group of eleven entries cannot be
+// moved lump stay in the file. The level groups' THINGS entries are written in the same save.
+// Tells progress "Episode: e; Level: l; At: offset" for each level (e and l from 0), then
+// "Write header". A WAD in which the edited level or its group of eleven entries cannot be
 // found, or which is shorter than its directory says, is refused before anything is written.
 bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
                      const SaveProgress& progress = {});
 
 // Writes the THINGS entry of every level group from wad at its place in the directory (the only
-// entry of a group that a save changes; the others stay as they are). When a write fails it puts
-// the entries the file held back, as far as it can.
+// entry of a group that a save changes; the others stay as they are).
 bool writeheader(const Wad& wad, std::string& problem);
 
 // Overwrite the edited level's SECTORS (26 bytes a record) or LINEDEFS (14 bytes) lump at its
@@ -53,8 +51,8 @@ bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo
 bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinfo, std::string& problem);
 
 // The editor's save into the WAD: checks that the level's sectors and lines fit their lumps, then
-// runs saveallepisodes, savelevelsectors and savelevellinedefs in that order, stopping at the
-// first failure. A refused count writes nothing at all.
+// writes what saveallepisodes, savelevelsectors and savelevellinedefs write, in that order, as
+// one save: all of it or nothing.
 bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
                       const SaveProgress& progress = {});
 

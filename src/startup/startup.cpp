@@ -2,6 +2,7 @@
 #include "startup/startup.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "editor/editor_loop.h"
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
+#include "level/save_journal.h"
 #include "level/wad_directory_reader.h"
 #include "picview/picture_viewer.h"
 #include "platform/console.h"
@@ -123,6 +125,13 @@ int runtorvek(int argc, char** argv) {
     Switches sw;
     readswitches(argc, argv, sw);
     const char* fname = argv[argc - 1];
+    // A save cut off by a crash or a kill is put back before anything reads the WAD.
+    std::string recovery;
+    if (std::filesystem::is_regular_file(fname) && !recoverinterruptedsave(fname, recovery)) {
+        consolewriteline(recovery + ".");
+        return 1;
+    }
+    if (!recovery.empty()) consolewriteline(recovery + ".");
     std::ifstream infile(fname, std::ios::binary);
     if (!infile) {
         consolewriteline("Could not find file.. Remember to include the extention.");

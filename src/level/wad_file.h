@@ -1,0 +1,44 @@
+// A file opened for update through the system's calls, so that every write, flush, truncation
+// and removal has a result to check and reaches the disk when flush says so.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvek {
+
+class WadFile {
+public:
+    WadFile() = default;
+    WadFile(const WadFile&) = delete;
+    WadFile& operator=(const WadFile&) = delete;
+    ~WadFile();
+
+    // Opens an existing file for reading and writing; never creates or truncates it, so a WAD
+    // that is gone stays gone instead of becoming an empty file.
+    bool open(const std::string& fname, std::string& problem);
+    // Creates fname afresh (emptied when it exists), readable and writable by its owner only.
+    bool create(const std::string& fname, std::string& problem);
+    bool length(std::int64_t& size, std::string& problem);
+    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what, std::string& problem);
+    // Exactly size bytes from at; false when the file ends first.
+    bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem);
+    bool flush(const std::string& what, std::string& problem);
+    bool truncate(std::int64_t size, std::string& problem);
+    bool close(std::string& problem);
+    const std::string& name() const { return name_; }
+
+private:
+    bool failed(const std::string& what, std::string& problem) const;
+
+    int fd_ = -1;
+    std::string name_;
+};
+
+// Removes a file, then flushes its folder so that the removal itself is on the disk.
+bool removefile(const std::string& fname, std::string& problem);
+// Flushes the folder that holds fname, so that a file just made there is found after a crash.
+bool flushfolder(const std::string& fname, std::string& problem);
+
+}  // namespace torvek

@@ -1,0 +1,19 @@
+// A seam for tests of what happens when a file operation fails or the process dies before it:
+// every write, flush, truncation and removal of a WAD save passes here first.
+#pragma once
+
+#include <functional>
+
+namespace torvek {
+
+// Called with the operation's name ("write", "flush", "truncate", "remove") before it is done.
+// It returns 0 to let the operation go on, or an errno value the operation then fails with. A
+// test that wants a kill ends the process inside it.
+using FaultPoint = std::function<int(const char* operation)>;
+
+// Installs the hook; an empty one removes it.
+void setfaultpoint(FaultPoint hook);
+// 0 without a hook.
+int faultat(const char* operation);
+
+}  // namespace torvek

@@ -1,0 +1,276 @@
+// A save into a WAD is all or nothing: for every write, flush, cut and removal of a save, the
+// process is killed there, or that operation fails, and the WAD must then be byte for byte the
+// WAD before the save or the WAD after it (after the start-up's recovery for a kill).
+#include "level/save_journal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_lump_reader.h"
+#include "level/wad_directory_reader.h"
+#include "level/wad_writer.h"
+#include "platform/console.h"
+#include "platform/fault_points.h"
+#include "support/wad_builder.h"
+
+namespace torvek {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes filebytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writebytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The edits a save is tried with.
+enum class Edit {
+    kMove,         // a thing moved: every lump keeps its size
+    kInsert,       // a thing more: E1M1's THINGS is appended at the end of the file
+    kInsertAgain,  // a second save of that level, whose things now end the file: rewritten there
+};
+
+struct Scenario {
+    const char* label;
+    Edit edit;
+};
+
+class SaveJournalBase : public ::testing::Test {
+protected:
+    virtual Edit edit() const = 0;
+    void SetUp() override {
+        redirectconsole(nullptr, &quiet);
+        path = folder.file("edit.wad");
+        WadBuilder built;
+        built.opening().classiclevels();
+        built.lump("TEXTURE1", Bytes(64, 7));  // after the levels: a grown THINGS lump must move
+        built.levellump("E1M1", "THINGS").data = shorts({64, 64, 0, 3004, 7, 128, 64, 90, 2001, 7});
+        built.levellump("E1M1", "VERTEXES").data = shorts({0, 0, 256, 0});
+        built.levellump("E1M1", "LINEDEFS").data = shorts({0, 1, 1, 0, 0, 0, -1});
+        writebytes(path, built.build());
+        if (edit() == Edit::kInsertAgain) {
+            Wad wad;
+            Level lv;
+            level group{};
+            load(wad, lv, group);
+            appendthing(lv, things{32, 32, 0, 2011, 7});
+            std::string problem;
+            ASSERT_TRUE(savelevelintowad(wad, lv, group, problem)) << problem;
+        }
+        start = filebytes(path);
+    }
+    void TearDown() override {
+        setfaultpoint({});
+        redirectconsole(nullptr, nullptr);
+    }
+    void load(Wad& wad, Level& lv, level& group) {
+        std::ifstream in(path, std::ios::binary);
+        std::string problem;
+        ASSERT_TRUE(readdirectory(in, path, wad, problem)) << problem;
+        group = wad.findlevel("E1M1")->group;
+        lv = readleveldata(path.c_str(), group, 0, 0);
+        ASSERT_FALSE(lv.thinglist.empty() || lv.linelist.empty() || lv.sectorlist.empty());
+    }
+    // The scenario's edit, then a save; what the save said.
+    bool editandsave(std::string& problem) {
+        Wad wad;
+        Level lv;
+        level group{};
+        load(wad, lv, group);
+        const Wad kept = wad;
+        switch (edit()) {
+            case Edit::kMove: lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x + 8); break;
+            case Edit::kInsert:
+            case Edit::kInsertAgain: appendthing(lv, things{96, 96, 180, 3001, 7}); break;
+        }
+        lv.sectorlist[0].flooralt = static_cast<std::int16_t>(lv.sectorlist[0].flooralt - 8);
+        lv.linelist[0].clip = static_cast<std::int16_t>(lv.linelist[0].clip ^ 1);
+        const bool saved = savelevelintowad(wad, lv, group, problem);
+        if (!saved) {
+            // A save that failed leaves the WAD object describing the file as it was.
+            EXPECT_EQ(wad.levels.size(), kept.levels.size());
+            for (std::size_t i = 0; i < wad.levels.size(); ++i) {
+                EXPECT_EQ(wad.levels[i].group.levobjects[kLumpThings].pointstart,
+                          kept.levels[i].group.levobjects[kLumpThings].pointstart);
+            }
+        }
+        return saved;
+    }
+    // The operations a whole save passes, and the WAD after it.
+    std::vector<std::string> countpoints() {
+        std::vector<std::string> seen;
+        setfaultpoint([&](const char* op) {
+            seen.emplace_back(op);
+            return 0;
+        });
+        std::string problem;
+        EXPECT_TRUE(editandsave(problem)) << problem;
+        setfaultpoint({});
+        after = filebytes(path);
+        writebytes(path, start);
+        return seen;
+    }
+
+    TempFolder folder;
+    std::ostringstream quiet;
+    std::string path;
+    Bytes start;
+    Bytes after;
+};
+
+class SaveJournalTest : public SaveJournalBase, public ::testing::WithParamInterface<Scenario> {
+protected:
+    Edit edit() const override { return GetParam().edit; }
+};
+
+class GrowingSaveTest : public SaveJournalBase {
+protected:
+    Edit edit() const override { return Edit::kInsert; }
+};
+
+TEST_P(SaveJournalTest, AKillAtAnyPointLeavesTheWadBeforeOrAfterOnceRecovered) {
+    const std::vector<std::string> points = countpoints();
+    ASSERT_GT(points.size(), 5u);
+    ASSERT_FALSE(after == start);
+    std::map<std::string, int> states;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE("killed before operation " + std::to_string(k + 1) + " (" + points[k] + ")");
+        writebytes(path, start);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::size_t n = 0;
+            setfaultpoint([&](const char*) {
+                if (n++ == k) ::_exit(0);
+                return 0;
+            });
+            std::string problem;
+            editandsave(problem);
+            ::_exit(3);  // the kill point was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        std::string message;
+        ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        const Bytes now = filebytes(path);
+        const bool before = now == start;
+        EXPECT_TRUE(before || now == after) << "the WAD is neither as before nor as after the save";
+        ++states[before ? "before" : "after"];
+        if (before && !message.empty()) {
+            EXPECT_TRUE(message.find("did not finish") != std::string::npos || message.find("cut off before it began") != std::string::npos)
+                << message;
+        }
+    }
+    // Only a kill after the journal is gone finds the save done: the journal's removal is the
+    // save's last step but the flush of its folder.
+    const auto removal = std::find(points.rbegin(), points.rend(), std::string("remove"));
+    ASSERT_NE(removal, points.rend());
+    EXPECT_EQ(states["after"], static_cast<int>(removal - points.rbegin()));
+    std::cout << GetParam().label << ": " << points.size() << " kill points, " << states["before"]
+              << " leave the WAD as before, " << states["after"] << " as after\n";
+}
+
+TEST_P(SaveJournalTest, AFailureAtAnyPointSaysSoAndLeavesTheWadAsBefore) {
+    const std::vector<std::string> points = countpoints();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE("operation " + std::to_string(k + 1) + " (" + points[k] + ") fails");
+        writebytes(path, start);
+        std::size_t n = 0;
+        setfaultpoint([&](const char*) { return n++ == k ? ENOSPC : 0; });
+        std::string problem;
+        const bool saved = editandsave(problem);
+        setfaultpoint({});
+        const Bytes now = filebytes(path);
+        if (saved) {
+            // Only the flush of the folder after the journal went can fail once the save is done.
+            EXPECT_TRUE(now == after);
+            continue;
+        }
+        EXPECT_TRUE(now == start) << problem;
+        EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("is as it was"), std::string::npos) << problem;
+        EXPECT_FALSE(std::filesystem::exists(journalpath(path))) << problem;
+    }
+}
+
+// Past the file-size limit (ulimit -f) a write fails with its reason instead of ending the
+// program, and the WAD is as it was; so it is when the WAD went away under the editor.
+TEST_F(GrowingSaveTest, LimitsAndMissingFilesAreToldTheWadAsBefore) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(start.size()), static_cast<rlim_t>(start.size())};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        std::string problem;
+        const bool saved = editandsave(problem);
+        const bool told = problem.find("File too large") != std::string::npos && problem.find("is as it was") != std::string::npos;
+        ::_exit(!saved && told && filebytes(path) == start && !std::filesystem::exists(journalpath(path)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save was ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    Wad wad;
+    Level lv;
+    level group{};
+    load(wad, lv, group);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    appendthing(lv, things{1, 2, 0, 2011, 7});
+    std::string problem;
+    EXPECT_FALSE(savelevelintowad(wad, lv, group, problem));
+    EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a save must not make a WAD that is gone";
+    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+}
+
+// A journal left by a save that was cut off is dealt with before a WAD is read: a complete one
+// puts the old bytes back, a damaged or incomplete one is only removed.
+TEST_F(GrowingSaveTest, AJournalThatDoesNotHoldTogetherIsRemovedAndTheWadKept) {
+    for (const Bytes& journal : {Bytes{}, Bytes{'T', 'O', 'R', 'V'}, Bytes(200, 0x5A)}) {
+        writebytes(journalpath(path), journal);
+        std::string message;
+        EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+        EXPECT_NE(message.find("cut off before it began"), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        EXPECT_TRUE(filebytes(path) == start);
+    }
+    std::string message;
+    EXPECT_TRUE(recoverinterruptedsave(path, message));
+    EXPECT_EQ(message, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SaveJournalTest,
+                         ::testing::Values(Scenario{"same-size edit", Edit::kMove}, Scenario{"insert", Edit::kInsert},
+                                           Scenario{"second insert", Edit::kInsertAgain}),
+                         [](const auto& info) {
+                             return std::string(info.param.edit == Edit::kMove     ? "SameSize"
+                                                : info.param.edit == Edit::kInsert ? "Grows"
+                                                                                   : "GrowsAgainAtTheEnd");
+                         });
+
+}  // namespace
+}  // namespace torvek
