@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "changefile/compressed_stream.h"
@@ -65,6 +66,24 @@ bool countsfit(const numbers& n) {
     return true;
 }
 
+// The refusal of a level the reader would refuse by its counts, naming the first kind that has
+// too many records; empty when every count fits. The sizes are taken before they are narrowed
+// to the file's 32-bit counts.
+std::string oversizedkind(const Level& lv) {
+    const std::pair<const char*, std::size_t> kinds[] = {
+        {"things", lv.thinglist.size()},   {"lines", lv.linelist.size()},     {"sectors", lv.sectorlist.size()},
+        {"sides", lv.sidelist.size()},     {"vertices", lv.vertexlist.size()}, {"segments", lv.seglist.size()},
+        {"nodes", lv.nodelist.size()},
+    };
+    for (const auto& [kind, count] : kinds) {
+        if (count > static_cast<std::size_t>(maxrecords)) {
+            return "Not written: the level has " + std::to_string(count) + " " + kind +
+                   ", more than a change file can hold (" + std::to_string(maxrecords) + ")";
+        }
+    }
+    return {};
+}
+
 std::size_t expectedsize(const numbers& n) {
     return recordsoffset + static_cast<std::size_t>(n.numthings) * disksize<things>() +
            static_cast<std::size_t>(n.numlines) * disksize<linedefs>() +
@@ -83,7 +102,9 @@ bool within(T value, std::size_t count) {
 
 std::string changefilebase(const std::string& fname) { return uppercase(fname); }
 
-bool savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname, const std::string& descrip) {
+ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
+                                const std::string& descrip) {
+    if (std::string problem = oversizedkind(lv); !problem.empty()) return {std::move(problem)};
     saveinformation header = info;
     if (!descrip.empty()) {
         std::memset(header.description, 0, sizeof header.description);
@@ -111,7 +132,8 @@ bool savelevelthingst(const Level& lv, const saveinformation& info, const std::s
                          writerecords(out, lv.sectorlist) && writerecords(out, lv.sidelist);
     // The last block and the end marker go out here; a failure now still leaves a cut file.
     out.close();
-    return written && !out.fail();
+    if (written && !out.fail()) return {};
+    return {"Bad File Name.."};
 }
 
 ChangeFile readlevelthingst(const std::string& fname) {

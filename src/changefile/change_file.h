@@ -13,11 +13,23 @@ namespace torvek {
 // The base name a change file is saved under: fname upper-cased; the file is that plus ".tvk".
 std::string changefilebase(const std::string& fname);
 
+// What became of a change file save: true when the file was written whole, else problem is the
+// message to show.
+struct ChangeFileSave {
+    std::string problem;
+    explicit operator bool() const { return problem.empty(); }
+};
+
 // Writes the change file of lv under changefilebase(fname) + ".tvk": the header info (with its
 // description replaced by descrip when that is not empty), the level's counts, then its things,
-// lines, sectors and sides. False when the file could not be written completely; such a file is
-// left without its end marker, so it never loads as a change file.
-bool savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname, const std::string& descrip);
+// lines, sectors and sides.
+// A level with more than 32,767 records of a kind could never be loaded back: it is refused
+// before any file is opened, so an old file of that name stays as it was, and problem names the
+// kind and its count ("Not written: the level has 40000 things, more than a change file can hold
+// (32767)"). A file that could not be written completely gives "Bad File Name.."; it is left
+// without its end marker, so it never loads as a change file.
+ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
+                                const std::string& descrip);
 
 // A change file read and checked whole, before anything of the level is touched.
 struct ChangeFile {

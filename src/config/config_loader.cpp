@@ -1,6 +1,7 @@
 // torvek.cfg: a line-kind reader character by character, with the list limits guarded.
 #include "config/config_loader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -59,10 +60,41 @@ private:
     int line_ = 1;
 };
 
+// The values a setting may take. Numbers are taken as written only within these: a dot of a
+// radius of thousands of pixels makes every redraw of a large level take minutes.
+struct Range {
+    const char* what;
+    int lowest;
+    int highest;
+};
+
+// A dot of radius 8 is 17 pixels across, already wider than a monster at the usual zoom of the
+// 640 x 480 map; larger dots run into one another and hide the lines they stand on.
+constexpr Range kDotSize{"dot size", 0, 8};
+// The 16 colours of the map's palette.
+constexpr Range kColour{"colour", 0, 15};
+constexpr Range kThingType{"thing type", kLowestThingType, kHighestThingType};
+// Line types are 16-bit in a WAD; -1 would end the list of line colours early.
+constexpr Range kLineType{"line type", 0, 32767};
+constexpr Range kBackupSwitch{"automatic backup switch", 0, 1};
+// A level numbers at most 32,767 things, so no count beyond that can be placed.
+constexpr Range kRequiredCount{"required count", 0, 32767};
+
+// value, or the nearest value of range with a warning naming the line and the value used.
+int withinrange(int value, const Range& range, int line) {
+    const int used = std::clamp(value, range.lowest, range.highest);
+    if (used != value) {
+        consolewriteline("torvek.cfg line " + std::to_string(line) + ": " + range.what + " " +
+                         std::to_string(value) + " is outside " + std::to_string(range.lowest) + " to " +
+                         std::to_string(range.highest) + "; " + std::to_string(used) + " is used");
+    }
+    return used;
+}
+
 // An item of a protection or requirement rule: minus a thing type, or a class letter.
-int itemcode(const std::string& field) {
+int itemcode(const std::string& field, int line) {
     const int n = textnumber(field);
-    if (n != 0) return -n;
+    if (n != 0) return -withinrange(n, kThingType, line);
     return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
 }
 
@@ -105,13 +137,14 @@ bool loadconfig(Settings& settings) {
                 in.get();
                 const int n = textnumber(in.field('\n', false));
                 const int slot = d >= '0' && d <= '9' ? d - '0' : 0;
-                if (n != 0) settings.config.defaultobject[slot] = n;
+                // 0 is no type: it leaves the slot as it is.
+                if (n != 0) settings.config.defaultobject[slot] = withinrange(n, kThingType, line);
                 break;
             }
             case 'd': {
                 in.get();
                 const int n = textnumber(in.field('\n', false));
-                if (n != 0) settings.config.dotsize = n;
+                if (n != 0) settings.config.dotsize = withinrange(n, kDotSize, line);
                 break;
             }
             case 'c': {
@@ -122,7 +155,7 @@ bool loadconfig(Settings& settings) {
                     const int n = textnumber(in.field('\n', false));
                     if (lists.colors < kListLimit) {
                         settings.config.defaultcolor[lists.colors][0] = letter;
-                        settings.config.defaultcolor[lists.colors][1] = n;
+                        settings.config.defaultcolor[lists.colors][1] = withinrange(n, kColour, line);
                         ++lists.colors;
                     } else {
                         warnfull(lists, 0, "thing colours (co)", line);
@@ -131,8 +164,8 @@ bool loadconfig(Settings& settings) {
                     const int type = textnumber(in.field('=', true));
                     const int n = textnumber(in.field('\n', false));
                     if (lists.walls < kListLimit) {
-                        settings.config.defaultwallcolor[lists.walls][0] = type;
-                        settings.config.defaultwallcolor[lists.walls][1] = n;
+                        settings.config.defaultwallcolor[lists.walls][0] = withinrange(type, kLineType, line);
+                        settings.config.defaultwallcolor[lists.walls][1] = withinrange(n, kColour, line);
                         ++lists.walls;
                     } else {
                         warnfull(lists, 1, "line colours (cw)", line);
@@ -144,18 +177,18 @@ bool loadconfig(Settings& settings) {
                 const int kind = in.get();
                 if (kind == 's') {
                     in.get();
-                    const int code = itemcode(in.field('\n', true));
+                    const std::string item = in.field('\n', true);
                     if (lists.nomoves < kListLimit) {
-                        settings.config.nomove[lists.nomoves++] = code;
+                        settings.config.nomove[lists.nomoves++] = itemcode(item, line);
                     } else {
                         warnfull(lists, 2, "protected items (rs)", line);
                     }
                 } else if (kind == 'r') {
-                    const int code = itemcode(in.field('=', true));
+                    const std::string item = in.field('=', true);
                     const int count = textnumber(in.field('\n', true));
                     if (lists.requireds < kListLimit) {
-                        settings.config.required[lists.requireds][0] = code;
-                        settings.config.required[lists.requireds][1] = count;
+                        settings.config.required[lists.requireds][0] = itemcode(item, line);
+                        settings.config.required[lists.requireds][1] = withinrange(count, kRequiredCount, line);
                         ++lists.requireds;
                     } else {
                         warnfull(lists, 3, "required items (rr)", line);
@@ -167,7 +200,7 @@ bool loadconfig(Settings& settings) {
                 const int k = textnumber(in.field('=', true));
                 const int n = textnumber(in.field('\n', true));
                 if (k >= 0 && k < 3) {
-                    settings.config.autobackup[k] = n;
+                    settings.config.autobackup[k] = withinrange(n, kBackupSwitch, line);
                 } else {
                     consolewriteline("torvek.cfg line " + std::to_string(line) +
                                      ": there is no automatic backup " + std::to_string(k) +

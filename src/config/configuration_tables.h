@@ -10,6 +10,11 @@ namespace torvek {
 // two games have different sets of things.
 enum class Game { kDoom, kDoom2 };
 
+// The thing types of the games: every item DOOM and DOOM II know has a number in this range. The
+// type picker steps through it, and torvek.cfg's thing types are kept within it.
+constexpr int kLowestThingType = 1;
+constexpr int kHighestThingType = 3006;
+
 // The games an identity row's thing belongs to, as items.lst marks them.
 constexpr int kBothGames = 0;
 constexpr int kDoom2Only = 2;

@@ -35,10 +35,13 @@ bool askyes(helppage page) {
     return key == 'y' || key == 'Y';
 }
 
-// Writes the session's level as a change file, with the status texts of a save.
+// Writes the session's level as a change file, with the status texts of a save. A refusal is
+// only shown: what follows (the save into the WAD after its backup) goes on without the file.
 void writechange(const EditSession& session, const std::string& fname, const std::string& descrip) {
     writestatus("Please wait.. Compressing and saving file: " + changefilebase(fname));
-    if (!savelevelthingst(session.level(), session.saveinfo, fname, descrip)) refuse("Bad File Name..");
+    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip); !saved) {
+        refuse(saved.problem);
+    }
 }
 
 // A file without the change file's magic may be one of the 1.xx editors': its things replace

@@ -1,13 +1,13 @@
 // The thing type picker: a new type for the thing under the pointer, by key, motion or picture.
 #pragma once
 
+#include "config/configuration_tables.h"
 #include "editor/editor_state.h"
 
 namespace torvek {
 
-// Thing types the picker steps through; past either end it goes on at the other.
-constexpr int kLowestThingType = 1;
-constexpr int kHighestThingType = 3006;
+// The picker steps through kLowestThingType to kHighestThingType; past either end it goes on at
+// the other.
 
 // 'C' over a thing: steps its type through the types that have an identity, with Left and Right
 // (one), Up and Down (ten), sideways pointer motion (one a turn), the digits (the configured

@@ -1,6 +1,7 @@
 // Start-up in order: switches, the WAD, the pointer, configuration, directory, level, graphics.
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,7 @@ void backuprun(const Wad& wad) {
         Level lv = readleveldata(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
         // Before graphics the status texts go to the console as they are, without a line end.
         consolewrite("Please wait.. Compressing and saving file: " + changefilebase(slot.name));
-        if (!savelevelthingst(lv, info, slot.name, "Backup")) consolewrite("Bad File Name..");
+        if (const ChangeFileSave saved = savelevelthingst(lv, info, slot.name, "Backup"); !saved) consolewrite(saved.problem);
         resetlevellists(lv);
         consolewriteline("");
     }
@@ -90,7 +91,10 @@ void backuprun(const Wad& wad) {
 }  // namespace
 
 void savecrashrecovery(const EditSession& session) {
-    savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover");
+    // The heap is not to be trusted here: stdio only, as the heap check's own report.
+    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover"); !saved) {
+        std::fprintf(stdout, "%s\n", saved.problem.c_str());
+    }
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -251,7 +253,7 @@ protected:
         writechangefile(state);
         EXPECT_TRUE(backend.scriptdone());
     }
-    bool save(const std::string& name, const std::string& description = "") {
+    ChangeFileSave save(const std::string& name, const std::string& description = "") {
         return savelevelthingst(session.level(), session.saveinfo, name, description);
     }
 
@@ -504,7 +506,7 @@ TEST_F(ChangeFileTest, DamageIsNamedBeforeAnyQuestion) {
 
 TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
     smalllevel();
-    EXPECT_FALSE(save("nofolder/mine"));
+    EXPECT_EQ(save("nofolder/mine").problem, "Bad File Name..");
     // The name typed at 'W' holds at most 8 characters.
     write("nf/mine");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
@@ -514,6 +516,109 @@ TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
     out.str("");
     write("nf/empty");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
+}
+
+std::size_t entriesin(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// One record more than a change file can count, of each kind it counts: the reader would refuse
+// the file, so none is written and an old one stays as it was.
+TEST_F(ChangeFileTest, ALevelWithTooManyRecordsOfAKindIsNotWritten) {
+    struct Case {
+        const char* kind;
+        std::function<void(Level&)> grow;
+    };
+    const std::size_t over = 32768;
+    const Case cases[] = {
+        {"things", [&](Level& lv) { lv.thinglist.resize(over); }},
+        {"lines", [&](Level& lv) { lv.linelist.resize(over); }},
+        {"sectors", [&](Level& lv) { lv.sectorlist.resize(over); }},
+        {"sides", [&](Level& lv) { lv.sidelist.resize(over); }},
+        {"vertices", [&](Level& lv) { lv.vertexlist.resize(over); }},
+        {"segments", [&](Level& lv) { lv.seglist.resize(over); }},
+        {"nodes", [&](Level& lv) { lv.nodelist.resize(over); }},
+    };
+    const Bytes old = {'o', 'l', 'd', 0, 0xFF};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Level lv = smalllevelrecords();
+        c.grow(lv);
+        setlevel(std::move(lv));
+        const std::string message = std::string("Not written: the level has 32768 ") + c.kind +
+                                    ", more than a change file can hold (32767)";
+
+        std::filesystem::remove("BIG.tvk");
+        const std::size_t before = entriesin(".");
+        EXPECT_EQ(save("big").problem, message);
+        EXPECT_EQ(entriesin("."), before);  // not even an empty file
+
+        writeplain("BIG.tvk", old);
+        EXPECT_EQ(save("big", "Save Backup").problem, message);
+        EXPECT_EQ(readplain("BIG.tvk"), old);
+    }
+}
+
+// 32,767 records of every kind the file holds or counts: the file is written and reads back whole.
+TEST_F(ChangeFileTest, ALevelAtTheLimitOfEveryKindIsWrittenAndReadsBack) {
+    const int limit = 32767;
+    Level lv;
+    for (int i = 0; i < limit; ++i) {
+        const auto n = static_cast<std::int16_t>(i);
+        things t;
+        t.x = n;
+        t.type = 3001;
+        lv.thinglist.push_back(t);
+        linedefs l;
+        l.vertexa = n;
+        l.vertexb = static_cast<std::int16_t>(limit - 1 - i);
+        l.sidedef1 = n;
+        l.sidedef2 = -1;
+        lv.linelist.push_back(l);
+        sectors s;
+        s.flooralt = n;
+        lv.sectorlist.push_back(s);
+        sidedefs d;
+        d.x = n;
+        d.sector = n;
+        lv.sidelist.push_back(d);
+    }
+    lv.vertexlist.resize(limit);
+    lv.seglist.resize(limit);
+    lv.nodelist.resize(limit);
+    setlevel(lv);
+    const ChangeFileSave saved = save("edge");
+    ASSERT_TRUE(saved) << saved.problem;
+
+    const ChangeFile file = readlevelthingst("EDGE");
+    ASSERT_EQ(file.kind, ChangeFile::Kind::kChangeFile);
+    EXPECT_EQ(file.problem, "");
+    EXPECT_EQ(file.counts.numthings, limit);
+    EXPECT_EQ(file.counts.numlines, limit);
+    EXPECT_EQ(file.counts.numsectors, limit);
+    EXPECT_EQ(file.counts.numsidedefs, limit);
+    EXPECT_EQ(file.counts.numvertexs, limit);
+    EXPECT_EQ(file.counts.numssegs, limit);
+    EXPECT_EQ(file.counts.numnodes, limit);
+    EXPECT_EQ(changefilefit(file, lv), "");
+    ASSERT_EQ(file.thinglist.size(), lv.thinglist.size());
+    ASSERT_EQ(file.linelist.size(), lv.linelist.size());
+    ASSERT_EQ(file.sectorlist.size(), lv.sectorlist.size());
+    ASSERT_EQ(file.sidelist.size(), lv.sidelist.size());
+    // The first record read back other than it was written, or -1.
+    int different = -1;
+    for (std::size_t i = 0; i < lv.thinglist.size() && different < 0; ++i) {
+        const linedefs& a = file.linelist[i];
+        const linedefs& b = lv.linelist[i];
+        if (file.thinglist[i].x != lv.thinglist[i].x || file.thinglist[i].type != lv.thinglist[i].type ||
+            a.vertexa != b.vertexa || a.vertexb != b.vertexb || a.sidedef1 != b.sidedef1 || a.sidedef2 != b.sidedef2 ||
+            file.sectorlist[i].flooralt != lv.sectorlist[i].flooralt || file.sidelist[i].x != lv.sidelist[i].x ||
+            file.sidelist[i].sector != lv.sidelist[i].sector) {
+            different = static_cast<int>(i);
+        }
+    }
+    EXPECT_EQ(different, -1);
 }
 
 TEST_F(ChangeFileTest, AFullDiskLeavesAFileThatDoesNotLoad) {

@@ -82,7 +82,7 @@ TEST_F(ConfigLoaderTest, EmptyConfigurationLeavesEverythingOff) {
 
 TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
     std::string text;
-    for (int i = 0; i < 25; ++i) text += "co" + std::string(1, char('A' + i)) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 25; ++i) text += "co" + std::string(1, char('A' + i)) + "=" + std::to_string(i % 16) + "\n";
     text += "b7=1\n";
     ASSERT_TRUE(load(text));
     EXPECT_EQ(config.defaultcolor[18][0], 'S');
@@ -90,6 +90,82 @@ TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
     EXPECT_EQ(out.str(),
               "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
               "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+}
+
+// Each number is kept within what the editor can use: outside, the nearest such value is used
+// and one warning names the line and that value; inside, it is taken as written.
+TEST_F(ConfigLoaderTest, NumbersOutsideTheirRangeAreBroughtToTheNearestWithAWarning) {
+    using Field = int (*)(const configs&);
+    const Field dot = [](const configs& c) { return c.dotsize; };
+    const Field thingcolour = [](const configs& c) { return c.defaultcolor[0][1]; };
+    const Field linetype = [](const configs& c) { return c.defaultwallcolor[0][0]; };
+    const Field linecolour = [](const configs& c) { return c.defaultwallcolor[0][1]; };
+    const Field favourite0 = [](const configs& c) { return c.defaultobject[0]; };
+    const Field favourite3 = [](const configs& c) { return c.defaultobject[3]; };
+    const Field protect = [](const configs& c) { return c.nomove[0]; };
+    const Field requiretype = [](const configs& c) { return c.required[0][0]; };
+    const Field requirecount = [](const configs& c) { return c.required[0][1]; };
+    const Field backup0 = [](const configs& c) { return c.autobackup[0]; };
+    const Field backup2 = [](const configs& c) { return c.autobackup[2]; };
+    struct Case {
+        const char* line;
+        Field field;
+        int used;
+        const char* warning;  // after "torvek.cfg line 3: "; empty for none
+    };
+    const Case cases[] = {
+        {"d=100000", dot, 8, "dot size 100000 is outside 0 to 8; 8 is used"},
+        {"d=99999999999", dot, 8, "dot size 2147483647 is outside 0 to 8; 8 is used"},
+        {"d=-3", dot, 0, "dot size -3 is outside 0 to 8; 0 is used"},
+        {"coa=16", thingcolour, 15, "colour 16 is outside 0 to 15; 15 is used"},
+        {"coa=-1", thingcolour, 0, "colour -1 is outside 0 to 15; 0 is used"},
+        {"cw1=99", linecolour, 15, "colour 99 is outside 0 to 15; 15 is used"},
+        {"cw-1=4", linetype, 0, "line type -1 is outside 0 to 32767; 0 is used"},
+        {"cw40000=4", linetype, 32767, "line type 40000 is outside 0 to 32767; 32767 is used"},
+        {"i3=40000", favourite3, 3006, "thing type 40000 is outside 1 to 3006; 3006 is used"},
+        {"i0=-5", favourite0, 1, "thing type -5 is outside 1 to 3006; 1 is used"},
+        {"rs=5000", protect, -3006, "thing type 5000 is outside 1 to 3006; 3006 is used"},
+        {"rs=-7", protect, -1, "thing type -7 is outside 1 to 3006; 1 is used"},
+        {"rr9999=1", requiretype, -3006, "thing type 9999 is outside 1 to 3006; 3006 is used"},
+        {"rr2001=40000", requirecount, 32767, "required count 40000 is outside 0 to 32767; 32767 is used"},
+        {"rr2001=-2", requirecount, 0, "required count -2 is outside 0 to 32767; 0 is used"},
+        {"b0=2", backup0, 1, "automatic backup switch 2 is outside 0 to 1; 1 is used"},
+        {"b2=-1", backup2, 0, "automatic backup switch -1 is outside 0 to 1; 0 is used"},
+        // The ends of each range are taken as written.
+        {"d=8", dot, 8, ""},
+        {"d=1", dot, 1, ""},
+        {"coa=0", thingcolour, 0, ""},
+        {"coa=15", thingcolour, 15, ""},
+        {"cw0=15", linetype, 0, ""},
+        {"cw32767=0", linetype, 32767, ""},
+        {"cw32767=0", linecolour, 0, ""},
+        {"i3=1", favourite3, 1, ""},
+        {"i3=3006", favourite3, 3006, ""},
+        {"rs=1", protect, -1, ""},
+        {"rs=3006", protect, -3006, ""},
+        {"rrE=32767", requirecount, 32767, ""},
+        {"rr1=0", requirecount, 0, ""},
+        {"b0=1", backup0, 1, ""},
+        {"b2=0", backup2, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        out.str("");
+        ASSERT_TRUE(load(std::string("# two lines\n\n") + c.line + "\n"));
+        EXPECT_EQ(c.field(config), c.used);
+        EXPECT_EQ(out.str(), *c.warning == '\0' ? std::string() : std::string("torvek.cfg line 3: ") + c.warning + "\n");
+    }
+}
+
+// Two numbers of one line, each out of its range: each is brought in, with a warning of its own.
+TEST_F(ConfigLoaderTest, EachNumberOfALineIsCheckedOnItsOwn) {
+    ASSERT_TRUE(load("cw-1=20\n"));
+    EXPECT_EQ(config.defaultwallcolor[0][0], 0);
+    EXPECT_EQ(config.defaultwallcolor[0][1], 15);
+    EXPECT_EQ(config.defaultwallcolor[1][0], -1);  // the end mark follows
+    EXPECT_EQ(out.str(),
+              "torvek.cfg line 1: line type -1 is outside 0 to 32767; 0 is used\n"
+              "torvek.cfg line 1: colour 20 is outside 0 to 15; 15 is used\n");
 }
 
 TEST_F(ConfigLoaderTest, MissingConfigurationIsReported) {

@@ -1,16 +1,21 @@
 // 'W', 'L', the automatic backups and the crash save, through the editor on a small WAD.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../platform/platform_fixture.h"
 #include "changefile/compressed_stream.h"
 #include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
+#include "editor/editor_state.h"
+#include "editor/file_commands.h"
 #include "level/level.h"
 #include "level/wad.h"
 #include "platform/console.h"
@@ -69,6 +74,12 @@ protected:
         ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem, wad, lv, &group)) << problem;
         session.emplace(settings, &wad, std::move(lv), group);
         redirectconsole(nullptr, &sink);
+    }
+    // The level with its first thing copied until it has count things.
+    void growthings(std::size_t count) {
+        std::vector<things> list = session->level().thinglist;
+        list.resize(count, list.front());
+        session->replacethings(std::move(list));
     }
     void runeditor() {
         findlimits(session->level(), session->xyminmax);
@@ -142,6 +153,47 @@ TEST_F(FileCommandsTest, AutomaticBackupsAtStartOnEverySaveAndAtTheEnd) {
     EXPECT_EQ(descriptionof("START.tvk"), "Start Backup");
     EXPECT_EQ(descriptionof("BACKUP.tvk"), "Save Backup");
     EXPECT_EQ(descriptionof("QUIT.tvk"), "Quit Backup");
+}
+
+constexpr const char* kTooManyThings =
+    "Not written: the level has 32768 things, more than a change file can hold (32767)";
+
+// A change file of 32,768 things could never be loaded: 'W' says so, a second long, and writes
+// none. Without graphics the status line is the console, where the message can be read.
+TEST_F(FileCommandsTest, WriteOfALevelTooLargeForAChangeFileSaysWhyAndWritesNone) {
+    growthings(32768);
+    closegraph();
+    type("big\r");
+    type("\r");  // the description as it stands
+    EditorState state(*session);
+    const std::uint64_t start = backend.nowms();
+    writechangefile(state);
+    EXPECT_GE(backend.nowms() - start, 1000u);
+    EXPECT_NE(sink.str().find(kTooManyThings), std::string::npos);
+    EXPECT_EQ(sink.str().find("Bad File Name.."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("BIG.tvk"));
+}
+
+// 'S' of such a level: the backup change file is refused with its message, and the level still
+// goes into the WAD, which can hold that many things.
+TEST_F(FileCommandsTest, SaveOfALevelTooLargeForAChangeFileStillSavesTheWad) {
+    settings.config.autobackup[1] = 1;
+    growthings(32768);
+    closegraph();
+    EditorState state(*session);
+    savetowad(state);
+    EXPECT_NE(sink.str().find(kTooManyThings), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("BACKUP.tvk"));
+    EXPECT_FALSE(session->modified());
+
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+    std::string problem;
+    Wad saved;
+    Level lv;
+    ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem, saved, lv)) << problem;
+    ASSERT_EQ(lv.thinglist.size(), 32768u);
+    EXPECT_EQ(lv.thinglist.back().type, 3004);
 }
 
 TEST_F(FileCommandsTest, ADamagedHeapSavesTheLevelAsCrashAndEndsWithStatusOne) {
