@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -77,6 +78,86 @@ void enterraw() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) s.raw = true;
 }
 
+// A stand-in that every terminal prints, and the glyph the font draws in a console cell for a
+// character it has no shape for, so the terminal and the window show the same text.
+constexpr char kStandIn = '?';
+
+// Bytes a terminal may act on instead of printing: the C0 controls but the line feed that ends a
+// line, DEL, and the C1 controls, which a terminal in an 8-bit character set (the Linux console
+// without UTF-8, xterm under a Latin-1 locale) takes as single-byte ESC sequences: 0x9B is CSI.
+bool actsonterminal(unsigned char c) { return (c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
+// The length of the well-formed UTF-8 sequence that starts text, 0 when none does. Overlong forms
+// and surrogates are not well formed, so they cannot smuggle a C1 code point past the check.
+std::size_t utf8length(std::string_view text) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// A terminal shows text in the character set the locale names, as other programs printing to it
+// assume: the first of LC_ALL, LC_CTYPE and LANG that is set decides.
+bool utf8locale() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        std::string name;
+        for (const char* p = value; *p != '\0'; ++p) {
+            if (*p != '-') name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        }
+        return name.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// Text from files (lump names, configuration lines, typed file names) as a terminal prints it and
+// cannot act on: each byte it could act on becomes the stand-in. Under a UTF-8 locale a letter's
+// bytes are kept whole even where they fall in 0x80..0x9F, and a C1 control written as the two
+// bytes of U+0080..U+009F, which UTF-8 terminals obey, becomes one stand-in. Elsewhere every byte
+// in 0x80..0x9F goes, since an 8-bit terminal obeys it whatever precedes it.
+std::string terminaltext(std::string_view text) {
+    const bool utf8 = utf8locale();
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (utf8 && c >= 0x80) {
+            if (const std::size_t length = utf8length(text.substr(i)); length > 0) {
+                const bool c1 = c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+                if (c1) {
+                    safe += kStandIn;
+                } else {
+                    safe.append(text.substr(i, length));
+                }
+                i += length;
+                continue;
+            }
+        }
+        safe += actsonterminal(c) ? kStandIn : text[i];
+        ++i;
+    }
+    return safe;
+}
+
 void drawongraphics(std::string_view text) {
     ConsoleState& s = state();
     const int cols = consolecolumns();
@@ -108,9 +189,10 @@ void consolewrite(std::string_view text) {
         return;
     }
     std::ostream& out = output();
-    out << text;
+    out << terminaltext(text);
     out.flush();
-    if (currentscreen().active()) drawongraphics(text);  // the window's text screen
+    // The window's text screen draws every byte but a line end in its cell, so it gets them all.
+    if (currentscreen().active()) drawongraphics(text);
 }
 
 void consolewriteline(std::string_view text) {

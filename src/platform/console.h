@@ -8,6 +8,9 @@ namespace torvek {
 
 // Writes text at the console cursor. While a graphics mode is set the text is drawn on the
 // graphics screen in the cell of the cursor instead, as a PC's video BIOS does.
+// Much of the text comes from files, so a byte the terminal would act on instead of printing
+// (a control other than the line feed, DEL, a C1 control) reaches the terminal as '?'; under a
+// UTF-8 locale the bytes of other letters are kept. The window draws every byte in its cell.
 void consolewrite(std::string_view text);
 void consolewriteline(std::string_view text);
 

@@ -222,6 +222,27 @@ TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing)
     }
 }
 
+// A lump name is eight bytes of any value; the console shows the name and cannot be made to act.
+TEST_F(WadDirectoryTest, ALumpNamedAsATerminalCommandIsReportedAsText) {
+    const std::string hostile = "\x1b[2J";
+    WadBuilder built("PWAD");
+    built.lump("PLAYPAL", bytesof(768)).lump(hostile, bytesof(4)).level("E1M1");
+    std::vector<std::uint8_t> bytes = built.build();
+    std::string problem;
+    ASSERT_TRUE(readwad(save(bytes), problem)) << problem;
+    EXPECT_EQ(entryname(wad.objects[1].nameobject), hostile) << "the name itself is kept";
+    const std::vector<std::string> lines = reportlines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Name of object is ?[2J"), lines.end());
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+
+    // Refused, the file's problem names the entry, and the console shows that name as text too.
+    poke32(bytes, direntry(bytes, 1) + 4, 1 << 24);
+    EXPECT_FALSE(readwad(save(bytes), problem));
+    consolewriteline(problem);
+    EXPECT_NE(out.str().find("directory entry 1 (?[2J) lies outside the file"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
 TEST_F(WadDirectoryTest, FreedoomIsReadByName) {
     std::ifstream probe(kFreedoomWadPath, std::ios::binary);
     if (!probe) GTEST_SKIP() << "freedoom1.wad is not installed";

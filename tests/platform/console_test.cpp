@@ -1,11 +1,15 @@
 // Console number input, key reads at the end of input, output, and the random generator.
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/random_generator.h"
+#include "platform_fixture.h"
 
 namespace torvek {
 namespace {
@@ -64,6 +68,114 @@ TEST_F(ConsoleTest, OutputGoesToTheConsoleWithoutCursorCodesWhenNotATerminal) {
     consoleclear();
     consolecursoroff();
     EXPECT_EQ(out.str(), "Loading Episode 2 Level 3\n");
+}
+
+// Sets LC_ALL for one test and puts back what was there.
+class LocaleForTest {
+public:
+    explicit LocaleForTest(const char* locale) {
+        if (const char* was = std::getenv("LC_ALL")) saved_ = was;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleForTest() {
+        if (saved_) {
+            setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    LocaleForTest(const LocaleForTest&) = delete;
+    LocaleForTest& operator=(const LocaleForTest&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct TerminalCase {
+    std::string text;
+    std::string bytelocale;  // as written under a locale of single-byte characters
+    std::string utf8locale;  // as written under a UTF-8 locale
+};
+
+// Writes each text with consolewrite and again with consolewriteline, under each locale.
+void expectwritten(std::ostringstream& out, const std::vector<TerminalCase>& cases) {
+    for (const char* locale : {"C", "en_US.UTF-8"}) {
+        LocaleForTest set(locale);
+        for (const TerminalCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << locale << " " << testing::PrintToString(c.text));
+            const std::string& safe = std::string(locale) == "C" ? c.bytelocale : c.utf8locale;
+            out.str("");
+            consolewrite(c.text);
+            consolewriteline(c.text);
+            EXPECT_EQ(out.str(), safe + safe + "\n");
+        }
+    }
+}
+
+TEST_F(ConsoleTest, BytesATerminalWouldActOnAreWrittenAsQuestionMarks) {
+    redirectconsole(nullptr, &out);
+    const std::vector<TerminalCase> cases = {
+        {"\x1b[2J", "?[2J", "?[2J"},                           // clear the screen
+        {"E1M1\x1b[31mred", "E1M1?[31mred", "E1M1?[31mred"},  // colour
+        {"\x1b]0;title\x07", "?]0;title?", "?]0;title?"},      // window title, ended by BEL
+        {"ring\a", "ring?", "ring?"},
+        {"ab\bc", "ab?c", "ab?c"},
+        {"keep\roverwrite", "keep?overwrite", "keep?overwrite"},
+        {std::string("NU\0L", 4), "NU?L", "NU?L"},
+        {"tab\there", "tab?here", "tab?here"},
+        {"del\x7f", "del?", "del?"},
+        {"\x9b" "2J", "?2J", "?2J"},          // CSI of an 8-bit terminal
+        {"\x85\x90\x9d", "???", "???"},      // NEL, DCS, OSC
+        {"\xc2\x9b" "2J", "\xc2?2J", "?2J"},  // U+009B, CSI of a UTF-8 terminal
+        {"\xe0\x82\x9b" "2J", "\xe0??2J", "\xe0??2J"},  // an overlong U+009B is no letter
+    };
+    expectwritten(out, cases);
+}
+
+TEST_F(ConsoleTest, PrintableTextLineEndsAndLettersAreWrittenAsTheyAre) {
+    redirectconsole(nullptr, &out);
+    const std::vector<TerminalCase> cases = {
+        {"Name of object is PLAYPAL", "Name of object is PLAYPAL", "Name of object is PLAYPAL"},
+        {" !~{}[]|\\", " !~{}[]|\\", " !~{}[]|\\"},
+        {"two\nlines\n", "two\nlines\n", "two\nlines\n"},
+        {"", "", ""},
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},  // no byte of \xc3\xa9 is a C1 control
+        {"caf\xe9", "caf\xe9", "caf\xe9"},              // Latin-1, not UTF-8
+        // The second byte of U+00DC and of U+20AC are C1 controls to an 8-bit terminal.
+        {"\xc3\x9c" "ber.wad", "\xc3?ber.wad", "\xc3\x9c" "ber.wad"},
+        {"5\xe2\x82\xac", "5\xe2?\xac", "5\xe2\x82\xac"},
+    };
+    expectwritten(out, cases);
+}
+
+TEST_F(ConsoleTest, AC1ControlSplitOverTwoWritesIsStillReplaced) {
+    LocaleForTest set("C.UTF-8");
+    redirectconsole(nullptr, &out);
+    consolewrite("\xc2");
+    consolewrite("\x9b" "2J");
+    EXPECT_EQ(out.str(), "\xc2?2J");
+}
+
+using ConsoleScreenTest = PlatformTest;
+
+// The window draws each byte in its text cell and acts on none, so it is given the bytes as they
+// are; a byte without a glyph shows the font's question mark, as the terminal shows it.
+TEST_F(ConsoleScreenTest, AGraphicsModeDrawsTheTextAsTheTerminalShowsIt) {
+    std::ostringstream out;
+    redirectconsole(nullptr, &out);
+    startvga();
+    const auto drawn = [](const std::string& text) {
+        currentscreen().fill(0);
+        consolegotoxy(1, 1);
+        consolewrite(text);
+        return litpixels();
+    };
+    const std::set<Pixel> hostile = drawn("\x1b[2J\x7f\x9b" "A");
+    const std::set<Pixel> shown = drawn("?[2J??A");
+    redirectconsole(nullptr, nullptr);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(hostile, shown);
 }
 
 TEST(RandomGenerator, ASeedGivesTheSameSequenceInRange) {
