@@ -153,7 +153,7 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
                              flushfolder(journalname, problem);
         if (!written) {
             if (exists(journalname)) removefile(journalname, ignored);
-            problem += "; " + fname + " is as it was";
+            problem = fname + " is as it was: " + problem;
             return false;
         }
     }
@@ -169,15 +169,15 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
 
     std::string why;
     if (!rollback(wad, j, why)) {
-        problem += "; putting " + fname + " back failed too (" + why + "): " + journalname +
-                   " keeps the old bytes, and the next start of TORVEK on it puts them back";
+        problem = fname + " holds part of the save, and the next start of TORVEK on it puts it back (" + problem +
+                  "; putting it back failed too: " + why + ")";
         return false;
     }
     if (exists(journalname) && !removefile(journalname, why)) {
-        problem += "; " + fname + " was put back as it was, but " + journalname + " could not be removed (" + why + ")";
+        problem = fname + " is as it was, but " + journalname + " could not be removed (" + why + "): " + problem;
         return false;
     }
-    problem += "; " + fname + " is as it was";
+    problem = fname + " is as it was: " + problem;
     return false;
 }
 

@@ -72,7 +72,7 @@ bool WadFile::length(std::int64_t& size, std::string& problem) {
 
 bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
                       std::string& problem) {
-    const std::string where = "could not write " + what + " at offset " + number(at) + " of " + name_;
+    const std::string where = "could not write " + what + " at offset " + number(at);
     if (faulted("write")) return failed(where, problem);
     std::size_t done = 0;
     while (done < bytes.size()) {
