@@ -1,11 +1,14 @@
 // A table of fixed-size records kept in a temporary file, with a window of them held in memory.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +26,12 @@ namespace torvek {
 // the program with exit code 1. Defined beside the two tables, in disk_tables.cpp.
 [[noreturn]] void errMsg(const char* text);
 
-// The trace log "debug.dbg" beside the tables' temporary files. Tables made in the same folder
-// share one open stream: the first one empties the file and opens it, and it stays open while any
-// of them lives, so the lines of all tables land one after another instead of each table's own
-// stream writing over the others'. Tables made in another folder have the log of that folder.
+// The trace log "debug.dbg" in the folder where tables make their files. Tables made in the same
+// folder share one open stream: the first one empties the file and opens it, and it stays open
+// while any of them lives, so the lines of all tables land one after another instead of each
+// table's own stream writing over the others'. Tables made in another folder have the log of that
+// folder. Unlike the tables' files it keeps its name and stays after the program: it is for the
+// user to read.
 class DskTraceLog {
 public:
     static constexpr const char* kName = "debug.dbg";
@@ -82,8 +87,14 @@ public:
     // level whose records all fit is read and drawn without moving the window again.
     void widen(int records);
 
-    std::fstream file;
+    // The table's file, made in the current folder. Its name is removed as soon as it is made:
+    // the file then lives exactly as long as a process holds it open, and the kernel frees it
+    // however the program ends, killed included, so no file is ever left in the user's folder.
+    // Everything the table does with its file goes through this descriptor.
+    int fd = -1;
     std::ofstream& debugfile;
+    // The name the file was made under, for the trace log; once the table is built it names
+    // nothing, and opening it would make another file.
     char pathname[128];
     char debugname[128];
     T* data = nullptr;
@@ -91,60 +102,133 @@ public:
     int memsize = 0;
     int memstart = 0;
     int increaseSize = 0;
-    int counter = 0;
-    // The process that made the file. A copy of the table in a forked child process must leave
-    // the file to its maker, or the child's exit would delete it under the running parent.
+    // The process whose file `fd` is. A forked child inherits the descriptor and so shares the
+    // very file of its maker: a record the child wrote would change the maker's table under it.
+    // The child's copy of the table therefore takes a file of its own before it first writes.
     pid_t owner = 0;
 
 private:
     // Byte position of a record; in 64 bits, so tables of more than 2 GB still find their records.
-    static std::streamoff place(int indx) {
-        return static_cast<std::streamoff>(indx) * static_cast<std::streamoff>(sizeof(T));
+    static off_t place(int indx) {
+        return static_cast<off_t>(indx) * static_cast<off_t>(sizeof(T));
     }
-    void checkwrite() {
-        if (file.fail()) errMsg("Not enough room on HD for Virtual Mem");
+    static int makeunnamedfile(char* name);
+    static void writebytes(int to, const char* bytes, std::size_t count, off_t at);
+    static void readbytes(int from, char* bytes, std::size_t count, off_t at);
+    void writerecords(int first, const T* records, int count) {
+        writebytes(fd, reinterpret_cast<const char*>(records),
+                   static_cast<std::size_t>(count) * sizeof(T), place(first));
     }
-    // Buffered records reach the disk only on a flush, so a full disk is found here, in the
-    // operation that wrote them, rather than later at a seek whose failure would go unnoticed.
-    void flushwrites() {
-        file.flush();
-        checkwrite();
+    void readrecords(int first, T* records, int count) {
+        readbytes(fd, reinterpret_cast<char*>(records), static_cast<std::size_t>(count) * sizeof(T),
+                  place(first));
     }
+    void writeblank(int first, int count, const char* outofmemory);
+    void ownfile();
 };
+
+// Makes the file in the current folder and removes its name at once; returns its descriptor, or
+// -1 with errno telling why.
+template <class T>
+int DskArray<T>::makeunnamedfile(char* name) {
+    std::strcpy(name, "TXXXXXX");
+    // Every signal that can be held off waits from the making of the name to its removal, so no
+    // ending but SIGKILL can fall between the two and leave the name behind.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    // mkostemp picks the name and creates the file in one step, so no other program can take the
+    // name in between; close-on-exec keeps a program started from this one from holding the file.
+    int made = ::mkostemp(name, O_CLOEXEC);
+    if (made >= 0 && ::unlink(name) != 0) {
+        const int err = errno;
+        ::close(made);
+        errno = err;
+        made = -1;
+    }
+    const int err = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    return made;
+}
+
+template <class T>
+void DskArray<T>::writebytes(int to, const char* bytes, std::size_t count, off_t at) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(to, bytes, count, at);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that stops short has reached the end of the disk or of the file size allowed;
+        // the write of the rest then fails with the reason.
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) errMsg("Not enough room on HD for Virtual Mem");
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        at += n;
+    }
+}
+
+template <class T>
+void DskArray<T>::readbytes(int from, char* bytes, std::size_t count, off_t at) {
+    while (count > 0) {
+        const ssize_t n = ::pread(from, bytes, count, at);
+        if (n < 0 && errno == EINTR) continue;
+        // The table reads only records it wrote, so a file that ends before them has lost them.
+        if (n == 0) errno = EIO;
+        if (n <= 0) errMsg("DskArray: can't read tmp file");
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        at += n;
+    }
+}
+
+// Blank records go out a block at a time rather than one system call each.
+template <class T>
+void DskArray<T>::writeblank(int first, int count, const char* outofmemory) {
+    constexpr int kBlock = 4096;
+    const int block = std::clamp(count, 1, kBlock);
+    T* blank = new (std::nothrow) T[static_cast<std::size_t>(block)]();
+    if (blank == nullptr) errMsg(outofmemory);
+    for (int done = 0; done < count; done += block) {
+        writerecords(first + done, blank, std::min(block, count - done));
+    }
+    delete[] blank;
+}
+
+// In the process that made the file, nothing to do. In a forked child, the records are copied to
+// a file of the child's own, and the maker's file is never written by the child.
+template <class T>
+void DskArray<T>::ownfile() {
+    if (owner == ::getpid()) return;
+    char name[sizeof pathname];
+    const int own = makeunnamedfile(name);
+    if (own < 0) errMsg("DskArray: can't open tmp file");
+    char buffer[1 << 14];
+    for (off_t at = 0, end = place(size); at < end;) {
+        const auto n = static_cast<std::size_t>(std::min<off_t>(sizeof buffer, end - at));
+        readbytes(fd, buffer, n, at);
+        writebytes(own, buffer, n, at);
+        at += static_cast<off_t>(n);
+    }
+    // Gives up only this process's hold on the maker's file.
+    ::close(fd);
+    fd = own;
+    std::strcpy(pathname, name);
+    owner = ::getpid();
+}
 
 template <class T>
 DskArray<T>::DskArray(int sz, int msz, int incr) : debugfile(DskTraceLog::acquire()), owner(::getpid()) {
-    std::strcpy(pathname, "TXXXXXX");
     std::strcpy(debugname, DskTraceLog::kName);
-    // mkstemp picks the name and creates the file in one step, so no other program can take the
-    // name in between.
-    const int fd = ::mkstemp(pathname);
-    if (fd >= 0) {
-        ::close(fd);
-        file.open(pathname, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!file.is_open()) {
-            const int err = errno;
-            std::remove(pathname);
-            errno = err;
-        }
-    }
-    if (!file.is_open()) errMsg("DskArray: can't open tmp file");
+    fd = makeunnamedfile(pathname);
+    if (fd < 0) errMsg("DskArray: can't open tmp file");
 
     size = sz;
     memsize = msz;
     increaseSize = incr;
     memstart = 0;
 
-    T* blank = new (std::nothrow) T();
-    if (blank == nullptr) errMsg("DskArray Constructor: Out of memory ");
-    file.seekp(0);
-    for (counter = 0; counter < size; ++counter) {
-        file.write(reinterpret_cast<const char*>(blank), sizeof(T));
-        checkwrite();
-    }
-    flushwrites();
+    writeblank(0, size, "DskArray Constructor: Out of memory ");
     debugfile << "Created virtual disk file " << pathname << "with size of " << size << std::endl;
-    delete blank;
 
     data = new (std::nothrow) T[memsize]();
     if (data == nullptr) errMsg("DskArray Constructor: Out of memory ");
@@ -160,37 +244,23 @@ T& DskArray<T>::operator[](int indx) {
 
 template <class T>
 void DskArray<T>::increase() {
-    T* blank = new (std::nothrow) T();
-    if (blank == nullptr) errMsg("DskArray Increase : Out of memory ");
-    file.seekp(0, std::ios::end);
-    for (counter = 0; counter < increaseSize; ++counter) {
-        file.write(reinterpret_cast<const char*>(blank), sizeof(T));
-        checkwrite();
-    }
-    flushwrites();
+    ownfile();
+    writeblank(size, increaseSize, "DskArray Increase : Out of memory ");
     size += increaseSize;
     debugfile << "Increase size to " << size << std::endl;
-    delete blank;
 }
 
 template <class T>
 void DskArray<T>::swop(int indx) {
+    ownfile();
     // Every slot goes back, changed or not: the window does not track which records were written.
-    file.seekp(place(memstart));
-    for (counter = 0; counter < memsize; ++counter) {
-        file.write(reinterpret_cast<const char*>(&data[counter]), sizeof(T));
-        checkwrite();
-    }
-    flushwrites();
+    writerecords(memstart, data, memsize);
     debugfile << "Swopping with memstart " << memstart << std::endl;
 
     // The window starts at the record asked for, unless that would take it past the file's end.
     const int f = std::min(indx, size - memsize);
     if (f < 0 || f >= size) errMsg("DskArray: Indexing Error\n");
-    file.seekg(place(f));
-    for (counter = 0; counter < memsize; ++counter) {
-        file.read(reinterpret_cast<char*>(&data[counter]), sizeof(T));
-    }
+    readrecords(f, data, memsize);
     debugfile << "Reading at index " << f << std::endl;
     memstart = f;
 }
@@ -201,16 +271,9 @@ void DskArray<T>::widen(int records) {
     if (records <= memsize) return;
     T* wider = new (std::nothrow) T[static_cast<std::size_t>(records)]();
     if (wider == nullptr) errMsg("DskArray Increase : Out of memory ");
-    file.seekp(place(memstart));
-    for (counter = 0; counter < memsize; ++counter) {
-        file.write(reinterpret_cast<const char*>(&data[counter]), sizeof(T));
-        checkwrite();
-    }
-    flushwrites();
-    file.seekg(place(0));
-    for (counter = 0; counter < records; ++counter) {
-        file.read(reinterpret_cast<char*>(&wider[counter]), sizeof(T));
-    }
+    ownfile();
+    writerecords(memstart, data, memsize);
+    readrecords(0, wider, records);
     delete[] data;
     data = wider;
     memsize = records;
@@ -220,11 +283,11 @@ void DskArray<T>::widen(int records) {
 
 template <class T>
 DskArray<T>::~DskArray() {
-    file.close();
-    if (owner == ::getpid()) {
-        if (std::remove(pathname) != 0) errMsg("Can't close temp file");
-        debugfile << "Closed temp" << std::endl;
-    }
+    // Closing ends this process's hold on the file, which the kernel frees once no process holds
+    // it. A forked child that never wrote closes its hold on its maker's file, which lives on.
+    const bool made = owner == ::getpid();
+    if (::close(fd) != 0 && made) errMsg("Can't close temp file");
+    if (made) debugfile << "Closed temp" << std::endl;
     DskTraceLog::release(debugfile);
     delete[] data;
 }

@@ -16,7 +16,7 @@ DskArray<nodes> node(1000, 1000, 15);
 void errMsg(const char* text) {
     const int err = errno;
     std::fprintf(stderr, "%s: %s\n", text, std::strerror(err));
-    // The exit below destroys the tables, and a table whose file cannot be removed calls here
+    // The exit below destroys the tables, and a table whose file cannot be closed calls here
     // again; that second call ends the program at once instead of starting another exit.
     static bool ending = false;
     if (ending) {

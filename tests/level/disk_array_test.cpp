@@ -1,5 +1,8 @@
 // The disk-backed table: its window, its growth, its file, its trace log and its fatal failures.
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,20 +66,43 @@ std::vector<int> values(T r) {
     return c.out;
 }
 
-// The records a table's file holds, read past the table.
+struct stat filestat(int fd) {
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0) << "descriptor " << fd << ": " << std::strerror(errno);
+    return st;
+}
+
+// The bytes a table's file holds, read past the table through its descriptor: the file has no
+// name to open.
 template <class T>
-std::vector<T> filerecords(DskArray<T>& t) {
-    t.file.flush();
-    std::ifstream in(t.pathname, std::ios::binary);
-    std::vector<T> records(static_cast<std::size_t>(fs::file_size(t.pathname) / sizeof(T)));
-    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(T)));
-    EXPECT_TRUE(in) << "cannot read " << t.pathname;
+std::string filebytes(const DskArray<T>& t) {
+    std::string bytes(static_cast<std::size_t>(filestat(t.fd).st_size), '\0');
+    EXPECT_EQ(::pread(t.fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()))
+        << "cannot read the file of " << t.pathname;
+    return bytes;
+}
+
+template <class T>
+std::vector<T> filerecords(const DskArray<T>& t) {
+    const std::string bytes = filebytes(t);
+    std::vector<T> records(bytes.size() / sizeof(T));
+    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
     return records;
 }
 
 template <class T>
 std::uintmax_t filesize(const DskArray<T>& t) {
-    return fs::file_size(t.pathname);
+    return static_cast<std::uintmax_t>(filestat(t.fd).st_size);
+}
+
+// Whether a descriptor of this process still holds the file, named or not.
+bool heldbythisprocess(const struct stat& file) {
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) != 0) continue;
+        if (st.st_dev == file.st_dev && st.st_ino == file.st_ino) return true;
+    }
+    return false;
 }
 
 bool startswith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
@@ -145,7 +172,16 @@ TYPED_TEST(DskArrayRecords, NewTableFillsItsFileInTheCurrentFolder) {
     ASSERT_EQ(name.size(), 7u);
     EXPECT_EQ(name[0], 'T');
     EXPECT_NE(name, "TXXXXXX");
-    EXPECT_TRUE(fs::exists(this->folder_ / name));
+    // The file is there, on the disk of the current folder, but that name is already gone from
+    // the folder: nothing of the table's can be left there, however the program ends.
+    const struct stat file = filestat(t.fd);
+    struct stat folder {};
+    ASSERT_EQ(::stat(this->folder_.c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISREG(file.st_mode));
+    EXPECT_EQ(file.st_nlink, 0u);
+    EXPECT_EQ(file.st_dev, folder.st_dev);
+    EXPECT_FALSE(fs::exists(this->folder_ / name));
+    EXPECT_TRUE(this->folderfiles().empty());
     EXPECT_EQ(filesize(t), sz * sizeof(TypeParam));
 
     EXPECT_EQ(this->trace(), std::vector<std::string>{createdline(t.pathname, sz)});
@@ -316,7 +352,8 @@ TEST_F(DskArrayTest, TablesWriteTheirLinesToOneTraceLogInTurn) {
         DskArray<nodes> b(20, 10, 5);
         first = a.pathname;
         second = b.pathname;
-        EXPECT_NE(first, second);
+        // Two files, told apart by their inodes: once removed, a name may in principle come again.
+        EXPECT_NE(filestat(a.fd).st_ino, filestat(b.fd).st_ino);
         a[1000].x = 1;
         b[22].x = 2;
         b[0].x = 3;
@@ -339,12 +376,21 @@ TEST_F(DskArrayTest, TablesWriteTheirLinesToOneTraceLogInTurn) {
 
 TEST_F(DskArrayTest, TempFileLivesExactlyAsLongAsItsTable) {
     std::string name;
+    struct stat file {};
     {
         DskArray<nodes> t(1000, 1000, 15);
         name = t.pathname;
+        t[3].x = 4;
         t[3000].x = 5;
-        EXPECT_TRUE(fs::exists(folder_ / name));
+        file = filestat(t.fd);
+        EXPECT_EQ(file.st_nlink, 0u);
+        EXPECT_TRUE(heldbythisprocess(file));
+        // Both records went through the file and come back from it.
+        EXPECT_EQ(t[3].x, 4);
+        EXPECT_EQ(filerecords(t).at(3000).x, 5);
+        EXPECT_EQ(t[3000].x, 5);
     }
+    EXPECT_FALSE(heldbythisprocess(file));
     EXPECT_FALSE(fs::exists(folder_ / name));
     EXPECT_TRUE(folderfiles().empty());
     ASSERT_FALSE(trace().empty());
@@ -392,12 +438,12 @@ TEST_F(DskArrayTest, FatalFailuresReportTheErrorAndEndWithStatusOne) {
              t[1000].x = 1;
          },
          "Not enough room on HD for Virtual Mem: File too large\n"},
-        {"temp file cannot be deleted",
+        {"temp file cannot be closed",
          [] {
              DskArray<vertexs> t(10, 10, 5);
-             std::remove(t.pathname);
+             ::close(t.fd);
          },
-         "Can't close temp file: No such file or directory\n"},
+         "Can't close temp file: Bad file descriptor\n"},
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer reports a failed allocation itself
         {"no memory for the window",
          [] {
@@ -411,6 +457,8 @@ TEST_F(DskArrayTest, FatalFailuresReportTheErrorAndEndWithStatusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(c.action(), ::testing::ExitedWithCode(1), c.message);
+        // However the table failed, and whether or not it was destroyed, no file of it is left.
+        EXPECT_TRUE(folderfiles().empty());
     }
 }
 
@@ -432,45 +480,186 @@ TEST_F(DskArrayTest, TablesFailingWhileTheProgramEndsStillEndIt) {
         {
             static DskArray<vertexs> a(10, 10, 5);
             static DskArray<nodes> b(10, 10, 5);
-            std::remove(a.pathname);
-            std::remove(b.pathname);
+            ::close(a.fd);
+            ::close(b.fd);
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "Can't close temp file: No such file or directory\n"
-        "Can't close temp file: No such file or directory\n");
+        "Can't close temp file: Bad file descriptor\n"
+        "Can't close temp file: Bad file descriptor\n");
+    EXPECT_TRUE(folderfiles().empty());
 }
 
 TEST_F(DskArrayTest, ForkedCopyLeavesTheFilesToTheProcessThatMadeThem) {
     DskArray<vertexs> t(10, 10, 5);
     t[3].x = 9;
-    // The child goes back to where the program's own tables made their files and ends through
-    // exit, which destroys its copies of those tables and of none of the local ones.
+    t[20].x = 7;  // moves the window past record 3, which is then only in the file
+    ASSERT_EQ(t.memstart, 15);
+    const std::string local = filebytes(t);
+    const std::string vertices = filebytes(vertex), bspnodes = filebytes(node);
+    const int localsize = t.size, vertexsize = vertex.size, nodesize = node.size;
+    // The child inherits the open files of this process. It writes and grows its copies of this
+    // table and of the program's own and reads its writes back, then goes back to where the
+    // program's tables were made and ends through exit, which destroys its copies of those
+    // tables and of none of the local ones.
     EXPECT_EXIT(
         {
+            t[3].x = 100;
+            t[40].x = 1;
+            const int far = vertex.size + 100;
+            vertex[far].x = 2;
+            node[node.size + 100].x = 3;
+            node[0].x = 4;
+            std::fprintf(stderr, "child reads %d %d %d\n", t[3].x, vertex[far].x, node[0].x);
             fs::current_path(home_);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(fs::exists(home_ / vertex.pathname));
-    EXPECT_TRUE(fs::exists(home_ / node.pathname));
-    EXPECT_TRUE(fs::exists(folder_ / t.pathname));
+        ::testing::ExitedWithCode(0), "child reads 100 2 4\n");
+    for (const auto& [name, now, before] : {std::tuple{"local", filebytes(t), local},
+                                            std::tuple{"vertex", filebytes(vertex), vertices},
+                                            std::tuple{"node", filebytes(node), bspnodes}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(now.size(), before.size());
+        EXPECT_TRUE(now == before) << "the child wrote into this process's file";
+    }
+    EXPECT_EQ(t.size, localsize);
+    EXPECT_EQ(vertex.size, vertexsize);
+    EXPECT_EQ(node.size, nodesize);
     EXPECT_EQ(t[3].x, 9);
+    EXPECT_EQ(t[20].x, 7);
+    // The child's own file, made in this folder when it first wrote, went with the child.
+    EXPECT_TRUE(folderfiles().empty());
     for (const std::string& line : trace()) EXPECT_NE(line, "Closed temp");
 }
 
+// Ended by a signal, a process runs no destructor of its tables, yet leaves no file: the files
+// have no name from the start, and the kernel frees them with the process.
+TEST_F(DskArrayTest, AProcessEndedByASignalLeavesNoFile) {
+    struct Case {
+        const char* what;
+        int signal;
+    };
+    const Case cases[] = {
+        {"killed by another process", SIGKILL},
+        {"ended by the kernel at the file size limit", SIGXFSZ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // not left waiting should this test stop early
+            DskArray<vertexs> a(1000, 1000, 15);
+            DskArray<nodes> b(20, 10, 5);
+            a[3000].x = 1;
+            b[100].x = 2;
+            const int fds[2] = {a.fd, b.fd};
+            if (::write(report[1], fds, sizeof fds) != static_cast<ssize_t>(sizeof fds)) ::_exit(2);
+            if (c.signal == SIGXFSZ) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit nocore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &nocore);
+                const rlim_t full = static_cast<rlim_t>(b.size) * sizeof(nodes);
+                const rlimit small{full, full};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                b[b.size].x = 3;
+                ::_exit(2);
+            }
+            for (;;) ::pause();
+        }
+        ::close(report[1]);
+        int fds[2] = {-1, -1};
+        const ssize_t got = ::read(report[0], fds, sizeof fds);
+        ::close(report[0]);
+        EXPECT_EQ(got, static_cast<ssize_t>(sizeof fds));
+        if (c.signal == SIGKILL) {
+            // While the child lives, its files are open in this folder with no name.
+            for (const int fd : fds) {
+                char link[PATH_MAX] = {};
+                const std::string at =
+                    "/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd);
+                EXPECT_GT(::readlink(at.c_str(), link, sizeof link - 1), 0) << at;
+                const std::string target = link;
+                EXPECT_TRUE(startswith(target, folder_.string() + "/T")) << target;
+                EXPECT_TRUE(target.size() > 10 && target.substr(target.size() - 10) == " (deleted)")
+                    << target;
+            }
+            EXPECT_TRUE(folderfiles().empty());
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_TRUE(folderfiles().empty());
+    }
+}
+
+// The program's own tables are built before main. A start-up without room for them fails with
+// the table's message and status 1 and leaves no file, whichever table it stops at.
+TEST_F(DskArrayTest, AStartUpWithoutRoomForTheTablesFailsAndLeavesNoFile) {
+    struct Case {
+        const char* what;
+        rlim_t limit;  // the vertex table fills 4000 bytes, the node table 28000
+    };
+    const Case cases[] = {
+        {"no room for the vertex table", 1000},
+        {"room for the vertex table but not for the node table", 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], STDERR_FILENO);
+            ::close(err[0]);
+            ::close(err[1]);
+            std::signal(SIGXFSZ, SIG_IGN);  // stays ignored in the program started below
+            const rlimit small{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            // This very program again, in this folder, asked to run no test: were its tables
+            // built, it would end at once with status 0.
+            ::execl("/proc/self/exe", "torvek_tests", "--gtest_filter=-*",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        std::string out;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(startswith(out, "Not enough room on HD for Virtual Mem: File too large\n"))
+            << out;
+        EXPECT_TRUE(folderfiles().empty());
+    }
+}
+
 TEST(DskArrayTables, VertexAndNodeTablesHaveTheEditorsWindowAndStep) {
-    for (const auto& [name, memsize, step, path] :
-         {std::tuple{"vertex", vertex.memsize, vertex.increaseSize, std::string(vertex.pathname)},
-          std::tuple{"node", node.memsize, node.increaseSize, std::string(node.pathname)}}) {
+    for (const auto& [name, memsize, step, fd] :
+         {std::tuple{"vertex", vertex.memsize, vertex.increaseSize, vertex.fd},
+          std::tuple{"node", node.memsize, node.increaseSize, node.fd}}) {
         SCOPED_TRACE(name);
         EXPECT_GE(memsize, 1000);  // a loaded level may have widened it
         EXPECT_EQ(step, 15);
-        EXPECT_TRUE(fs::exists(path));
+        // Open for the table alone, with no name left in the folder where the program started.
+        EXPECT_EQ(filestat(fd).st_nlink, 0u);
     }
     EXPECT_GE(vertex.size, 1000);
     EXPECT_GE(node.size, 1000);
-    EXPECT_NE(std::string(vertex.pathname), std::string(node.pathname));
+    EXPECT_EQ(filesize(vertex), static_cast<std::uintmax_t>(vertex.size) * sizeof(vertexs));
+    EXPECT_EQ(filesize(node), static_cast<std::uintmax_t>(node.size) * sizeof(nodes));
+    EXPECT_NE(filestat(vertex.fd).st_ino, filestat(node.fd).st_ino);
 }
 
 }  // namespace
