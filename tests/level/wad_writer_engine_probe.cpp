@@ -1,6 +1,7 @@
 // Saves edits of E1M1 into a copy of freedoom1.wad, and F4 deals of E1M1 and of freedoom2.wad's MAP01,
 // and has Debian's DOOM engines play each saved level.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,13 @@
 #include "config/config_loader.h"
 #include "editor/item_randomizer.h"
 #include "level/level.h"
+#include "level/save_journal.h"
 #include "level/level_lump_reader.h"
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/console.h"
+#include "platform/fault_points.h"
 #include "platform/random_generator.h"
 
 namespace fs = std::filesystem;
@@ -128,10 +131,14 @@ int dealandplay(const std::string& work, const char* iwad, const std::string& na
     }
     const LevelSlot* slot = read ? wad.findlevel(name) : nullptr;
     Level lv;
-    if (slot != nullptr) lv = readleveldata(wadpath.c_str(), slot->group, slot->map - 1, 0);
+    // The slot lives in wad, which a save replaces: what the save and the play need is copied.
+    const level group = slot != nullptr ? slot->group : level{};
+    const int episode = slot != nullptr ? slot->episode : 0;
+    const int map = slot != nullptr ? slot->map : 0;
+    if (slot != nullptr) lv = readleveldata(wadpath.c_str(), group, map - 1, 0);
     seedrandom(4321);
     const std::string shortfall = slot != nullptr ? dealitems(settings, lv.thinglist, 40, 60, game) : std::string();
-    const bool saved = slot != nullptr && savelevelintowad(wad, lv, slot->group, problem);
+    const bool saved = slot != nullptr && savelevelintowad(wad, lv, group, problem);
     redirectconsole(nullptr, nullptr);
     if (!configured) return fail("the shipped torvek.cfg could not be read");
     if (!read || slot == nullptr) return fail(std::string(iwad) + " has no " + name + " to deal: " + problem);
@@ -144,7 +151,45 @@ int dealandplay(const std::string& work, const char* iwad, const std::string& na
     }
     std::cout << name << ": dealt and saved " << lv.thinglist.size() << " things, " << doom2only << " of DOOM II only\n";
     if (game == Game::kDoom && doom2only != 0) return fail("the dealt DOOM level holds things of DOOM II only");
-    return playsaved(work, wadpath, game == Game::kDoom2 ? 1 : slot->episode, slot->map, name + " dealt", chocolate, dsda);
+    return playsaved(work, wadpath, game == Game::kDoom2 ? 1 : episode, map, name + " dealt", chocolate, dsda);
+}
+
+// A save of E1M1 with a thing more, killed in the middle of its writes into the WAD: once the
+// start-up's recovery has run, the WAD must be the IWAD as it was, and the engines play it.
+int killedsave(const std::string& work, bool chocolate, bool dsda) {
+    const std::string wadpath = work + "/killed.wad";
+    fs::copy_file(kFreedoom, wadpath, fs::copy_options::overwrite_existing);
+    const pid_t child = fork();
+    if (child < 0) return fail("fork failed");
+    if (child == 0) {
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        Wad wad;
+        std::string problem;
+        std::ifstream in(wadpath, std::ios::binary);
+        if (!readdirectory(in, wadpath, wad, problem)) ::_exit(2);
+        const level group = wad.findlevel(1, 1)->group;
+        Level lv = readleveldata(wadpath.c_str(), group, 0, 0);
+        appendthing(lv, things{1056, -3616, 90, 2011, 7});
+        int n = 0;
+        // The journal is made and flushed in the first four steps; the thirtieth is a write of
+        // the things of one of the 36 levels.
+        setfaultpoint([&](const char*) {
+            if (++n == 30) ::_exit(0);
+            return 0;
+        });
+        savelevelintowad(wad, lv, group, problem);
+        ::_exit(3);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return fail("the save to be killed did not reach its thirtieth step");
+    }
+    std::string message;
+    if (!recoverinterruptedsave(wadpath, message)) return fail("recovery: " + message);
+    std::cout << message << "\n";
+    if (readall(wadpath) != readall(kFreedoom)) return fail("the recovered WAD is not the IWAD as it was");
+    return playsaved(work, wadpath, 1, 1, "E1M1 after a killed save", chocolate, dsda);
 }
 
 }  // namespace
@@ -226,6 +271,7 @@ int main(int argc, char** argv) {
     int failures = playsaved(work, wadpath, 1, 1, "E1M1 edited", chocolate, dsda);
     failures += dealandplay(work, kFreedoom, "E1M1", Game::kDoom, chocolate, dsda);
     failures += dealandplay(work, kFreedoom2, "MAP01", Game::kDoom2, chocolate, dsda);
+    failures += killedsave(work, chocolate, dsda);
     if (failures != 0) return fail("an engine did not play the saved level");
     std::cout << "PASS\n";
     fs::remove_all(work);
