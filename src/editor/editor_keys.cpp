@@ -17,6 +17,10 @@
 namespace torvek {
 namespace {
 
+// Control letters as getkey gives them: the letter's place in the alphabet.
+constexpr std::uint16_t kKeyCtrlY = 25;
+constexpr std::uint16_t kKeyCtrlZ = 26;
+
 void showhelp(EditorState&) {
     switch (help(mainhelp)) {
         case '1': help(mainitemhelp); break;
@@ -55,6 +59,19 @@ void nextselectmode(EditorState& s) {
 
 void quiteditor(EditorState& s) { s.quit = true; }
 
+// Ctrl+Z and Ctrl+Y: the last edit taken back, or made again, named in the status line.
+void undoedit(EditorState& s) {
+    std::string name;
+    s.message = s.session.undo(name) ? "Undone: " + name : "Nothing to undo";
+    s.drawflag = 1;
+}
+
+void redoedit(EditorState& s) {
+    std::string name;
+    s.message = s.session.redo(name) ? "Redone: " + name : "Nothing to redo";
+    s.drawflag = 1;
+}
+
 constexpr EditorCommand kCommands[] = {
     {'?', "help", showhelp},
     {kKeyF1, "help", showhelp},
@@ -77,6 +94,8 @@ constexpr EditorCommand kCommands[] = {
     {kKeyF4, "randomize things", randomizeitems},
     {kKeyF9, "next selection mode", nextselectmode},
     {kKeyF10, "quit", quiteditor},
+    {kKeyCtrlZ, "undo", undoedit},
+    {kKeyCtrlY, "redo", redoedit},
 };
 
 constexpr EditorCommand kQuit = {'q', "quit", quiteditor};

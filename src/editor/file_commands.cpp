@@ -62,7 +62,9 @@ void loadoldfile(EditSession& session, const ChangeFile& file) {
         refuse(problem);
         return;
     }
+    session.beginstep("load of " + file.name);
     session.replacethings(std::move(loaded));
+    session.endstep();
 }
 
 // A sound change file that fits the level: its page, and the level's things, lines, sectors and
@@ -79,7 +81,9 @@ void loadfittingfile(EditSession& session, ChangeFile& file) {
     lv.linelist = std::move(file.linelist);
     lv.sectorlist = std::move(file.sectorlist);
     lv.sidelist = std::move(file.sidelist);
+    session.beginstep("load of " + file.name);
     session.replacelevel(std::move(lv));
+    session.endstep();
     session.saveinfo = header;
 }
 
@@ -174,7 +178,9 @@ void importdeu(EditorState& s) {
         s.endpass = true;  // the failure stays in the status line
         return;
     }
+    s.session.beginstep("import of " + lfname);
     s.session.replacethings(std::move(read));
+    s.session.endstep();
     s.message = "Conversion complete";
     s.drawflag = 1;
 }

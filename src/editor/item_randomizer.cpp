@@ -412,7 +412,9 @@ void randomizeitems(EditorState& s) {
     std::vector<things> dealt = s.session.level().thinglist;
     const std::string shortfall =
         dealitems(s.session.settings, dealt, nume, numa, s.session.game());
+    s.session.beginstep("F4 deal");
     s.session.replacethings(std::move(dealt));
+    s.session.endstep();
     // The redraw asked for below would wipe a status line written now.
     if (!shortfall.empty()) s.message = shortfall;
     s.drawflag = 1;

@@ -59,6 +59,7 @@ bool changelineattributes(EditorState& s) {
     const linedefs kept = *found;
     linedefs line = kept;
     mhide();
+    s.session.beginstep("attributes of line " + std::to_string(number));
     const bool accepted = runsubmode(s, [&](int key) {
         if (key >= '1' && key <= '8') {
             line.clip = static_cast<std::int16_t>(line.clip ^ (1 << (key - '1')));
@@ -69,6 +70,7 @@ bool changelineattributes(EditorState& s) {
         if (key != 0) writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setline(number, kept);
+    s.session.endstep();
     mshow();
     return true;
 }
@@ -89,7 +91,10 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     char buffer[80] = {};
     graphcin(std::string(label) + std::to_string(*field) + request, buffer, limit, 1, 1);
     *field = static_cast<std::int16_t>(textnumber(buffer));
+    const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
+    s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));
     s.session.setsector(number, sector);
+    s.session.endstep();
 }
 
 void changespecial(EditorState& s) {
@@ -103,6 +108,7 @@ void changespecial(EditorState& s) {
     mhide();
     showspecial(settings, sector.special);
     std::uint64_t lastturn = 0;
+    s.session.beginstep("special of sector " + std::to_string(number));
     const bool accepted = runsubmode(s, [&](int key) {
         const int previousx = s.mx;
         int special = sector.special;
@@ -133,6 +139,7 @@ void changespecial(EditorState& s) {
         showspecial(settings, sector.special);
     });
     if (!accepted) s.session.setsector(number, kept);
+    s.session.endstep();
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;

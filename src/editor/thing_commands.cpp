@@ -29,7 +29,9 @@ void insertoftype(EditorState& s, int type) {
     t.angle = 0;
     t.type = static_cast<std::int16_t>(type);
     t.skill = 7;
+    s.session.beginstep("insert of thing " + std::to_string(s.session.level().thinglist.size()));
     s.session.insertthing(t);
+    s.session.endstep();
     s.drawflag = 1;
 }
 
@@ -56,8 +58,11 @@ void replicatething(EditorState& s) { insertoftype(s, s.lastchange); }
 
 void deletething(EditorState& s) {
     const int k = thingunderpointer(s);
-    if (k < 0 || !s.session.deletething(k)) return;
-    s.drawflag = 1;
+    if (k < 0) return;
+    s.session.beginstep("delete of thing " + std::to_string(k));
+    const bool deleted = s.session.deletething(k);
+    s.session.endstep();
+    if (deleted) s.drawflag = 1;
 }
 
 void viewthing(EditorState& s) {
@@ -80,6 +85,7 @@ void movething(EditorState& s) {
     const int k = thingunderpointer(s);
     if (k < 0) return;
     things t = thingnumber(s, k);
+    s.session.beginstep("move of thing " + std::to_string(k));
     while (s.mpressed == kButtonRight) {
         mpos(s.mpressed, s.mx, s.my);
         s.actx = s.mx;
@@ -90,6 +96,7 @@ void movething(EditorState& s) {
         s.session.setthing(k, t);
         writestatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
     }
+    s.session.endstep();
     s.drawflag = 1;
     mgcursor(mousearrow, 1, 1);
 }
@@ -102,6 +109,7 @@ bool changeangle(EditorState& s) {
     const things kept = thingnumber(s, k);
     things t = kept;
     mhide();
+    s.session.beginstep("angle of thing " + std::to_string(k));
     const bool accepted = runsubmode(s, [&](int key) {
         const int previousx = s.mx;
         const int previousy = s.my;
@@ -119,6 +127,7 @@ bool changeangle(EditorState& s) {
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setthing(k, kept);
+    s.session.endstep();
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;
@@ -134,6 +143,7 @@ void changeskill(EditorState& s) {
     const things kept = thingnumber(s, k);
     things t = kept;
     mhide();
+    s.session.beginstep("skill of thing " + std::to_string(k));
     const bool accepted = runsubmode(s, [&](int key) {
         switch (key) {
             case '1':
@@ -150,6 +160,7 @@ void changeskill(EditorState& s) {
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setthing(k, kept);
+    s.session.endstep();
     mshow();
     writecordthing(s.session, s.actx, s.acty, s.view);
 }

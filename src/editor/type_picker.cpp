@@ -177,6 +177,7 @@ void changetype(EditorState& s) {
     mhide();
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
+    s.session.beginstep("type of thing " + std::to_string(number));
     const bool accepted = runsubmode(s, [&](int key) {
         const int before = type;
         actonkey(s, key, type);
@@ -216,6 +217,7 @@ void changetype(EditorState& s) {
     if (!accepted) type = oldtype;
     t.type = static_cast<std::int16_t>(type);
     s.session.setthing(number, t);
+    s.session.endstep();
     s.lastchange = type;
     waitforunclick();
 }

@@ -23,43 +23,86 @@ EditSession::EditSession(Settings& settings_, Wad* wad_, Level lv, ::torvek::lev
     : settings(settings_), wad(wad_), group(group_), level_(std::move(lv)) {}
 
 std::int32_t EditSession::insertthing(const things& t) {
-    modified_ = true;
-    return appendthing(level_, t);
+    LevelChange c;
+    c.kind = LevelChange::Kind::kInsertThing;
+    const std::int32_t number = appendthing(level_, t);
+    c.index = number;
+    c.thingafter = t;
+    history_.record(std::move(c));
+    return number;
 }
 
 bool EditSession::deletething(std::int32_t n) {
-    const bool removed = removething(level_, n);
-    modified_ = modified_ || removed;
-    return removed;
+    if (n < 0 || static_cast<std::size_t>(n) >= level_.thinglist.size()) return false;
+    LevelChange c;
+    c.kind = LevelChange::Kind::kDeleteThing;
+    c.index = n;
+    c.thingbefore = level_.thinglist[static_cast<std::size_t>(n)];
+    removething(level_, n);
+    history_.record(std::move(c));
+    return true;
 }
 
 bool EditSession::setthing(std::int32_t n, const things& r) {
-    const bool set = setrecord(level_.thinglist, n, r);
-    modified_ = modified_ || set;
-    return set;
+    LevelChange c;
+    c.kind = LevelChange::Kind::kThing;
+    c.index = n;
+    if (n >= 0 && static_cast<std::size_t>(n) < level_.thinglist.size()) c.thingbefore = level_.thinglist[static_cast<std::size_t>(n)];
+    if (!setrecord(level_.thinglist, n, r)) return false;
+    c.thingafter = r;
+    history_.record(std::move(c));
+    return true;
 }
 
 bool EditSession::setline(std::int32_t n, const linedefs& r) {
-    const bool set = setrecord(level_.linelist, n, r);
-    modified_ = modified_ || set;
-    return set;
+    LevelChange c;
+    c.kind = LevelChange::Kind::kLine;
+    c.index = n;
+    if (n >= 0 && static_cast<std::size_t>(n) < level_.linelist.size()) c.linebefore = level_.linelist[static_cast<std::size_t>(n)];
+    if (!setrecord(level_.linelist, n, r)) return false;
+    c.lineafter = r;
+    history_.record(std::move(c));
+    return true;
 }
 
 bool EditSession::setsector(std::int32_t n, const sectors& r) {
-    const bool set = setrecord(level_.sectorlist, n, r);
-    modified_ = modified_ || set;
-    return set;
+    LevelChange c;
+    c.kind = LevelChange::Kind::kSector;
+    c.index = n;
+    if (n >= 0 && static_cast<std::size_t>(n) < level_.sectorlist.size()) c.sectorbefore = level_.sectorlist[static_cast<std::size_t>(n)];
+    if (!setrecord(level_.sectorlist, n, r)) return false;
+    c.sectorafter = r;
+    history_.record(std::move(c));
+    return true;
 }
 
 void EditSession::replacethings(std::vector<things> list) {
+    LevelChange c;
+    c.kind = LevelChange::Kind::kThings;
+    c.before.thinglist = level_.thinglist;
     resetlink(level_, static_cast<const things*>(nullptr));
     level_.thinglist = std::move(list);
-    modified_ = true;
+    c.after.thinglist = level_.thinglist;
+    history_.record(std::move(c));
 }
 
 void EditSession::replacelevel(Level lv) {
+    LevelChange c;
+    c.kind = LevelChange::Kind::kLists;
+    const auto lists = [](const Level& from) {
+        Level kept;
+        kept.thinglist = from.thinglist;
+        kept.linelist = from.linelist;
+        kept.sectorlist = from.sectorlist;
+        kept.sidelist = from.sidelist;
+        return kept;
+    };
+    c.before = lists(level_);
+    c.after = lists(lv);
+    // What the history's lists do not hold (vertices, segments, nodes, the blockmap) cannot be
+    // taken back; a change file never brings them, so a load keeps them.
     level_ = std::move(lv);
-    modified_ = true;
+    history_.record(std::move(c));
 }
 
 }  // namespace torvek

@@ -10,6 +10,7 @@
 #include "level/level.h"
 #include "level/save_information.h"
 #include "level/wad.h"
+#include "session/edit_history.h"
 
 namespace torvek {
 
@@ -30,13 +31,15 @@ public:
     EditSession(Settings& settings, Wad* wad, Level level, ::torvek::level group = {});
 
     const Level& level() const { return level_; }
-    bool modified() const { return modified_; }
+    // Whether the level differs from the one loaded or last saved (undoing back to it counts).
+    bool modified() const { return history_.position() != savedposition_; }
     // The game of the edited level.
     Game game() const { return gameoflevel(group); }
     // A save into the WAD keeps everything the level holds.
-    void markunmodified() { modified_ = false; }
+    void markunmodified() { savedposition_ = history_.position(); }
 
-    // The only ways the level changes. Each marks the session modified.
+    // The only ways the level changes. Each is recorded in the undo history: as a step of its
+    // own, or as part of the step that beginstep opened.
     // The thing becomes the last in lump order; its number is returned.
     std::int32_t insertthing(const things& t);
     // Thing n goes; those after it move down one number. False when there is no such thing.
@@ -48,6 +51,21 @@ public:
     void replacethings(std::vector<things> list);
     void replacelevel(Level lv);
 
+    // The edits until the matching endstep are one step of the history, named by name
+    // ("move of thing 124"); steps nest and the outermost names.
+    void beginstep(const std::string& name) { history_.beginstep(name); }
+    void endstep() { history_.endstep(); }
+    // Takes back the last step, or makes the last step taken back again; false when there is
+    // none. name is the step's.
+    bool undo(std::string& name) { return history_.undo(level_, name); }
+    bool redo(std::string& name) { return history_.redo(level_, name); }
+    const EditHistory& history() const { return history_; }
+    // Starts the history afresh, with the level as it is now as the one loaded.
+    void forgethistory() {
+        history_ = EditHistory{};
+        savedposition_ = 0;
+    }
+
     Settings& settings;
     Wad* wad;
     // The edited level's group as the level was loaded from; the writer finds it by name.
@@ -58,7 +76,8 @@ public:
 
 private:
     Level level_;
-    bool modified_ = false;
+    EditHistory history_;
+    std::uint64_t savedposition_ = 0;
 };
 
 }  // namespace torvek

@@ -39,7 +39,7 @@ protected:
         thing.type = 3004;
         lv.thinglist.push_back(thing);
         setlevel(std::move(lv));
-        session.markunmodified();
+        session.forgethistory();
         view = maxes{};
         view.xdiv = 5;
         view.ydiv = 5;

@@ -1,0 +1,84 @@
+// The undo history of a session: each step holds what it changed of the level, before and after.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+
+namespace torvek {
+
+// One change of the level, with what it replaced, so that it can be taken back and made again.
+struct LevelChange {
+    enum class Kind {
+        kThing,        // thing index took thingafter in place of thingbefore
+        kLine,         // likewise a line
+        kSector,       // likewise a sector
+        kInsertThing,  // thingafter was put in at index
+        kDeleteThing,  // thingbefore was taken out at index
+        kThings,       // the whole thing list
+        kLists,        // things, lines, sectors and sides, as a change file replaces them
+    };
+    Kind kind = Kind::kThing;
+    std::int32_t index = 0;
+    things thingbefore{}, thingafter{};
+    linedefs linebefore{}, lineafter{};
+    sectors sectorbefore{}, sectorafter{};
+    Level before, after;  // kThings: their thing lists; kLists: their four lists
+
+    std::size_t bytes() const;
+    bool changesnothing() const;
+};
+
+struct EditStep {
+    std::string name;  // "move of thing 124"
+    std::vector<LevelChange> changes;
+    std::uint64_t id = 0;
+};
+
+// Applies a change forward (redo) or backward (undo) to a level.
+void applychange(Level& lv, const LevelChange& change, bool forward);
+
+// The steps that can be undone and those undone that can be made again. A new step clears the
+// redo side. It keeps the last kKeptSteps steps whatever their size, and older ones only while
+// the whole history stays under kKeptBytes: a step holds only the records it changed (two
+// copies of the lists at most, for a change file's load), so its memory is bounded by the last
+// thousand steps' own size and 32 MB beside it.
+class EditHistory {
+public:
+    static constexpr std::size_t kKeptSteps = 1000;
+    static constexpr std::size_t kKeptBytes = 32u << 20;
+
+    // Adds a change to the open step, or makes it a step of its own named "edit" when none is
+    // open. A change of the same record as the step's last change merges with it.
+    void record(LevelChange change);
+    // Edits until the matching endstep are one step named name; steps nest, the outermost names.
+    void beginstep(const std::string& name);
+    void endstep();
+
+    // Takes the last step back on lv (or makes the last undone one again); false when there is
+    // none. name is the step's.
+    bool undo(Level& lv, std::string& name);
+    bool redo(Level& lv, std::string& name);
+
+    // The id of the step the level is at now (0 before any step): two equal ids, equal levels.
+    std::uint64_t position() const { return done_.empty() ? 0 : done_.back().id; }
+    std::size_t steps() const { return done_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    void push(EditStep step);
+    void trim();
+    static std::size_t stepbytes(const EditStep& step);
+
+    std::deque<EditStep> done_;
+    std::vector<EditStep> undone_;
+    EditStep open_;
+    int depth_ = 0;
+    std::uint64_t nextid_ = 1;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace torvek

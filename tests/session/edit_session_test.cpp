@@ -1,0 +1,134 @@
+// The session's edit path and its undo history: every change can be taken back and made again,
+// steps gather a command's edits, a new edit clears redo, and the modified state follows.
+#include "session/edit_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/level_state.h"
+
+namespace torvek {
+namespace {
+
+class EditSessionTest : public ::testing::Test, public TestSession {
+protected:
+    void SetUp() override {
+        Level lv;
+        for (int i = 0; i < 3; ++i) lv.thinglist.push_back(things{static_cast<std::int16_t>(10 * i), 0, 0, 3004, 7});
+        lv.linelist.push_back(linedefs{0, 1, 0, 0, 0, 0, -1});
+        lv.sectorlist.push_back(sectors{});
+        lv.sidelist.push_back(sidedefs{});
+        setlevel(std::move(lv));
+        session.forgethistory();
+        start = session.level();
+    }
+    // The four lists a change file holds and the history keeps.
+    static bool same(const Level& a, const Level& b) {
+        const auto eq = [](const auto& x, const auto& y) {
+            return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+                       return std::memcmp(&p, &q, sizeof p) == 0;
+                   });
+        };
+        return eq(a.thinglist, b.thinglist) && eq(a.linelist, b.linelist) && eq(a.sectorlist, b.sectorlist) &&
+               eq(a.sidelist, b.sidelist);
+    }
+    Level start;
+};
+
+// Each kind of edit, undone, gives the level back; redone, gives the edited one.
+TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
+    const struct {
+        const char* name;
+        std::function<void(EditSession&)> edit;
+    } cases[] = {
+        {"insert", [](EditSession& s) { s.insertthing(things{5, 5, 90, 2011, 7}); }},
+        {"delete", [](EditSession& s) { s.deletething(1); }},
+        {"set thing", [](EditSession& s) { s.setthing(2, things{1, 2, 3, 4, 5}); }},
+        {"set line", [](EditSession& s) { s.setline(0, linedefs{0, 1, 1, 0, 0, 0, -1}); }},
+        {"set sector", [](EditSession& s) { s.setsector(0, sectors{8, 128, {}, {}, 160, 9, 0}); }},
+        {"replace things", [](EditSession& s) { s.replacethings({things{7, 7, 0, 1, 7}}); }},
+        {"replace level", [](EditSession& s) {
+             Level lv = s.level();
+             lv.thinglist.clear();
+             lv.linelist.push_back(linedefs{1, 0, 0, 0, 0, 0, -1});
+             lv.sidelist.clear();
+             s.replacelevel(std::move(lv));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.beginstep(c.name);
+        c.edit(session);
+        session.endstep();
+        const Level edited = session.level();
+        ASSERT_FALSE(same(edited, start));
+        EXPECT_TRUE(session.modified());
+        std::string name;
+        ASSERT_TRUE(session.undo(name));
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(same(session.level(), start));
+        EXPECT_FALSE(session.modified()) << "back at the level as saved";
+        ASSERT_TRUE(session.redo(name));
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(same(session.level(), edited));
+        ASSERT_TRUE(session.undo(name));
+    }
+    std::string name;
+    EXPECT_FALSE(session.undo(name));
+}
+
+TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) {
+    session.beginstep("angle of thing 0");
+    for (int a : {45, 90, 135}) session.setthing(0, things{0, 0, static_cast<std::int16_t>(a), 3004, 7});
+    session.endstep();
+    session.beginstep("skill of thing 1");  // toggled and toggled back: nothing changed
+    session.setthing(1, things{10, 0, 0, 3004, 6});
+    session.setthing(1, things{10, 0, 0, 3004, 7});
+    session.endstep();
+    EXPECT_EQ(session.history().steps(), 1u);
+    std::string name;
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_EQ(name, "angle of thing 0");
+    EXPECT_TRUE(same(session.level(), start));
+    EXPECT_FALSE(session.undo(name));
+}
+
+TEST_F(EditSessionTest, ANewEditClearsRedoAndASaveIsNoStep) {
+    session.insertthing(things{1, 1, 0, 2011, 7});
+    session.insertthing(things{2, 2, 0, 2012, 7});
+    session.markunmodified();  // a save
+    EXPECT_FALSE(session.modified());
+    std::string name;
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_TRUE(session.modified()) << "the saved level had the second thing";
+    ASSERT_TRUE(session.redo(name));
+    EXPECT_FALSE(session.modified());
+    ASSERT_TRUE(session.undo(name));
+    session.deletething(0);
+    EXPECT_FALSE(session.redo(name)) << "a new edit clears what could be made again";
+    EXPECT_EQ(session.level().thinglist.size(), 3u);
+}
+
+// The history keeps the last thousand steps whatever their size, and more only within its bytes.
+TEST_F(EditSessionTest, TheHistoryKeepsAThousandStepsAndIsBoundedInMemory) {
+    for (int i = 0; i < 3000; ++i) session.setthing(0, things{static_cast<std::int16_t>(i + 1), 0, 0, 3004, 7});
+    EXPECT_EQ(session.history().steps(), 3000u) << "small steps all fit";
+    EXPECT_LT(session.history().bytes(), EditHistory::kKeptBytes);
+    // Big steps: whole thing lists of 20,000 things, 200 kB each way.
+    std::vector<things> big(20000, things{});
+    for (int i = 0; i < 1200; ++i) {
+        big[0].x = static_cast<std::int16_t>(i);
+        session.replacethings(big);
+    }
+    EXPECT_EQ(session.history().steps(), EditHistory::kKeptSteps);
+    std::string name;
+    for (std::size_t i = 0; i < EditHistory::kKeptSteps; ++i) ASSERT_TRUE(session.undo(name)) << i;
+    EXPECT_FALSE(session.undo(name));
+    EXPECT_EQ(session.level().thinglist.size(), 20000u);
+    EXPECT_EQ(session.level().thinglist[0].x, 199);
+}
+
+}  // namespace
+}  // namespace torvek
