@@ -1,4 +1,5 @@
 // The torvek program: puts the platform on the real window and runs the editor.
+#include "editor/editor_loop.h"
 #include "platform/backend.h"
 #include "platform/sdl_backend.h"
 #include "startup/startup.h"
@@ -12,11 +13,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     torvek::SdlBackend backend;
     torvek::setactivebackend(&backend);
-    if (argc > 1) {
-        const std::string wad = argv[argc - 1];
-        const std::size_t slash = wad.find_last_of('/');
-        backend.settitle("TORVEK - " + (slash == std::string::npos ? wad : wad.substr(slash + 1)));
-    }
+    if (argc > 1) backend.settitle(torvek::windowtitle(argv[argc - 1]));
     const int status = torvek::runtorvek(argc, argv);
     torvek::setactivebackend(nullptr);
     return status;

@@ -7,6 +7,7 @@
 #include "editor/file_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
@@ -24,6 +25,15 @@ void readkey(EditorState& s) {
     if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
     // Closing the window is leaving with 'q'.
     if (inputstate().closewanted()) s.ch = 'q';
+}
+
+// The title follows the modified state; it is set only when that changes.
+void showmodified(EditorState& s, bool& shown) {
+    const bool modified = s.session.modified();
+    Backend* backend = activebackend();
+    if (modified == shown || backend == nullptr || s.session.wad == nullptr) return;
+    shown = modified;
+    backend->settitle(windowtitle(s.session.wad->fname, modified));
 }
 
 // The vertex under a left press is toggled once per press: a pass takes far less time than a
@@ -74,7 +84,9 @@ void editthings(EditSession& session) {
         }
     }
     startbackup(s);
+    bool titlemodified = false;
     while (!s.quit) {
+        showmodified(s, titlemodified);
         if (s.drawflag != 0) redraw(s);
         readkey(s);
         dispatchkey(s);
@@ -86,6 +98,12 @@ void editthings(EditSession& session) {
         refresh(s);
     }
     quitbackup(s);
+}
+
+std::string windowtitle(const std::string& wadpath, bool modified) {
+    const std::size_t slash = wadpath.find_last_of('/');
+    const std::string name = slash == std::string::npos ? wadpath : wadpath.substr(slash + 1);
+    return "TORVEK - " + name + (modified ? " - unsaved changes" : "");
 }
 
 }  // namespace torvek

@@ -1,6 +1,8 @@
 // The editor: one pass after another of redraw, key, pointer and status, until the user quits.
 #pragma once
 
+#include <string>
+
 #include "session/edit_session.h"
 
 namespace torvek {
@@ -8,5 +10,9 @@ namespace torvek {
 // Runs the editor on the session's level until 'q', F10 or the window's close button. The
 // session's view is changed in place by panning and zooming; its selection starts empty.
 void editthings(EditSession& session);
+
+// The window's title for a WAD: "TORVEK - freedoom1.wad", with " - unsaved changes" after it
+// while the level differs from the one loaded or saved.
+std::string windowtitle(const std::string& wadpath, bool modified = false);
 
 }  // namespace torvek

@@ -67,5 +67,26 @@ TEST_F(UndoRedoTest, AnInsertAndADeleteAreTakenBackAndMadeAgainInOrder) {
     EXPECT_TRUE(session.modified());
 }
 
+// The window's title says when the level has changes not saved yet, and stops saying so when
+// they are undone.
+TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
+    wad.fname = "maps/mine.wad";
+    std::vector<std::string> titles;
+    backend.move(col(100), row(400));
+    backend.idle(3);
+    backend.run([&] { titles.push_back(backend.title()); });
+    press(characterkey('i'));
+    backend.run([&] { titles.push_back(backend.title()); });
+    press(BiosKey{26, 0x2C, false});
+    backend.idle(2);
+    backend.run([&] { titles.push_back(backend.title()); });
+    quit();
+    runeditor();
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[1], "TORVEK - mine.wad - unsaved changes");
+    EXPECT_EQ(titles[2], "TORVEK - mine.wad");
+    EXPECT_EQ(windowtitle("freedoom1.wad"), "TORVEK - freedoom1.wad");
+}
+
 }  // namespace
 }  // namespace torvek
