@@ -16,12 +16,19 @@
 namespace torvek {
 namespace {
 
-// A name typed after prompt in an emptied status line; max is graphcin's limit.
-std::string askfilename(const std::string& prompt, int max) {
+// A name typed after prompt in an emptied status line; max is graphcin's limit. False when Esc
+// or the window's closing cancelled it.
+bool askfilename(const std::string& prompt, int max, std::string& name) {
     writestatus("");
-    char name[80] = {};
-    graphcin(prompt, name, max, 1, 1);
-    return name;
+    char typed[80] = {};
+    const bool given = graphcinline(prompt, typed, max);
+    name = typed;
+    return given;
+}
+
+void cancelled(EditorState& s) {
+    s.message = "Cancelled";
+    s.drawflag = 1;
 }
 
 // A message that must be read before the editor goes on.
@@ -129,13 +136,15 @@ void savetowad(EditorState& s) {
 
 void writechangefile(EditorState& s) {
     saveinformation& saveinfo = s.session.saveinfo;
-    const std::string sfname = askfilename("File name to save without .tvk extention:  ", 9);
+    std::string sfname;
+    // A cancelled name, or a window closed half way, writes nothing.
+    if (!askfilename("File name to save without .tvk extention:  ", 9, sfname)) return cancelled(s);
     writestatus(sfname);
     // The description is edited, not retyped: the one of the last 'W' or 'L' stands there.
     char description[80] = {};
     std::memcpy(description, saveinfo.description, sizeof saveinfo.description);
     description[sizeof saveinfo.description - 1] = '\0';
-    graphcin("Description: ", description, 25, 1, 1);
+    if (!graphcinline("Description: ", description, 25)) return cancelled(s);
     std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     std::memcpy(saveinfo.description, description, std::min(std::strlen(description), sizeof saveinfo.description - 1));
     writechange(s.session, sfname, "");
@@ -144,7 +153,8 @@ void writechangefile(EditorState& s) {
 }
 
 void loadchangefile(EditorState& s) {
-    const std::string lfname = askfilename("File name to load without .tvk extention:  ", 9);
+    std::string lfname;
+    if (!askfilename("File name to load without .tvk extention:  ", 9, lfname)) return cancelled(s);
     writestatus("Loading..");
     ChangeFile file = readlevelthingst(lfname);
     switch (file.kind) {
@@ -169,7 +179,8 @@ void loadchangefile(EditorState& s) {
 }
 
 void importdeu(EditorState& s) {
-    const std::string lfname = askfilename("DEU File name to convert with extention:  ", 15);
+    std::string lfname;
+    if (!askfilename("DEU File name to convert with extention:  ", 15, lfname)) return cancelled(s);
     writestatus("Loading..");
     std::vector<things> read;
     std::string problem;

@@ -89,8 +89,16 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
                                                             : "  Enter new Altitude (-264 - 264): ";
     const int limit = which == SectorValue::kBrightness ? 4 : 5;
     char buffer[80] = {};
-    graphcin(std::string(label) + std::to_string(*field) + request, buffer, limit, 1, 1);
-    *field = static_cast<std::int16_t>(textnumber(buffer));
+    // Esc, a closed window or an empty line leave the value as it was.
+    if (!graphcinline(std::string(label) + std::to_string(*field) + request, buffer, limit)) return;
+    if (std::string(buffer).find_first_not_of(' ') == std::string::npos) return;
+    const int value = textnumber(buffer);
+    if (which == SectorValue::kBrightness && (value < 0 || value > 255)) {
+        s.message = "The brightness is 0 to 255: " + std::string(buffer) + " was not taken";
+        s.drawflag = 1;
+        return;
+    }
+    *field = static_cast<std::int16_t>(value);
     const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
     s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));
     s.session.setsector(number, sector);

@@ -126,17 +126,28 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
 
 void writecordthing(const EditSession& s, int x, int y, maxes view) { writestatus(describeposition(s, x, y, view)); }
 
-void graphcin(const std::string& prompt, char* text, int max, int, int) {
+namespace {
+
+// The line editor of graphcin; with cancellable, Esc or a closed window ends it as a cancel.
+bool editline(const std::string& prompt, char* text, int max, bool cancellable) {
     settextstyle(kSmallFont, 0, 5);
     setcolor(15);
     int count = static_cast<int>(std::strlen(text));
     int c = 0;
     do {
         writestatus(prompt + text);
-        // A window closed while typing ends the input as Enter does.
+        // A window closed while typing ends the input as Enter does, or cancels it.
         bool closed = false;
         while (!closed && !kbhit()) closed = inputstate().closewanted();
+        if (closed && cancellable) {
+            text[0] = '\0';
+            return false;
+        }
         c = closed ? 13 : getch();
+        if (c == 27 && cancellable) {
+            text[0] = '\0';
+            return false;
+        }
         if (c == 8) {
             count = std::max(count - 1, 0);
             text[count] = '\0';
@@ -149,6 +160,13 @@ void graphcin(const std::string& prompt, char* text, int max, int, int) {
     // The stored Enter goes; counted, not searched for, as a key typed as 0 and its scan code
     // leaves a 0 inside the text.
     if (count > 0) text[count - 1] = '\0';
+    return true;
 }
+
+}  // namespace
+
+void graphcin(const std::string& prompt, char* text, int max, int, int) { editline(prompt, text, max, false); }
+
+bool graphcinline(const std::string& prompt, char* text, int max) { return editline(prompt, text, max, true); }
 
 }  // namespace torvek

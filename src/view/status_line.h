@@ -31,5 +31,7 @@ std::string checklineatt(int flags);
 // the prompt, until Enter; Backspace takes back one character. The result holds at most max - 1
 // characters. The position arguments are not used: input always shows in the status line.
 void graphcin(const std::string& prompt, char* text, int max, int x, int y);
+// The same, but Esc or closing the window cancels it: false, with text left empty.
+bool graphcinline(const std::string& prompt, char* text, int max);
 
 }  // namespace torvek
