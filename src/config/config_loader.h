@@ -16,7 +16,7 @@ int textnumber(const std::string& text);
 // prints "Error opening config file.  Make sure its there." and gives false.
 bool loadconfig(Settings& settings);
 
-// Reads items.lst into `identify`, walltype.lst into `wallattiden` and sectortype.lst into
+// Reads items.lst into `identify`, walltype.lst into `wallattiden` and special.lst into
 // `specialiden`. A missing file leaves its table empty.
 void loadidentify(Settings& settings);
 

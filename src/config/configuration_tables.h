@@ -53,7 +53,7 @@ constexpr int kWallRows = 25;
 constexpr int kSpecialRows = 20;
 
 // The configuration and the identity lists in use: torvek.cfg, items.lst, walltype.lst and
-// sectortype.lst as read at start-up.
+// special.lst as read at start-up.
 struct Settings {
     configs config{};
     objectiden identify[kIdentifyRows] = {};

@@ -4,23 +4,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace torvek {
+namespace {
 
-std::string datafilepath(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_regular_file(name, ec)) return name;
+namespace fs = std::filesystem;
+
+// The places a data file is looked for, in order: the current folder, then the installed
+// defaults (the folder TORVEK_DATA_DIR names, or else share/torvek beside the program's folder).
+std::vector<fs::path> dataplaces() {
+    std::vector<fs::path> places{fs::path()};
     if (const char* dir = std::getenv("TORVEK_DATA_DIR"); dir != nullptr && *dir != '\0') {
-        const fs::path p = fs::path(dir) / name;
-        return fs::is_regular_file(p, ec) ? p.string() : name;
+        places.emplace_back(dir);
+        return places;
     }
+    std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path p = self.parent_path().parent_path() / "share" / "torvek" / name;
-        if (fs::is_regular_file(p, ec)) return p.string();
+    if (!ec) places.push_back(self.parent_path().parent_path() / "share" / "torvek");
+    return places;
+}
+
+}  // namespace
+
+std::string datafilepath(const std::string& name) { return datafilepath(std::initializer_list<std::string>{name}); }
+
+std::string datafilepath(std::initializer_list<std::string> names) {
+    std::error_code ec;
+    for (const fs::path& place : dataplaces()) {
+        for (const std::string& name : names) {
+            const fs::path p = place / name;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
     }
-    return name;
+    return names.size() == 0 ? std::string() : *names.begin();
 }
 
 }  // namespace torvek

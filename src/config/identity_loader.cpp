@@ -1,7 +1,8 @@
-// items.lst, walltype.lst and sectortype.lst: comma-separated rows into the identity tables.
+// items.lst, walltype.lst and special.lst: comma-separated rows into the identity tables.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -106,17 +107,20 @@ void loadwalltypes(Settings& settings) {
     }
 }
 
+// special.lst was first shipped as sectortype.lst; a folder that still has that file keeps it.
 void loadspecials(Settings& settings) {
-    std::ifstream in(datafilepath("sectortype.lst"));
+    const std::string path = datafilepath({"special.lst", "sectortype.lst"});
+    const std::string file = std::filesystem::path(path).filename().string();
+    std::ifstream in(path);
     int row = 0;
     while (in.good()) {
         if (row == kSpecialRows) {
-            overflow(in, "sectortype.lst", kSpecialRows);
+            overflow(in, file.c_str(), kSpecialRows);
             break;
         }
         std::string text;
         std::getline(in, text);
-        storetext(settings.specialiden[row], sizeof settings.specialiden[row], text, "sectortype.lst", row + 1);
+        storetext(settings.specialiden[row], sizeof settings.specialiden[row], text, file.c_str(), row + 1);
         ++row;
     }
     if (row < kSpecialRows) settings.specialiden[row][0] = '\0';

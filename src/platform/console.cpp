@@ -30,6 +30,9 @@ struct ConsoleState {
     int row = 1;
     bool raw = false;
     bool cursorhidden = false;
+    // The text last mirrored from a graphics mode ended mid-line: what comes next elsewhere
+    // starts on a line of its own.
+    bool mirrorlineopen = false;
     termios saved{};
 };
 
@@ -181,16 +184,37 @@ void drawongraphics(std::string_view text) {
     if (s.row > rows) s.row = rows;
 }
 
+void writeoutput(std::string_view text) {
+    std::ostream& out = output();
+    out << terminaltext(text);
+    out.flush();
+}
+
+// Texts placed on the graphics screen one after another would run together on the terminal, and
+// text after the screen closes would continue the last of them.
+void endmirroredline() {
+    ConsoleState& s = state();
+    if (!s.mirrorlineopen) return;
+    s.mirrorlineopen = false;
+    output() << '\n';
+    output().flush();
+}
+
 }  // namespace
 
 void consolewrite(std::string_view text) {
     if (getgraphmode() != -1) {
         drawongraphics(text);
+        // The terminal keeps what the window shows, so that it can still be read, or taken by a
+        // script, once the window is gone.
+        if (!text.empty()) {
+            writeoutput(text);
+            state().mirrorlineopen = text.back() != '\n';
+        }
         return;
     }
-    std::ostream& out = output();
-    out << terminaltext(text);
-    out.flush();
+    endmirroredline();
+    writeoutput(text);
     // The window's text screen draws every byte but a line end in its cell, so it gets them all.
     if (currentscreen().active()) drawongraphics(text);
 }
@@ -217,6 +241,7 @@ bool consolereadint(int& value) {
 bool consoleinputended() { return !input().good(); }
 
 void consolegotoxy(int col, int row) {
+    endmirroredline();
     ConsoleState& s = state();
     s.col = col < 1 ? 1 : col;
     s.row = row < 1 ? 1 : row;
@@ -227,17 +252,15 @@ void consolegotoxy(int col, int row) {
 }
 
 void consolehome() {
+    endmirroredline();
     state().col = 1;
     state().row = 1;
 }
 
 void consoleclear() {
     consolehome();
+    // Only the window's text screen: the terminal keeps the run's lines for the user to read.
     if (getgraphmode() == -1 && currentscreen().active()) currentscreen().fill(0);
-    if (getgraphmode() == -1 && terminalout()) {
-        output() << "\x1b[2J\x1b[H";
-        output().flush();
-    }
 }
 
 void consolecursoroff() {
@@ -284,6 +307,7 @@ void redirectconsole(std::istream* in, std::ostream* out) {
     leaveraw();
     state().in = in;
     state().out = out;
+    state().mirrorlineopen = false;  // the open line was another stream's
 }
 
 }  // namespace torvek

@@ -7,7 +7,9 @@
 namespace torvek {
 
 // Writes text at the console cursor. While a graphics mode is set the text is drawn on the
-// graphics screen in the cell of the cursor instead, as a PC's video BIOS does.
+// graphics screen in the cell of the cursor, as a PC's video BIOS does, and is written to the
+// output as well, so that the terminal keeps it; there a text left without a line end gets one
+// before the next text placed elsewhere or written after the mode.
 // Much of the text comes from files, so a byte the terminal would act on instead of printing
 // (a control other than the line feed, DEL, a C1 control) reaches the terminal as '?'; under a
 // UTF-8 locale the bytes of other letters are kept. The window draws every byte in its cell.
@@ -25,6 +27,7 @@ bool consoleinputended();
 void consolegotoxy(int col, int row);
 // The cursor back at column 1, row 1, as a mode change leaves it.
 void consolehome();
+// Clears the window's text screen; a terminal is left as it is, a record of the run.
 void consoleclear();
 void consolecursoroff();
 

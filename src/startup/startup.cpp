@@ -2,10 +2,12 @@
 #include "startup/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "changefile/change_file.h"
 #include "config/config_loader.h"
@@ -64,6 +66,33 @@ void usage() {
     consolewriteline("Switches:");
     consolewriteline("/v View mode.. View graphics");
     consolewriteline("/b Backup all the maps in .wad file to .tvk");
+    consolewriteline("/s Choose a 256 colour video mode");
+    consolewriteline("/t Test mode.. Report the level's segments and nodes");
+    consolewriteline("-h, --help  Show this text");
+    consolewriteline("--version   Show the version of TORVEK");
+}
+
+enum class Enquiry { kNone, kHelp, kVersion };
+
+// Asking for the usage or the version is answered before anything else, whatever else is
+// given: nobody who asks how to start the program should be asked for a key or a file.
+Enquiry readenquiry(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return Enquiry::kHelp;
+        if (arg == "--version") return Enquiry::kVersion;
+    }
+    return Enquiry::kNone;
+}
+
+// The pointer comes with the display; without either variable that names one no window can be
+// opened at all, which is worth saying in the words a Linux user acts on.
+bool displaynamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
 }
 
 // One change file per level of the WAD, named after the level's marker, without graphics. Only
@@ -126,6 +155,11 @@ int runtorvek(int argc, char** argv) {
         usage();
         return 0;
     }
+    switch (readenquiry(argc, argv)) {
+        case Enquiry::kHelp: usage(); return 0;
+        case Enquiry::kVersion: consolewriteline("TORVEK " TORVEK_VERSION); return 0;
+        case Enquiry::kNone: break;
+    }
     Switches sw;
     readswitches(argc, argv, sw);
     const char* fname = argv[argc - 1];
@@ -146,6 +180,10 @@ int runtorvek(int argc, char** argv) {
     mreset(status, buttons);
     if (status == 0) {
         consolewrite("Mouse driver not found.  Exiting.\n");
+        if (!displaynamed()) {
+            consolewriteline("No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK "
+                             "from a terminal of a desktop session, or under a virtual X server (xvfb-run torvek ...).");
+        }
         return 1;
     }
     msetvideo(18, 0);

@@ -1,6 +1,10 @@
-// torvek.cfg and the three lists: line kinds, odd cases, limits, and the shipped files.
+// torvek.cfg and the three lists: line kinds, odd cases, limits, file names, and the shipped files.
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "config/config_loader.h"
@@ -90,6 +94,48 @@ TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
     EXPECT_EQ(out.str(),
               "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
               "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+}
+
+// The other lists hold 19 entries too, and each end mark stays in the list's own twentieth slot:
+// one slot further is the first field after the list, which a line read after the list sets.
+TEST_F(ConfigLoaderTest, EveryListStopsAtTheLimitAndItsEndMarkStaysInTheList) {
+    struct Case {
+        const char* name;
+        std::string (*entry)(int i);
+        const char* after;   // sets the field that follows the list
+        const char* warning;
+        int (*nineteenth)(const configs&);
+        int nineteenthwant;
+        int (*mark)(const configs&);
+        int markwant;
+        int (*following)(const configs&);
+        int followingwant;
+    };
+    const Case cases[] = {
+        {"line colours", [](int i) { return "cw" + std::to_string(100 + i) + "=" + std::to_string(i % 16) + "\n"; },
+         "d=3\n", "line colours (cw)", [](const configs& c) { return c.defaultwallcolor[18][0]; }, 118,
+         [](const configs& c) { return c.defaultwallcolor[19][0]; }, -1, [](const configs& c) { return c.dotsize; }, 3},
+        {"protected items", [](int i) { return "rs=" + std::to_string(2001 + i) + "\n"; }, "rrE=2\n",
+         "protected items (rs)", [](const configs& c) { return c.nomove[18]; }, -2019,
+         [](const configs& c) { return c.nomove[19]; }, 0, [](const configs& c) { return c.required[0][0]; }, 'E'},
+        {"required items", [](int i) { return "rr" + std::to_string(2001 + i) + "=2\n"; }, "b0=1\n",
+         "required items (rr)", [](const configs& c) { return c.required[18][0]; }, -2019,
+         [](const configs& c) { return c.required[19][0]; }, 0, [](const configs& c) { return c.autobackup[0]; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = Settings{};
+        out.str("");
+        std::string text;
+        for (int i = 0; i < 21; ++i) text += c.entry(i);
+        text += c.after;
+        ASSERT_TRUE(load(text));
+        EXPECT_EQ(c.nineteenth(config), c.nineteenthwant);
+        EXPECT_EQ(c.mark(config), c.markwant);
+        EXPECT_EQ(c.following(config), c.followingwant);
+        EXPECT_EQ(out.str(), std::string("torvek.cfg line 20: more than 19 ") + c.warning +
+                                 "; this one and any later ones are ignored\n");
+    }
 }
 
 // Each number is kept within what the editor can use: outside, the nearest such value is used
@@ -207,6 +253,55 @@ TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
     EXPECT_EQ(out.str(), "");
 }
 
+// The sector specials' list is special.lst; sectortype.lst, its former name, is still read
+// where there is no special.lst, and a folder's own file comes before the installed default
+// whatever its name.
+TEST_F(ConfigLoaderTest, TheSpecialsAreReadFromSpecialLstOrItsFormerName) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // path, first row
+        const char* read;                                         // the first row read
+    };
+    const std::string folder = "special.lst";
+    const std::string former = "sectortype.lst";
+    const std::string installed = defaults_ + "/special.lst";
+    const std::string installedformer = defaults_ + "/sectortype.lst";
+    const Case cases[] = {
+        {"special.lst", {{folder, "New"}}, "New"},
+        {"the former name alone", {{former, "Old"}}, "Old"},
+        {"both: the current name wins", {{former, "Old"}, {folder, "New"}}, "New"},
+        {"installed special.lst", {{installed, "Installed"}}, "Installed"},
+        {"installed former name alone", {{installedformer, "Installed old"}}, "Installed old"},
+        {"both installed", {{installedformer, "Installed old"}, {installed, "Installed"}}, "Installed"},
+        {"the folder's former name before the installed file", {{installed, "Installed"}, {former, "Old"}}, "Old"},
+        {"neither", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {folder, former, installed, installedformer}) std::remove(path.c_str());
+        for (const auto& [path, row] : c.files) writefile(path, row + "\nSecond\n");
+        out.str("");
+        redirectconsole(nullptr, &out);
+        loadidentify(settings);
+        EXPECT_STREQ(specialiden[0], c.read);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+// A warning names the file it is about, under whichever name it was read.
+TEST_F(ConfigLoaderTest, AWarningOfTheSpecialsNamesTheFileRead) {
+    for (const char* name : {"special.lst", "sectortype.lst"}) {
+        SCOPED_TRACE(name);
+        std::remove("special.lst");
+        writefile(name, std::string(90, 'S') + "\n");
+        out.str("");
+        redirectconsole(nullptr, &out);
+        loadidentify(settings);
+        EXPECT_EQ(std::string(specialiden[0]), std::string(79, 'S'));
+        EXPECT_EQ(out.str(), std::string(name) + " line 1: text longer than 79 characters, cut there\n");
+    }
+}
+
 TEST_F(ConfigLoaderTest, TheGameMarkAfterThePictureGivesTheRowItsGame) {
     struct Case {
         const char* line;
@@ -310,7 +405,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
 }
 
 TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
-    for (const char* name : {"torvek.cfg", "items.lst", "walltype.lst", "sectortype.lst"}) {
+    for (const char* name : {"torvek.cfg", "items.lst", "walltype.lst", "special.lst"}) {
         std::ifstream in(shipped(name), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

@@ -1,4 +1,5 @@
-// Console number input, key reads at the end of input, output, and the random generator.
+// Console number input, key reads at the end of input, output in and out of a graphics mode, and
+// the random generator.
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -112,9 +113,8 @@ void expectwritten(std::ostringstream& out, const std::vector<TerminalCase>& cas
     }
 }
 
-TEST_F(ConsoleTest, BytesATerminalWouldActOnAreWrittenAsQuestionMarks) {
-    redirectconsole(nullptr, &out);
-    const std::vector<TerminalCase> cases = {
+std::vector<TerminalCase> hostilecases() {
+    return {
         {"\x1b[2J", "?[2J", "?[2J"},                           // clear the screen
         {"E1M1\x1b[31mred", "E1M1?[31mred", "E1M1?[31mred"},  // colour
         {"\x1b]0;title\x07", "?]0;title?", "?]0;title?"},      // window title, ended by BEL
@@ -129,7 +129,11 @@ TEST_F(ConsoleTest, BytesATerminalWouldActOnAreWrittenAsQuestionMarks) {
         {"\xc2\x9b" "2J", "\xc2?2J", "?2J"},  // U+009B, CSI of a UTF-8 terminal
         {"\xe0\x82\x9b" "2J", "\xe0??2J", "\xe0??2J"},  // an overlong U+009B is no letter
     };
-    expectwritten(out, cases);
+}
+
+TEST_F(ConsoleTest, BytesATerminalWouldActOnAreWrittenAsQuestionMarks) {
+    redirectconsole(nullptr, &out);
+    expectwritten(out, hostilecases());
 }
 
 TEST_F(ConsoleTest, PrintableTextLineEndsAndLettersAreWrittenAsTheyAre) {
@@ -173,9 +177,50 @@ TEST_F(ConsoleScreenTest, AGraphicsModeDrawsTheTextAsTheTerminalShowsIt) {
     const std::set<Pixel> hostile = drawn("\x1b[2J\x7f\x9b" "A");
     const std::set<Pixel> shown = drawn("?[2J??A");
     redirectconsole(nullptr, nullptr);
-    EXPECT_EQ(out.str(), "");
+    // The terminal gets both texts too, each on a line of its own, the way the window shows them.
+    EXPECT_EQ(out.str(), "?[2J??A\n?[2J??A");
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(hostile, shown);
+}
+
+// What the window shows of a report (the test read's segments and nodes) stays in the terminal
+// after the window has gone, for the user and for scripts.
+TEST_F(ConsoleScreenTest, LinesShownInAGraphicsModeAlsoReachTheOutput) {
+    std::ostringstream out;
+    redirectconsole(nullptr, &out);
+    startvga();
+    consolewriteline("Check me out");
+    consolewriteline("16");
+    consolewrite("Number of nodes: ");
+    consolewriteline("236");
+    EXPECT_FALSE(litpixels().empty());
+    EXPECT_EQ(out.str(), "Check me out\n16\nNumber of nodes: 236\n");
+}
+
+TEST_F(ConsoleScreenTest, BytesATerminalWouldActOnAreReplacedInAGraphicsModeToo) {
+    std::ostringstream out;
+    redirectconsole(nullptr, &out);
+    startvga();
+    expectwritten(out, hostilecases());
+}
+
+// Texts placed in cells of their own (a picture's number, its problem) would run together on
+// the terminal; so would the first text after the window closes.
+TEST_F(ConsoleScreenTest, APlacedTextWithoutALineEndIsEndedByTheNextPlaceAndByTheModesEnd) {
+    std::ostringstream out;
+    redirectconsole(nullptr, &out);
+    startvga();
+    consolegotoxy(1, 20);
+    consolewrite("17");
+    consolegotoxy(1, 22);
+    consolewrite("No picture");
+    consolegotoxy(1, 24);  // a line ended by its own text gets no second end
+    consolewriteline("Shown");
+    consolegotoxy(1, 2);
+    consolewrite("Last");
+    closegraph();
+    consolewriteline("Thank you");
+    EXPECT_EQ(out.str(), "17\nNo picture\nShown\nLast\nThank you\n");
 }
 
 TEST(RandomGenerator, ASeedGivesTheSameSequenceInRange) {

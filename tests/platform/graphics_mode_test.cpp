@@ -142,7 +142,7 @@ TEST_F(GraphicsModeTest, ConsoleTextInAGraphicsModeLandsInItsTextCell) {
     consolegotoxy(1, 20);
     consolewrite("17");
     redirectconsole(nullptr, nullptr);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), "17");  // the terminal keeps what the console shows
     int lit = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {

@@ -1,9 +1,13 @@
 // The start-up sequence as a user meets it: switches, failures with their messages and statuses,
 // the level questions, and a whole run that loads a level and opens the screen.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "changefile/change_file.h"
 #include "config/config_loader.h"
@@ -24,6 +28,40 @@
 
 namespace torvek {
 namespace {
+
+// Sets or removes an environment variable for one test and puts back what was there.
+class EnvironmentForTest {
+public:
+    EnvironmentForTest(const char* name, const char* value) : name_(name) {
+        if (const char* was = std::getenv(name)) saved_ = was;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvironmentForTest() {
+        if (saved_) {
+            setenv(name_, saved_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    EnvironmentForTest(const EnvironmentForTest&) = delete;
+    EnvironmentForTest& operator=(const EnvironmentForTest&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+const std::string kUsage =
+    "Usage:\nTORVEK switches filename\n\nSwitches:\n/v View mode.. View graphics\n"
+    "/b Backup all the maps in .wad file to .tvk\n"
+    "/s Choose a 256 colour video mode\n"
+    "/t Test mode.. Report the level's segments and nodes\n"
+    "-h, --help  Show this text\n"
+    "--version   Show the version of TORVEK\n";
 
 class StartupTest : public InFreshFolder {
 protected:
@@ -100,9 +138,38 @@ protected:
 
 TEST_F(StartupTest, WithoutArgumentsTheUsageIsShown) {
     EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(out.str(),
-              "Usage:\nTORVEK switches filename\n\nSwitches:\n/v View mode.. View graphics\n"
-              "/b Backup all the maps in .wad file to .tvk\n");
+    EXPECT_EQ(out.str(), kUsage);
+}
+
+// Asked for help or the version, the program answers and ends: no key is waited for, however
+// many other switches and names come with the question, and nothing is read or opened.
+TEST_F(StartupTest, HelpAndVersionAreAnsweredAtOnceAndEndWithStatusZero) {
+    const std::string version = std::string("TORVEK ") + TORVEK_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {{"--help"}, kUsage},
+        {{"-h"}, kUsage},
+        {{"/x", "--help", "nothere.wad"}, kUsage},
+        {{"/b", "-h", pwad()}, kUsage},
+        {{"--version"}, version},
+        {{"/q", "--version", pwad()}, version},
+        {{"--version", "--help"}, version},  // the first question is answered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run(c.args, "k"), 0);
+        EXPECT_EQ(out.str(), c.answer);
+        EXPECT_EQ(in.peek(), 'k');  // the key typed ahead is still there
+    }
+    EXPECT_EQ(backend.windowsopened(), 0);
+    EXPECT_FALSE(std::filesystem::exists("E1M1.tvk") || std::filesystem::exists("E1M1.TVK"));  // no backup run
+}
+
+TEST_F(StartupTest, TheVersionIsTheProjectsNumbered) {
+    EXPECT_TRUE(testing::internal::RE::FullMatch(TORVEK_VERSION, "[0-9]+\\.[0-9]+\\.[0-9]+")) << TORVEK_VERSION;
 }
 
 TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
@@ -175,9 +242,38 @@ TEST_F(StartupTest, TheBackupRunCoversEveryLevelFoundByName) {
 }
 
 TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
+    EnvironmentForTest display("DISPLAY", ":0");  // a display is named, but it has no pointer
     backend.setpointerdevice(false);
     EXPECT_EQ(run({pwad()}), 1);
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\n");
+}
+
+// Without a display named there is none to find a pointer on, and the user is told how to get one.
+TEST_F(StartupTest, WithoutADisplayNamedTheUserIsToldHowToGetOne) {
+    const std::string nopointer = "Mouse driver not found.  Exiting.\n";
+    const std::string nodisplay =
+        "No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK from a terminal of "
+        "a desktop session, or under a virtual X server (xvfb-run torvek ...).\n";
+    struct Case {
+        const char* x11;
+        const char* wayland;
+        std::string said;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nopointer + nodisplay},
+        {"", "", nopointer + nodisplay},  // set but empty names nothing
+        {":1", nullptr, nopointer},
+        {nullptr, "wayland-0", nopointer},
+    };
+    backend.setpointerdevice(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DISPLAY " << (c.x11 ? c.x11 : "unset") << ", WAYLAND_DISPLAY "
+                                        << (c.wayland ? c.wayland : "unset"));
+        EnvironmentForTest x11("DISPLAY", c.x11);
+        EnvironmentForTest wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(run({pwad()}), 1);
+        EXPECT_EQ(out.str(), c.said);
+    }
 }
 
 TEST_F(StartupTest, WithoutAConfigurationTheProgramEnds) {
@@ -285,6 +381,23 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     EXPECT_TRUE(backend.scriptdone());
 }
 
+// The test read reports while the screen is open; the terminal has its report as well, after the
+// level's own, in the order it was made.
+TEST_F(StartupTest, TheTestReadsReportReachesTheTerminal) {
+    WadBuilder wad("PWAD");
+    wad.level("E1M1", {{0, 0, 90, 1, 7}}, {{0, 0}, {64, 0}, {64, 48}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}});
+    // The second seg starts 16 units along its line: the test read reports it with that line's length.
+    std::vector<std::uint8_t>& segs = wad.levellump("E1M1", "SEGS").data;
+    ASSERT_EQ(segs.size(), 24u);
+    segs[12 + 10] = 16;
+    wad.write("segs.wad");
+    backend.idle(10);  // the farewell shows before the click that ends it
+    backend.click(kButtonLeft);
+    EXPECT_EQ(run({"/t", "segs.wad"}, "1\n1\n"), 0);
+    EXPECT_TRUE(said("Loading Episode 1 Level 1---\n")) << out.str();
+    EXPECT_TRUE(said("\nCheck me out\n16\n48\n--\nNumber of nodes: 0\nThank you for using TORVEK.")) << out.str();
+}
+
 TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes) {
     std::ifstream probe(kFreedoomWadPath, std::ios::binary);
     if (!probe) GTEST_SKIP() << "freedoom1.wad is not installed";
@@ -298,16 +411,21 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
     EXPECT_GT(things, 0);
     EXPECT_TRUE(said("---\nExamine level 0\nNumber of objects " + std::to_string(things) + "\n")) << out.str();
-    // The test read keeps nothing, and while the screen is open its report is drawn there, so
-    // its reads are made again here on the level the run chose, as the run makes them.
+    // The test read keeps nothing, so its reads are made again here on the level the run chose,
+    // as the run makes them.
     std::ostringstream quiet;
     redirectconsole(nullptr, &quiet);
     Level tested = readleveldata(kFreedoomWadPath, slot->group, 0, 0);
+    std::ostringstream report;
+    redirectconsole(nullptr, &report);
     readlevelssegs(tested, 0, kFreedoomWadPath, slot->group);
     readlevelnodes(tested, 0, kFreedoomWadPath, slot->group);
     redirectconsole(nullptr, nullptr);
     EXPECT_EQ(tested.counts().numssegs, slot->group.levobjects[kLumpSegs].objectlength / 12);
     EXPECT_EQ(tested.counts().numnodes, slot->group.levobjects[kLumpNodes].objectlength / 28);
+    // Its report, made while the screen was open, is in the terminal as well.
+    ASSERT_EQ(report.str().rfind("Check me out\n", 0), 0u) << report.str().substr(0, 400);
+    EXPECT_TRUE(said(report.str() + "Thank you for using TORVEK.")) << out.str().substr(0, 3000);
     // Pictures named in items.lst are found in this WAD's sprite range. The run's settings end
     // with it, so they are made again here as the run makes them.
     Settings settings;
