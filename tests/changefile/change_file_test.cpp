@@ -438,55 +438,73 @@ TEST_F(ChangeFileTest, DamagedFilesAreRefusedAndTheLevelStays) {
     const Bytes file = readplain("GOOD.tvk");
     ASSERT_GT(file.size(), 4u);
 
+    const std::string damaged = "Damaged change file: BAD.tvk ";
+    const std::string cutshort = damaged + "ends before its end marker..";
+    const std::string toomany = damaged + "counts more records than a level can number..";
     struct Case {
         const char* name;
-        Bytes plain;     // the file as it lies on disk
-        bool message;    // a damage message, else the 1.xx question answered no
+        Bytes plain;          // the file as it lies on disk
+        std::string message;  // the whole damage message; empty: the 1.xx question, answered no
     };
     std::vector<Case> cases;
-    cases.push_back({"end marker cut off", Bytes(file.begin(), file.end() - 2), true});
-    cases.push_back({"cut inside the block", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)), false});
+    cases.push_back({"end marker cut off", Bytes(file.begin(), file.end() - 2), cutshort});
+    cases.push_back({"cut inside the block", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)), ""});
 
     auto coded = [&](const Bytes& decoded) {
+        std::remove("tmp.tvk");  // the stream writes over an older, longer file without cutting it
         writecompressed("tmp.tvk", decoded);
         return readplain("tmp.tvk");
     };
     Bytes badmagic = good;
     badmagic[7] = '1';
-    cases.push_back({"bad magic", coded(badmagic), false});
+    cases.push_back({"bad magic", coded(badmagic), ""});
     Bytes morethings = good;
     morethings[50] = 4;  // 4 things counted, 3 held
-    cases.push_back({"counts larger than the data", coded(morethings), true});
+    cases.push_back({"counts larger than the data", coded(morethings), damaged + "holds 222 bytes, its counts need 232.."});
     Bytes fewer = good;
     fewer.pop_back();
-    cases.push_back({"records end early", coded(fewer), true});
+    cases.push_back({"records end early", coded(fewer), damaged + "holds 221 bytes, its counts need 222.."});
+    Bytes longer = good;
+    longer.push_back(0);
+    cases.push_back({"more bytes than the counts need", coded(longer), damaged + "holds 223 bytes, its counts need 222.."});
+    // 32,768 things, counted and held, so the size agrees with the counts and only the limit on
+    // a count can refuse the file.
     Bytes huge = good;
     huge[50] = 0x00;
-    huge[51] = 0x80;  // 32768 things
-    cases.push_back({"count over 32767", coded(huge), true});
+    huge[51] = 0x80;
+    const std::size_t thingsend = 78 + 3 * 10;
+    huge.insert(huge.begin() + static_cast<long>(thingsend), (32768 - 3) * 10, 0);
+    cases.push_back({"count over 32767", coded(huge), toomany});
     Bytes negative = good;
-    negative[62] = 0xFF;  // the vertex count's top byte: negative
+    negative[62] = 0xFF;  // the vertex count's top byte: negative; vertices take no bytes in the file
     negative[65] = 0xFF;
-    cases.push_back({"negative count", coded(negative), true});
+    cases.push_back({"negative count", coded(negative), toomany});
     Bytes headeronly(good.begin(), good.begin() + 40);
-    cases.push_back({"header cut short", coded(headeronly), true});
+    cases.push_back({"header cut short", coded(headeronly), cutshort});
     Bytes nomarker = coded(good);
     nomarker.resize(nomarker.size() - 2);
-    cases.push_back({"no end marker", nomarker, true});
+    cases.push_back({"no end marker", nomarker, cutshort});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool message = !c.message.empty();
         smalllevel();
         session.saveinfo.episode = 2;  // a header the file's must not replace
         const Snapshot before = snapshot();
         writeplain("BAD.tvk", c.plain);
         out.str("");
-        load("BAD", c.message ? 0 : 'n');
+        load("BAD", message ? 0 : 'n');
         EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(contains(out.str(), "Damaged change file: BAD.tvk"), c.message);
+        EXPECT_EQ(contains(out.str(), "Damaged change file: BAD.tvk"), message);
+        if (message) {
+            EXPECT_TRUE(contains(out.str(), c.message)) << out.str();
+        }
         // The reading alone names the same damage.
         const ChangeFile read = readlevelthingst("BAD");
-        EXPECT_EQ(read.kind == ChangeFile::Kind::kChangeFile && !read.problem.empty(), c.message);
+        EXPECT_EQ(read.kind == ChangeFile::Kind::kChangeFile && !read.problem.empty(), message);
+        if (message) {
+            EXPECT_EQ(read.problem, c.message);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The change files' block coder and compressed streams: exact bytes, round trips, damaged files.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -300,6 +301,7 @@ TEST_F(CompressedStreamTest, AFileThatCannotBeOpenedFailsBothStreams) {
 struct Damage {
     const char* name;
     Bytes file;
+    Bytes delivered;  // the bytes of the sound blocks before the damage
 };
 
 Bytes withlength(int length, const Bytes& payload, bool marker = true) {
@@ -311,35 +313,45 @@ Bytes withlength(int length, const Bytes& payload, bool marker = true) {
     return out;
 }
 
+// A stored block of 1, 2, 3 with no end marker, then the block given.
+Bytes afterstoredblock(const Bytes& block) {
+    Bytes f = withlength(-3, {1, 2, 3}, false);
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
 TEST_F(CompressedStreamTest, DamagedFilesFailTheStreamCleanly) {
     const Damage damages[] = {
-        {"no bytes at all", {}},
-        {"half a length word", {0x05}},
-        {"no end marker", withlength(-3, {1, 2, 3}, false)},
-        {"stored block cut short", withlength(-10, {1, 2, 3}, false)},
-        {"coded block cut short", withlength(9, {0x00, 0x80, 0x11}, false)},
-        {"stored length over a block", withlength(-16385, Bytes(16385, 1))},
-        {"coded length over a block", withlength(20000, Bytes(20000, 0))},
-        {"most negative length word", withlength(-32768, Bytes(100, 1))},
-        {"lone byte where a control word goes", withlength(1, {0x00})},
-        {"run item cut short", withlength(3, {0x00, 0x80, 0x05})},
-        {"long run item cut short", withlength(4, {0x00, 0x80, 0x11, 0x05})},
-        {"copy item cut short", withlength(3, {0x00, 0x80, 0x30})},
-        {"long copy item cut short", withlength(4, {0x00, 0x80, 0x20, 0x00})},
-        {"copy before the block start", withlength(5, {0x00, 0x40, 0x61, 0x30, 0x00})},
-        {"far copy into an earlier block",
-         [] {
-             Bytes f = withlength(-3, {1, 2, 3}, false);
-             Bytes second = withlength(4, {0x00, 0x80, 0x30, 0x00});
-             f.insert(f.end(), second.begin(), second.end());
-             return f;
-         }()},
+        {"no bytes at all", {}, {}},
+        {"half a length word", {0x05}, {}},
+        {"no end marker", withlength(-3, {1, 2, 3}, false), {1, 2, 3}},
+        {"stored block cut short", withlength(-10, {1, 2, 3}, false), {}},
+        {"coded block cut short", withlength(9, {0x00, 0x80, 0x11}, false), {}},
+        {"stored length over a block", withlength(-16385, Bytes(16385, 1)), {}},
+        {"coded length over a block", withlength(20000, Bytes(20000, 0)), {}},
+        {"most negative length word", withlength(-32768, Bytes(100, 1)), {}},
+        {"lone byte where a control word goes", withlength(1, {0x00}), {}},
+        {"run item cut short", withlength(3, {0x00, 0x80, 0x05}), {}},
+        {"long run item cut short", withlength(4, {0x00, 0x80, 0x11, 0x05}), {}},
+        {"copy item cut short", withlength(3, {0x00, 0x80, 0x30}), {}},
+        {"long copy item cut short", withlength(4, {0x00, 0x80, 0x20, 0x00}), {}},
+        // A copy as the payload's last item, and copies with more of the payload after them:
+        // the decoder takes these two ways.
+        {"copy before the block start", withlength(5, {0x00, 0x40, 0x61, 0x30, 0x00}), {}},
+        {"copy before the block start, a literal after it", withlength(6, {0x00, 0x40, 0x61, 0x30, 0x00, 0x62}), {}},
+        {"long copy before the block start", withlength(6, {0x00, 0x40, 0x61, 0x20, 0x00, 0x00}), {}},
+        {"far copy into an earlier block", afterstoredblock(withlength(4, {0x00, 0x80, 0x30, 0x00})), {1, 2, 3}},
+        {"far copy into an earlier block, a literal after it",
+         afterstoredblock(withlength(5, {0x00, 0x80, 0x30, 0x00, 0x61})), {1, 2, 3}},
+        {"far long copy into an earlier block",
+         afterstoredblock(withlength(5, {0x00, 0x80, 0x20, 0x00, 0x00})), {1, 2, 3}},
         {"runs past a block",
          [] {
              Bytes payload = {0x00, 0xF0};
              for (int i = 0; i < 4; ++i) payload.insert(payload.end(), {0x1F, 0xFF, 0x41});  // 4 x 4114
              return withlength(static_cast<int>(payload.size()), payload);
-         }()},
+         }(),
+         {}},
         {"short runs past a block",
          [] {
              Bytes payload;
@@ -348,11 +360,24 @@ TEST_F(CompressedStreamTest, DamagedFilesFailTheStreamCleanly) {
                  for (int i = 0; i < 16; ++i) payload.insert(payload.end(), {0x0F, 0x42});
              }
              return withlength(static_cast<int>(payload.size()), payload);
-         }()},
+         }(),
+         {}},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
         writefile(damage.file);
+        {
+            // Byte by byte: a sound file ends at its end marker without failing the stream, a
+            // damaged one fails it, having handed out exactly the blocks before the damage.
+            cpifstream in(path.c_str());
+            Bytes got;
+            for (int c = in.get(); c != -1 && got.size() <= 3 * CBUF_SIZE; c = in.get()) {
+                got.push_back(static_cast<std::uint8_t>(c));
+            }
+            EXPECT_EQ(got, damage.delivered);
+            EXPECT_TRUE(in.fail());
+            EXPECT_TRUE(in.finished());
+        }
         cpifstream in(path.c_str());
         std::vector<char> out(3 * CBUF_SIZE, 0x55);
         in.read(out.data(), static_cast<std::streamsize>(out.size()));
@@ -360,6 +385,10 @@ TEST_F(CompressedStreamTest, DamagedFilesFailTheStreamCleanly) {
         EXPECT_TRUE(in.finished());
         EXPECT_EQ(in.get(), -1);
         EXPECT_EQ(out.back(), 0);  // the bytes that were not there come out as zeros
+        EXPECT_TRUE(std::equal(damage.delivered.begin(), damage.delivered.end(), out.begin(),
+                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+        EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(damage.delivered.size()), out.end(),
+                                [](char b) { return b == 0; }));
     }
 }
 

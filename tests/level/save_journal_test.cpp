@@ -215,6 +215,42 @@ TEST_P(SaveJournalTest, AFailureAtAnyPointSaysSoAndLeavesTheWadAsBefore) {
     }
 }
 
+// The journal is written and flushed, and its folder flushed, before any byte of the WAD is
+// written; the WAD is flushed after its last write and before the journal goes, so a crash
+// after the removal cannot leave a WAD whose new bytes never reached the disk.
+TEST_P(SaveJournalTest, TheJournalIsOnTheDiskFirstAndTheWadBeforeTheJournalGoes) {
+    std::vector<std::string> points;
+    std::vector<bool> journalthere;
+    setfaultpoint([&](const char* op) {
+        points.emplace_back(op);
+        journalthere.push_back(std::filesystem::exists(journalpath(path)));
+        return 0;
+    });
+    std::string problem;
+    ASSERT_TRUE(editandsave(problem)) << problem;
+    setfaultpoint({});
+    std::string order;
+    for (const std::string& op : points) order += (order.empty() ? "" : " ") + op;
+    SCOPED_TRACE(order);
+    ASSERT_GE(points.size(), 9u);
+    // The journal's creation and write, its flush, its folder's flush.
+    EXPECT_EQ(points[0], "write");
+    EXPECT_EQ(points[1], "write");
+    EXPECT_EQ(points[2], "flush");
+    EXPECT_EQ(points[3], "flush");
+    // Then only the WAD's writes, the WAD's flush, the removal and the folder's flush.
+    const std::size_t n = points.size();
+    for (std::size_t i = 4; i + 3 < n; ++i) EXPECT_EQ(points[i], "write") << "operation " << i + 1;
+    EXPECT_EQ(points[n - 3], "flush");
+    EXPECT_EQ(points[n - 2], "remove");
+    EXPECT_EQ(points[n - 1], "flush");
+    // The journal is there from its creation until its removal.
+    EXPECT_FALSE(journalthere[0]);
+    for (std::size_t i = 1; i + 1 < n; ++i) EXPECT_TRUE(journalthere[i]) << "operation " << i + 1;
+    EXPECT_FALSE(journalthere[n - 1]);
+    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+}
+
 // Past the file-size limit (ulimit -f) a write fails with its reason instead of ending the
 // program, and the WAD is as it was; so it is when the WAD went away under the editor.
 TEST_F(GrowingSaveTest, LimitsAndMissingFilesAreToldTheWadAsBefore) {

@@ -194,12 +194,16 @@ int killedsave(const std::string& work, bool chocolate, bool dsda) {
 
 }  // namespace
 
+// What CTest's SKIP_RETURN_CODE for this test is set to, so a machine without an engine shows the
+// test as skipped, not passed.
+constexpr int kSkipped = 77;
+
 int main(int argc, char** argv) {
     const bool chocolate = fs::exists(kChocolate);
     const bool dsda = fs::exists(kDsda);
     if (!chocolate && !dsda) {
         std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
-        return 0;
+        return kSkipped;
     }
     if (!fs::exists(kFreedoom)) return fail(std::string(kFreedoom) + " is not installed");
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "wad_writer_engine").string();

@@ -199,7 +199,10 @@ TEST_P(NoPicturesTest, ThePictureSaysThatNoPicturesCanBeShown) {
     EXPECT_TRUE(backend.scriptdone());
 }
 
-INSTANTIATE_TEST_SUITE_P(PictureNone, NoPicturesTest, ::testing::Values(0, -1));
+INSTANTIATE_TEST_SUITE_P(PictureNone, NoPicturesTest, ::testing::Values(0, -1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? std::string("MinusOne") : "Picture" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace torvek

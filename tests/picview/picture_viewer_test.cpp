@@ -400,7 +400,10 @@ TEST_P(PictureNumberNoneTest, ShowsTheMessageAndTheNumber) {
     EXPECT_EQ(screendifference(got, nopicturescreen(p)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(PictureNone, PictureNumberNoneTest, ::testing::Values(0, -1));
+INSTANTIATE_TEST_SUITE_P(PictureNone, PictureNumberNoneTest, ::testing::Values(0, -1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? std::string("MinusOne") : "Picture" + std::to_string(info.param);
+                         });
 
 struct PaletteCase {
     std::uint8_t wad;

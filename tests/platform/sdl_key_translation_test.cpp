@@ -32,6 +32,13 @@ TEST(SdlKeyTranslation, KeysWithoutCharactersAreCompleteAtThePress) {
         {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, kScanHome, false},
         {SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_NONE, 0, kScanEnd, false},
         {SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_NONE, 0, kScanPageDown, false},
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LSHIFT, 0, kScanUp, true},
+        // Shift turns Num Lock round for the pad, as on a PC: the digits move again, Shift held.
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT, 0, kScanUp, true},
+        {SDLK_KP_2, SDL_SCANCODE_KP_2, KMOD_NUM | KMOD_RSHIFT, 0, kScanDown, true},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NUM | KMOD_LSHIFT, 0, kScanPadCentre, true},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NUM | KMOD_LSHIFT, 0, kScanInsert, true},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM | KMOD_LSHIFT, 0, kScanDelete, true},
         {SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, 1, 0x1E, false},
         {SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, 0x2D, false},
     };
