@@ -226,6 +226,22 @@ bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Leve
     return true;
 }
 
+// One of the edited level's lumps overwritten at its place, as a save of its own.
+template <class T>
+bool savelump(const LumpKind& kind, const std::vector<T>& list, const char* fname, const level& levelinfo,
+              std::string& problem) {
+    problem.clear();
+    WadFile file;
+    std::int64_t size = 0;
+    SavePlan plan;
+    if (!file.open(fname, problem) || !file.length(size, problem) ||
+        !planlump(kind, list, size, levelinfo, fname, plan, problem)) {
+        return false;
+    }
+    file.close(problem);
+    return applysave(fname, plan, problem);
+}
+
 bool openforsave(const Wad& wad, WadFile& file, std::int64_t& size, std::string& problem) {
     return file.open(wad.fname, problem) && file.length(size, problem);
 }
@@ -269,29 +285,11 @@ bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::str
 }
 
 bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    problem.clear();
-    WadFile file;
-    std::int64_t size = 0;
-    SavePlan plan;
-    if (!file.open(fname, problem) || !file.length(size, problem) ||
-        !planlump(kSectorsLump, lv.sectorlist, size, levelinfo, fname, plan, problem)) {
-        return false;
-    }
-    file.close(problem);
-    return applysave(fname, plan, problem);
+    return savelump(kSectorsLump, lv.sectorlist, fname, levelinfo, problem);
 }
 
 bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    problem.clear();
-    WadFile file;
-    std::int64_t size = 0;
-    SavePlan plan;
-    if (!file.open(fname, problem) || !file.length(size, problem) ||
-        !planlump(kLinedefsLump, lv.linelist, size, levelinfo, fname, plan, problem)) {
-        return false;
-    }
-    file.close(problem);
-    return applysave(fname, plan, problem);
+    return savelump(kLinedefsLump, lv.linelist, fname, levelinfo, problem);
 }
 
 bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
