@@ -44,16 +44,23 @@ bool askyes(helppage page) {
 
 // Writes the session's level as a change file, with the status texts of a save. A refusal is
 // only shown: what follows (the save into the WAD after its backup) goes on without the file.
-void writechange(const EditSession& session, const std::string& fname, const std::string& descrip) {
+// Writes the session's level as a change file, with the status texts of a save; the problem,
+// empty when the file was written.
+std::string writechange(const EditSession& session, const std::string& fname, const std::string& descrip) {
     writestatus("Please wait.. Compressing and saving file: " + changefilebase(fname));
     if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip); !saved) {
         refuse(saved.problem);
+        return saved.problem;
     }
+    return {};
 }
 
+// What a load that did not happen says at the end.
+const char* const kNotLoaded = "Not loaded";
+
 // A file without the change file's magic may be one of the 1.xx editors': its things replace
-// the level's when the user says so.
-void loadoldfile(EditSession& session, const ChangeFile& file) {
+// the level's when the user says so. Empty when they did, else what the status line says.
+std::string loadoldfile(EditSession& session, const ChangeFile& file) {
     static const char* const oldpage[] = {"",
                                           "This file does not seem to be a TORVEK Ver 2.00 File",
                                           "It may, however, be a file saved using TORVEK Ver 1.xx",
@@ -61,28 +68,29 @@ void loadoldfile(EditSession& session, const ChangeFile& file) {
                                           "Should I load this file up using the 1.xx format?",
                                           "",
                                           nullptr};
-    if (!askyes(oldpage)) return;
+    if (!askyes(oldpage)) return kNotLoaded;
     writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
     std::vector<things> loaded;
     std::string problem;
     if (!load100tvk(file.name, loaded, problem)) {
         refuse(problem);
-        return;
+        return problem;
     }
     session.beginstep("load of " + file.name);
     session.replacethings(std::move(loaded));
     session.endstep();
+    return {};
 }
 
 // A sound change file that fits the level: its page, and the level's things, lines, sectors and
 // sides replaced when the user confirms. The vertices, and what the file does not hold, stay.
-void loadfittingfile(EditSession& session, ChangeFile& file) {
+std::string loadfittingfile(EditSession& session, ChangeFile& file) {
     const saveinformation& header = file.header;
     const std::vector<std::string> lines = changefilepage(header);
     std::vector<const char*> page;
     for (const std::string& line : lines) page.push_back(line.c_str());
     page.push_back(nullptr);
-    if (!askyes(page.data())) return;
+    if (!askyes(page.data())) return kNotLoaded;
     Level lv = session.level();
     lv.thinglist = std::move(file.thinglist);
     lv.linelist = std::move(file.linelist);
@@ -92,6 +100,7 @@ void loadfittingfile(EditSession& session, ChangeFile& file) {
     session.replacelevel(std::move(lv));
     session.endstep();
     session.saveinfo = header;
+    return {};
 }
 
 }  // namespace
@@ -147,8 +156,13 @@ void writechangefile(EditorState& s) {
     if (!graphcinline("Description: ", description, 25)) return cancelled(s);
     std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     std::memcpy(saveinfo.description, description, std::min(std::strlen(description), sizeof saveinfo.description - 1));
-    writechange(s.session, sfname, "");
-    writestatus("Done..");
+    // "Done.." only when the file is there; a refusal's message stays after the redraw.
+    const std::string problem = writechange(s.session, sfname, "");
+    if (problem.empty()) {
+        writestatus("Done..");
+    } else {
+        s.message = problem;
+    }
     s.drawflag = 1;
 }
 
@@ -157,24 +171,32 @@ void loadchangefile(EditorState& s) {
     if (!askfilename("File name to load without .tvk extention:  ", 9, lfname)) return cancelled(s);
     writestatus("Loading..");
     ChangeFile file = readlevelthingst(lfname);
+    std::string outcome;  // empty when the level was loaded
     switch (file.kind) {
         case ChangeFile::Kind::kMissing:
-            refuse("Bad File Name..");
-            loadoldfile(s.session, file);
+            // No file at all is not a file of another layout: nothing to ask about.
+            outcome = "Bad File Name..";
+            refuse(outcome);
             break;
-        case ChangeFile::Kind::kOther: loadoldfile(s.session, file); break;
+        case ChangeFile::Kind::kOther: outcome = loadoldfile(s.session, file); break;
         case ChangeFile::Kind::kChangeFile:
             writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
             if (!file.problem.empty()) {
-                refuse(file.problem);
+                outcome = file.problem;
+                refuse(outcome);
             } else if (const std::string misfit = changefilefit(file, s.session.level()); !misfit.empty()) {
-                refuse(misfit);
+                outcome = misfit;
+                refuse(outcome);
             } else {
-                loadfittingfile(s.session, file);
+                outcome = loadfittingfile(s.session, file);
             }
             break;
     }
-    writestatus("Done..");
+    if (outcome.empty()) {
+        writestatus("Done..");
+    } else {
+        s.message = outcome;
+    }
     s.drawflag = 1;
 }
 

@@ -269,11 +269,13 @@ TEST_F(ChangeFileTest, SaveThenLoadGivesBackTheLevel) {
     write("mine");
     EXPECT_TRUE(contains(out.str(), "Please wait.. Compressing and saving file: MINE"));
     EXPECT_FALSE(contains(out.str(), "Bad File Name.."));
+    EXPECT_TRUE(contains(out.str(), "Done.."));
     EXPECT_TRUE(std::ifstream("MINE.tvk").is_open());
 
     clearrecords();
     out.str("");
     load("mine", 'y');
+    EXPECT_TRUE(contains(out.str(), "Done.."));
     EXPECT_EQ(snapshot(), saved);
     // Here case matters, so the save's spelling is the name that was found.
     EXPECT_TRUE(contains(out.str(), "Please wait.. Loading: MINE.tvk Ver: 2.00"));
@@ -327,6 +329,7 @@ TEST_F(ChangeFileTest, ADeclinedLoadKeepsTheListsAndTheHeader) {
     session.saveinfo.episode = 2;
     const Snapshot before = snapshot();
     load("mine", 'n');
+    EXPECT_FALSE(contains(out.str(), "Done..")) << "a declined load is not done";
     Snapshot after = snapshot();
     EXPECT_EQ(after.things, before.things);
     EXPECT_EQ(after.counts, before.counts);
@@ -426,8 +429,10 @@ TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {
     smalllevel();
     const Snapshot before = snapshot();
     EXPECT_EQ(readlevelthingst("absent").kind, ChangeFile::Kind::kMissing);
-    load("absent", 'y');
+    // No file is no 1.xx file: no question comes, so no answer is given.
+    load("absent", 0);
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
+    EXPECT_FALSE(contains(out.str(), "Done.."));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -528,6 +533,7 @@ TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
     // The name typed at 'W' holds at most 8 characters.
     write("nf/mine");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
+    EXPECT_FALSE(contains(out.str(), "Done..")) << "a write that failed is not done";
     // A level without records is still reported: the end marker could not be written either.
     clearlevel();
     EXPECT_FALSE(save("nofolder/empty"));
