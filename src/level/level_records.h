@@ -187,15 +187,6 @@ constexpr void fields(V& v, level& r) {
     for (auto& o : r.levobjects) fields(v, o);
 }
 
-// The nine level groups of one episode.
-struct episodes {
-    level levelinfo[9] = {};
-};
-template <class V>
-constexpr void fields(V& v, episodes& r) {
-    for (auto& l : r.levelinfo) fields(v, l);
-}
-
 static_assert(disksize<things>() == 10);
 static_assert(disksize<linedefs>() == 14);
 static_assert(disksize<sidedefs>() == 30);
@@ -207,7 +198,6 @@ static_assert(disksize<blockmaps>() == 8);
 static_assert(disksize<header>() == 12);
 static_assert(disksize<object>() == 16);
 static_assert(disksize<level>() == 176);
-static_assert(disksize<episodes>() == 1584);
 
 // Indexes of the lumps within a level group.
 enum LevelLump : int {

@@ -155,18 +155,26 @@ struct LumpKind {
     const char* recordname;
 };
 
+// Whether the records of list fit the edited level's lump of that kind: a save never moves or
+// grows SECTORS and LINEDEFS. Otherwise problem says so, ending with ending.
+template <class T>
+bool lumpfits(const LumpKind& kind, const std::vector<T>& list, const level& levelinfo, const std::string& ending,
+              std::string& problem) {
+    const object& entry = levelinfo.levobjects[kind.index];
+    const std::int64_t count = static_cast<std::int64_t>(list.size());
+    const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
+    if (count <= capacity) return true;
+    problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname + " lump holds " +
+              number(capacity) + ": " + ending;
+    return false;
+}
+
 // Plans the overwrite of one of the edited level's lumps at its place, in record-number order.
 template <class T>
 bool planlump(const LumpKind& kind, const std::vector<T>& list, std::int64_t filesize, const level& levelinfo,
               const std::string& fname, SavePlan& plan, std::string& problem) {
     const object& entry = levelinfo.levobjects[kind.index];
-    const std::int64_t count = static_cast<std::int64_t>(list.size());
-    const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
-    if (count > capacity) {
-        problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname +
-                  " lump holds " + number(capacity) + ": " + kind.lumpname + " was not written";
-        return false;
-    }
+    if (!lumpfits(kind, list, levelinfo, std::string(kind.lumpname) + " was not written", problem)) return false;
     std::vector<std::uint8_t> bytes = encodelist(list);
     const std::int64_t end = static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(bytes.size());
     if (entry.pointstart < 0 || filesize < end) {
@@ -194,8 +202,7 @@ void plandirectory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePla
 bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Level& lv, const level& levelinfo,
                 SavePlan& plan, std::vector<LevelSlot>& levels, std::vector<std::string>& texts, std::string& problem) {
     int edited = -1;
-    if (!groupsusable(wad, problem) || !findedited(wad, levelinfo, edited, problem)) return false;
-    if (!fileasloaded(wad, file, filesize, problem)) return false;
+    if (!findedited(wad, levelinfo, edited, problem) || !fileasloaded(wad, file, filesize, problem)) return false;
     levels = wad.levels;
     std::int64_t end = filesize;  // grows with every lump appended
     for (LevelSlot& slot : levels) {
@@ -242,9 +249,6 @@ bool savelump(const LumpKind& kind, const std::vector<T>& list, const char* fnam
     return applysave(fname, plan, problem);
 }
 
-bool openforsave(const Wad& wad, WadFile& file, std::int64_t& size, std::string& problem) {
-    return file.open(wad.fname, problem) && file.length(size, problem);
-}
 
 // Carries out a planned save that changes the level groups: wad takes them only once the whole
 // save is in the file, and only then are the status texts told.
@@ -260,6 +264,27 @@ bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot
     return true;
 }
 
+// The things of every level and the directory (and, withlumps, the edited level's SECTORS and
+// LINEDEFS) planned and carried out as one save, all or nothing.
+bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps, std::string& problem,
+               const SaveProgress& progress) {
+    problem.clear();
+    WadFile file;
+    std::int64_t size = 0;
+    SavePlan plan;
+    std::vector<LevelSlot> levels;
+    std::vector<std::string> texts;
+    if (!groupsusable(wad, problem) || !file.open(wad.fname, problem) || !file.length(size, problem) ||
+        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem)) {
+        return false;
+    }
+    if (withlumps && (!planlump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
+                      !planlump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
+        return false;
+    }
+    return commit(wad, file, plan, std::move(levels), texts, progress, problem);
+}
+
 }  // namespace
 
 bool writeheader(const Wad& wad, std::string& problem) {
@@ -271,17 +296,7 @@ bool writeheader(const Wad& wad, std::string& problem) {
 }
 
 bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
-    problem.clear();
-    WadFile file;
-    std::int64_t size = 0;
-    SavePlan plan;
-    std::vector<LevelSlot> levels;
-    std::vector<std::string> texts;
-    if (!groupsusable(wad, problem) || !openforsave(wad, file, size, problem) ||
-        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem)) {
-        return false;
-    }
-    return commit(wad, file, plan, std::move(levels), texts, progress, problem);
+    return savelevel(wad, lv, levelinfo, false, problem, progress);
 }
 
 bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
@@ -294,38 +309,12 @@ bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinf
 
 bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
     problem.clear();
-    const numbers n = lv.counts();
-    const struct {
-        std::int32_t count;
-        int index;
-        std::int64_t size;
-        const char* lumpname;
-        const char* recordname;
-    } fits[] = {
-        {n.numsectors, kLumpSectors, static_cast<std::int64_t>(disksize<sectors>()), "SECTORS", "sectors"},
-        {n.numlines, kLumpLinedefs, static_cast<std::int64_t>(disksize<linedefs>()), "LINEDEFS", "lines"},
-    };
-    for (const auto& f : fits) {
-        const std::int64_t capacity = std::max<std::int32_t>(levelinfo.levobjects[f.index].objectlength, 0) / f.size;
-        if (f.count > capacity) {
-            problem = "the level has " + number(f.count) + " " + f.recordname + " but its " + f.lumpname +
-                      " lump holds " + number(capacity) + ": nothing was saved";
-            return false;
-        }
-    }
-    // The things of every level, the directory, SECTORS and LINEDEFS: one save, all or nothing.
-    WadFile file;
-    std::int64_t size = 0;
-    SavePlan plan;
-    std::vector<LevelSlot> levels;
-    std::vector<std::string> texts;
-    if (!groupsusable(wad, problem) || !openforsave(wad, file, size, problem) ||
-        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem) ||
-        !planlump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
-        !planlump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem)) {
+    const std::string ending = "nothing was saved";
+    if (!lumpfits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||
+        !lumpfits(kLinedefsLump, lv.linelist, levelinfo, ending, problem)) {
         return false;
     }
-    return commit(wad, file, plan, std::move(levels), texts, progress, problem);
+    return savelevel(wad, lv, levelinfo, true, problem, progress);
 }
 
 }  // namespace torvek
