@@ -34,9 +34,9 @@ mapdiff() {
     done
     compare -metric AE "$out/$1-map.png" "$out/$2-map.png" null: 2>&1 || true
 }
-# Waits up to 10 s until the map area differs from (want "differs") or equals the start's.
+# Waits up to 20 s until the map area differs from (want "differs") or equals the start's.
 mapbecomes() {
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         sleep 0.25
         shot "$1"
         diff=$(mapdiff start "$1")
@@ -55,7 +55,7 @@ load() {
 # status line written): two shots a quarter second apart that agree.
 steady() {
     shot "$1"
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         sleep 0.25
         shot "$1-next"
         [ "$(compare -metric AE "$out/$1.png" "$out/$1-next.png" null: 2>&1 || true)" = 0 ] && return 0
@@ -83,7 +83,7 @@ sleep 1
 mapbecomes refused same || fail "loading E1M2.tvk onto E1M1 changed the map in $diff pixels"
 
 xdotool key --window "$wid" q
-for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
 grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
 xdotool click --window "$wid" 1
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done

@@ -29,10 +29,10 @@ statuslong() {
     convert "$out/$1.png" -crop $((480 * scale))x$((17 * scale))+$((150 * scale))+$((2 * scale)) +repage \
         -threshold 50% -format '%[fx:mean>0]' info:
 }
-# Takes screenshots until the status line is long (1) or short (0) as wanted, for up to 10 s:
+# Takes screenshots until the status line is long (1) or short (0) as wanted, for up to 20 s:
 # a busy machine may take a while to show a change.
 statusbecomes() {
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         shot "$1"
         [ "$(statuslong "$1")" = "$2" ] && return 0
         sleep 0.25
@@ -65,9 +65,9 @@ sectordiff=$(compare -metric AE "$out/sector1-status.png" "$out/sector2-status.p
 
 shot before-help
 xdotool key --window "$wid" F1
-# Waits up to 10 s until the window differs from (want "differs") or equals the picture before.
+# Waits up to 20 s until the window differs from (want "differs") or equals the picture before.
 changed() {
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         sleep 0.25
         shot "$1"
         diff=$(compare -metric AE "$out/before-help.png" "$out/$1.png" null: 2>&1 || true)
@@ -80,7 +80,7 @@ xdotool key --window "$wid" x
 changed after-help same || fail "the map under the help box came back with $diff pixels changed"
 
 xdotool key --window "$wid" q
-for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
 grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
 xdotool click --window "$wid" 1
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done

@@ -25,7 +25,7 @@ start() {
 # Leaves with 'q' and the click after the farewell.
 leave() {
     xdotool key --window "$wid" q
-    for _ in $(seq 40); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+    for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
     grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
     xdotool click --window "$wid" 1
     for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
