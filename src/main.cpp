@@ -1,5 +1,5 @@
 // The torvek program: puts the platform on the real window and runs the editor.
-#include "editor/editor_loop.h"
+#include "editor/window_title.h"
 #include "platform/backend.h"
 #include "platform/sdl_backend.h"
 #include "startup/startup.h"

@@ -7,12 +7,14 @@
 #include "editor/file_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
+#include "editor/window_title.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "view/hit_testing.h"
+#include "view/status_line.h"
 
 namespace torvek {
 namespace {
@@ -20,20 +22,31 @@ namespace {
 const char* const kNoNodesMessage =
     "This level has no nodes yet: build them (zdbsp or glbsp) before it can be played";
 
-void readkey(EditorState& s) {
-    s.ch = 13;
-    if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
-    // Closing the window is leaving with 'q'.
-    if (inputstate().closewanted()) s.ch = 'q';
+const char* const kQuitQuestion = "The level has unsaved changes: quit without saving? (y/n)";
+
+// Asked when the window is closed with unsaved changes: 'y', or closing it once more, quits;
+// any other key stays in the editor.
+bool confirmquit(EditorState& s) {
+    inputstate().clearclosewanted();
+    ModeInTitle mode(s, "quit?");
+    writestatus(kQuitQuestion);
+    while (!kbhit()) {
+        if (inputstate().closewanted()) return true;
+    }
+    if (const int key = getkey(); key == 'y' || key == 'Y') return true;
+    writecordthing(s.session, s.actx, s.acty, s.view);
+    return false;
 }
 
-// The title follows the modified state; it is set only when that changes.
-void showmodified(EditorState& s, bool& shown) {
-    const bool modified = s.session.modified();
-    Backend* backend = activebackend();
-    if (modified == shown || backend == nullptr || s.session.wad == nullptr) return;
-    shown = modified;
-    backend->settitle(windowtitle(s.session.wad->fname, modified));
+void readkey(EditorState& s) {
+    s.ch = 13;
+    if (!inputstate().closewanted()) {
+        if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
+        // A close that came after a key is answered on the next pass, once the key has acted.
+        if (s.ch != 13 || !inputstate().closewanted()) return;
+    }
+    // Closing the window is leaving with 'q', after a question when there is something to lose.
+    s.ch = !s.session.modified() || confirmquit(s) ? 'q' : 13;
 }
 
 // The vertex under a left press is toggled once per press: a pass takes far less time than a
@@ -84,9 +97,8 @@ void editthings(EditSession& session) {
         }
     }
     startbackup(s);
-    bool titlemodified = false;
     while (!s.quit) {
-        showmodified(s, titlemodified);
+        showtitle(s);
         if (s.drawflag != 0) redraw(s);
         readkey(s);
         dispatchkey(s);
@@ -98,12 +110,6 @@ void editthings(EditSession& session) {
         refresh(s);
     }
     quitbackup(s);
-}
-
-std::string windowtitle(const std::string& wadpath, bool modified) {
-    const std::size_t slash = wadpath.find_last_of('/');
-    const std::string name = slash == std::string::npos ? wadpath : wadpath.substr(slash + 1);
-    return "TORVEK - " + name + (modified ? " - unsaved changes" : "");
 }
 
 }  // namespace torvek

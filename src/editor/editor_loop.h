@@ -11,8 +11,4 @@ namespace torvek {
 // session's view is changed in place by panning and zooming; its selection starts empty.
 void editthings(EditSession& session);
 
-// The window's title for a WAD: "TORVEK - freedoom1.wad", with " - unsaved changes" after it
-// while the level differs from the one loaded or saved.
-std::string windowtitle(const std::string& wadpath, bool modified = false);
-
 }  // namespace torvek

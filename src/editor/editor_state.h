@@ -28,6 +28,10 @@ struct EditorState {
     std::string message{};
     // Set by a command that failed in a way whose message must stay: the pass ends at once.
     bool endpass = false;
+    // The sub-mode or prompt running, named in the window's title; empty in the map itself.
+    std::string mode{};
+    // The title last given to the window.
+    std::string title{};
 };
 
 }  // namespace torvek

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/window_title.h"
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
 #include "level/wad_writer.h"
@@ -144,6 +145,7 @@ void savetowad(EditorState& s) {
 }
 
 void writechangefile(EditorState& s) {
+    ModeInTitle title(s, "write change file");
     saveinformation& saveinfo = s.session.saveinfo;
     std::string sfname;
     // A cancelled name, or a window closed half way, writes nothing.
@@ -167,6 +169,7 @@ void writechangefile(EditorState& s) {
 }
 
 void loadchangefile(EditorState& s) {
+    ModeInTitle title(s, "load change file");
     std::string lfname;
     if (!askfilename("File name to load without .tvk extention:  ", 9, lfname)) return cancelled(s);
     writestatus("Loading..");
@@ -201,6 +204,7 @@ void loadchangefile(EditorState& s) {
 }
 
 void importdeu(EditorState& s) {
+    ModeInTitle title(s, "import DEU file");
     std::string lfname;
     if (!askfilename("DEU File name to convert with extention:  ", 15, lfname)) return cancelled(s);
     writestatus("Loading..");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "editor/window_title.h"
 #include "platform/keyboard.h"
 #include "platform/random_generator.h"
 #include "view/help_box.h"
@@ -384,18 +385,20 @@ std::string dealitems(const Settings& st, std::vector<things>& list, int nume, i
 }
 
 void randomizeitems(EditorState& s) {
+    ModeInTitle title(s, "random deal");
     writestatus("Are you sure you want to randomize?");
     if (folded(getkey()) != 'y') return;
 
+    // Esc or a closed window in either number leaves the level as it was.
     char numenemy[80] = {};
-    graphcin("Number of enemies:  ", numenemy, 5, 1, 1);
+    if (!graphcinline("Number of enemies:  ", numenemy, 5)) return;
     const long typed = std::strtol(numenemy, nullptr, 10);
     const std::int32_t numthings = s.session.level().counts().numthings;
     if (typed <= 0 || typed > numthings) return;
     const int nume = static_cast<int>(typed);
 
     char numammo[80] = {};
-    graphcin("Amount of ammo per enemy (decimals accepted):  ", numammo, 5, 1, 1);
+    if (!graphcinline("Amount of ammo per enemy (decimals accepted):  ", numammo, 5)) return;
     const int numa = ammunitioncount(nume, std::strtof(numammo, nullptr));
     if (static_cast<long long>(nume) + numa > numthings) {
         writestatus("Ratio exceeds number of items on this level");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/sub_mode.h"
+#include "editor/window_title.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
@@ -60,7 +61,7 @@ bool changelineattributes(EditorState& s) {
     linedefs line = kept;
     mhide();
     s.session.beginstep("attributes of line " + std::to_string(number));
-    const bool accepted = runsubmode(s, [&](int key) {
+    const bool accepted = runsubmode(s, "line attributes", [&](int key) {
         if (key >= '1' && key <= '8') {
             line.clip = static_cast<std::int16_t>(line.clip ^ (1 << (key - '1')));
             s.session.setline(number, line);
@@ -88,18 +89,23 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     const char* request = which == SectorValue::kBrightness ? "  Enter new brightness (0-255): "
                                                             : "  Enter new Altitude (-264 - 264): ";
     const int limit = which == SectorValue::kBrightness ? 4 : 5;
-    char buffer[80] = {};
-    // Esc, a closed window or an empty line leave the value as it was.
-    if (!graphcinline(std::string(label) + std::to_string(*field) + request, buffer, limit)) return;
-    if (std::string(buffer).find_first_not_of(' ') == std::string::npos) return;
-    const int value = textnumber(buffer);
-    if (which == SectorValue::kBrightness && (value < 0 || value > 255)) {
-        s.message = "The brightness is 0 to 255: " + std::string(buffer) + " was not taken";
-        s.drawflag = 1;
-        return;
+    const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
+    ModeInTitle title(s, which == SectorValue::kFloor     ? "floor height"
+                         : which == SectorValue::kCeiling ? "ceiling height"
+                                                          : "brightness");
+    std::string refused;
+    int value = 0;
+    for (;;) {
+        char buffer[80] = {};
+        // Esc, a closed window or an empty line leave the value as it was.
+        if (!graphcinline(refused + label + std::to_string(*field) + request, buffer, limit)) return;
+        if (std::string(buffer).find_first_not_of(' ') == std::string::npos) return;
+        value = textnumber(buffer);
+        if (which != SectorValue::kBrightness || (value >= 0 && value <= 255)) break;
+        // A brightness out of range is asked again, saying why.
+        refused = std::string(buffer) + " is not 0-255. ";
     }
     *field = static_cast<std::int16_t>(value);
-    const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
     s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));
     s.session.setsector(number, sector);
     s.session.endstep();
@@ -117,7 +123,7 @@ void changespecial(EditorState& s) {
     showspecial(settings, sector.special);
     std::uint64_t lastturn = 0;
     s.session.beginstep("special of sector " + std::to_string(number));
-    const bool accepted = runsubmode(s, [&](int key) {
+    const bool accepted = runsubmode(s, "sector special", [&](int key) {
         const int previousx = s.mx;
         int special = sector.special;
         switch (key) {

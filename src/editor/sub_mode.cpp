@@ -1,6 +1,7 @@
 // The sub-modes' common loop: accept and cancel keys, and the buttons as the mode polled them.
 #include "editor/sub_mode.h"
 
+#include "editor/window_title.h"
 #include "platform/backend.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
@@ -8,7 +9,8 @@
 
 namespace torvek {
 
-bool runsubmode(EditorState& s, const std::function<void(int key)>& step) {
+bool runsubmode(EditorState& s, const char* mode, const std::function<void(int key)>& step) {
+    ModeInTitle title(s, mode);
     while (s.mpressed != kButtonLeft && s.mpressed != kButtonRight) {
         const int key = pollkey();
         if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {

@@ -110,7 +110,7 @@ bool changeangle(EditorState& s) {
     things t = kept;
     mhide();
     s.session.beginstep("angle of thing " + std::to_string(k));
-    const bool accepted = runsubmode(s, [&](int key) {
+    const bool accepted = runsubmode(s, "angle", [&](int key) {
         const int previousx = s.mx;
         const int previousy = s.my;
         if (const int a = compassangle(key); a >= 0) t.angle = static_cast<std::int16_t>(a);
@@ -144,7 +144,7 @@ void changeskill(EditorState& s) {
     things t = kept;
     mhide();
     s.session.beginstep("skill of thing " + std::to_string(k));
-    const bool accepted = runsubmode(s, [&](int key) {
+    const bool accepted = runsubmode(s, "skill flags", [&](int key) {
         switch (key) {
             case '1':
             case '2': t.skill ^= 1; break;

@@ -135,8 +135,9 @@ void actonkey(EditorState& s, int key, int& type) {
         case 'g': {
             char jumpnum[80] = {};
             // Room for four digits: thing types run up to 3006.
-            graphcin("Jump to thing number: ", jumpnum, 5, 1, 1);
-            type = std::atoi(jumpnum);
+            // Esc or a closed window keep the type shown; an empty line is type 0, from which
+            // the picker goes up to the first known type.
+            if (graphcinline("Jump to thing number: ", jumpnum, 5)) type = std::atoi(jumpnum);
             break;
         }
         case 'v':
@@ -178,7 +179,7 @@ void changetype(EditorState& s) {
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
     s.session.beginstep("type of thing " + std::to_string(number));
-    const bool accepted = runsubmode(s, [&](int key) {
+    const bool accepted = runsubmode(s, "thing type", [&](int key) {
         const int before = type;
         actonkey(s, key, type);
         if (s.drawflag != 0) redrawmap(s);

@@ -93,31 +93,45 @@ std::string describeposition(const EditSession& s, int x, int y, maxes view) {
     return describeposition(s, x, y, view, t, t == nullptr ? findvertex(s, x, y, view) : -1);
 }
 
-std::string describeposition(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
+namespace {
+
+// The selected line's or sector's text, empty when the marks select neither.
+std::string selectiontext(const EditSession& session, maxes view) {
     const Level& lv = session.level();
     const int* svertex = session.selection.svertex;
     const int lineselect = session.selection.lineselect;
-    std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
-    if (t != nullptr) {
-        return text + "  Item:" + checkidentify(session.settings, t->type) + "-" + std::to_string(t->type) + "  Angle:" +
-               std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
-    }
-    if (v >= 0) return text + "   Vertex: " + std::to_string(v);
     if (const int l = findline(session, svertex[0], svertex[1], view); l >= 0) {
         const linedefs* line = nullptr;
         setlink(lv, line, l);
         if (line != nullptr) {
             const bool first = lineselect == 0;
-            return text + "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
+            return "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
                    texture(lv, first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip);
         }
     }
     if (const int s = findsector1(session, svertex[0], svertex[1], view); s >= 0) {
-        return text + " Sctr1:" + sectortext(lv, s, "; Floor Alt:");
+        return std::string(" Sctr1:") + sectortext(lv, s, "; Floor Alt:");
     }
     const int s2 = findsector2(session, svertex[0], svertex[1], view);
-    if (s2 == -2) return text + " Sctr2:" + "Not defined";
-    if (s2 >= 0) return text + " Sctr2:" + sectortext(lv, s2, "; Flr Alt:");
+    if (s2 == -2) return std::string(" Sctr2:") + "Not defined";
+    if (s2 >= 0) return std::string(" Sctr2:") + sectortext(lv, s2, "; Flr Alt:");
+    return {};
+}
+
+}  // namespace
+
+std::string describeposition(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
+    const int* svertex = session.selection.svertex;
+    std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
+    if (t != nullptr) {
+        return text + "  Item:" + checkidentify(session.settings, t->type) + "-" + std::to_string(t->type) + "  Angle:" +
+               std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
+    }
+    // A selected line or sector stays in sight while the pointer rests on a vertex: the
+    // vertex comes first, the selection after it.
+    const std::string selected = selectiontext(session, view);
+    if (v >= 0) return text + "   Vertex: " + std::to_string(v) + selected;
+    if (!selected.empty()) return text + selected;
     for (int slot = 0; svertex[slot] != -2 && slot < 2; ++slot) {
         if (svertex[slot] != -1) text += "   V: " + std::to_string(svertex[slot]);
     }

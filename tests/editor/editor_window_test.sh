@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 
 (cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$torvek" freedoom1.wad >console.log 2>&1) &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad$' | head -n 1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad' | head -n 1)
 [ -n "$wid" ] || fail "the window did not appear"
 scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
 point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }

@@ -215,6 +215,7 @@ TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
     press(characterkey('a'));
     press(characterkey('3'));
     backend.closewindow();
+    backend.key(characterkey('y'));  // quit without saving
     runeditor();
     EXPECT_TRUE(backend.scriptdone());
     EXPECT_EQ(line(0)->clip, 4);
@@ -225,6 +226,7 @@ TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
     press(characterkey('p'));
     press(characterkey('6'));
     backend.closewindow();
+    backend.key(characterkey('y'));  // quit without saving
     runeditor();
     EXPECT_TRUE(backend.scriptdone());
     EXPECT_EQ(sector(1)->special, 6);

@@ -48,7 +48,9 @@ TEST_F(PromptCancelTest, EscAnEmptyLineOrABrightnessOutOfRangeLeaveTheSectorAsIt
     } cases[] = {
         {'g', "12\x1b\r", 160, 129, 160},  // Esc cancels; the Enter after it is a key of its own
         {'b', "\r", 160, 129, 160},        // an empty line
-        {'g', "999\r", 160, 129, 160},     // outside 0 to 255
+        {'g', "999\r\r", 160, 129, 160},   // outside 0 to 255: asked again, then kept
+        {'g', "256\r-1\r77\r", 160, 129, 77},  // asked until the value is in range
+        {'g', "999\r\x1b", 160, 129, 160},
         {'g', "200\r", 160, 129, 200},
         {'b', "-24\r", -24, 129, 160},
     };
@@ -66,6 +68,25 @@ TEST_F(PromptCancelTest, EscAnEmptyLineOrABrightnessOutOfRangeLeaveTheSectorAsIt
         EXPECT_EQ(lv().sectorlist[1].flooralt, c.floor);
         EXPECT_EQ(lv().sectorlist[1].ceilingalt, c.ceiling);
         EXPECT_EQ(lv().sectorlist[1].brightness, c.brightness);
+    }
+}
+
+// The random deal's two numbers: Esc in either leaves the things as they were, with no step in
+// the history. The keys after it would finish the deal and say yes to it, were the Esc taken as
+// a character of the number.
+TEST_F(PromptCancelTest, EscInTheDealsNumbersDealsNothing) {
+    for (const char* typed : {"1\x1b", "1\r\x1b"}) {
+        SCOPED_TRACE(typed);
+        const std::vector<things> before = lv().thinglist;
+        press(extendedkey(kScanF4));
+        press(characterkey('y'));
+        type(typed);
+        type("\ry\ry");
+        quit();
+        runeditor();
+        EXPECT_EQ(lv().thinglist.size(), before.size());
+        EXPECT_EQ(lv().thinglist[0].type, before[0].type);
+        EXPECT_FALSE(session.modified());
     }
 }
 

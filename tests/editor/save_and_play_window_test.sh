@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 
 start() {
     (cd "$out" && printf "$2" | "$torvek" "$1" >console.log 2>&1) &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^TORVEK - $1\$" | head -n 1)
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^TORVEK - $1" | head -n 1)
     [ -n "$wid" ] || fail "the window on $1 did not appear"
     scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
     sleep 1

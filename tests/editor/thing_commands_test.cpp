@@ -189,7 +189,7 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
 }
 
 // A closed window can send no more keys or clicks: each mode must end by itself, accepting what
-// was set as 'q' does, and the editor leave. A mode that kept polling would run the script out.
+// was set as 'q' does, and the editor leave once the question about the unsaved change is answered. A mode that kept polling would run the script out.
 TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
     struct Case {
         char command;
@@ -209,6 +209,7 @@ TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
         press(characterkey(c.command));
         press(characterkey(c.key));
         backend.closewindow();
+        backend.key(characterkey('y'));  // quit without saving
         runeditor();
         EXPECT_TRUE(backend.scriptdone());
         EXPECT_EQ(thing(0)->angle, c.angle);

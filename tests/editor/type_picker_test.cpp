@@ -253,6 +253,7 @@ TEST_F(TypePickerTest, KeysStepThroughTheKnownTypesAndWrapAtBothEnds) {
         {"'g' takes four digits", {1, 200, 2001}, 1, {letter('g'), typed("2001\r")}, 2001},
         {"'g' keeps four digits at most", {1, 200, 2001}, 1, {letter('g'), typed("20015\r")}, 2001},
         {"'g' without a number: 0, then upward", {1, 15}, 9, {letter('g'), typed("\r")}, 1},
+        {"'g' left with Esc keeps the type", {1, 15, 20}, 15, {letter('g'), typed("2\x1b")}, 15},
     };
     makewad();  // for the view's palette
     for (const Case& c : cases) {

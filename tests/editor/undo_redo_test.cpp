@@ -1,9 +1,11 @@
 // Ctrl+Z and Ctrl+Y in the editor: a command is one step, named in the status line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/window_title.h"
 #include "editor_fixture.h"
 #include "platform/graphics.h"
 #include "view/status_line.h"
@@ -71,6 +73,7 @@ TEST_F(UndoRedoTest, AnInsertAndADeleteAreTakenBackAndMadeAgainInOrder) {
 // they are undone.
 TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
     wad.fname = "maps/mine.wad";
+    std::memcpy(session.group.objectname, "E1M1", 4);
     std::vector<std::string> titles;
     backend.move(col(100), row(400));
     backend.idle(3);
@@ -83,9 +86,11 @@ TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
     quit();
     runeditor();
     ASSERT_EQ(titles.size(), 3u);
-    EXPECT_EQ(titles[1], "TORVEK - mine.wad - unsaved changes");
-    EXPECT_EQ(titles[2], "TORVEK - mine.wad");
-    EXPECT_EQ(windowtitle("freedoom1.wad"), "TORVEK - freedoom1.wad");
+    EXPECT_EQ(titles[0], "TORVEK - mine.wad E1M1");
+    EXPECT_EQ(titles[1], "TORVEK - mine.wad E1M1 *");
+    EXPECT_EQ(titles[2], "TORVEK - mine.wad E1M1");
+    // Before a level is chosen the title names the WAD alone.
+    EXPECT_EQ(windowtitle("/home/me/freedoom1.wad"), "TORVEK - freedoom1.wad");
 }
 
 }  // namespace

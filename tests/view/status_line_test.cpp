@@ -133,10 +133,15 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
         {2000, 2000, -1, -1, 0, "Pos X,Y:2000,2000  Item:L-9  Angle:30-  Skill:1,2,3,4,"},
         {3000, 3000, -1, -1, 0, "Pos X,Y:3000,3000  Item:Nothing-0  Angle:315-SE  Skill:1,2,3,4,DM"},
         {4000, 4000, -1, -1, 0, "Pos X,Y:4000,4000  Item:Unknown-777  Angle:45-NE  Skill:D"},
-        // A thing comes before the vertex under it, a vertex before the marked line.
+        // A thing comes before the vertex under it; a vertex comes before the selected line or
+        // sector, whose text follows it.
         {-500, -500, -1, -1, 0, "Pos X,Y:-500,-500  Item:L-9  Angle:180-W  Skill:"},
-        {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57"},
-        {100, 200, 3, 7, 2, "Pos X,Y:100,200   Vertex: 57"},
+        {100, 200, -1, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
+        {100, 200, 42, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
+        {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57   Line: 0  Texture 1a:STARTAN3   Att:Impassible,Sky,"},
+        {100, 200, 8, 9, 1, "Pos X,Y:100,200   Vertex: 57   Line: 1  Texture 2a:BROWN1   Att:Impassible,Transparent,"},
+        {100, 200, 3, 7, 2, "Pos X,Y:100,200   Vertex: 57 Sctr1:" + sector0},
+        {100, 200, 3, 7, 3, "Pos X,Y:100,200   Vertex: 57 Sctr2:Not defined"},
         // The marked line, its first or second side.
         {0, 0, 3, 7, 0, "Pos X,Y:0,0   Line: 0  Texture 1a:STARTAN3   Att:Impassible,Sky,"},
         {0, 0, 7, 3, 1, "Pos X,Y:0,0   Line: 0  Texture 2a:Not defined   Att:Impassible,Sky,"},

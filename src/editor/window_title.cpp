@@ -1,0 +1,39 @@
+// The window's title from the session's WAD, level and modified state and the running mode.
+#include "editor/window_title.h"
+
+#include "level/wad.h"
+#include "platform/backend.h"
+
+namespace torvek {
+
+std::string windowtitle(const std::string& wadpath, const std::string& level, bool modified,
+                        const std::string& mode) {
+    const std::size_t slash = wadpath.find_last_of('/');
+    std::string title = "TORVEK - " + (slash == std::string::npos ? wadpath : wadpath.substr(slash + 1));
+    if (!level.empty()) title += " " + level;
+    if (modified) title += " *";
+    if (!mode.empty()) title += " - " + mode;
+    return title;
+}
+
+void showtitle(EditorState& s) {
+    Backend* backend = activebackend();
+    if (backend == nullptr || s.session.wad == nullptr) return;
+    const std::string title = windowtitle(s.session.wad->fname, entryname(s.session.group.objectname),
+                                          s.session.modified(), s.mode);
+    if (title == s.title) return;
+    s.title = title;
+    backend->settitle(title);
+}
+
+ModeInTitle::ModeInTitle(EditorState& s, const char* mode) : s_(s), previous_(s.mode) {
+    s_.mode = mode;
+    showtitle(s_);
+}
+
+ModeInTitle::~ModeInTitle() {
+    s_.mode = previous_;
+    showtitle(s_);
+}
+
+}  // namespace torvek

@@ -1,0 +1,113 @@
+// Closing the window: with unsaved changes the status line asks first; 'y' or a second close
+// leaves, any other key stays. A prompt open at the close is cancelled first.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "platform/graphics.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+class CloseWindowTest : public EditorTest {
+protected:
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(3);
+    }
+    void insertathome() {
+        backend.move(col(100), row(400));
+        backend.idle(3);
+        press(characterkey('i'));
+    }
+    static std::vector<int> statusline() {
+        std::vector<int> pixels;
+        for (int y = 0; y <= 20; ++y)
+            for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
+        return pixels;
+    }
+    // Whether the status line shows text exactly as writestatus draws it.
+    static bool shows(const std::string& text) {
+        const std::vector<int> now = statusline();
+        writestatus(text);
+        return statusline() == now;
+    }
+    const std::string question = "The level has unsaved changes: quit without saving? (y/n)";
+};
+
+TEST_F(CloseWindowTest, WithUnsavedChangesTheCloseIsAskedAbout) {
+    const struct {
+        const char* what;
+        std::function<void(ScriptedBackend&)> answer;
+        bool stays;
+    } cases[] = {
+        {"'y' leaves", [](ScriptedBackend& b) { b.key(characterkey('y')); }, false},
+        {"'Y' leaves", [](ScriptedBackend& b) { b.key(characterkey('Y')); }, false},
+        {"a second close leaves", [](ScriptedBackend& b) { b.closewindow(); }, false},
+        {"'n' stays", [](ScriptedBackend& b) { b.key(characterkey('n')); }, true},
+        {"Esc stays", [](ScriptedBackend& b) { b.key(characterkey(27)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inputstate().clearclosewanted();
+        const std::size_t before = session.level().thinglist.size();
+        insertathome();
+        bool asked = false;
+        backend.closewindow();
+        backend.idle(2);
+        backend.run([&] { asked = shows(question); });
+        c.answer(backend);
+        if (c.stays) {
+            backend.idle(3);
+            // Still editing: a key acts, and 'q' leaves as ever, without a question.
+            press(characterkey('i'));
+            quit();
+        }
+        runeditor();
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(session.level().thinglist.size(), before + (c.stays ? 2 : 1));
+        EXPECT_TRUE(session.modified());
+    }
+}
+
+TEST_F(CloseWindowTest, WithoutChangesOrAfterUndoingThemTheCloseLeavesAtOnce) {
+    backend.closewindow();
+    runeditor();
+    EXPECT_TRUE(backend.scriptdone());
+
+    inputstate().clearclosewanted();
+    insertathome();
+    press(BiosKey{26, 0x2C, false});  // Ctrl+Z: back to the level as loaded
+    backend.closewindow();
+    runeditor();
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_FALSE(session.modified());
+}
+
+// A sector prompt open when the window closes is cancelled: the value stays, and with nothing
+// else changed the editor leaves without a question.
+TEST_F(CloseWindowTest, APromptOpenAtTheCloseIsCancelledFirst) {
+    clickat(300, 100);
+    clickat(300, 300);
+    press(extendedkey(kScanF9));
+    press(extendedkey(kScanF9));
+    backend.move(600, 50);
+    backend.idle(3);
+    const sectors before = session.level().sectorlist.at(1);
+    press(characterkey('g'));
+    press(characterkey('1'));
+    press(characterkey('2'));
+    backend.closewindow();
+    runeditor();
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(session.level().sectorlist.at(1).brightness, before.brightness);
+    EXPECT_FALSE(session.modified());
+}
+
+}  // namespace
+}  // namespace torvek
