@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Undo in the real window under a virtual X server, on a copy of freedoom1.wad's E1M1: an insert,
+# a move, a delete and a random deal, each taken back with Ctrl+Z, then 'S' leaves the WAD byte
+# for byte as it was; Ctrl+Y makes the last undone edit again. The title shows the unsaved mark
+# and the mode running.
+set -euo pipefail
+torvek=$1
+out=$2
+wad=/usr/share/games/doom/freedoom1.wad
+rm -rf "$out" && mkdir -p "$out"
+[ -f "$wad" ] || { echo "freedoom1.wad is not installed"; exit 1; }
+cp "$wad" "$out/freedoom1.wad"
+chmod u+w "$out/freedoom1.wad"
+before=$(sha256sum <"$out/freedoom1.wad")
+
+. "$(dirname "$0")/../support/xvfb_display.sh"
+startxvfb 341 390
+
+fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
+(cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$torvek" freedoom1.wad >console.log 2>&1) &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad' | head -n 1)
+[ -n "$wid" ] || fail "the window did not appear"
+scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
+point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
+press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
+# Waits up to 20 s for the window's title to be the one wanted: a busy machine may be slow.
+titlebecomes() {
+    local title=""
+    for _ in $(seq 80); do
+        title=$(xdotool getwindowname "$wid")
+        [ "$title" = "$1" ] && return 0
+        sleep 0.25
+    done
+    fail "the title is \"$title\", not \"$1\""
+}
+sleep 1
+titlebecomes "TORVEK - freedoom1.wad E1M1"
+
+point 610 420 && press i                       # insert at an empty place
+titlebecomes "TORVEK - freedoom1.wad E1M1 *"
+point 404 88                                   # a thing of E1M1, moved 20 pixels right
+xdotool mousedown --window "$wid" 3; sleep 0.2
+for step in 1 2 3 4; do point $((404 + 5 * step)) 88; done
+xdotool mouseup --window "$wid" 3; sleep 0.3
+point 610 420 && press d                       # the inserted thing goes again
+press F4 && press y
+titlebecomes "TORVEK - freedoom1.wad E1M1 * - random deal"
+xdotool type --window "$wid" --delay 100 "10"; press Return
+xdotool type --window "$wid" --delay 100 "1"; press Return
+press y                                        # "Is this OK?"
+titlebecomes "TORVEK - freedoom1.wad E1M1 *"
+sleep 1
+# Four steps: after three undos the level still differs from the one loaded.
+for _ in 1 2 3; do press ctrl+z; done
+sleep 1
+titlebecomes "TORVEK - freedoom1.wad E1M1 *"
+press ctrl+z
+titlebecomes "TORVEK - freedoom1.wad E1M1"
+
+press s
+for _ in $(seq 80); do [ "$(sha256sum <"$out/freedoom1.wad")" = "$before" ] && [ ! -e "$out/freedoom1.wad-journal" ] && break; sleep 0.25; done
+[ "$(sha256sum <"$out/freedoom1.wad")" = "$before" ] || fail "after four undos the saved WAD differs from the one before the edits"
+
+press ctrl+y                                   # the insert is made again
+titlebecomes "TORVEK - freedoom1.wad E1M1 *"
+point 404 88 && press a                        # a mode is named while it runs
+titlebecomes "TORVEK - freedoom1.wad E1M1 * - angle"
+press Escape
+titlebecomes "TORVEK - freedoom1.wad E1M1 *"
+
+xdotool key --window "$wid" q
+for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
+xdotool click --window "$wid" 1
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid" || fail "the program exited with an error"
+pid=""
+[ "$(sha256sum <"$out/freedoom1.wad")" = "$before" ] || fail "leaving with 'q' wrote the WAD"
+echo "undo window: four edits undone, the save byte-identical, redo, the unsaved mark and the mode in the title"
