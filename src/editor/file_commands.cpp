@@ -158,13 +158,10 @@ void writechangefile(EditorState& s) {
     if (!graphcinline("Description: ", description, 25)) return cancelled(s);
     std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     std::memcpy(saveinfo.description, description, std::min(std::strlen(description), sizeof saveinfo.description - 1));
-    // "Done.." only when the file is there; a refusal's message stays after the redraw.
+    // "Written" only when the whole file is there; either message stays after the redraw.
     const std::string problem = writechange(s.session, sfname, "");
-    if (problem.empty()) {
-        writestatus("Done..");
-    } else {
-        s.message = problem;
-    }
+    s.message = problem.empty() ? "Written " + changefilebase(sfname) + ".tvk" : problem;
+    writestatus(s.message);
     s.drawflag = 1;
 }
 
@@ -195,9 +192,12 @@ void loadchangefile(EditorState& s) {
             }
             break;
     }
+    // "Done.." only after a load; every other end says that nothing was loaded, and why.
     if (outcome.empty()) {
         writestatus("Done..");
     } else {
+        if (outcome.rfind(kNotLoaded, 0) != 0) outcome = std::string(kNotLoaded) + ": " + outcome;
+        writestatus(outcome);
         s.message = outcome;
     }
     s.drawflag = 1;

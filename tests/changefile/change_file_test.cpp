@@ -269,7 +269,8 @@ TEST_F(ChangeFileTest, SaveThenLoadGivesBackTheLevel) {
     write("mine");
     EXPECT_TRUE(contains(out.str(), "Please wait.. Compressing and saving file: MINE"));
     EXPECT_FALSE(contains(out.str(), "Bad File Name.."));
-    EXPECT_TRUE(contains(out.str(), "Done.."));
+    EXPECT_TRUE(contains(out.str(), "Written MINE.tvk"));
+    EXPECT_FALSE(contains(out.str(), "Not loaded"));
     EXPECT_TRUE(std::ifstream("MINE.tvk").is_open());
 
     clearrecords();
@@ -330,6 +331,7 @@ TEST_F(ChangeFileTest, ADeclinedLoadKeepsTheListsAndTheHeader) {
     const Snapshot before = snapshot();
     load("mine", 'n');
     EXPECT_FALSE(contains(out.str(), "Done..")) << "a declined load is not done";
+    EXPECT_TRUE(contains(out.str(), "Not loaded"));
     Snapshot after = snapshot();
     EXPECT_EQ(after.things, before.things);
     EXPECT_EQ(after.counts, before.counts);
@@ -431,7 +433,7 @@ TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {
     EXPECT_EQ(readlevelthingst("absent").kind, ChangeFile::Kind::kMissing);
     // No file is no 1.xx file: no question comes, so no answer is given.
     load("absent", 0);
-    EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
+    EXPECT_TRUE(contains(out.str(), "Not loaded: Bad File Name.."));
     EXPECT_FALSE(contains(out.str(), "Done.."));
     EXPECT_EQ(snapshot(), before);
 }
@@ -522,7 +524,7 @@ TEST_F(ChangeFileTest, DamageIsNamedBeforeAnyQuestion) {
     const std::uint64_t start = backend.nowms();
     load("BAD", 0);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(contains(out.str(), "Damaged change file: BAD.tvk holds 222 bytes, its counts need 320.."));
+    EXPECT_TRUE(contains(out.str(), "Not loaded: Damaged change file: BAD.tvk holds 222 bytes, its counts need 320.."));
     // The refusal stays a second to be read.
     EXPECT_GE(backend.nowms() - start, 1000u);
 }
@@ -533,7 +535,7 @@ TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
     // The name typed at 'W' holds at most 8 characters.
     write("nf/mine");
     EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
-    EXPECT_FALSE(contains(out.str(), "Done..")) << "a write that failed is not done";
+    EXPECT_FALSE(contains(out.str(), "Written")) << "a write that failed is not done";
     // A level without records is still reported: the end marker could not be written either.
     clearlevel();
     EXPECT_FALSE(save("nofolder/empty"));

@@ -418,7 +418,10 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(config.defaultobject[0], 0);
     EXPECT_GT(config.dotsize, 0);
-    EXPECT_EQ(config.autobackup[0] + config.autobackup[1] + config.autobackup[2], 0);
+    // The save and quit backups are on, so a run that ends without 'S' can be brought back.
+    EXPECT_EQ(config.autobackup[0], 0);
+    EXPECT_EQ(config.autobackup[1], 1);
+    EXPECT_EQ(config.autobackup[2], 1);
     // Every row before the empty last one names a thing, and the monsters and ammunition carry
     // the letters the randomizer looks for.
     int monsters = 0, ammunition = 0, rows = 0;
