@@ -17,10 +17,6 @@
 namespace torvek {
 namespace {
 
-// Control letters as getkey gives them: the letter's place in the alphabet.
-constexpr std::uint16_t kKeyCtrlY = 25;
-constexpr std::uint16_t kKeyCtrlZ = 26;
-
 void showhelp(EditorState&) {
     switch (help(mainhelp)) {
         case '1': help(mainitemhelp); break;

@@ -7,6 +7,10 @@
 
 namespace torvek {
 
+// Control letters as getkey gives them: the letter's place in the alphabet.
+constexpr std::uint16_t kKeyCtrlY = 25;
+constexpr std::uint16_t kKeyCtrlZ = 26;
+
 // One command of the editor: the key that runs it (a letter, matched in either case, or a key
 // code such as kKeyF4, matched exactly), its name, and the function that does it.
 struct EditorCommand {

@@ -42,6 +42,8 @@ void readkey(EditorState& s) {
     s.ch = 13;
     if (!inputstate().closewanted()) {
         if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
+        // Ctrl+Shift+Z redoes, as Ctrl+Y does.
+        if (s.ch == kKeyCtrlZ && lastkeyshifted()) s.ch = kKeyCtrlY;
         // A close that came after a key is answered on the next pass, once the key has acted.
         if (s.ch != 13 || !inputstate().closewanted()) return;
     }

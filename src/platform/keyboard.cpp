@@ -37,9 +37,17 @@ int biosvalue(const BiosKey& key) {
 
 }  // namespace
 
+namespace {
+bool lastshift = false;
+}  // namespace
+
+bool lastkeyshifted() { return lastshift; }
+
 int getkey() {
+    lastshift = false;
     if (!fromwindow()) return consolereadkey();
     const BiosKey key = waitwindowkey();
+    lastshift = key.shift;
     if (key.ascii != 0) return key.ascii;
     if (key.scan == 0) return -1;
     return key.scan * 256 + (key.shift ? 1 : 0);

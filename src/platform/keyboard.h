@@ -6,6 +6,10 @@ namespace torvek {
 // Waits for a key. Its character when it has one; otherwise its scan code times 256, plus 1 when
 // a Shift key was held; -1 for a key the keyboard reports as 0.
 int getkey();
+
+// Whether a Shift key was held for the last key getkey gave: a character's code alone cannot
+// tell Ctrl+Shift+Z from Ctrl+Z.
+bool lastkeyshifted();
 // bioskey(1): nonzero when a key waits (the key's scan code times 256 plus its character, or -1
 // for a key reported as 0), 0 when none. bioskey(0): waits for a key and takes it, in the same
 // coding. Other commands give 0.

@@ -169,6 +169,21 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
     std::filesystem::current_path(home);
 }
 
+// Ctrl+Shift+Z redoes as Ctrl+Y does.
+TEST_F(UndoRedoTest, CtrlShiftZRedoes) {
+    backend.move(col(100), row(400));
+    backend.idle(3);
+    press(characterkey('i'));
+    press(BiosKey{26, 0x2C, false});
+    std::size_t undone = 0;
+    backend.run([&] { undone = session.level().thinglist.size(); });
+    press(BiosKey{26, 0x2C, true});
+    quit();
+    runeditor();
+    EXPECT_EQ(undone, 1u);
+    EXPECT_EQ(session.level().thinglist.size(), 2u);
+}
+
 // The window's title says when the level has changes not saved yet, and stops saying so when
 // they are undone.
 TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
