@@ -88,7 +88,9 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
                                                          : "Current Brightness:";
     const char* request = which == SectorValue::kBrightness ? "  Enter new brightness (0-255): "
                                                             : "  Enter new Altitude (-264 - 264): ";
-    const int limit = which == SectorValue::kBrightness ? 4 : 5;
+    // Three digits of brightness; a height has room for any 16-bit value, as real levels use
+    // more than the range the prompt suggests.
+    const int limit = which == SectorValue::kBrightness ? 4 : 7;
     const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
     ModeInTitle title(s, which == SectorValue::kFloor     ? "floor height"
                          : which == SectorValue::kCeiling ? "ceiling height"
@@ -101,9 +103,12 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
         if (!graphcinline(refused + label + std::to_string(*field) + request, buffer, limit)) return;
         if (std::string(buffer).find_first_not_of(' ') == std::string::npos) return;
         value = textnumber(buffer);
-        if (which != SectorValue::kBrightness || (value >= 0 && value <= 255)) break;
-        // A brightness out of range is asked again, saying why.
-        refused = std::string(buffer) + " is not 0-255. ";
+        const bool brightness = which == SectorValue::kBrightness;
+        const int lowest = brightness ? 0 : -32768;
+        const int highest = brightness ? 255 : 32767;
+        if (value >= lowest && value <= highest) break;
+        // A value out of range is asked again, saying why.
+        refused = std::string(buffer) + " is not " + std::to_string(lowest) + " to " + std::to_string(highest) + ". ";
     }
     *field = static_cast<std::int16_t>(value);
     s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));

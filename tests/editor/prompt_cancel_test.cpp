@@ -53,11 +53,15 @@ TEST_F(PromptCancelTest, EscAnEmptyLineOrABrightnessOutOfRangeLeaveTheSectorAsIt
         {'g', "999\r\x1b", 160, 129, 160},
         {'g', "200\r", 160, 129, 200},
         {'b', "-24\r", -24, 129, 160},
+        {'b', "-32768\r", -32768, 129, 160},  // heights take any 16-bit value
+        {'a', "32767\r", 160, 32767, 160},
+        {'a', "40000\r288\r", 160, 288, 160},  // beyond 16 bits: asked again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.key) + c.typed);
         sectors r = lv().sectorlist.at(1);
         r.flooralt = 160;
+        r.ceilingalt = 129;
         r.brightness = 160;
         ASSERT_TRUE(session.setsector(1, r));
         marksector1();
