@@ -14,7 +14,7 @@ chmod u+w "$out/freedoom1.wad"
 before=$(sha256sum <"$out/freedoom1.wad")
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
-startxvfb 341 390
+startxvfb 541 590
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
 (cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
