@@ -69,7 +69,6 @@ void mousestep(EditorState& s) {
         case kButtonMiddle: dragzoom(s); break;
         default: break;
     }
-
 }
 
 }  // namespace
