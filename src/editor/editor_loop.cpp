@@ -53,8 +53,12 @@ void readkey(EditorState& s) {
 
 // The vertex under a left press is toggled once per press: a pass takes far less time than a
 // click, and toggling on every pass would leave the mark to chance.
+//
+// The poll takes in every wheel click since the previous one; after a key's command (a sub-mode,
+// a prompt, a help page) they were turned at something else, not at the map.
 void mousestep(EditorState& s) {
     mpos(s.mpressed, s.mx, s.my);
+    if (const int clicks = mwheel(); clicks != 0 && s.ch == 13) wheelzoom(s, clicks);
     s.actx = s.mx;
     s.acty = s.my;
     findact(s.actx, s.acty, s.view);

@@ -178,17 +178,31 @@ void changetype(EditorState& s) {
     mhide();
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
+    int wheelpending = 0;  // clicks the recentring poll took in, for the next turn
     s.session.beginstep("type of thing " + std::to_string(number));
     const bool accepted = runsubmode(s, "thing type", [&](int key) {
         const int before = type;
         actonkey(s, key, type);
         if (s.drawflag != 0) redrawmap(s);
         std::uint16_t clicked = 0;
+        int searchkey = key;
         if (key == 0) {
             mpos(s.mpressed, s.mx, s.my);
+            const int turned = wheelpending + mwheel();
+            wheelpending = 0;
             const int moved = previousx - s.mx;
-            if (std::abs(moved) < kStepPixels) return;
-            type += moved > 0 ? -1 : 1;
+            if (turned == 0 && std::abs(moved) < kStepPixels) return;
+            if (turned != 0) {
+                // Each click is a Right (up) or a Left (down): one offered type a click.
+                searchkey = turned > 0 ? kKeyRight : kKeyLeft;
+                const int way = turned > 0 ? 1 : -1;
+                for (int click = 0; click < std::abs(turned); ++click) {
+                    type = wrapped(type + way);
+                    if (s.mpressed != kButtonMiddle) type = withidentity(settings, game, type, way);
+                }
+            } else {
+                type += moved > 0 ? -1 : 1;
+            }
             // The poll latches a click only until the next one: keep it past the recentring poll.
             if (s.mpressed == kAccepted || s.mpressed == kCancelled) clicked = s.mpressed;
         }
@@ -197,7 +211,7 @@ void changetype(EditorState& s) {
         // already has stays until a step or a jump leaves it: the level's author put it there.
         const bool kept = type == before && checkthingexist(settings, type) >= 0;
         if (!kept && !offered(settings, game, type) && s.mpressed != kButtonMiddle) {
-            type = withidentity(settings, game, type, searchdirection(key, previousx - s.mx));
+            type = withidentity(settings, game, type, searchdirection(searchkey, previousx - s.mx));
         }
         type = wrapped(type);
         t.type = static_cast<std::int16_t>(type);
@@ -207,6 +221,7 @@ void changetype(EditorState& s) {
         while (bioskey(1) != 0) getkey();
         mput(kCentreColumn, kCentreRow);
         mpos(s.mpressed, s.mx, s.my);
+        wheelpending = mwheel();
         if (clicked != 0) s.mpressed = clicked;
         previousx = s.mx;
     });

@@ -10,12 +10,12 @@ namespace torvek {
 // the other.
 
 // 'C' over a thing: steps its type through the types that have an identity, with Left and Right
-// (one), Up and Down (ten), sideways pointer motion (one a turn), the digits (the configured
-// favourites), 'g' (a typed number), 'l' (the last type chosen) and the middle button held (every
-// number). 'v' views the candidate's picture, 'm' switches the picture mode on and off. Enter,
-// Ctrl-Enter, 'q' or a left click accept; Esc, 'c' or a right click put the old type back. The
-// type it ends with goes to s.lastchange either way. With no thing under the pointer it only
-// shows the pointer.
+// (one), Up and Down (ten), the wheel (one a click, up as Right), sideways pointer motion (one a
+// turn), the digits (the configured favourites), 'g' (a typed number), 'l' (the last type chosen)
+// and the middle button held (every number). 'v' views the candidate's picture, 'm' switches the
+// picture mode on and off. Enter, Ctrl-Enter, 'q' or a left click accept; Esc, 'c' or a right
+// click put the old type back. The type it ends with goes to s.lastchange either way. With no
+// thing under the pointer it only shows the pointer.
 void changetype(EditorState& s);
 
 }  // namespace torvek

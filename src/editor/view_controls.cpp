@@ -2,6 +2,7 @@
 #include "editor/view_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 
 namespace torvek {
@@ -12,6 +13,24 @@ namespace {
 constexpr int kMaxDivisor = 32767;
 
 std::int16_t clampdivisor(int v) { return static_cast<std::int16_t>(std::min(v, kMaxDivisor)); }
+
+// The map offset (from the view's minimum) at the middle of the pixels that pixel + shift lands
+// on with divisor div. Division truncates toward zero, so the pixel cell at 0 spans both signs.
+long cellmiddle(int pixel, int shift, int div) {
+    const long cell = static_cast<long>(pixel) + shift;
+    const long half = (div - 1) / 2;
+    if (cell > 0) return cell * div + half;
+    if (cell < 0) return cell * div - half;
+    return 0;
+}
+
+// The shift that puts the map offset on the pixel again with the new divisor, as far as 16 bits
+// reach: past them the point drifts instead of the view wrapping round.
+std::int16_t keepunder(int pixel, int shift, int olddiv, int newdiv) {
+    if (olddiv == newdiv) return static_cast<std::int16_t>(shift);
+    const long wanted = cellmiddle(pixel, shift, olddiv) / newdiv - pixel;
+    return static_cast<std::int16_t>(std::clamp<long>(wanted, INT16_MIN, INT16_MAX));
+}
 
 }  // namespace
 
@@ -48,6 +67,19 @@ void zoomout(EditorState& s) {
     s.view.xdiv = clampdivisor(s.view.xdiv + 1);
     s.view.ydiv = clampdivisor(s.view.ydiv + 1);
     s.drawflag = 1;
+}
+
+void wheelzoom(EditorState& s, int clicks) {
+    for (; clicks != 0; clicks += clicks > 0 ? -1 : 1) {
+        const maxes old = s.view;
+        if (clicks > 0) {
+            zoomin(s);
+        } else {
+            zoomout(s);
+        }
+        s.view.shiftx = keepunder(s.mx, old.shiftx, old.xdiv, s.view.xdiv);
+        s.view.shifty = keepunder(s.my, old.shifty, old.ydiv, s.view.ydiv);
+    }
 }
 
 void selectvertex(EditorState& s, int v) {

@@ -12,6 +12,9 @@ void dragzoom(EditorState& s);
 // '+' and '-'.
 void zoomin(EditorState& s);
 void zoomout(EditorState& s);
+// The wheel: each click up is a '+', each click down a '-', and the map point under the pointer
+// (s.mx, s.my as the last poll left them) stays under it.
+void wheelzoom(EditorState& s, int clicks);
 // A left click on a vertex marks it in a free slot, or unmarks it when it is marked.
 void selectvertex(EditorState& s, int v);
 

@@ -24,6 +24,8 @@ public:
     virtual void keypressed(BiosKey key) = 0;
     virtual void pointermoved(int x, int y) = 0;
     virtual void buttonchanged(PointerButton button, bool down) = 0;
+    // Wheel clicks: positive turned away from the user (up), negative toward (down).
+    virtual void wheelturned(int clicks) = 0;
     virtual void screenexposed() = 0;
     virtual void closerequested() = 0;
 };

@@ -25,6 +25,9 @@ void InputState::buttonchanged(PointerButton button, bool down) {
     }
 }
 
+// A sum, not a queue: clicks in opposite ways between two polls cancel out, as on the wheel itself.
+void InputState::wheelturned(int clicks) { wheel_ += clicks; }
+
 void InputState::screenexposed() { exposed_ = true; }
 void InputState::closerequested() { closewanted_ = true; }
 
@@ -38,6 +41,12 @@ int InputState::takebuttons() {
     const int buttons = held_ | pressedsincepoll_;
     pressedsincepoll_ = 0;
     return buttons;
+}
+
+int InputState::takewheel() {
+    const int clicks = wheel_;
+    wheel_ = 0;
+    return clicks;
 }
 
 void InputState::placepointer(int x, int y) {

@@ -13,6 +13,7 @@ public:
     void keypressed(BiosKey key) override;
     void pointermoved(int x, int y) override;
     void buttonchanged(PointerButton button, bool down) override;
+    void wheelturned(int clicks) override;
     void screenexposed() override;
     void closerequested() override;
 
@@ -24,6 +25,8 @@ public:
     // Buttons for one driver poll: those held now plus those pressed since the previous poll,
     // so that a click shorter than the gap between two polls is still seen once.
     int takebuttons();
+    // Wheel clicks since the previous call, up positive.
+    int takewheel();
 
     int pointerx() const { return x_; }
     int pointery() const { return y_; }
@@ -43,6 +46,7 @@ private:
     int y_ = 0;
     int held_ = 0;
     int pressedsincepoll_ = 0;
+    int wheel_ = 0;
     bool exposed_ = false;
     bool closewanted_ = false;
 };

@@ -22,6 +22,7 @@ struct MouseState {
     int vmin = 0, vmax = kScreenHeight - 1;
     std::array<std::uint16_t, 32> shape{};
     int hotx = 1, hoty = 1;
+    int wheel = 0;  // clicks taken in by the latest mpos
 };
 
 MouseState& state() {
@@ -52,6 +53,7 @@ void mreset(int& status, int& buttons) {
     s = MouseState{};
     std::copy(std::begin(mousearrow), std::end(mousearrow), s.shape.begin());
     inputstate().placepointer(kScreenWidth / 2, kScreenHeight / 2);
+    inputstate().takewheel();
     markscreenchanged();
 }
 
@@ -70,9 +72,12 @@ void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
     pollinput();
     InputState& in = inputstate();
     buttons = static_cast<std::uint16_t>(in.takebuttons());
+    state().wheel = in.takewheel();
     x = static_cast<std::uint16_t>(clampcolumn(in.pointerx()));
     y = static_cast<std::uint16_t>(kScreenHeight - clamprow(in.pointery()));
 }
+
+int mwheel() { return state().wheel; }
 
 void mput(int x, int y) {
     const int column = clampcolumn(x);

@@ -14,6 +14,10 @@ void mhide();
 // Buttons: bit 0 left, bit 1 right, bit 2 middle. x is the column; y is 480 minus the row, so it
 // grows upward. Positions are on a 640 x 480 screen whatever mode is set.
 void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y);
+// The wheel clicks the latest mpos took in: positive turned up (away from the user), negative
+// down. Like a click too short for two polls, a turn is seen by that one poll only, so a loop
+// that does not ask never finds old turns later.
+int mwheel();
 // Places the pointer at column x, row y (counted from the top).
 void mput(int x, int y);
 void mhlimit(int min, int max);

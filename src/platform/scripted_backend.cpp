@@ -50,6 +50,13 @@ void ScriptedBackend::click(PointerButton b) {
     queue({down, up});
 }
 
+void ScriptedBackend::wheel(int clicks) {
+    Event e;
+    e.kind = Event::Kind::kWheel;
+    e.clicks = clicks;
+    queue({e});
+}
+
 void ScriptedBackend::run(std::function<void()> action) {
     Event e;
     e.kind = Event::Kind::kAction;
@@ -93,6 +100,7 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
             case Event::Kind::kKey: sink.keypressed(e.key); break;
             case Event::Kind::kMove: sink.pointermoved(e.x, e.y); break;
             case Event::Kind::kButton: sink.buttonchanged(e.button, e.down); break;
+            case Event::Kind::kWheel: sink.wheelturned(e.clicks); break;
             case Event::Kind::kExpose: sink.screenexposed(); break;
             case Event::Kind::kClose: sink.closerequested(); break;
             case Event::Kind::kAction: e.action(); break;

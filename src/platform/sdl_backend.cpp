@@ -117,6 +117,12 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             sink.buttonchanged(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            // Up is the wheel turned away from the user; a desktop that reverses it says so.
+            if (e.wheel.y != 0) {
+                sink.wheelturned(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:

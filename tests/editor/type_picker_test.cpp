@@ -57,6 +57,23 @@ Gesture slideto(int column) {
         b.idle(4);
     };
 }
+// The wheel turned by clicks (up positive) between two polls.
+Gesture wheel(int clicks) {
+    return [clicks](ScriptedBackend& b) {
+        b.wheel(clicks);
+        b.idle(4);
+    };
+}
+Gesture middleheld(bool down) {
+    return [down](ScriptedBackend& b) {
+        if (down) {
+            b.press(kButtonMiddle);
+        } else {
+            b.release(kButtonMiddle);
+        }
+        b.idle(2);
+    };
+}
 Gesture click(PointerButton button) {
     return [button](ScriptedBackend& b) {
         b.click(button);
@@ -338,6 +355,53 @@ TEST_F(TypePickerTest, SidewaysMotionStepsOnceATurnAndSmallMotionsAddUp) {
     }
 }
 
+TEST_F(TypePickerTest, TheWheelStepsLikeLeftAndRightOneKnownTypeAClick) {
+    struct Case {
+        const char* what;
+        std::vector<int> types;
+        int from;
+        std::vector<Gesture> gestures;
+        int to;
+    };
+    const Case cases[] = {
+        {"up is Right", {1, 3, 5}, 1, {wheel(1)}, 3},
+        {"down is Left", {1, 3, 5}, 5, {wheel(-1)}, 3},
+        {"up past a gap", {1, 5, 9}, 1, {wheel(1)}, 5},
+        {"down past a gap", {1, 5, 9}, 9, {wheel(-1)}, 5},
+        {"three clicks in one poll are three known types", {1, 2, 3, 5, 8}, 1, {wheel(3)}, 5},
+        {"two clicks down in one poll", {1, 2, 3, 5, 8}, 8, {wheel(-2)}, 3},
+        {"a click a turn", {1, 2, 3, 5}, 1, {wheel(1), wheel(1), wheel(1)}, 5},
+        {"up and back down", {1, 2, 3}, 2, {wheel(1), wheel(-1)}, 2},
+        {"up from the top wraps to 1", {1, 3006}, 3006, {wheel(1)}, 1},
+        {"down from 1 wraps to the top", {1, 3006}, 1, {wheel(-1)}, 3006},
+        {"down from 1 to the highest known", {1, 3, 3004}, 1, {wheel(-1)}, 3004},
+        {"an unknown type at entry, up", {1, 9, 20}, 12, {wheel(1)}, 20},
+        {"an unknown type at entry, down", {1, 9, 20}, 12, {wheel(-1)}, 9},
+        {"the middle button shows unknown types", {1, 5}, 1,
+         {middleheld(true), wheel(2), middleheld(false)}, 3},
+        {"the middle button, down to the unknown top", {1, 5}, 1,
+         {middleheld(true), wheel(-1), middleheld(false)}, 3006},
+        {"with a key in the same turn", {1, 2, 3, 5}, 1, {right(), wheel(1)}, 3},
+        {"with pending motion the other way", {1, 2, 3}, 2, {slideto(kMidColumn - 3), wheel(1)}, 3},
+        // The motion steps at the turn's own poll; the click comes while the turn is drawn and
+        // is taken in by the poll after the recentring, and must count at the next turn.
+        {"a click right after a motion step", {1, 2, 3}, 1, {[](ScriptedBackend& b) {
+             b.move(kMidColumn + 10, kMidRow);
+             b.idle(1);
+             b.wheel(1);
+             b.idle(4);
+         }}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        known(c.types);
+        start(c.from);
+        pick(c.gestures);
+        EXPECT_EQ(middle()->type, c.to);
+        EXPECT_EQ(s.lastchange, c.to);
+    }
+}
+
 TEST_F(TypePickerTest, AKeySearchesItsOwnWayWhateverSmallMotionIsPending) {
     struct Case {
         const char* what;
@@ -405,6 +469,9 @@ TEST_F(TypePickerTest, OnADoomLevelTheStepsPassOverTheTypesOfDoom2Alone) {
         {"Left onto them", "MAP01", 2001, {left()}, 82},
         {"motion past them", "E1M1", 63, {slideto(330)}, 2001},
         {"motion onto them", "MAP01", 63, {slideto(330)}, 64},
+        {"the wheel up past them", "E1M1", 63, {wheel(1)}, 2001},
+        {"the wheel up onto them", "MAP01", 63, {wheel(1)}, 64},
+        {"the wheel down past them", "E2M1", 2001, {wheel(-1)}, 63},
         {"Up past them", "E1M1", 58, {up()}, 2001},
         {"Up onto them", "MAP01", 58, {up()}, 82},
         {"'g' past them", "E1M1", 1, {letter('g'), typed("64\r")}, 2001},

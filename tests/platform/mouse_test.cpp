@@ -188,5 +188,32 @@ TEST_F(MouseTest, PointerIsDrawnOverThePictureNotIntoIt) {
     EXPECT_EQ(backend.framepixel(100, 100), 0xFFAA0000u);
 }
 
+TEST_F(MouseTest, AWheelTurnIsSeenByTheOnePollThatTakesItIn) {
+    backend.wheel(2);
+    poll();
+    EXPECT_EQ(mwheel(), 2);
+    EXPECT_EQ(mwheel(), 2);  // asking again is no new turn
+    poll();
+    EXPECT_EQ(mwheel(), 0);
+
+    // Clicks that arrive between two polls add up, both ways.
+    ScriptedBackend::Event up;
+    up.kind = ScriptedBackend::Event::Kind::kWheel;
+    up.clicks = 1;
+    ScriptedBackend::Event down = up;
+    down.clicks = -3;
+    backend.queue({up, down, up});
+    poll();
+    EXPECT_EQ(mwheel(), -1);
+
+    // A turn nobody polled for is gone after a reset.
+    backend.wheel(-1);
+    pollinput();
+    int status = 0, buttons = 0;
+    mreset(status, buttons);
+    poll();
+    EXPECT_EQ(mwheel(), 0);
+}
+
 }  // namespace
 }  // namespace torvek
