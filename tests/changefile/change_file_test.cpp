@@ -405,6 +405,29 @@ TEST_F(ChangeFileTest, AFileThatDoesNotFitIsRefusedAndTheLevelStays) {
     load("E3M9", 0);
     EXPECT_EQ(snapshot(), wide);
     EXPECT_TRUE(contains(out.str(), "Not loaded: E3M9.tvk does not fit this level: side 0 names sector 0, the file has 0 sectors.."));
+
+    // Each reference a load would leave dangling, one at a time in a file that otherwise fits.
+    smalllevel();
+    ASSERT_TRUE(save("fits"));
+    const ChangeFile fits = readlevelthingst("FITS");
+    ASSERT_EQ(changefilefit(fits, session.level()), "");
+    const struct {
+        const char* what;
+        std::function<void(ChangeFile&)> damage;
+        const char* says;
+    } misfits[] = {
+        {"second vertex", [](ChangeFile& f) { f.linelist[1].vertexb = 5; }, "line 1 names vertex 5, the level has 5 vertices.."},
+        {"first side", [](ChangeFile& f) { f.linelist[1].sidedef1 = 2; }, "line 1 names side 2, the file has 2 sides.."},
+        {"second side", [](ChangeFile& f) { f.linelist[1].sidedef2 = 2; }, "line 1 names side 2, the file has 2 sides.."},
+        {"negative second side", [](ChangeFile& f) { f.linelist[0].sidedef2 = -2; }, "line 0 names side -2, the file has 2 sides.."},
+        {"sector", [](ChangeFile& f) { f.sidelist[1].sector = 1; }, "side 1 names sector 1, the file has 1 sectors.."},
+    };
+    for (const auto& m : misfits) {
+        SCOPED_TRACE(m.what);
+        ChangeFile file = fits;
+        m.damage(file);
+        EXPECT_EQ(changefilefit(file, session.level()), std::string("Not loaded: FITS.tvk does not fit this level: ") + m.says);
+    }
 }
 
 TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
@@ -425,6 +448,19 @@ TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
     load("EMPTY", 'y');
     EXPECT_TRUE(lv().thinglist.empty());
     EXPECT_EQ(lv().counts().numthings, 0);
+
+    // As many things as a level can number are taken; one more and the file is refused whole.
+    Bytes most(32767 * 10, 0);
+    writeplain("MOST.tvk", most);
+    std::vector<things> read;
+    std::string problem;
+    EXPECT_TRUE(load100tvk("MOST.tvk", read, problem)) << problem;
+    EXPECT_EQ(read.size(), 32767u);
+    most.resize(32768 * 10, 0);
+    writeplain("OVER.tvk", most);
+    EXPECT_FALSE(load100tvk("OVER.tvk", read, problem));
+    EXPECT_EQ(problem, "Damaged file: OVER.tvk holds more things than a level can number..");
+    EXPECT_EQ(read.size(), 32767u);  // the list given is left as it was
 }
 
 TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {

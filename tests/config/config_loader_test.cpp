@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(ConfigLoaderTest, LineKindsFillTheirLists) {
-    ASSERT_TRUE(load("# colours\ncoE=4\ncoE=5\ncoa=14\ncw0=7\ncw1=11\ni3=300\ni3=0\ni0=3004\n"
+    ASSERT_TRUE(load("# colours\ncoE=4\ncoE=5\ncoa=14\ncw0=7\ncw1=11\ni3=300\ni3=0\ni0=3004\ni9=2001\n"
                      "d=3\nd=0\nrs=300\nrs=E\nrr300=2\nrrE=2\nb1=1\nb0=0\n"));
     EXPECT_EQ(config.defaultcolor[0][0], 'E');
     EXPECT_EQ(config.defaultcolor[0][1], 4);
@@ -48,6 +48,7 @@ TEST_F(ConfigLoaderTest, LineKindsFillTheirLists) {
     EXPECT_EQ(config.defaultwallcolor[2][0], -1);
     EXPECT_EQ(config.defaultobject[3], 300);  // i3=0 left it
     EXPECT_EQ(config.defaultobject[0], 3004);
+    EXPECT_EQ(config.defaultobject[9], 2001);  // the last slot is a slot of its own
     EXPECT_EQ(config.dotsize, 3);
     EXPECT_EQ(config.nomove[0], -300);
     EXPECT_EQ(config.nomove[1], 'E');
@@ -88,12 +89,18 @@ TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
     std::string text;
     for (int i = 0; i < 25; ++i) text += "co" + std::string(1, char('A' + i)) + "=" + std::to_string(i % 16) + "\n";
     text += "b7=1\n";
+    text += "b3=1\nb-1=1\n";  // just past either end of the three switches
     ASSERT_TRUE(load(text));
     EXPECT_EQ(config.defaultcolor[18][0], 'S');
     EXPECT_EQ(config.defaultcolor[19][0], 0);  // the end mark keeps its slot
     EXPECT_EQ(out.str(),
               "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
-              "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+              "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n"
+              "torvek.cfg line 27: there is no automatic backup 3 (0 start, 1 before saving, 2 quit); the line is ignored\n"
+              "torvek.cfg line 28: there is no automatic backup -1 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+    EXPECT_EQ(config.autobackup[0], 0);
+    EXPECT_EQ(config.autobackup[1], 0);
+    EXPECT_EQ(config.autobackup[2], 0);
 }
 
 // The other lists hold 19 entries too, and each end mark stays in the list's own twentieth slot:
@@ -390,6 +397,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     std::string items;
     for (int i = 0; i < 160; ++i) items += "o," + std::to_string(i + 1) + ",Thing " + std::to_string(i) + ",0\n";
     items[items.find("Thing 5")] = 'X';
+    items.replace(items.find("Thing 7,"), 7, std::string(30, 'M'));  // one more than the field holds with its end
     writefile("items.lst", "a,1," + std::string(40, 'L') + ",0\n" + items);
     std::string specials;
     for (int i = 0; i < 20; ++i) specials += "Special " + std::to_string(i) + "\n";
@@ -397,10 +405,12 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     redirectconsole(nullptr, &out);
     loadidentify(settings);
     EXPECT_EQ(std::string(identify[0].label), std::string(29, 'L'));
+    EXPECT_EQ(std::string(identify[8].label), std::string(29, 'M'));
     EXPECT_EQ(identify[149].num, 149);
     EXPECT_STREQ(specialiden[19], "Special 19");
     EXPECT_EQ(out.str(),
               "items.lst line 1: text longer than 29 characters, cut there\n"
+              "items.lst line 9: text longer than 29 characters, cut there\n"
               "items.lst line 151: more than 150 rows; this one and any later ones are ignored\n");
 }
 

@@ -72,6 +72,8 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
         {1, 2, 2, 'b', "\r", 1, 0, 129, 0},
         {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
         {1, 2, 2, 'g', "2559\r", 1, 0, 129, 255},  // three characters survive a limit of four
+        {1, 2, 2, 'g', "256\r", 1, 0, 129, 0},     // just past either end: refused, the sector as it was
+        {1, 2, 2, 'g', "-1\r", 1, 0, 129, 0},
         {1, 2, 0, 'b', "50\r", -1, 0, 0, 0},       // a line mode: no sector
     };
     for (const Case& c : cases) {
@@ -158,6 +160,8 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
     const BiosKey esc{27, 0x01, false};
     const Case cases[] = {
         {16, extendedkey(kScanRight), 0, enter, 0},
+        {15, extendedkey(kScanRight), 0, enter, 16},  // 16 is the last before the wrap
+        {6, extendedkey(kScanUp), 0, enter, 16},
         {0, extendedkey(kScanLeft), 0, enter, 17},
         {9, extendedkey(kScanUp), 0, enter, 0},     // 19 wraps to 0
         {3, extendedkey(kScanDown), 0, enter, 17},  // -7 wraps to 17

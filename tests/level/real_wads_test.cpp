@@ -113,7 +113,14 @@ TEST_P(RealWadTest, LoadsSavesUneditedUnchangedAndKeepsAnInsertedThing) {
     ASSERT_FALSE(lv.thinglist.empty());
     ASSERT_FALSE(lv.linelist.empty());
     ASSERT_FALSE(lv.vertexlist.empty());
-    EXPECT_GT(lv.blockmap.columns, 0);  // read, or made from the vertices when the level has none
+    // The blockmap, read or made from the vertices when the level has none, covers every vertex
+    // in its 128-unit blocks.
+    for (const vertexs& v : lv.vertexlist) {
+        ASSERT_GE(v.x, lv.blockmap.x);
+        ASSERT_GE(v.y, lv.blockmap.y);
+        ASSERT_LT(v.x, lv.blockmap.x + 128 * lv.blockmap.columns) << v.x << "," << v.y;
+        ASSERT_LT(v.y, lv.blockmap.y + 128 * lv.blockmap.rows) << v.x << "," << v.y;
+    }
 
     const std::vector<std::uint8_t> before = filebytes(path);
     ASSERT_TRUE(savelevelintowad(wad, lv, group, problem)) << problem;

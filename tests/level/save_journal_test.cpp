@@ -294,7 +294,35 @@ TEST_F(GrowingSaveTest, AJournalThatDoesNotHoldTogetherIsRemovedAndTheWadKept) {
         EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
         EXPECT_TRUE(filebytes(path) == start);
     }
+    // A whole journal, taken as the WAD's first write fails: it puts the old bytes back. With one
+    // old byte changed (the last, before the checksum and the end mark) it is whole in its shape
+    // but no longer holds together, and is only removed.
+    Bytes whole;
+    int operations = 0;
+    setfaultpoint([&](const char*) {
+        if (++operations != 5) return 0;  // the journal's creation, write and two flushes come first
+        whole = filebytes(journalpath(path));
+        return EIO;
+    });
+    std::string problem;
+    EXPECT_FALSE(editandsave(problem));
+    setfaultpoint({});
+    ASSERT_GT(whole.size(), 9u);
+    ASSERT_TRUE(filebytes(path) == start) << problem;
+    Bytes damaged = whole;
+    damaged[damaged.size() - 9] ^= 0x01;
     std::string message;
+    writebytes(journalpath(path), damaged);
+    EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+    EXPECT_NE(message.find("cut off before it began"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_TRUE(filebytes(path) == start);
+    writebytes(journalpath(path), whole);
+    EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+    EXPECT_NE(message.find("was put back"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_TRUE(filebytes(path) == start);
+
     EXPECT_TRUE(recoverinterruptedsave(path, message));
     EXPECT_EQ(message, "");
 }

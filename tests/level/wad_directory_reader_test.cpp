@@ -55,6 +55,14 @@ TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
                                            "End of item pictures"};
     EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), lines.rbegin()));
     EXPECT_EQ(lines.size(), 5 + 6 * 5 + 6 + 4u);
+
+    // The layout needs nothing after its last group: 303 entries are enough.
+    WadBuilder bare;
+    bare.opening().classiclevels();
+    ASSERT_EQ(bare.entries().size(), 303u);
+    ASSERT_TRUE(readwad(save(bare.build()), problem)) << problem;
+    EXPECT_TRUE(wad.positional);
+    EXPECT_EQ(wad.levels.size(), 27u);
 }
 
 TEST_F(WadDirectoryTest, SpriteRangeAndLongDirectoriesFitTheirSlots) {
@@ -95,6 +103,8 @@ TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
         Case c{"one episode", WadBuilder(), {}};
         c.wad.opening();
         for (int l = 1; l <= 9; ++l) c.wad.level("E1M" + std::to_string(l));
+        // Groups under names that are no level's: they are not counted among the levels.
+        c.wad.level("E1M0").level("E0M1").level("MAP00");
         cases.push_back(std::move(c));
     }
     {
@@ -105,11 +115,13 @@ TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
     // Episode and level counted from 1.
     const std::vector<std::vector<std::pair<int, int>>> present = {
         {{1, 1}, {3, 9}}, {{1, 1}, {1, 9}}, {{1, 1}, {2, 3}}};
+    const std::size_t levels[] = {36, 9, 2};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         std::string problem;
         ASSERT_TRUE(readwad(save(cases[i].wad.build()), problem)) << problem;
         EXPECT_FALSE(wad.positional);
+        EXPECT_EQ(wad.levels.size(), levels[i]);
         for (const auto& [e, l] : present[i]) EXPECT_TRUE(wad.levelpresent(e, l)) << e << " " << l;
     }
     // The last case, the PWAD: only its two levels, found where they are.

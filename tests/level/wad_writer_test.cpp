@@ -376,6 +376,9 @@ TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
         {"no level groups at all", [this] { wad.levels.clear(); }, "no level group"},
         {"group past the directory", [this] { wad.levels.at(0).lumpentry[kLumpThings] = wad.doomhead.entries; }, "past the end"},
         {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "changed outside the editor"},
+        // The group's last entry is compared too.
+        {"blockmap entry changed on disk",
+         [this] { wad.levels.at(0).group.levobjects[kLumpBlockmap].objectlength += 8; }, "changed outside the editor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -14,6 +14,25 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
            (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
+// The checksums as their standards define them, bit by bit and sum by sum, apart from the
+// writer's own tables.
+std::uint32_t crc32of(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+    }
+    return ~crc;
+}
+std::uint32_t adler32of(const std::vector<std::uint8_t>& data) {
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : data) {
+        a = (a + byte) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    return (b << 16) | a;
+}
+
 TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
     const int w = 300, h = 250;  // more than one stored block of 65535 bytes
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
@@ -47,6 +66,18 @@ TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
         if (last) break;
     }
     ASSERT_EQ(raw.size(), static_cast<std::size_t>(h * (3 * w + 1)));
+    // The deflate stream ends with the Adler-32 of what it holds, and every chunk with the CRC
+    // of its type and data: a reader that checks them refuses the file otherwise.
+    const std::uint8_t known[] = {'W', 'i', 'k', 'i', 'p', 'e', 'd', 'i', 'a'};
+    ASSERT_EQ(adler32of(std::vector<std::uint8_t>(std::begin(known), std::end(known))), 0x11E60398u);
+    ASSERT_EQ(crc32of(reinterpret_cast<const std::uint8_t*>("123456789"), 9), 0xCBF43926u);
+    EXPECT_EQ(be32(png, at), adler32of(raw));
+    for (std::size_t chunk = 8; chunk + 12 <= png.size();) {
+        const std::size_t length = be32(png, chunk);
+        ASSERT_LE(chunk + 12 + length, png.size());
+        EXPECT_EQ(be32(png, chunk + 8 + length), crc32of(png.data() + chunk + 4, length + 4)) << "chunk at " << chunk;
+        chunk += 12 + length;
+    }
     for (int y = 0; y < h; ++y) {
         const std::size_t row = static_cast<std::size_t>(y * (3 * w + 1));
         ASSERT_EQ(raw[row], 0);

@@ -72,6 +72,11 @@ TEST(SdlKeyTranslation, PrintableKeysWaitForTheTypedText) {
     const std::vector<BiosKey> mixed = translatetext("\xC3\xA9x\xE2\x82\xAC");
     ASSERT_EQ(mixed.size(), 1u);
     EXPECT_EQ(mixed[0].ascii, 'x');
+    // The printable range is kept to its ends; DEL and the control characters are not typed.
+    const std::vector<BiosKey> edges = translatetext(" ~\x7F\x1F\t");
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[0].ascii, ' ');
+    EXPECT_EQ(edges[1].ascii, '~');
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ protected:
         Level lv;
         for (int i = 0; i < 3; ++i) lv.thinglist.push_back(things{static_cast<std::int16_t>(10 * i), 0, 0, 3004, 7});
         lv.linelist.push_back(linedefs{0, 1, 0, 0, 0, 0, -1});
-        lv.sectorlist.push_back(sectors{});
+        // Not a zero record: an undo that put back an empty sector would otherwise look right.
+        lv.sectorlist.push_back(sectors{-16, 128, {'F', 'L', 'A', 'T', '1'}, {'F', '_', 'S', 'K', 'Y'}, 144, 0, 0});
         lv.sidelist.push_back(sidedefs{});
         setlevel(std::move(lv));
         session.forgethistory();
@@ -93,6 +94,20 @@ TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) 
     EXPECT_EQ(name, "angle of thing 0");
     EXPECT_TRUE(same(session.level(), start));
     EXPECT_FALSE(session.undo(name));
+
+    // Edits of different records in one step stay apart: each is taken back and made again.
+    session.beginstep("things 0 and 2");
+    session.setthing(0, things{1, 1, 0, 3004, 7});
+    session.setthing(2, things{2, 2, 0, 3004, 7});
+    session.setthing(0, things{3, 3, 0, 3004, 7});
+    session.endstep();
+    const Level edited = session.level();
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_TRUE(same(session.level(), start));
+    ASSERT_TRUE(session.redo(name));
+    EXPECT_TRUE(same(session.level(), edited));
+    EXPECT_EQ(session.level().thinglist[0].x, 3);
+    EXPECT_EQ(session.level().thinglist[2].x, 2);
 }
 
 TEST_F(EditSessionTest, ANewEditClearsRedoAndASaveIsNoStep) {
