@@ -6,6 +6,7 @@
 #include "editor/file_commands.h"
 #include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
+#include "editor/play_command.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
@@ -88,6 +89,7 @@ constexpr EditorCommand kCommands[] = {
     {'k', "skill flags", changeskill},
     {'c', "change type", changetype},
     {kKeyF4, "randomize things", randomizeitems},
+    {kKeyF5, "play in a DOOM engine", playlevelinengine},
     {kKeyF9, "next selection mode", nextselectmode},
     {kKeyF10, "quit", quiteditor},
     {kKeyCtrlZ, "undo", undoedit},

@@ -48,6 +48,7 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyF1 = kScanF1 * 256;
 constexpr int kKeyF4 = kScanF4 * 256;
+constexpr int kKeyF5 = kScanF5 * 256;
 constexpr int kKeyF9 = kScanF9 * 256;
 constexpr int kKeyF10 = kScanF10 * 256;
 constexpr int kKeyUp = kScanUp * 256;

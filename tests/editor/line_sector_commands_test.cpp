@@ -72,8 +72,8 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
         {1, 2, 2, 'b', "\r", 1, 0, 129, 0},
         {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
         {1, 2, 2, 'g', "2559\r", 1, 0, 129, 255},  // three characters survive a limit of four
-        {1, 2, 2, 'g', "256\r", 1, 0, 129, 0},     // just past either end: refused, the sector as it was
-        {1, 2, 2, 'g', "-1\r", 1, 0, 129, 0},
+        {1, 2, 2, 'g', "256\r\r", 1, 0, 129, 0},   // just past either end: refused and asked again;
+        {1, 2, 2, 'g', "-1\r\r", 1, 0, 129, 0},    // the empty answer then keeps the sector as it was
         {1, 2, 0, 'b', "50\r", -1, 0, 0, 0},       // a line mode: no sector
     };
     for (const Case& c : cases) {

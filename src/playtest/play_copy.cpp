@@ -1,0 +1,57 @@
+// The play copy: a plain file copy, then the editor's save into it.
+#include "playtest/play_copy.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "level/wad_writer.h"
+
+namespace torvek {
+
+TemporaryFolder::~TemporaryFolder() {
+    if (path_.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+bool TemporaryFolder::make(std::string& problem) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/torvek-play-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {
+        problem = "could not make a temporary folder (" + pattern + "): " + std::strerror(errno);
+        return false;
+    }
+    path_ = name.data();
+    return true;
+}
+
+std::string makeplaycopy(const EditSession& session, const std::string& folder, std::string& problem) {
+    if (session.wad == nullptr) {
+        problem = "the level has no WAD";
+        return {};
+    }
+    const std::filesystem::path source(session.wad->fname);
+    const std::string copy = (std::filesystem::path(folder) / source.filename()).string();
+    std::error_code error;
+    std::filesystem::copy_file(source, copy, error);
+    if (error) {
+        problem = "could not copy " + session.wad->fname + " to " + copy + ": " + error.message();
+        return {};
+    }
+    // A read-only WAD gives a read-only copy, which the save must still write.
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, error);
+    // The save moves the copy's THINGS entries, never the session's WAD.
+    Wad played = *session.wad;
+    played.fname = copy;
+    if (!savelevelintowad(played, session.level(), session.group, problem)) return {};
+    return copy;
+}
+
+}  // namespace torvek

@@ -1,0 +1,327 @@
+// F5 in the editor: the level as it is in memory goes to an engine in a temporary copy; the WAD,
+// the view, the selection and the modified state stay as they were.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/platform_fixture.h"
+#include "config/configuration_tables.h"
+#include "editor/editor_loop.h"
+#include "level/level.h"
+#include "level/wad.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/key_codes.h"
+#include "session/edit_session.h"
+#include "support/level_state.h"
+#include "support/wad_builder.h"
+#include "view/map_transform.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRecorder = std::string(TORVEK_SOURCE_DIR) + "/tests/playtest/recording_engine.sh";
+constexpr BiosKey kF5{0, kScanF5, false};
+
+std::vector<char> bytesof(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> linesof(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An environment variable set for one test and put back as it was afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name); old != nullptr) old_ = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedVariable() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The status line's pixels, and whether it shows text (compared with the line writestatus draws).
+std::vector<int> statusline() {
+    std::vector<int> pixels;
+    for (int y = 0; y <= 20; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
+    return pixels;
+}
+bool shows(const std::string& text) {
+    const std::vector<int> now = statusline();
+    writestatus(text);
+    const bool same = statusline() == now;
+    // Put back what was there, so a later look sees the program's own line.
+    int i = 0;
+    for (int y = 0; y <= 20; ++y)
+        for (int x = 0; x < 640; ++x) putpixel(x, y, now[static_cast<std::size_t>(i++)]);
+    return same;
+}
+// The map below the status line.
+std::vector<int> mappixels() {
+    std::vector<int> pixels;
+    for (int y = 21; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
+    return pixels;
+}
+
+class PlayCommandTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        startvga();
+        record = folder.file("record");
+        tmp = folder.file("tmp");
+        fs::create_directories(record);
+        fs::create_directories(tmp);
+        settings.config.defaultobject[0] = 3001;
+        redirectconsole(nullptr, &sink);
+    }
+    void TearDown() override {
+        redirectconsole(nullptr, nullptr);
+        PlatformTest::TearDown();
+    }
+    // Builds a WAD of one level (with a lump after it, so that a THINGS lump that grows is moved
+    // to the end) and opens a session on it.
+    void openwad(const std::string& iden, const std::string& levelname, const std::string& name = "edit.wad") {
+        path = folder.file(name);
+        WadBuilder(iden)
+            .level(levelname, {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
+            .write(path);
+        original = bytesof(path);
+        Level lv;
+        level group{};
+        load(path, wad, lv, &group);
+        session.emplace(settings, &wad, std::move(lv), group);
+    }
+    void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        std::string problem;
+        ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
+        redirectconsole(nullptr, &sink);
+    }
+    void runeditor() {
+        ASSERT_TRUE(session.has_value());
+        findlimits(session->level(), session->xyminmax);
+        editthings(*session);
+    }
+    void press(BiosKey k) {
+        backend.key(k);
+        backend.idle(5);
+    }
+    // An insert at a free place of the map, as the hand does it.
+    void insertthing() {
+        backend.move(300, 400);
+        backend.idle(3);
+        press(characterkey('i'));
+    }
+    bool tmpempty() const { return fs::is_empty(tmp); }
+    // Presses F5 and looks at the editor at every poll after it: while the engine has not started
+    // or its status stands, during() (when given); at the first poll after the map is redrawn,
+    // after(); then it quits. Polls go on while the engine runs, so their number is not known.
+    void playandlook(std::function<void()> after, std::function<void()> during = {}) {
+        backend.key(kF5);
+        look(std::move(after), std::move(during));
+    }
+    void look(std::function<void()> after, std::function<void()> during) {
+        backend.run([this, after, during] {
+            if (!fs::exists(record + "/argv") || shows(kPlaying)) {
+                if (during) during();
+                look(after, during);
+                return;
+            }
+            after();
+            press(characterkey('q'));
+        });
+    }
+    static constexpr const char* kPlaying = "Playing E1M1 in recording_engine.sh.. the editor waits until it ends";
+
+    TempFolder folder;
+    std::string record;
+    std::string tmp;
+    std::string path;
+    std::vector<char> original;
+    std::ostringstream sink;
+    Settings settings;
+    Wad wad;
+    std::optional<EditSession> session;
+    ScopedVariable engine{"TORVEK_ENGINE", "'" + kRecorder + "' -extra 'two words'"};
+    ScopedVariable recordto{"TORVEK_RECORD", folder.file("record")};
+    ScopedVariable status{"TORVEK_RECORD_STATUS", std::nullopt};
+    ScopedVariable output{"TORVEK_RECORD_OUTPUT", std::nullopt};
+    ScopedVariable tmpdir{"TMPDIR", folder.file("tmp")};
+};
+
+TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEverythingElseAsItWas) {
+    openwad("IWAD", "E1M1");
+    insertthing();
+    std::vector<int> mapbefore, mapafter;
+    maxes viewbefore{}, viewafter{};
+    Selection selectionbefore, selectionafter;
+    std::vector<bool> playing;
+    bool played = false, modifiedafter = false;
+    backend.run([&] {
+        mapbefore = mappixels();
+        viewbefore = session->xyminmax;
+        selectionbefore = session->selection;
+    });
+    playandlook(
+        [&] {
+            mapafter = mappixels();
+            viewafter = session->xyminmax;
+            selectionafter = session->selection;
+            played = shows("Played E1M1 in recording_engine.sh");
+            modifiedafter = session->modified();
+        },
+        [&] { playing.push_back(shows(kPlaying)); });
+    runeditor();
+
+    EXPECT_NE(std::find(playing.begin(), playing.end(), true), playing.end()) << "no look saw the engine's status";
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(modifiedafter);
+    EXPECT_EQ(bytesof(path), original);
+    EXPECT_EQ(mapafter, mapbefore);
+    EXPECT_EQ(std::memcmp(&viewafter, &viewbefore, sizeof viewbefore), 0);
+    EXPECT_EQ(std::memcmp(selectionafter.svertex, selectionbefore.svertex, sizeof selectionbefore.svertex), 0);
+    EXPECT_EQ(selectionafter.lineselect, selectionbefore.lineselect);
+
+    // The engine was given the copy, the level and the skill, then the user's own words.
+    const std::vector<std::string> iwadpath = linesof(record + "/iwad.path");
+    ASSERT_EQ(iwadpath.size(), 1u);
+    EXPECT_EQ(fs::path(iwadpath[0]).filename(), "edit.wad");
+    EXPECT_EQ(fs::path(iwadpath[0]).parent_path().parent_path(), fs::path(tmp));
+    const std::vector<std::string> expected = {kRecorder, "-iwad", iwadpath[0], "-warp", "1", "1", "-skill", "4", "-extra", "two words"};
+    EXPECT_EQ(linesof(record + "/argv"), expected);
+    EXPECT_FALSE(fs::exists(record + "/file.wad"));  // an IWAD is not laid over anything
+
+    // The copy holds the inserted thing where the session has it.
+    ASSERT_EQ(session->level().thinglist.size(), 3u);
+    Wad played_wad;
+    Level lv;
+    load(record + "/iwad.wad", played_wad, lv);
+    ASSERT_EQ(lv.thinglist.size(), 3u);
+    EXPECT_EQ(lv.thinglist[2].type, 3001);
+    EXPECT_EQ(lv.thinglist[2].x, session->level().thinglist[2].x);
+    EXPECT_EQ(lv.thinglist[2].y, session->level().thinglist[2].y);
+    EXPECT_TRUE(tmpempty()) << "the play copy's folder is still there";
+}
+
+TEST_F(PlayCommandTest, ThePlayCopyHoldsTheBytesThatSWritesIntoTheWad) {
+    openwad("IWAD", "E1M1");
+    insertthing();
+    press(kF5);
+    press(characterkey('s'));
+    press(characterkey('q'));
+    runeditor();
+    const std::vector<char> saved = bytesof(path);
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(bytesof(record + "/iwad.wad"), saved);
+}
+
+TEST_F(PlayCommandTest, APwadIsLaidOverTheIwadOfItsGameAtItsLevel) {
+    // Both games' IWADs are in the folder searched: the level's game picks one.
+    const std::string iwads = folder.file("iwads");
+    fs::create_directories(iwads);
+    WadBuilder("IWAD").level("E1M1").write(iwads + "/doom.wad");
+    WadBuilder("IWAD").level("MAP01").write(iwads + "/doom2.wad");
+    ScopedVariable search{"DOOMWADPATH", iwads};
+    struct Case {
+        const char* level;
+        const char* iwad;
+        std::vector<std::string> warp;
+    };
+    const Case cases[] = {{"E2M3", "doom.wad", {"2", "3"}}, {"MAP07", "doom2.wad", {"7"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        fs::remove_all(record);
+        fs::create_directories(record);
+        openwad("PWAD", c.level, std::string(c.level) + ".wad");
+        insertthing();
+        press(kF5);
+        press(characterkey('q'));
+        runeditor();
+        const std::vector<std::string> filepath = linesof(record + "/file.path");
+        ASSERT_EQ(filepath.size(), 1u);
+        std::vector<std::string> expected = {kRecorder, "-iwad", iwads + "/" + c.iwad, "-file", filepath[0], "-warp"};
+        expected.insert(expected.end(), c.warp.begin(), c.warp.end());
+        for (const char* word : {"-skill", "4", "-extra", "two words"}) expected.emplace_back(word);
+        EXPECT_EQ(linesof(record + "/argv"), expected);
+        EXPECT_EQ(bytesof(record + "/iwad.wad"), bytesof(iwads + "/" + c.iwad));
+        Wad played;
+        Level lv;
+        load(record + "/file.wad", played, lv);
+        EXPECT_EQ(lv.thinglist.size(), 3u);
+        EXPECT_EQ(bytesof(path), original);
+        EXPECT_TRUE(tmpempty());
+        session.reset();
+        wad = Wad{};
+    }
+}
+
+TEST_F(PlayCommandTest, AFailingEngineSaysItsStatusAndLastLineAndTheCopyGoes) {
+    ScopedVariable failing{"TORVEK_RECORD_STATUS", "255"};
+    ScopedVariable said{"TORVEK_RECORD_OUTPUT", "Z_Init: Init zone memory allocation daemon.\\nW_GetNumForName: FOOBAR not found!\\n\\n"};
+    openwad("IWAD", "E1M1");
+    insertthing();
+    bool told = false;
+    playandlook([&] { told = shows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); });
+    runeditor();
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(session->modified());
+    EXPECT_EQ(bytesof(path), original);
+    EXPECT_TRUE(tmpempty());
+}
+
+TEST_F(PlayCommandTest, AnEngineThatCannotBeFoundIsNamedAndNothingIsLeftBehind) {
+    ScopedVariable missing{"TORVEK_ENGINE", "no-such-engine-anywhere -fast"};
+    openwad("IWAD", "E1M1");
+    bool told = false;
+    backend.key(kF5);
+    backend.idle(5);
+    backend.run([&] { told = shows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games"); });
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(fs::exists(record + "/argv"));
+    EXPECT_TRUE(tmpempty());
+}
+
+}  // namespace
+}  // namespace torvek
