@@ -36,6 +36,9 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     Settings settings;
     ASSERT_TRUE(loadconfig(settings));
     loadidentify(settings);
+    // The picture is the shipped configuration's, but its quit backup would be left in the
+    // test's folder.
+    settings.config.autobackup[2] = 0;
     std::string problem;
     Wad file;
     Level lv;
