@@ -122,15 +122,17 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                // The window repaints itself from the picture it was given last: the program
+                // need not compose it again. SDL makes a new surface of the new size; the
+                // positions that follow are on it.
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    // SDL makes a new surface of the new size; the positions that follow are on it.
                     placepicture();
                     repaint_ = true;
-                    sink.screenexposed();
+                    uncovered_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED: sink.screenexposed(); break;
+                case SDL_WINDOWEVENT_RESTORED: uncovered_ = true; break;
                 case SDL_WINDOWEVENT_CLOSE: sink.closerequested(); break;
                 default: break;
             }
@@ -159,7 +161,21 @@ int SdlBackend::pump(InputSink& sink, int waitms) {
             ++count;
         }
     }
+    if (uncovered_) repaintwindow(sink);
     return count;
+}
+
+// Once for all the window events of a pump: the picture last presented, sent again; before
+// there is one, the program is asked for it.
+void SdlBackend::repaintwindow(InputSink& sink) {
+    uncovered_ = false;
+    if (picture_.empty() || picturewidth_ != width_ || pictureheight_ != height_) {
+        sink.screenexposed();
+    } else if (repaint_) {
+        redraw();
+    } else if (surface_ != nullptr) {
+        SDL_UpdateWindowSurface(window_);
+    }
 }
 
 void SdlBackend::placepicture() {

@@ -46,6 +46,7 @@ private:
     // Copies a part of the last picture into the window surface, scaled; false without one.
     bool blit(const FrameRect& r);
     void redraw();
+    void repaintwindow(InputSink& sink);
     void applycursor();
     void dropcursors();
 
@@ -59,6 +60,7 @@ private:
     int offsetx_ = 0;
     int offsety_ = 0;
     bool repaint_ = true;  // the next present paints the whole window
+    bool uncovered_ = false;  // the window system wants the window painted again
     int intervalms_ = 16;
     // The picture last presented, kept to repaint the window after it was resized.
     std::vector<std::uint32_t> picture_;
