@@ -327,16 +327,28 @@ void SdlBackend::warppointer(int x, int y) {
     SDL_WarpMouseInWindow(window_, offsetx_ + x * scale_ + scale_ / 2, offsety_ + y * scale_ + scale_ / 2);
 }
 
-// Waits without taking events off the queue; the window is repainted if it was uncovered.
+// Waits without taking events off the queue; the window is repainted once for every time it
+// was uncovered meanwhile.
 void SdlBackend::sleepms(int ms) {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
+    int uncovered = 0;
     while (SDL_GetTicks64() < end) {
         const Uint64 left = end - SDL_GetTicks64();
         SDL_Delay(static_cast<Uint32>(std::min<Uint64>(left, 10)));
         if (window_ == nullptr || picture_.empty()) continue;
         SDL_PumpEvents();
-        SDL_Event e;
-        if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) redraw();
+        SDL_Event waiting[64];
+        const int n = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        int now = 0;
+        for (int i = 0; i < n; ++i) {
+            const Uint8 what = waiting[i].window.event;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+                what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                ++now;
+            }
+        }
+        if (now > uncovered) redraw();
+        uncovered = now;
     }
 }
 
