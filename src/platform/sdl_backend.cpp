@@ -32,13 +32,17 @@ bool SdlBackend::videoready() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "wayland,x11" : x11 ? "x11" : "wayland");
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The window's plain surface, not one drawn through a GPU renderer: without a GPU driver
-    // that renderer repaints the whole window in software at every present (about 17 ms of
-    // processor for a status-line change, against 0.1 ms for copying the changed rows), and
-    // its libraries take some 100 MB.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // On X11 the window's plain surface (shared memory with the server), not one drawn through
+    // a GPU renderer: without a GPU driver that renderer repaints the whole window in software
+    // at every present (about 17 ms of processor for a status-line change, against 0.1 ms for
+    // copying the changed rows), and its libraries take some 100 MB. Other drivers (Wayland)
+    // have no plain surface of their own and keep SDL's choice.
+    const char* driver = video_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     return video_;
 }
 
