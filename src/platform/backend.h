@@ -30,11 +30,30 @@ public:
     virtual void closerequested() = 0;
 };
 
-// A finished picture: width x height pixels, 0xAARRGGBB, row by row from the top.
+// A part of a picture, in its pixels.
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A finished picture: width x height pixels, 0xAARRGGBB, row by row from the top. Only the
+// changed rectangles differ from the picture presented before; none given means all of it.
 struct Frame {
     int width = 0;
     int height = 0;
     const std::uint32_t* pixels = nullptr;
+    const FrameRect* changed = nullptr;
+    int changedcount = 0;
+};
+
+// The pointer as the mouse driver knows it: 16 screen-mask words, then 16 cursor-mask words.
+struct PointerLook {
+    bool visible = false;
+    const std::uint16_t* shape = nullptr;
+    int hotx = 0;
+    int hoty = 0;
 };
 
 class Backend {
@@ -52,6 +71,12 @@ public:
     // waitms milliseconds for the first one. Returns the number of events delivered.
     virtual int pump(InputSink& sink, int waitms) = 0;
     virtual void present(const Frame& frame) = 0;
+    // True when the backend shows the pointer itself (as the window system's cursor) after
+    // setpointer; the frames it is given then come without the pointer drawn in.
+    virtual bool showspointer() const { return false; }
+    virtual void setpointer(const PointerLook& /*look*/) {}
+    // The shortest time between two presents worth making (one display refresh); 0 for none.
+    virtual int presentintervalms() const { return 0; }
     // Moves the real pointer to a position of the logical screen.
     virtual void warppointer(int x, int y) = 0;
     // Lets time pass without losing events; they stay queued for the next pump.

@@ -54,18 +54,17 @@ void mreset(int& status, int& buttons) {
     std::copy(std::begin(mousearrow), std::end(mousearrow), s.shape.begin());
     inputstate().placepointer(kScreenWidth / 2, kScreenHeight / 2);
     inputstate().takewheel();
-    markscreenchanged();
 }
 
+// The pointer's look and place are not part of the screen's pixels: the next present compares
+// them with what it showed last, so none of these services marks the screen changed.
 void mshow() {
     MouseState& s = state();
     if (s.hidden > 0) --s.hidden;
-    markscreenchanged();
 }
 
 void mhide() {
     ++state().hidden;
-    markscreenchanged();
 }
 
 void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
@@ -89,7 +88,6 @@ void mput(int x, int y) {
         backend->warppointer(column * screen.width() / kScreenWidth,
                              row * screen.height() / kScreenHeight);
     }
-    markscreenchanged();
 }
 
 void mhlimit(int min, int max) {
@@ -109,7 +107,6 @@ void mgcursor(const std::uint16_t* shape, int hotx, int hoty) {
     std::copy(shape, shape + 32, s.shape.begin());
     s.hotx = hotx;
     s.hoty = hoty;
-    markscreenchanged();
 }
 
 int msetvideo(int mode, int /*font*/) { return knownvideomode(mode) ? 0 : -1; }

@@ -4,15 +4,16 @@
 
 namespace torvek {
 
-// Presents the screen if it changed and takes in the backend's events. When nothing happened
-// it waits a few milliseconds for input, so that programs which poll in a loop do not keep a
-// processor core busy.
+// Presents what changed on the screen (at most once a display refresh) and takes in the
+// backend's events. When none waits it sleeps until one comes, or until a change held back by
+// the refresh limit is due, so that programs which poll in a loop cost nothing while idle.
 void pollinput();
 
 // Presents the current picture at once if anything on it changed.
 void presentnow();
 
-// Marks the picture as changed so that the next poll presents it.
+// Marks the whole picture as changed, so that the next present sends all of it: after the
+// window was covered by something the program does not know about, for instance.
 void markscreenchanged();
 
 }  // namespace torvek

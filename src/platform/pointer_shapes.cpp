@@ -41,4 +41,22 @@ PointerPixel pointerpixel(const std::uint16_t* shape, int col, int row) {
     return cursorbit ? PointerPixel::kWhite : PointerPixel::kBlack;
 }
 
+std::vector<std::uint32_t> pointercursorimage(const std::uint16_t* shape, int scale) {
+    const int side = 16 * scale;
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            std::uint32_t colour = 0;
+            switch (pointerpixel(shape, x / scale, y / scale)) {
+                case PointerPixel::kTransparent: colour = 0x00000000u; break;
+                case PointerPixel::kWhite: colour = 0xFFFFFFFFu; break;
+                case PointerPixel::kBlack:
+                case PointerPixel::kInverted: colour = 0xFF000000u; break;
+            }
+            image[static_cast<std::size_t>(y * side + x)] = colour;
+        }
+    }
+    return image;
+}
+
 }  // namespace torvek

@@ -87,6 +87,7 @@ bool ScriptedBackend::openscreen(int width, int height) {
 // next batch and the waiting call only lets time pass, so that each poll takes exactly one batch.
 int ScriptedBackend::pump(InputSink& sink, int waitms) {
     if (waitms > 0) {
+        lastwaitms_ = waitms;
         clock_ += static_cast<std::uint64_t>(waitms);
         if (batches_.empty() && ++idlepolls_ > idlelimit_) throw ScriptExhausted();
         return 0;
@@ -109,9 +110,13 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
     return static_cast<int>(batch.size());
 }
 
+// Frames are kept whole: the changed rectangles given are only recorded, so that a test can
+// see both what a picture looks like and what a present said had changed.
 void ScriptedBackend::present(const Frame& frame) {
     ++presents_;
     framewidth_ = frame.width;
+    lastwhole_ = frame.changed == nullptr;
+    lastchanged_.assign(frame.changed, frame.changed + (lastwhole_ ? 0 : frame.changedcount));
     lastframe_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) *
                                                        static_cast<std::size_t>(frame.height));
 }

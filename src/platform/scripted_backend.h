@@ -51,12 +51,22 @@ public:
     void setpointerdevice(bool present) { pointerdevice_ = present; }
     void setscreenavailable(bool available) { screenavailable_ = available; }
     void setidlelimit(int polls) { idlelimit_ = polls; }
+    // Shows the pointer itself, as a window system does, instead of getting it in the frames.
+    void setshowspointer(bool shows) { showspointer_ = shows; }
+    void setpresentinterval(int ms) { intervalms_ = ms; }
 
     int presents() const { return presents_; }
     int screenwidth() const { return width_; }
     int screenheight() const { return height_; }
     int windowsopened() const { return windowsopened_; }
     const std::vector<std::uint32_t>& lastframe() const { return lastframe_; }
+    // The changed rectangles the last present named; empty when it was the whole picture.
+    const std::vector<FrameRect>& lastchanged() const { return lastchanged_; }
+    bool lastwhole() const { return lastwhole_; }
+    // Every pointer look set, in order.
+    const std::vector<PointerLook>& looks() const { return looks_; }
+    // How long the last poll that found nothing was prepared to wait.
+    int lastwaitms() const { return lastwaitms_; }
     std::uint32_t framepixel(int x, int y) const;
     int lastwarpx() const { return warpx_; }
     int lastwarpy() const { return warpy_; }
@@ -68,6 +78,9 @@ public:
     void settitle(const std::string& title) override { title_ = title; }
     int pump(InputSink& sink, int waitms) override;
     void present(const Frame& frame) override;
+    bool showspointer() const override { return showspointer_; }
+    void setpointer(const PointerLook& look) override { looks_.push_back(look); }
+    int presentintervalms() const override { return intervalms_; }
     void warppointer(int x, int y) override;
     void sleepms(int ms) override { clock_ += static_cast<std::uint64_t>(ms); }
     std::uint64_t nowms() override { return clock_; }
@@ -85,6 +98,12 @@ private:
     int height_ = 0;
     int framewidth_ = 0;
     std::vector<std::uint32_t> lastframe_;
+    std::vector<FrameRect> lastchanged_;
+    bool lastwhole_ = false;
+    bool showspointer_ = false;
+    int intervalms_ = 0;
+    std::vector<PointerLook> looks_;
+    int lastwaitms_ = 0;
     int warpx_ = -1;
     int warpy_ = -1;
     std::string title_;

@@ -1,10 +1,13 @@
-// The SDL window: created once for the whole graphics phase, scaled by whole numbers, never blocking.
+// The SDL window: created once for the whole graphics phase, scaled by whole numbers, never
+// blocking; the picture goes into the window's own surface a changed rectangle at a time, and
+// the pointer is the window system's cursor.
 #include "platform/sdl_backend.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pointer_shapes.h"
 #include "platform/sdl_key_translation.h"
 
 namespace torvek {
@@ -12,8 +15,7 @@ namespace torvek {
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    dropcursors();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -30,9 +32,17 @@ bool SdlBackend::videoready() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "wayland,x11" : x11 ? "x11" : "wayland");
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetMainReady();
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // On X11 the window's plain surface (shared memory with the server), not one drawn through
+    // a GPU renderer: without a GPU driver that renderer repaints the whole window in software
+    // at every present (about 17 ms of processor for a status-line change, against 0.1 ms for
+    // copying the changed rows), and its libraries take some 100 MB. Other drivers (Wayland)
+    // have no plain surface of their own and keep SDL's choice.
+    const char* driver = video_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     return video_;
 }
 
@@ -52,29 +62,20 @@ bool SdlBackend::openscreen(int width, int height) {
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             scale = std::clamp(std::min((desktop.w - 80) / 640, (desktop.h - 120) / 480), 1, 3);
+            if (desktop.refresh_rate > 0) intervalms_ = std::max(1, 1000 / desktop.refresh_rate);
         }
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            return false;
-        }
         SDL_SetWindowMinimumSize(window_, 320, 240);
-        SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own pointer into the picture
+        SDL_ShowCursor(SDL_DISABLE);  // until the driver shows its pointer
+        cursorsok_ = true;
     }
-    if (texture_ == nullptr || width != width_ || height != height_) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (texture_ == nullptr) return false;
+    if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        SDL_RenderSetLogicalSize(renderer_, width, height);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        placepicture();
+        repaint_ = true;
     }
     return true;
 }
@@ -82,6 +83,14 @@ bool SdlBackend::openscreen(int width, int height) {
 void SdlBackend::settitle(const std::string& title) {
     title_ = title;
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+int SdlBackend::logicalx(int windowx) const {
+    return std::clamp((windowx - offsetx_) / std::max(scale_, 1), 0, std::max(0, width_ - 1));
+}
+
+int SdlBackend::logicaly(int windowy) const {
+    return std::clamp((windowy - offsety_) / std::max(scale_, 1), 0, std::max(0, height_ - 1));
 }
 
 void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
@@ -99,8 +108,7 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             break;
         case SDL_MOUSEMOTION:
             // Positions over the bars beside a scaled picture lie outside it: pull them in.
-            sink.pointermoved(std::clamp(e.motion.x, 0, std::max(0, width_ - 1)),
-                              std::clamp(e.motion.y, 0, std::max(0, height_ - 1)));
+            sink.pointermoved(logicalx(e.motion.x), logicaly(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -112,8 +120,7 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             } else if (e.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
-            sink.pointermoved(std::clamp(e.button.x, 0, std::max(0, width_ - 1)),
-                              std::clamp(e.button.y, 0, std::max(0, height_ - 1)));
+            sink.pointermoved(logicalx(e.button.x), logicaly(e.button.y));
             sink.buttonchanged(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
@@ -125,10 +132,17 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                // The window repaints itself from the picture it was given last: the program
+                // need not compose it again. SDL makes a new surface of the new size; the
+                // positions that follow are on it.
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    placepicture();
+                    repaint_ = true;
+                    uncovered_ = true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: sink.screenexposed(); break;
+                case SDL_WINDOWEVENT_RESTORED: uncovered_ = true; break;
                 case SDL_WINDOWEVENT_CLOSE: sink.closerequested(); break;
                 default: break;
             }
@@ -157,44 +171,194 @@ int SdlBackend::pump(InputSink& sink, int waitms) {
             ++count;
         }
     }
+    if (uncovered_) repaintwindow(sink);
     return count;
 }
 
+// Once for all the window events of a pump: the picture last presented, sent again; before
+// there is one, the program is asked for it.
+void SdlBackend::repaintwindow(InputSink& sink) {
+    uncovered_ = false;
+    if (picture_.empty() || picturewidth_ != width_ || pictureheight_ != height_) {
+        sink.screenexposed();
+    } else if (repaint_) {
+        redraw();
+    } else if (surface_ != nullptr) {
+        SDL_UpdateWindowSurface(window_);
+    }
+}
+
+void SdlBackend::placepicture() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr || width_ <= 0 || height_ <= 0) return;
+    const int scale = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
+    offsetx_ = (surface_->w - width_ * scale) / 2;
+    offsety_ = (surface_->h - height_ * scale) / 2;
+    if (scale != scale_) {
+        scale_ = scale;
+        applycursor();  // the pointer grows and shrinks with the picture
+    }
+}
+
+bool SdlBackend::blit(const FrameRect& r) {
+    if (surface_ == nullptr || picturewidth_ != width_ || pictureheight_ != height_) return false;
+    const int s = scale_;
+    const SDL_PixelFormat* format = surface_->format;
+    const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u &&
+                        format->Gmask == 0xFF00u && format->Bmask == 0xFFu;
+    // The columns of the window the rectangle covers, clipped to it.
+    const int left = std::max(offsetx_ + r.x * s, 0);
+    const int right = std::min(offsetx_ + (r.x + r.width) * s, surface_->w);
+    if (left >= right) return true;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(right - left));
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint32_t* from = picture_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int wx = left; wx < right; ++wx) {
+            const std::uint32_t c = from[(wx - offsetx_) / s];
+            scaled[static_cast<std::size_t>(wx - left)] =
+                direct ? c : SDL_MapRGB(format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                        static_cast<Uint8>(c));
+        }
+        for (int k = 0; k < s; ++k) {
+            const int wy = offsety_ + y * s + k;
+            if (wy < 0 || wy >= surface_->h) continue;
+            std::uint8_t* to = base + static_cast<std::size_t>(wy) * static_cast<std::size_t>(surface_->pitch);
+            if (format->BytesPerPixel == 4) {
+                std::memcpy(to + static_cast<std::size_t>(left) * 4, scaled.data(), scaled.size() * 4);
+            } else {
+                for (int wx = left; wx < right; ++wx) {
+                    std::memcpy(to + static_cast<std::size_t>(wx) * format->BytesPerPixel,
+                                &scaled[static_cast<std::size_t>(wx - left)], format->BytesPerPixel);
+                }
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+// The whole window: the picture and the bars around it.
 void SdlBackend::redraw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    placepicture();
+    if (surface_ == nullptr) return;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (blit(FrameRect{0, 0, width_, height_}) && SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
 }
 
 void SdlBackend::present(const Frame& frame) {
     if (window_ == nullptr) return;
-    if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
+    if (frame.width != width_ || frame.height != height_) {
         if (!openscreen(frame.width, frame.height)) return;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.width * 4);
-    redraw();
+    const std::size_t size = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+    const bool whole = frame.changed == nullptr || repaint_ || surface_ == nullptr ||
+                       picture_.size() != size || picturewidth_ != frame.width;
+    picturewidth_ = frame.width;
+    pictureheight_ = frame.height;
+    if (whole) {
+        picture_.assign(frame.pixels, frame.pixels + size);
+        redraw();
+        return;
+    }
+    std::vector<SDL_Rect> update;
+    for (int i = 0; i < frame.changedcount; ++i) {
+        const FrameRect& r = frame.changed[i];
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                   static_cast<std::size_t>(r.x);
+            std::memcpy(picture_.data() + at, frame.pixels + at, static_cast<std::size_t>(r.width) * 4);
+        }
+        if (!blit(r)) return;
+        SDL_Rect w{offsetx_ + r.x * scale_, offsety_ + r.y * scale_, r.width * scale_, r.height * scale_};
+        const SDL_Rect all{0, 0, surface_->w, surface_->h};
+        SDL_Rect clipped;
+        if (SDL_IntersectRect(&w, &all, &clipped) == SDL_TRUE) update.push_back(clipped);
+    }
+    if (!update.empty()) SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
+}
+
+void SdlBackend::dropcursors() {
+    for (auto& [key, cursor] : cursors_) SDL_FreeCursor(cursor);
+    cursors_.clear();
+    cursorscale_ = 0;
+}
+
+// Shows the driver's pointer shape as the cursor, made at the picture's scale the first time.
+void SdlBackend::applycursor() {
+    if (!cursorsok_ || !pointershown_ || window_ == nullptr) return;
+    if (cursorscale_ != scale_) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        dropcursors();
+        cursorscale_ = scale_;
+    }
+    auto found = cursors_.find(pointer_);
+    if (found == cursors_.end()) {
+        const int side = 16 * scale_;
+        std::vector<std::uint32_t> image = pointercursorimage(pointer_.data(), scale_);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(image.data(), side, side, 32, side * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        SDL_Cursor* cursor = nullptr;
+        if (picture != nullptr) {
+            const int hotx = std::clamp(static_cast<int>(pointer_[32]) * scale_ + scale_ / 2, 0, side - 1);
+            const int hoty = std::clamp(static_cast<int>(pointer_[33]) * scale_ + scale_ / 2, 0, side - 1);
+            cursor = SDL_CreateColorCursor(picture, hotx, hoty);
+            SDL_FreeSurface(picture);
+        }
+        if (cursor == nullptr) {
+            // The pointer is then drawn into the picture, as without a window system.
+            cursorsok_ = false;
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        found = cursors_.emplace(pointer_, cursor).first;
+    }
+    SDL_SetCursor(found->second);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlBackend::setpointer(const PointerLook& look) {
+    if (!cursorsok_ || window_ == nullptr) return;
+    if (!look.visible || look.shape == nullptr) {
+        pointershown_ = false;
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    std::copy(look.shape, look.shape + 32, pointer_.begin());
+    pointer_[32] = static_cast<std::uint16_t>(std::clamp(look.hotx, 0, 15));
+    pointer_[33] = static_cast<std::uint16_t>(std::clamp(look.hoty, 0, 15));
+    pointershown_ = true;
+    applycursor();
 }
 
 void SdlBackend::warppointer(int x, int y) {
     if (window_ == nullptr) return;
-    int wx = 0;
-    int wy = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                              &wx, &wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    SDL_WarpMouseInWindow(window_, offsetx_ + x * scale_ + scale_ / 2, offsety_ + y * scale_ + scale_ / 2);
 }
 
-// Waits without taking events off the queue; the window is repainted if it was uncovered.
+// Waits without taking events off the queue; the window is repainted once for every time it
+// was uncovered meanwhile.
 void SdlBackend::sleepms(int ms) {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
+    int uncovered = 0;
     while (SDL_GetTicks64() < end) {
         const Uint64 left = end - SDL_GetTicks64();
         SDL_Delay(static_cast<Uint32>(std::min<Uint64>(left, 10)));
-        if (window_ == nullptr || texture_ == nullptr) continue;
+        if (window_ == nullptr || picture_.empty()) continue;
         SDL_PumpEvents();
-        SDL_Event e;
-        if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) redraw();
+        SDL_Event waiting[64];
+        const int n = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        int now = 0;
+        for (int i = 0; i < n; ++i) {
+            const Uint8 what = waiting[i].window.event;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+                what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                ++now;
+            }
+        }
+        if (now > uncovered) redraw();
+        uncovered = now;
     }
 }
 
