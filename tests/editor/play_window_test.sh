@@ -130,8 +130,13 @@ step "leaving the editor"
 xdotool key --window "$wid" q
 for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
 grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-xdotool click --window "$wid" 1
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+# The click that ends the farewell, again if a busy machine lost it.
+for _ in 1 2 3 4 5; do
+    xdotool click --window "$wid" 1 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null || break
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
 wait "$pid" || fail "the editor exited with an error"
 pid=""
 echo "F5 played E1M1 of a copy in chocolate-doom; the map, the unsaved edit and the WAD are as they were"
