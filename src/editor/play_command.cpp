@@ -2,7 +2,6 @@
 #include "editor/play_command.h"
 
 #include "level/iwad_search.h"
-#include "platform/mouse.h"
 #include "platform/platform_poll.h"
 #include "playtest/play_level.h"
 #include "view/status_line.h"
@@ -19,8 +18,6 @@ void playlevelinengine(EditorState& s) {
     // engine runs; what arrives for the editor waits in the input queue as usual.
     auto whilewaiting = [] { pollinput(); };
     s.message = playlevel(s.session, engine, iwadfolders(), starting, whilewaiting);
-    // The pointer has moved while the engine ran: the message stays until it moves again.
-    mpos(s.mpressed, s.oldmx, s.oldmy);
     markscreenchanged();
     s.drawflag = 1;
 }

@@ -73,11 +73,27 @@ struct ChildGuard {
     }
 };
 
-// The file actions and attributes of a spawn, released when it goes.
+// The file actions and attributes of a spawn, released when it goes. The child starts with no
+// signal blocked and every signal at its default: what this program ignores (a write past the
+// file-size limit) is its own business, not the engine's.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
-    SpawnSetup() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnSetup() { posix_spawn_file_actions_destroy(&actions); }
+    posix_spawnattr_t attributes;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        sigset_t all;
+        sigfillset(&all);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
@@ -119,7 +135,7 @@ ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    if (const int err = ::posix_spawn(&pid, args[0], &setup.actions, nullptr, args.data(), environ); err != 0) {
+    if (const int err = ::posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ); err != 0) {
         outcome.problem = reason(err);
         return outcome;
     }

@@ -156,8 +156,11 @@ protected:
     // Presses F5 and looks at the editor at every poll after it: while the engine has not started
     // or its status stands, during() (when given); at the first poll after the map is redrawn,
     // after(); then it quits. Polls go on while the engine runs, so their number is not known.
-    void playandlook(std::function<void()> after, std::function<void()> during = {}) {
+    // moveto, when given, is where the pointer goes while the engine runs, as a hand on the mouse
+    // moves it: the message must stay all the same.
+    void playandlook(std::function<void()> after, std::function<void()> during = {}, std::optional<Pixel> moveto = {}) {
         backend.key(kF5);
+        if (moveto) backend.move(moveto->first, moveto->second);
         look(std::move(after), std::move(during));
     }
     void look(std::function<void()> after, std::function<void()> during) {
@@ -301,7 +304,8 @@ TEST_F(PlayCommandTest, AFailingEngineSaysItsStatusAndLastLineAndTheCopyGoes) {
     openwad("IWAD", "E1M1");
     insertthing();
     bool told = false;
-    playandlook([&] { told = shows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); });
+    playandlook([&] { told = shows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); }, {},
+                Pixel{250, 300});
     runeditor();
     EXPECT_TRUE(told);
     EXPECT_TRUE(session->modified());

@@ -52,6 +52,24 @@ TEST(ChildProcessTest, AChildKilledByASignalSaysWhich) {
     EXPECT_FALSE(outcome.succeeded());
 }
 
+TEST(ChildProcessTest, TheChildStartsWithTheSignalsWeIgnoreAtTheirDefault) {
+    // The editor ignores SIGXFSZ so that a full disk is a message; an engine must not inherit that.
+    struct sigaction old {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &old);
+    sigset_t blocked, oldmask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &blocked, &oldmask);
+    const ChildOutcome xfsz = shell("kill -XFSZ $$; echo survived");
+    const ChildOutcome term = shell("kill -TERM $$; echo survived");
+    ::sigprocmask(SIG_SETMASK, &oldmask, nullptr);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(xfsz.signal, SIGXFSZ) << xfsz.lastline;
+    EXPECT_EQ(term.signal, SIGTERM) << term.lastline;
+}
+
 TEST(ChildProcessTest, AProgramThatCannotRunIsNotStartedAndSaysWhy) {
     TempFolder folder;
     const std::string notexecutable = folder.file("plain.txt");
