@@ -707,6 +707,8 @@ TEST(ChangeFilePageTest, NamesTheEpisodeAndLevelOrTheMap) {
         {1, 1, {"Intended for Episode", "1", "Level", "1"}},
         {4, 9, {"Intended for Episode", "4", "Level", "9"}},
         {0, 1, {"Intended for Map", "MAP01"}},
+        {0, 9, {"Intended for Map", "MAP09"}},  // the last with a leading zero
+        {0, 10, {"Intended for Map", "MAP10"}},
         {0, 32, {"Intended for Map", "MAP32"}},
     };
     for (const auto& c : cases) {

@@ -59,12 +59,20 @@ TEST_F(EditorTest, AHeldButtonTogglesAMarkOnlyOnce) {
     backend.move(col(100), row(100));
     backend.idle(2);
     backend.press(kButtonLeft);
+    // Looked at after odd and even numbers of passes alike: a mark toggled on every pass would
+    // be found missing at one of them, whatever it ends as.
+    std::vector<int> seen;
+    for (int n = 1; n <= 6; ++n) {
+        backend.idle(n);
+        backend.run([&] { seen.push_back(session.selection.svertex[1]); });
+    }
     backend.idle(20);
     backend.release(kButtonLeft);
     backend.idle(2);
     quit();
     runeditor();
     EXPECT_EQ(session.selection.svertex[1], 0);
+    EXPECT_EQ(seen, std::vector<int>(6, 0));
 }
 
 TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
