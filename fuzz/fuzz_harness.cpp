@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "config/config_loader.h"
@@ -37,9 +38,12 @@ void fail(const std::string& why) {
 const std::string& scratchfolder() {
     static const std::string folder = [] {
         std::error_code ec;
+        const char* chosen = std::getenv("TORVEK_FUZZ_SCRATCH");
         const bool shm = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
-        std::string pattern = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
-                              "/torvek-fuzz-XXXXXX";
+        const std::string base = chosen != nullptr && *chosen != '\0' ? std::string(chosen)
+                                 : shm ? std::string("/dev/shm")
+                                       : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/torvek-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("cannot make a scratch folder");
             std::exit(2);
@@ -62,23 +66,44 @@ InScratchFolder::~InScratchFolder() {
     std::filesystem::current_path(was_, ec);
 }
 
+namespace {
+
+std::unique_ptr<ScriptedBackend>& current() {
+    static std::unique_ptr<ScriptedBackend> b;
+    return b;
+}
+
+void install() {
+    current() = std::make_unique<ScriptedBackend>();
+    // A loop waiting on input that never comes fails at once instead of polling for long.
+    current()->setidlelimit(200);
+    setactivebackend(current().get());
+    inputstate().reset();
+    int status = 0;
+    int buttons = 0;
+    mreset(status, buttons);
+}
+
+}  // namespace
+
 ScriptedBackend& backend() {
-    static ScriptedBackend* made = [] {
+    static const bool made = [] {
         scratchfolder();
-        auto* b = new ScriptedBackend;
-        // A loop waiting on input that never comes fails at once instead of polling for long.
-        b->setidlelimit(200);
-        setactivebackend(b);
-        int status = 0;
-        int buttons = 0;
-        mreset(status, buttons);
+        install();
         redirectconsole(nullptr, &consolesink());
         // The readers' reports are kept (they are made from the input too) but not drawn: drawing
         // them took most of each run's time.
         setconsoleonscreen(false);
-        return b;
+        return true;
     }();
-    return *made;
+    (void)made;
+    return *current();
+}
+
+void renewbackend() {
+    backend();
+    closegraph();
+    install();
 }
 
 std::ostringstream& consolesink() {
@@ -95,8 +120,10 @@ void resetinput() {
             break;
         }
     }
-    inputstate().dropkeys();
-    inputstate().clearclosewanted();
+    const int x = inputstate().pointerx();
+    const int y = inputstate().pointery();
+    inputstate().reset();
+    inputstate().placepointer(x, y);
     consolesink().str("");
     consolesink().clear();
 }

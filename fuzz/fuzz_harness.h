@@ -18,8 +18,9 @@ inline void require(bool holds, const char* why) {
     if (!holds) fail(why);
 }
 
-// Made once per process: a fresh scratch folder (on /dev/shm when there is one, so the many
-// small files never reach a disk), removed when the process ends. Several targets may run at
+// Made once per process: a fresh scratch folder in the folder TORVEK_FUZZ_SCRATCH names, else on
+// /dev/shm when there is one (so the many small files never reach a disk), removed when the
+// process ends normally. Several targets may run at
 // once, each in a folder of its own. The current folder stays where libFuzzer was started, which
 // is where it reads the corpus and saves the inputs that fail.
 const std::string& scratchfolder();
@@ -43,8 +44,12 @@ private:
 // terminal. Text mode until a target starts a graphics mode.
 ScriptedBackend& backend();
 std::ostringstream& consolesink();
-// Forgets the console text and any script and keys left from the input before.
+// Forgets the console text and any script, keys and buttons left from the input before.
 void resetinput();
+// A new backend in place of the old, with its own count of polls that found nothing (the count
+// that ends a run waiting for input the script does not give), for a target that runs a whole
+// program per input. Closes the graphics mode first.
+void renewbackend();
 
 // The 640 x 480 mode the editor draws in, started when it is not already set.
 void starteditorscreen();
