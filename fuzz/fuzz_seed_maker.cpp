@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "level/level_lump_reader.h"
@@ -245,13 +246,19 @@ int main(int argc, char** argv) {
         writeseed(wads, "registered-layout.wad", wadbytes("IWAD", entries));
     }
 
-    // The start-up: a byte of choices, then the WAD.
-    for (const auto& [name, choice] : {std::pair{"small.wad", 0}, std::pair{"map01-pictures.wad", 0x41},
-                                       std::pair{"fresh-and-two.wad", 0x81}}) {
-        Bytes seed{static_cast<std::uint8_t>(choice)};
+    // The start-up: a byte of choices, the number of editor actions and the actions, then the
+    // WAD. The actions select the line between the first two vertices, set its first attribute,
+    // step to the sector on its first side and step that sector's special.
+    const Bytes actions{0x00, 0x02, 0x10, 0x02, 0x04, 0x19, 0x07, 0x03, 0x03, 0x05, 0x0a, 0x07};
+    for (const auto& [name, choice, acting] : {std::tuple{"small.wad", 0, true}, std::tuple{"small.wad", 0, false},
+                                                std::tuple{"map01-pictures.wad", 0x41, false},
+                                                std::tuple{"fresh-and-two.wad", 0x81, true},
+                                                std::tuple{"registered-layout.wad", 0x20, false}}) {
+        Bytes seed{static_cast<std::uint8_t>(choice), static_cast<std::uint8_t>(acting ? actions.size() : 0)};
+        if (acting) seed.insert(seed.end(), actions.begin(), actions.end());
         const Bytes w = readbytes((wads / name).string());
         seed.insert(seed.end(), w.begin(), w.end());
-        writeseed(out / "startup_fuzzer", name, seed);
+        writeseed(out / "startup_fuzzer", std::string(acting ? "acting-" : "") + name, seed);
     }
     redirectconsole(nullptr, nullptr);
     return 0;

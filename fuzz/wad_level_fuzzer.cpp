@@ -48,21 +48,22 @@ void checkdirectory(const Wad& wad, std::int64_t filesize) {
     require(wad.items.start >= 0 && wad.items.end >= 0, "the sprite range is negative");
 }
 
-// A description of what is at the pointer, shown as the editor shows it. Names in it come from
-// the file and may hold any byte: the status line draws a control byte as an empty cell.
-void describe(const EditSession& session, int x, int y, const maxes& view) {
+// A description of what is at the pointer, the first few shown as the editor shows them (names
+// in it come from the file and may hold any byte); showing them all would take most of the time.
+void describe(const EditSession& session, int x, int y, const maxes& view, int& shown) {
     const std::string text = describeposition(session, x, y, view);
     require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
-    writestatus(text);
+    if (shown++ < 4) writestatus(text);
 }
 
 void lookat(EditSession& session) {
     const Level& lv = session.level();
     const maxes view = session.xyminmax;
+    int shown = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(lv.thinglist.size(), 4); ++i) {
         const things& t = lv.thinglist[i];
         require(finditem(session, t.x, t.y, view) >= 0, "a thing is not found where it stands");
-        describe(session, t.x, t.y, view);
+        describe(session, t.x, t.y, view, shown);
     }
     // Each line's two vertices marked, the line and the sectors on either side selected in turn.
     for (std::size_t i = 0; i < std::min<std::size_t>(lv.linelist.size(), kLinesSelected); ++i) {
@@ -78,7 +79,7 @@ void lookat(EditSession& session) {
             findline(session, l.vertexa, l.vertexb, view);
             findsector1(session, l.vertexa, l.vertexb, view);
             findsector2(session, l.vertexa, l.vertexb, view);
-            describe(session, at.x, at.y, view);
+            describe(session, at.x, at.y, view, shown);
         }
     }
     session.selection = Selection{};
@@ -110,7 +111,8 @@ void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
         const things* thing = nullptr;
         if (item >= 0) setlink(session.level(), thing, item);
         const int vertex = thing == nullptr ? findvertex(session, x, y, state.view) : -1;
-        writestatus(describeposition(session, x, y, state.view, thing, vertex));
+        const std::string text = describeposition(session, x, y, state.view, thing, vertex);
+        require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
     }
 
     Level read = session.level();
