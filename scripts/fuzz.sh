@@ -19,7 +19,14 @@ declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_im
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
          config_files_fuzzer startup_fuzzer)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTORVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" fuzz_seed_maker
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" fuzz_seed_maker sanitizer_probe
+# The targets are only as good as the checks they run under: a byte written past a heap block
+# must end a program with the sanitizer's report.
+if probe=$("$build/fuzz/sanitizer_probe" 2>&1) || ! grep -q "heap-buffer-overflow" <<<"$probe"; then
+    echo "The fuzz build does not catch a write past a heap block:"
+    echo "$probe" | head -n 5
+    exit 1
+fi
 
 seeds="$build/seeds"
 rm -rf "$seeds"
