@@ -5,7 +5,7 @@
 # data/. A finding fails the run: the input that caused it is kept in
 # build-fuzz/findings/TARGET/ and its path printed; replay it with build-fuzz/fuzz/TARGET FILE.
 # TORVEK_FUZZ_JOBS sets how many targets run at once (default 8), TORVEK_FUZZ_BUILD_DIR the
-# build folder.
+# build folder, TORVEK_FUZZ_BUILD_JOBS the compiler's parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
@@ -19,14 +19,19 @@ declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_im
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
          config_files_fuzzer startup_fuzzer)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTORVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" fuzz_seed_maker sanitizer_probe
+cmake --build "$build" -j "${TORVEK_FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" fuzz_seed_maker sanitizer_probe
 # The targets are only as good as the checks they run under: a byte written past a heap block
-# must end a program with the sanitizer's report.
-if probe=$("$build/fuzz/sanitizer_probe" 2>&1) || ! grep -q "heap-buffer-overflow" <<<"$probe"; then
-    echo "The fuzz build does not catch a write past a heap block:"
-    echo "$probe" | head -n 5
-    exit 1
-fi
+# and a signed overflow must each end a program with the sanitizer's report.
+probe() {  # fault, the sanitizer's words for it
+    local report
+    if report=$("$build/fuzz/sanitizer_probe" "$1" 2>&1) || ! grep -q "$2" <<<"$report"; then
+        echo "The fuzz build does not stop at a fault it is meant to catch ($1):"
+        echo "$report" | head -n 5
+        exit 1
+    fi
+}
+probe heap "heap-buffer-overflow"
+probe ub "signed integer overflow"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
