@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/console.h"
 #include "config/config_loader.h"
@@ -142,21 +144,28 @@ void resolvepicturenames(Settings& settings, const Wad& wad) {
     const pictures& items = wad.spriteitems();
     const std::vector<object>& objects = wad.spriteobjects();
     const std::int32_t first = items.start + 1;
-    const std::int32_t last = items.end - 1;
+    const std::int32_t last = std::min<std::int32_t>(items.end - 1, static_cast<std::int32_t>(objects.size()) - 1);
+    // The sprite names once, not once for each of the 150 rows: an IWAD has over a thousand.
+    std::vector<std::string> names;
+    std::unordered_map<std::string, int> exact;  // each name's first number
+    for (std::int32_t slot = first; slot <= last; ++slot) {
+        names.push_back(entryname(objects[static_cast<std::size_t>(slot)].nameobject));
+        exact.emplace(names.back(), slot - items.start);
+    }
     for (objectiden& r : settings.identify) {
         if (r.picname[0] == '\0') continue;
         const std::string want(r.picname);
         r.picnum = 0;
-        int prefix = 0;
-        for (std::int32_t slot = first; slot <= last && slot < static_cast<std::int32_t>(objects.size()); ++slot) {
-            const std::string name = entryname(objects[static_cast<std::size_t>(slot)].nameobject);
-            if (name == want) {
-                r.picnum = slot - items.start;
+        if (const auto found = exact.find(want); found != exact.end()) {
+            r.picnum = found->second;
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i].rfind(want, 0) == 0) {
+                r.picnum = first + static_cast<int>(i) - items.start;
                 break;
             }
-            if (prefix == 0 && name.rfind(want, 0) == 0) prefix = slot - items.start;
         }
-        if (r.picnum == 0) r.picnum = prefix;
     }
 }
 

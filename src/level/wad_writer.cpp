@@ -250,6 +250,64 @@ bool savelump(const LumpKind& kind, const std::vector<T>& list, const char* fnam
 }
 
 
+// A byte range of the file a save must leave as it is, and what it holds.
+struct Kept {
+    std::int64_t at;
+    std::int64_t end;
+    std::string what;
+};
+
+// In a damaged WAD lumps, or the directory, may lie over one another. A save means to change
+// only the edited level's THINGS, SECTORS and LINEDEFS and the THINGS entries of the directory;
+// where a planned write would change the bytes of anything else the file holds, or a later write
+// would undo an earlier one, the save is refused before a byte is written, as it would damage
+// what it does not edit or lose the edit itself.
+bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, const SavePlan& plan, int edited,
+                       std::string& problem) {
+    const std::int64_t dirstart = wad.doomhead.pointstart;
+    std::vector<std::uint8_t> directory;
+    if (!file.readat(dirstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory, problem)) return false;
+    std::vector<bool> thingsentry(static_cast<std::size_t>(wad.doomhead.entries), false);
+    const LevelSlot* editedslot = nullptr;
+    for (const LevelSlot& slot : wad.levels) {
+        thingsentry[static_cast<std::size_t>(slot.lumpentry[kLumpThings])] = true;
+        if (slot.entry == edited) editedslot = &slot;
+    }
+    std::vector<Kept> kept{{0, 12, "the WAD's header"}};
+    for (int i = 0; i < wad.doomhead.entries; ++i) {
+        object entry;
+        decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
+        const std::string name = entryname(entry.nameobject) + " (directory entry " + number(i) + ")";
+        if (!thingsentry[static_cast<std::size_t>(i)]) kept.push_back({entryoffset(wad, i), entryoffset(wad, i + 1), "the directory entry of " + name});
+        const bool edits = editedslot != nullptr && (i == editedslot->lumpentry[kLumpThings] ||
+                                                     i == editedslot->lumpentry[kLumpSectors] ||
+                                                     i == editedslot->lumpentry[kLumpLinedefs]);
+        if (!edits && entry.objectlength > 0) {
+            kept.push_back({entry.pointstart, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength, "the lump " + name});
+        }
+    }
+    std::vector<std::uint8_t> planned, held;
+    for (const PlannedWrite& w : plan.writes) {
+        const std::int64_t wend = w.at + static_cast<std::int64_t>(w.bytes.size());
+        if (!readplanned(file, filesize, plan, w.at, w.bytes.size(), planned)) return false;
+        if (planned != w.bytes) {
+            problem = "a later write of the save would overwrite " + w.what + ": the WAD's lumps lie over one another, nothing was saved";
+            return false;
+        }
+        for (const Kept& k : kept) {
+            const std::int64_t from = std::max(w.at, k.at);
+            const std::int64_t to = std::min(wend, std::min(k.end, filesize));
+            if (from >= to) continue;
+            if (!file.readat(from, static_cast<std::size_t>(to - from), held, problem)) return false;
+            if (!std::equal(held.begin(), held.end(), planned.begin() + (from - w.at))) {
+                problem = "writing " + w.what + " would change " + k.what + ", which lies over it in the file: nothing was saved";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Carries out a planned save that changes the level groups: wad takes them only once the whole
 // save is in the file, and only then are the status texts told.
 bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot> levels,
@@ -282,6 +340,8 @@ bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps
                       !planlump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
         return false;
     }
+    int edited = -1;
+    if (!findedited(wad, levelinfo, edited, problem) || !writesstayinplace(wad, file, size, plan, edited, problem)) return false;
     return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
 

@@ -33,6 +33,7 @@ struct ConsoleState {
     // The text last mirrored from a graphics mode ended mid-line: what comes next elsewhere
     // starts on a line of its own.
     bool mirrorlineopen = false;
+    bool onscreen = true;
     termios saved{};
 };
 
@@ -163,6 +164,7 @@ std::string terminaltext(std::string_view text) {
 
 void drawongraphics(std::string_view text) {
     ConsoleState& s = state();
+    if (!s.onscreen) return;
     const int cols = consolecolumns();
     const int rows = consolerows();
     for (char c : text) {
@@ -302,6 +304,8 @@ void delay(int ms) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+void setconsoleonscreen(bool shown) { state().onscreen = shown; }
 
 void redirectconsole(std::istream* in, std::ostream* out) {
     leaveraw();

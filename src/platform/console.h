@@ -40,6 +40,11 @@ bool consolekeywaiting();
 // Waits ms milliseconds; a window stays responsive meanwhile.
 void delay(int ms);
 
+// Whether console text is also drawn on the graphics screen (the default) or only written to the
+// output. A caller that runs the readers over many files for their values, not for the user to
+// watch, turns the drawing off: the reports then cost a string each, not a screen of glyphs.
+void setconsoleonscreen(bool shown);
+
 // Sends console input and output to the given streams instead of the process's standard ones
 // (tests); null restores the standard streams.
 void redirectconsole(std::istream* in, std::ostream* out);

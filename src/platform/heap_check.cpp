@@ -145,7 +145,8 @@ void* allocate(std::size_t size) {
     return block + 1;
 }
 
-void* allocatenothrow(std::size_t size) noexcept {
+// Unused when the global forms are left to a sanitizer.
+[[maybe_unused]] void* allocatenothrow(std::size_t size) noexcept {
     try {
         return allocate(size);
     } catch (...) {
@@ -153,7 +154,7 @@ void* allocatenothrow(std::size_t size) noexcept {
     }
 }
 
-void release(void* payload) noexcept {
+[[maybe_unused]] void release(void* payload) noexcept {
     if (payload == nullptr) return;
     blockheader* block = static_cast<blockheader*>(payload) - 1;
     int code = heapintact;
@@ -218,7 +219,10 @@ void setcrashsave(void (*save)(void*), void* context) {
 
 }  // namespace torvek
 
-// The replaceable global forms. Each must be defined outside any namespace.
+// The replaceable global forms. Each must be defined outside any namespace. A fuzz build leaves
+// them to the address sanitizer: its own guards see a stray byte at the instant it is read or
+// written, where these would hide the first bytes past a block from it until the next check.
+#ifndef TORVEK_NO_HEAP_GUARDS
 void* operator new(std::size_t size) { return torvek::allocate(size); }
 void* operator new[](std::size_t size) { return torvek::allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return torvek::allocatenothrow(size); }
@@ -230,3 +234,4 @@ void operator delete(void* payload, const std::nothrow_t&) noexcept { torvek::re
 void operator delete[](void* payload, const std::nothrow_t&) noexcept { torvek::release(payload); }
 void operator delete(void* payload, std::size_t) noexcept { torvek::release(payload); }
 void operator delete[](void* payload, std::size_t) noexcept { torvek::release(payload); }
+#endif  // TORVEK_NO_HEAP_GUARDS

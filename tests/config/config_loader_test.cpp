@@ -1,6 +1,7 @@
 // torvek.cfg and the three lists: line kinds, odd cases, limits, file names, and the shipped files.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
+#include "level/wad.h"
 #include "../startup/startup_fixture.h"
 
 namespace torvek {
@@ -455,6 +457,36 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
         marked += doom2only;
     }
     EXPECT_EQ(marked, 26);
+}
+
+// A picture named in items.lst becomes its number in the WAD's sprite range (S_START is number
+// 0): the exact name wins over an earlier name that only starts with it, a name found nowhere
+// gives 0, and a range that runs past the directory is searched only as far as the directory goes.
+TEST(PictureNames, NamesResolveToTheirNumberInTheSpriteRange) {
+    Wad wad;
+    for (const char* name : {"PLAYPAL", "S_START", "POSSA1C1", "POSSA1", "TROOA1", "BOSSA1", "S_END"}) {
+        object o;
+        std::string(name).copy(o.nameobject, 8);
+        wad.objects.push_back(o);
+    }
+    wad.items = {1, 6, 5};
+    struct Case {
+        const char* picname;
+        int picnum;
+    };
+    const Case cases[] = {{"POSSA1", 2}, {"POSSA", 1}, {"BOSSA1", 4}, {"TROO", 3}, {"SARGA1", 0}, {"S_END", 0}};
+    Settings settings;
+    for (std::size_t i = 0; i < std::size(cases); ++i) std::string(cases[i].picname).copy(settings.identify[i].picname, 8);
+    resolvepicturenames(settings, wad);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(settings.identify[i].picnum, cases[i].picnum) << cases[i].picname;
+
+    wad.items = {1, 40, 39};  // S_END lost: the range reaches past the last entry
+    Settings beyond;
+    std::string("BOSSA1").copy(beyond.identify[0].picname, 8);
+    std::string("S_END").copy(beyond.identify[1].picname, 8);
+    resolvepicturenames(beyond, wad);
+    EXPECT_EQ(beyond.identify[0].picnum, 4);
+    EXPECT_EQ(beyond.identify[1].picnum, 5);
 }
 
 }  // namespace

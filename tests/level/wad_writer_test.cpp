@@ -361,6 +361,78 @@ TEST_F(WadWriterTest, CountsBeyondTheirLumpsAreRefusedWithNothingWritten) {
     }
 }
 
+// A damaged WAD may have lumps, or its directory, lying over one another. A save that would
+// change bytes it does not edit, or whose own writes would undo one another, is refused whole;
+// where the writes stay clear of what lies over them, it goes ahead.
+TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
+    const std::vector<ThingRecord> two = {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}};
+    const std::vector<VertexRecord> square = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const std::vector<LineRecord> lines = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}};
+    const auto twolevels = [&] { return WadBuilder("PWAD").level("E1M1", two, square, lines).level("E1M2", two, square, lines).build(); };
+    // E1M2's THINGS entry given E1M1's lump, as a tool that merges equal lumps leaves them.
+    const auto shared = [&] {
+        std::vector<std::uint8_t> bytes = twolevels();
+        const std::vector<Entry> dir = directoryof(bytes);
+        const std::size_t from = direntry(bytes, static_cast<std::size_t>(thingsindex(dir, "E1M1")));
+        const std::size_t to = direntry(bytes, static_cast<std::size_t>(thingsindex(dir, "E1M2")));
+        poke32(bytes, to, peek32(bytes, from));
+        return bytes;
+    };
+    // E1M1's VERTEXES given the 16 bytes of its own THINGS entry in the directory.
+    const auto overdirectory = [&] {
+        std::vector<std::uint8_t> bytes = twolevels();
+        const std::vector<Entry> dir = directoryof(bytes);
+        const int vertexes = thingsindex(dir, "E1M1") + 3;
+        poke32(bytes, direntry(bytes, static_cast<std::size_t>(vertexes)),
+               static_cast<std::int32_t>(direntry(bytes, static_cast<std::size_t>(thingsindex(dir, "E1M1")))));
+        poke32(bytes, direntry(bytes, static_cast<std::size_t>(vertexes)) + 4, 16);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::uint8_t>()> bytes;
+        bool addsathing;  // else one thing moves: the lump keeps its size and is written in place
+        const char* problem;  // empty: the save goes ahead
+    };
+    const Case cases[] = {
+        {"a moved thing in a THINGS lump another level shares", shared, false, "lies over it"},
+        {"an added thing moves the shared lump away from the other level", shared, true, ""},
+        {"a THINGS entry that is also the bytes of a lump", overdirectory, true, "VERTEXES"},
+        {"a moved thing, the THINGS entry over VERTEXES unchanged", overdirectory, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = save(c.bytes(), "overlap.wad");
+        load(path, "E1M1");
+        const Level other = readleveldata(path.c_str(), wad.findlevel("E1M2")->group, 1, 0);
+        if (c.addsathing) {
+            addthing(32, 32, 2011);
+        } else {
+            lv.thinglist[0].x = 16;
+        }
+        const std::vector<std::uint8_t> before = filebytes(path);
+        const std::vector<std::uint8_t> list = thinglist();
+        std::string problem;
+        const bool saved = save(path, problem);
+        if (*c.problem != '\0') {
+            EXPECT_FALSE(saved);
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_NE(problem.find("nothing was saved"), std::string::npos) << problem;
+            EXPECT_TRUE(filebytes(path) == before) << "nothing was written";
+        } else {
+            ASSERT_TRUE(saved) << problem;
+            // Read back afresh: the edit is there, and the other level and the vertices are as they were.
+            const Level edited = (load(path, "E1M1"), lv);
+            const Level kept = readleveldata(path.c_str(), wad.findlevel("E1M2")->group, 1, 0);
+            EXPECT_EQ(edited.thinglist.size(), list.size() / 10);
+            EXPECT_EQ(edited.thinglist[0].x, c.addsathing ? 0 : 16);
+            EXPECT_EQ(kept.thinglist.size(), other.thinglist.size());
+            EXPECT_EQ(kept.thinglist[0].x, other.thinglist[0].x);
+        }
+        clearlevel();
+    }
+}
+
 TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
     WadBuilder built;
     built.opening().level("E1M1", {{1, 1, 0, 1, 7}}).lump("TEXTURE1", {9});

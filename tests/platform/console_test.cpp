@@ -197,6 +197,29 @@ TEST_F(ConsoleScreenTest, LinesShownInAGraphicsModeAlsoReachTheOutput) {
     EXPECT_EQ(out.str(), "Check me out\n16\nNumber of nodes: 236\n");
 }
 
+// With the drawing turned off the text still reaches the output whole, in the graphics mode and
+// on the window's text screen, but no pixel changes; turned on again, the next text is drawn.
+TEST_F(ConsoleScreenTest, TextKeptOffTheScreenStillReachesTheOutput) {
+    std::ostringstream out;
+    redirectconsole(nullptr, &out);
+    startvga();
+    setconsoleonscreen(false);
+    consolegotoxy(1, 1);
+    consolewriteline("Check me out");
+    consolewrite("Number of nodes: 236");
+    const bool drawnwhileoff = !litpixels().empty();
+    closegraph();
+    consolewriteline("After the mode");
+    setconsoleonscreen(true);
+    EXPECT_FALSE(drawnwhileoff);
+    EXPECT_EQ(out.str(), "Check me out\nNumber of nodes: 236\nAfter the mode\n");
+    startvga();
+    consolegotoxy(1, 1);
+    consolewrite("Shown");
+    EXPECT_FALSE(litpixels().empty());
+    redirectconsole(nullptr, nullptr);
+}
+
 TEST_F(ConsoleScreenTest, BytesATerminalWouldActOnAreReplacedInAGraphicsModeToo) {
     std::ostringstream out;
     redirectconsole(nullptr, &out);

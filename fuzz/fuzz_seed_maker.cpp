@@ -1,0 +1,265 @@
+// Writes the fuzz targets' starting inputs from an installed IWAD and the shipped data files,
+// so that no large binary has to live in the repository:
+//   fuzz_seed_maker IWAD DATA_FOLDER OUT_FOLDER
+// makes OUT_FOLDER/<target>/ for the WAD, picture, configuration and start-up targets.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "level/level_lump_reader.h"
+#include "level/wad_directory_reader.h"
+#include "platform/console.h"
+
+using namespace torvek;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Entry {
+    std::string name;
+    Bytes data;
+};
+
+const char* const kLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+
+Bytes readbytes(const std::string& path, std::int64_t at = 0, std::int64_t length = -1) {
+    std::ifstream in(path, std::ios::binary);
+    if (length < 0) return Bytes(std::istreambuf_iterator<char>(in), {});
+    Bytes bytes(static_cast<std::size_t>(length));
+    in.seekg(at);
+    in.read(reinterpret_cast<char*>(bytes.data()), length);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+void put32(Bytes& b, std::int32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+}
+
+// Header, lumps in entry order, directory at the end.
+Bytes wadbytes(const std::string& iden, const std::vector<Entry>& entries) {
+    Bytes out(iden.begin(), iden.end());
+    put32(out, static_cast<std::int32_t>(entries.size()));
+    put32(out, 0);
+    std::vector<std::int32_t> offsets;
+    for (const Entry& e : entries) {
+        offsets.push_back(static_cast<std::int32_t>(out.size()));
+        out.insert(out.end(), e.data.begin(), e.data.end());
+    }
+    const auto dir = static_cast<std::int32_t>(out.size());
+    for (int k = 0; k < 4; ++k) out[8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(dir >> (8 * k));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        put32(out, offsets[i]);
+        put32(out, static_cast<std::int32_t>(entries[i].data.size()));
+        char name[8] = {};
+        entries[i].name.copy(name, 8);
+        out.insert(out.end(), name, name + 8);
+    }
+    return out;
+}
+
+void writeseed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+}
+
+template <class T>
+Bytes encodeall(const std::vector<T>& list) {
+    Bytes out(list.size() * disksize<T>());
+    for (std::size_t i = 0; i < list.size(); ++i) encoderecord(list[i], out.data() + i * disksize<T>());
+    return out;
+}
+
+// A level group's eleven entries: the marker and the ten lumps in their order.
+std::vector<Entry> group(const std::string& marker, const std::vector<Bytes>& lumps) {
+    std::vector<Entry> entries{{marker, {}}};
+    for (int k = 0; k < 10; ++k) entries.push_back({kLumpNames[k], lumps[static_cast<std::size_t>(k)]});
+    return entries;
+}
+
+// The first lines of a real level with the vertices, sides and sectors they use, renumbered, so
+// the level stays sound while being small enough to mutate quickly. The node lumps keep a few
+// records; the segments say they start along their lines, which the test read reports.
+std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t things) {
+    Level small;
+    std::map<int, int> vertex, side, sector;
+    auto renumber = [](std::map<int, int>& map, int n) {
+        if (n < 0) return n;
+        return map.emplace(n, static_cast<int>(map.size())).first->second;
+    };
+    for (std::size_t i = 0; i < std::min(lines, whole.linelist.size()); ++i) {
+        linedefs l = whole.linelist[i];
+        l.vertexa = static_cast<std::int16_t>(renumber(vertex, l.vertexa));
+        l.vertexb = static_cast<std::int16_t>(renumber(vertex, l.vertexb));
+        l.sidedef1 = static_cast<std::int16_t>(renumber(side, l.sidedef1));
+        l.sidedef2 = static_cast<std::int16_t>(renumber(side, l.sidedef2));
+        small.linelist.push_back(l);
+    }
+    small.vertexlist.resize(vertex.size());
+    for (const auto& [from, to] : vertex) small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
+    small.sidelist.resize(side.size());
+    for (const auto& [from, to] : side) {
+        sidedefs s = whole.sidelist.at(static_cast<std::size_t>(from));
+        s.sector = static_cast<std::int16_t>(renumber(sector, s.sector));
+        small.sidelist[static_cast<std::size_t>(to)] = s;
+    }
+    small.sectorlist.resize(sector.size());
+    for (const auto& [from, to] : sector) small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
+    small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min(things, whole.thinglist.size())));
+    std::vector<ssegs> segs;
+    for (std::size_t i = 0; i < std::min<std::size_t>(small.linelist.size(), 6); ++i) {
+        ssegs s{};
+        s.vertexa = small.linelist[i].vertexa;
+        s.vertexb = small.linelist[i].vertexb;
+        s.linedef = static_cast<std::int16_t>(i);
+        s.unknownb = static_cast<std::int16_t>(i % 2 == 0 ? 0 : 8 * static_cast<int>(i));
+        segs.push_back(s);
+    }
+    std::vector<nodes> nodelist(2);
+    nodelist[0].index1 = 0x8000;
+    nodelist[1].index2 = 0x8001;
+    blockmaps header = blockmapofvertices(small.vertexlist);
+    Bytes blockmap(8);
+    encoderecord(header, blockmap.data());
+    Bytes ssectors{0, 0, 0, 0};
+    ssectors[0] = static_cast<std::uint8_t>(segs.size());
+    return {encodeall(small.thinglist), encodeall(small.linelist), encodeall(small.sidelist),
+            encodeall(small.vertexlist), encodeall(segs), ssectors, encodeall(nodelist),
+            encodeall(small.sectorlist), Bytes{0}, blockmap};
+}
+
+std::string textof(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Bytes joined(const std::vector<std::string>& parts) {
+    Bytes out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out.push_back(0);
+        out.insert(out.end(), parts[i].begin(), parts[i].end());
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s IWAD DATA_FOLDER OUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string iwad = argv[1];
+    const fs::path data = argv[2];
+    const fs::path out = argv[3];
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+
+    // The configuration files: the shipped four, and a few lines of each kind with faults.
+    const std::vector<std::string> shipped = {textof(data / "torvek.cfg"), textof(data / "items.lst"),
+                                              textof(data / "walltype.lst"), textof(data / "special.lst")};
+    writeseed(out / "config_files_fuzzer", "shipped", joined(shipped));
+    writeseed(out / "config_files_fuzzer", "small",
+              joined({"# colours\ni1=3004\nd=3\ncoe=4\ncw11=12\nrs=e\nrr-9=2\nb1=1\nb7=0\ni0=99999\n",
+                      "e,3004,Former Human,POSSA1\nm,2019,Blue armor,ARM2A0,2\nw,9,x\n",
+                      "a,1,Door\r\nb,-5,A very long label for a line special type\n", "Normal\nBlink\n"}));
+
+    Wad wad;
+    std::string problem;
+    std::ifstream in(iwad, std::ios::binary);
+    if (!readdirectory(in, iwad, wad, problem)) {
+        std::fprintf(stderr, "%s: %s\n", iwad.c_str(), problem.c_str());
+        return 1;
+    }
+    const LevelSlot* first = wad.findlevel(1, 1);
+    if (first == nullptr) {
+        std::fprintf(stderr, "%s has no E1M1\n", iwad.c_str());
+        return 1;
+    }
+    auto lump = [&](const object& o) { return readbytes(iwad, o.pointstart, o.objectlength); };
+
+    // The pictures: a few sprites of different sizes, as their lumps hold them.
+    std::vector<Entry> sprites;
+    for (std::int32_t slot = wad.items.start + 1; slot < wad.items.end; ++slot) {
+        const object& o = wad.objects[static_cast<std::size_t>(slot)];
+        if (o.objectlength > 0) sprites.push_back({entryname(o.nameobject), lump(o)});
+    }
+    std::sort(sprites.begin(), sprites.end(), [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
+    std::vector<Entry> chosen;
+    for (std::size_t i : {std::size_t{0}, sprites.size() / 8, sprites.size() / 3, sprites.size() / 2}) {
+        if (i < sprites.size()) chosen.push_back(sprites[i]);
+    }
+    for (const Entry& e : chosen) writeseed(out / "picture_fuzzer", e.name, e.data);
+
+    // The WADs: E1M1 whole, a small sound level in several layouts, each with little else.
+    std::vector<Bytes> e1m1;
+    for (const object& o : first->group.levobjects) e1m1.push_back(lump(o));
+    const Level whole = readleveldata(iwad.c_str(), first->group, 0, 0);
+    const std::vector<Bytes> small = smalllevel(whole, 24, 12);
+    Bytes palette = lump(wad.objects[0]);
+    palette.resize(std::min<std::size_t>(palette.size(), 768));
+    std::vector<Entry> pictures{{"S_START", {}}};
+    for (std::size_t i = 0; i < std::min<std::size_t>(chosen.size(), 2); ++i) pictures.push_back(chosen[i]);
+    pictures.push_back({"S_END", {}});
+
+    const fs::path wads = out / "wad_level_fuzzer";
+    writeseed(wads, "e1m1.wad", wadbytes("PWAD", group("E1M1", e1m1)));
+    writeseed(wads, "small.wad", wadbytes("PWAD", group("E1M1", small)));
+    {
+        std::vector<Entry> entries{{"PLAYPAL", palette}, {"TEXTURE1", {}}};
+        for (const Entry& e : group("MAP01", small)) entries.push_back(e);
+        entries.insert(entries.end(), pictures.begin(), pictures.end());
+        writeseed(wads, "map01-pictures.wad", wadbytes("PWAD", entries));
+    }
+    {
+        // Fresh from a map tool: the five lumps a level needs, nothing a node builder makes.
+        std::vector<Entry> entries{{"E2M8", {}}};
+        for (int k : {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors}) {
+            entries.push_back({kLumpNames[k], small[static_cast<std::size_t>(k)]});
+        }
+        for (const Entry& e : group("E1M2", small)) entries.push_back(e);
+        writeseed(wads, "fresh-and-two.wad", wadbytes("PWAD", entries));
+    }
+    {
+        // The registered layout, read by position: six opening entries, then 27 groups in order.
+        std::vector<Entry> entries{{"PLAYPAL", palette}, {"COLORMAP", {}}, {"ENDOOM", {}},
+                                   {"DEMO1", {}},        {"DEMO2", {}},    {"DEMO3", {}}};
+        for (int g = 0; g < 27; ++g) {
+            const std::vector<Bytes> lumps = g == 0 ? small : std::vector<Bytes>(10);
+            for (const Entry& e : group(levelname(g / 9 + 1, g % 9 + 1), lumps)) entries.push_back(e);
+        }
+        entries.insert(entries.end(), pictures.begin(), pictures.end());
+        writeseed(wads, "registered-layout.wad", wadbytes("IWAD", entries));
+    }
+
+    // The start-up: a byte of choices, the number of editor actions and the actions, then the
+    // WAD. The actions select the line between the first two vertices, set its first attribute,
+    // step to the sector on its first side and step that sector's special.
+    const Bytes actions{0x00, 0x02, 0x10, 0x02, 0x04, 0x19, 0x07, 0x03, 0x03, 0x05, 0x0a, 0x07};
+    for (const auto& [name, choice, acting] : {std::tuple{"small.wad", 0, true}, std::tuple{"small.wad", 0, false},
+                                                std::tuple{"map01-pictures.wad", 0x41, false},
+                                                std::tuple{"fresh-and-two.wad", 0x81, true},
+                                                std::tuple{"registered-layout.wad", 0x20, false}}) {
+        Bytes seed{static_cast<std::uint8_t>(choice), static_cast<std::uint8_t>(acting ? actions.size() : 0)};
+        if (acting) seed.insert(seed.end(), actions.begin(), actions.end());
+        const Bytes w = readbytes((wads / name).string());
+        seed.insert(seed.end(), w.begin(), w.end());
+        writeseed(out / "startup_fuzzer", std::string(acting ? "acting-" : "") + name, seed);
+    }
+    redirectconsole(nullptr, nullptr);
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Fuzz target: any bytes as a WAD file. Its directory is read, and each level it is found to hold
+// (the first few) is loaded as the editor loads it, drawn, looked at under the pointer with its
+// lines and sectors selected, and given the test read of its segments and nodes.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "fuzz_harness.h"
+#include "level/level_lump_reader.h"
+#include "level/wad_directory_reader.h"
+#include "session/edit_session.h"
+#include "view/hit_testing.h"
+#include "view/map_transform.h"
+#include "view/status_line.h"
+
+using namespace torvek;
+using torvek::fuzz::require;
+
+namespace {
+
+constexpr int kLevelsLoaded = 4;
+constexpr int kLinesSelected = 8;
+
+// How many records of size each the lump's entry can give from a file of filesize bytes.
+template <class T>
+std::size_t recordsheld(const object& entry, std::int64_t filesize) {
+    if (entry.objectlength <= 0 || entry.pointstart < 0) return 0;
+    const std::int64_t held = std::min<std::int64_t>(entry.objectlength, filesize - entry.pointstart);
+    return held <= 0 ? 0 : static_cast<std::size_t>(held) / disksize<T>();
+}
+
+void checkdirectory(const Wad& wad, std::int64_t filesize) {
+    require(!wad.levels.empty(), "a WAD was taken without a level");
+    for (const object& o : wad.objects) {
+        require(o.pointstart >= 0 && o.objectlength >= 0 &&
+                    static_cast<std::int64_t>(o.pointstart) + o.objectlength <= filesize,
+                "a directory slot lies outside the file");
+    }
+    for (const LevelSlot& slot : wad.levels) {
+        require(slot.entry >= 0 && slot.map > 0 && wad.findlevel(slot.name) == &slot, "a level's slot is wrong");
+        for (int k : {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors}) {
+            require(slot.lumpentry[k] > slot.entry, "a level was taken without one of its needed lumps");
+        }
+    }
+    require(wad.items.start >= 0 && wad.items.end >= 0, "the sprite range is negative");
+}
+
+// A description of what is at the pointer, the first few shown as the editor shows them (names
+// in it come from the file and may hold any byte); showing them all would take most of the time.
+void describe(const EditSession& session, int x, int y, const maxes& view, int& shown) {
+    const std::string text = describeposition(session, x, y, view);
+    require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
+    if (shown++ < 4) writestatus(text);
+}
+
+void lookat(EditSession& session) {
+    const Level& lv = session.level();
+    const maxes view = session.xyminmax;
+    int shown = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(lv.thinglist.size(), 4); ++i) {
+        const things& t = lv.thinglist[i];
+        require(finditem(session, t.x, t.y, view) >= 0, "a thing is not found where it stands");
+        describe(session, t.x, t.y, view, shown);
+    }
+    // Each line's two vertices marked, the line and the sectors on either side selected in turn.
+    for (std::size_t i = 0; i < std::min<std::size_t>(lv.linelist.size(), kLinesSelected); ++i) {
+        const linedefs& l = lv.linelist[i];
+        const vertexs at = l.vertexa >= 0 && static_cast<std::size_t>(l.vertexa) < lv.vertexlist.size()
+                               ? lv.vertexlist[static_cast<std::size_t>(l.vertexa)]
+                               : vertexs{};
+        for (int mode = 0; mode < 4; ++mode) {
+            session.selection.svertex[0] = l.vertexa;
+            session.selection.svertex[1] = l.vertexb;
+            session.selection.svertex[2] = -2;
+            session.selection.lineselect = mode;
+            findline(session, l.vertexa, l.vertexb, view);
+            findsector1(session, l.vertexa, l.vertexb, view);
+            findsector2(session, l.vertexa, l.vertexb, view);
+            describe(session, at.x, at.y, view, shown);
+        }
+    }
+    session.selection = Selection{};
+}
+
+void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
+    const level& group = slot.group;
+    Level lv = readleveldata(wad.fname.c_str(), group, slot.map - 1, 1);
+    require(lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize) &&
+                lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize) &&
+                lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize) &&
+                lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize) &&
+                lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize),
+            "a level's records are not the ones its lumps hold");
+
+    EditSession session(torvek::fuzz::shippedsettings(), const_cast<Wad*>(&wad), std::move(lv), group);
+    findlimits(session.level(), session.xyminmax);
+    EditorState state(session);
+    redraw(state);
+    lookat(session);
+    // Where the pointer rests at start and the screen's corners, as the status line describes
+    // them. (The editor's refresh does the same after a check of the whole heap, which here would
+    // walk every input libFuzzer keeps.)
+    for (const auto& [px, py] : {std::pair{320, 240}, std::pair{0, 0}, std::pair{639, 479}}) {
+        int x = px;
+        int y = 479 - py;
+        findact(x, y, state.view);
+        const int item = finditem(session, x, y, state.view);
+        const things* thing = nullptr;
+        if (item >= 0) setlink(session.level(), thing, item);
+        const int vertex = thing == nullptr ? findvertex(session, x, y, state.view) : -1;
+        const std::string text = describeposition(session, x, y, state.view, thing, vertex);
+        require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
+    }
+
+    Level read = session.level();
+    readlevelssegs(read, slot.map - 1, wad.fname.c_str(), group);
+    readlevelnodes(read, slot.map - 1, wad.fname.c_str(), group);
+    require(read.seglist.size() == recordsheld<ssegs>(group.levobjects[kLumpSegs], filesize) &&
+                read.nodelist.size() == recordsheld<nodes>(group.levobjects[kLumpNodes], filesize),
+            "the test read's records are not the ones its lumps hold");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace torvek::fuzz;
+    static const bool ready = [] {
+        shippedsettings();
+        starteditorscreen();
+        return true;
+    }();
+    (void)ready;
+    resetinput();
+    static const std::string path = scratchpath("fuzz.wad");
+    writefile(path, data, size);
+
+    std::ifstream in(path, std::ios::binary);
+    Wad wad;
+    wad.fname = "as it was";
+    std::string problem;
+    if (!readdirectory(in, path, wad, problem)) {
+        require(!problem.empty(), "a WAD was refused without a reason");
+        require(wad.fname == "as it was" && wad.levels.empty(), "a refused WAD changed the WAD object");
+        return 0;
+    }
+    require(problem.empty(), "a WAD was taken with a problem");
+    const std::int64_t filesize = static_cast<std::int64_t>(size);
+    checkdirectory(wad, filesize);
+    readpalette(in, wad);
+    for (std::size_t i = 0; i < std::min<std::size_t>(wad.levels.size(), kLevelsLoaded); ++i) {
+        loadanddraw(wad, wad.levels[i], filesize);
+    }
+    return 0;
+}
