@@ -18,6 +18,7 @@
 #include "platform/key_codes.h"
 #include "platform/scripted_backend.h"
 #include "session/edit_session.h"
+#include "fuzz_harness.h"
 
 using namespace torvek;
 
@@ -70,26 +71,22 @@ void press(ScriptedBackend& backend, BiosKey key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ScriptedBackend backend;
-    static std::ostringstream sink;
     static Settings settings;
     static const Level start = startlevel();
-    static bool ready = [] {
-        setactivebackend(&backend);
-        int driver = kDriverVga;
-        int mode = 2;
-        initgraph(&driver, &mode, "");
-        redirectconsole(nullptr, &sink);
-        return true;
-    }();
-    (void)ready;
+    // A backend of its own for each input: one backend's count of idle polls, kept over the
+    // whole run, ended a long run with a script "run out" in the middle of a sound input.
+    torvek::fuzz::renewbackend();
+    torvek::fuzz::resetinput();
+    torvek::fuzz::starteditorscreen();
+    ScriptedBackend& backend = torvek::fuzz::backend();
+    torvek::fuzz::InScratchFolder here;
     std::ofstream("FUZZ.tvk", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     EditSession session(settings, nullptr, start);
     EditorState state(session);
     for (char c : std::string("FUZZ")) press(backend, characterkey(c));
     press(backend, BiosKey{13, kScanEnter, false});
-    // At most one page or question comes; a 'y' it does not take is drained below.
+    // At most one page or question comes; a 'y' it does not take is drained before the next input.
     backend.idle(2);
     backend.key(characterkey('y'));
     loadchangefile(state);
@@ -111,8 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();  // a 1.xx file holds things only
     }
 
-    while (!backend.scriptdone()) backend.pump(inputstate(), 0);
-    inputstate().dropkeys();
-    sink.str("");
     return 0;
 }
