@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A small mutation run: each plausible fault of a table (scripts/mutations.txt) is made in a
 # scratch copy of the repository, which is built and tested, then put back. For each fault it
-# prints the tests that caught it, "SURVIVED" when every test passed, or "BUILD FAILED" (not a
-# valid fault, left out of the share), and at the end the share of valid faults caught.
+# prints the tests that caught it (the first five; all of them in the logs of a kept scratch
+# folder), "SURVIVED" when every test passed, or "BUILD FAILED" (not a valid fault, left out of
+# the share), and at the end the share of valid faults caught.
 #
 #   scripts/mutate.sh [-t TABLE] [-w DIR] [--window-tests] [ROW ...]
 #
@@ -10,8 +11,7 @@
 #   -w DIR          the scratch folder, kept afterwards: a second run there rebuilds only what
 #                   changed (default: a new temporary folder, removed at the end)
 #   --window-tests  also run the tests that drive the real window under Xvfb (*_window_end_to_end),
-#                   which are left out by default: they take minutes and see the same code the
-#                   in-process tests see
+#                   which are left out by default: each takes minutes, times the number of faults
 #   ROW ...         run only these rows of the table (numbered from 1 as the run prints them)
 #
 # TORVEK_MUTATE_JOBS sets the parallel jobs of the build and of ctest (default 6). The copy is
