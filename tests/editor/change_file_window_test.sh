@@ -12,6 +12,7 @@ cp "$wad" "$out/freedoom1.wad"
 chmod u+w "$out/freedoom1.wad"
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 241 290
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
@@ -82,16 +83,5 @@ xdotool key --window "$wid" y
 sleep 1
 mapbecomes refused same || fail "loading E1M2.tvk onto E1M1 changed the map in $diff pixels"
 
-xdotool key --window "$wid" q
-for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
-grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-# The click that ends the farewell, again if a busy machine lost it.
-for _ in 1 2 3 4 5; do
-    xdotool click --window "$wid" 1 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
-wait "$pid" || fail "the program exited with an error"
-pid=""
+leaveeditor
 echo "change files in the window: the backup run's E1M1 loads with its lines, E1M2's misfit file is refused"

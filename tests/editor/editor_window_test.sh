@@ -13,6 +13,7 @@ cp "$wad" "$out/freedoom1.wad"
 chmod u+w "$out/freedoom1.wad"
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 191 240
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
@@ -79,16 +80,5 @@ changed help differs || fail "F1 showed no box"
 xdotool key --window "$wid" x
 changed after-help same || fail "the map under the help box came back with $diff pixels changed"
 
-xdotool key --window "$wid" q
-for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
-grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-# The click that ends the farewell, again if a busy machine lost it.
-for _ in 1 2 3 4 5; do
-    xdotool click --window "$wid" 1 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
-wait "$pid" || fail "the program exited with an error"
-pid=""
+leaveeditor
 echo "editor window: map, thing, line and sector descriptions, help box and farewell as expected"

@@ -15,6 +15,7 @@ cp "$wad" "$out/freedoom1.wad"
 chmod u+w "$out/freedoom1.wad"
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 591 640
 # An engine left running would keep the editor, and so the test, waiting.
 trap '[ -n "$epid" ] && kill "$epid" 2>/dev/null; stopxvfb' EXIT
@@ -127,16 +128,5 @@ cmp -s "$out/freedoom1.wad" "$wad" || fail "F5 changed the WAD"
 [ -z "$(ls -A "$out/tmp")" ] || fail "F5 left files behind: $(ls -A "$out/tmp")"
 
 step "leaving the editor"
-xdotool key --window "$wid" q
-for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
-grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-# The click that ends the farewell, again if a busy machine lost it.
-for _ in 1 2 3 4 5; do
-    xdotool click --window "$wid" 1 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click"
-wait "$pid" || fail "the editor exited with an error"
-pid=""
+leaveeditor
 echo "F5 played E1M1 of a copy in chocolate-doom; the map, the unsaved edit and the WAD are as they were"

@@ -8,6 +8,7 @@ torvek=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 291 340
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
@@ -21,21 +22,6 @@ start() {
     [ -n "$wid" ] || fail "the window on $1 did not appear"
     scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
     sleep 1
-}
-# Leaves with 'q' and the click after the farewell.
-leave() {
-    xdotool key --window "$wid" q
-    for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
-    grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-    # The click that ends the farewell, again if a busy machine lost it; never a wait forever.
-    for _ in 1 2 3 4 5; do
-        xdotool click --window "$wid" 1 2>/dev/null || true
-        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -0 "$pid" 2>/dev/null || break
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the editor did not end on the click after its farewell"
-    wait "$pid" || fail "the editor exited with an error"
-    pid=""
 }
 things() { sed -n 's/^Number of objects //p' "$out/console.log" | head -n 1; }
 
@@ -85,11 +71,11 @@ for game in "freedoom2.wad 1 MAP01 1 1" "freedoom1.wad 4\n1 E4M1 4 1"; do
     sleep 0.3
     xdotool key --window "$wid" s
     sleep 1
-    leave
+    leaveeditor
     cmp -s "$out/$wad" "/usr/share/games/doom/$wad" && fail "'S' did not change $wad"
     start "$wad" "$answers\n"
     after=$(things)
-    leave
+    leaveeditor
     [ "$after" = $((before + 1)) ] || fail "$wad holds $after things after the save, not $((before + 1))"
     play "$wad" "$episode" "$map"
     echo "$wad: $name drawn, $before things, one inserted and saved, played by the engines"

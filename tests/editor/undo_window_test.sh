@@ -14,6 +14,7 @@ chmod u+w "$out/freedoom1.wad"
 before=$(sha256sum <"$out/freedoom1.wad")
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 541 590
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
@@ -70,16 +71,6 @@ titlebecomes "TORVEK - freedoom1.wad E1M1 * - angle"
 press Escape
 titlebecomes "TORVEK - freedoom1.wad E1M1 *"
 
-xdotool key --window "$wid" q
-for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
-grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
-for _ in 1 2 3 4 5; do
-    xdotool click --window "$wid" 1 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on the click after its farewell"
-wait "$pid" || fail "the program exited with an error"
-pid=""
+leaveeditor
 [ "$(sha256sum <"$out/freedoom1.wad")" = "$before" ] || fail "leaving with 'q' wrote the WAD"
 echo "undo window: four edits undone, the save byte-identical, redo, the unsaved mark and the mode in the title"
