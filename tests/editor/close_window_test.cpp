@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "support/status_line_look.h"
 #include "platform/graphics.h"
 #include "view/status_line.h"
 
@@ -23,18 +24,6 @@ protected:
         backend.move(col(100), row(400));
         backend.idle(3);
         press(characterkey('i'));
-    }
-    static std::vector<int> statusline() {
-        std::vector<int> pixels;
-        for (int y = 0; y <= 20; ++y)
-            for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
-        return pixels;
-    }
-    // Whether the status line shows text exactly as writestatus draws it.
-    static bool shows(const std::string& text) {
-        const std::vector<int> now = statusline();
-        writestatus(text);
-        return statusline() == now;
     }
     const std::string question = "The level has unsaved changes: quit without saving? (y/n)";
 };
@@ -59,7 +48,7 @@ TEST_F(CloseWindowTest, WithUnsavedChangesTheCloseIsAskedAbout) {
         bool asked = false;
         backend.closewindow();
         backend.idle(2);
-        backend.run([&] { asked = shows(question); });
+        backend.run([&] { asked = statusshows(question); });
         c.answer(backend);
         if (c.stays) {
             backend.idle(3);

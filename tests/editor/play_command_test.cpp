@@ -23,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/key_codes.h"
 #include "session/edit_session.h"
+#include "support/status_line_look.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
@@ -74,23 +75,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// The status line's pixels, and whether it shows text (compared with the line writestatus draws).
-std::vector<int> statusline() {
-    std::vector<int> pixels;
-    for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
-    return pixels;
-}
-bool shows(const std::string& text) {
-    const std::vector<int> now = statusline();
-    writestatus(text);
-    const bool same = statusline() == now;
-    // Put back what was there, so a later look sees the program's own line.
-    int i = 0;
-    for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x < 640; ++x) putpixel(x, y, now[static_cast<std::size_t>(i++)]);
-    return same;
-}
 // The map below the status line.
 std::vector<int> mappixels() {
     std::vector<int> pixels;
@@ -165,7 +149,7 @@ protected:
     }
     void look(std::function<void()> after, std::function<void()> during) {
         backend.run([this, after, during] {
-            if (!fs::exists(record + "/argv") || shows(kPlaying)) {
+            if (!fs::exists(record + "/argv") || statusshows(kPlaying)) {
                 if (during) during();
                 look(after, during);
                 return;
@@ -210,10 +194,10 @@ TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEveryth
             mapafter = mappixels();
             viewafter = session->xyminmax;
             selectionafter = session->selection;
-            played = shows("Played E1M1 in recording_engine.sh");
+            played = statusshows("Played E1M1 in recording_engine.sh");
             modifiedafter = session->modified();
         },
-        [&] { playing.push_back(shows(kPlaying)); });
+        [&] { playing.push_back(statusshows(kPlaying)); });
     runeditor();
 
     EXPECT_NE(std::find(playing.begin(), playing.end(), true), playing.end()) << "no look saw the engine's status";
@@ -304,7 +288,7 @@ TEST_F(PlayCommandTest, AFailingEngineSaysItsStatusAndLastLineAndTheCopyGoes) {
     openwad("IWAD", "E1M1");
     insertthing();
     bool told = false;
-    playandlook([&] { told = shows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); }, {},
+    playandlook([&] { told = statusshows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); }, {},
                 Pixel{250, 300});
     runeditor();
     EXPECT_TRUE(told);
@@ -319,7 +303,7 @@ TEST_F(PlayCommandTest, AnEngineThatCannotBeFoundIsNamedAndNothingIsLeftBehind) 
     bool told = false;
     backend.key(kF5);
     backend.idle(5);
-    backend.run([&] { told = shows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games"); });
+    backend.run([&] { told = statusshows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games"); });
     press(characterkey('q'));
     runeditor();
     EXPECT_TRUE(told);

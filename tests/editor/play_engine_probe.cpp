@@ -29,6 +29,7 @@
 #include "playtest/engine_choice.h"
 #include "playtest/play_level.h"
 #include "session/edit_session.h"
+#include "support/status_line_look.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
@@ -89,21 +90,6 @@ void writedemo(const std::string& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
 }
 
-std::vector<int> statusline() {
-    std::vector<int> pixels;
-    for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
-    return pixels;
-}
-bool shows(const std::string& text) {
-    const std::vector<int> now = statusline();
-    writestatus(text);
-    const bool same = statusline() == now;
-    int i = 0;
-    for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x < 640; ++x) putpixel(x, y, now[static_cast<std::size_t>(i++)]);
-    return same;
-}
 
 // Opens the WAD's first level in the editor on the scripted backend, inserts a stimpack in the
 // middle of the screen and presses F5; once the engine has ended and the map is redrawn, shown is
@@ -139,13 +125,13 @@ bool playineditor(const std::string& wadpath, const std::string& engine, const s
     shown = "nothing known";
     // A play refused before the engine starts never shows its status: the looks stop somewhere.
     std::function<void()> look = [&] {
-        if (++looks < 100000 && (shows(playing) || !sawplaying)) {
-            sawplaying = sawplaying || shows(playing);
+        if (++looks < 100000 && (statusshows(playing) || !sawplaying)) {
+            sawplaying = sawplaying || statusshows(playing);
             backend.run(look);
             return;
         }
         for (const std::string& c : candidates) {
-            if (shows(c)) shown = c;
+            if (statusshows(c)) shown = c;
         }
         backend.key(characterkey('q'));
     };

@@ -13,6 +13,7 @@
 #include "editor/window_title.h"
 #include "editor_fixture.h"
 #include "platform/graphics.h"
+#include "support/status_line_look.h"
 #include "support/wad_builder.h"
 #include "view/status_line.h"
 
@@ -25,13 +26,6 @@ protected:
         backend.key(k);
         backend.idle(3);
     }
-    // The status line's pixels.
-    static std::vector<int> statusline() {
-        std::vector<int> pixels;
-        for (int y = 0; y <= 20; ++y)
-            for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
-        return pixels;
-    }
     // The lists a command can change, record by record.
     static bool samelevel(const Level& a, const Level& b) {
         const auto eq = [](const auto& x, const auto& y) {
@@ -41,13 +35,6 @@ protected:
         };
         return eq(a.thinglist, b.thinglist) && eq(a.linelist, b.linelist) && eq(a.sectorlist, b.sectorlist) &&
                eq(a.sidelist, b.sidelist) && eq(a.vertexlist, b.vertexlist);
-    }
-    // Whether the status line shows text, compared with the line as writestatus draws it (which
-    // the next pass draws over anyway).
-    static bool shows(const std::string& text) {
-        const std::vector<int> now = statusline();
-        writestatus(text);
-        return statusline() == now;
     }
 };
 
@@ -70,7 +57,7 @@ TEST_F(UndoRedoTest, AnInsertAndADeleteAreTakenBackAndMadeAgainInOrder) {
         backend.idle(3);
         backend.run([&] {
             sizes.push_back(session.level().thinglist.size());
-            told.push_back(shows(texts[step++]));
+            told.push_back(statusshows(texts[step++]));
         });
     }
     quit();
