@@ -716,7 +716,7 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
         EXPECT_EQ(s.viewmode, 0);
         expectscreen(640, 480, 16);
         EXPECT_EQ(getgraphmode(), 2);
-        EXPECT_NE(currentscreen().pixel(40, 460), 0) << "the map is drawn again at once";
+        EXPECT_NE(currentscreen().pixel(60, 440), 0) << "the map is drawn again at once";
         EXPECT_EQ(currentscreen().pixel(20, 458), 0) << "without the vertex marks";
     });
     // A second time the palette is read again, not the buffer converted twice.
