@@ -74,6 +74,8 @@ constexpr EditorCommand kCommands[] = {
     {kKeyF1, "help", showhelp},
     {'+', "zoom in", zoomin},
     {'-', "zoom out", zoomout},
+    {'f', "fit the level into the view", fitlevel},
+    {kKeyHome, "fit the level into the view", fitlevel},
     {'v', "probe video modes", probevideomodes},
     {'i', "insert thing", insertthing},
     {'r', "replicate thing", replicatething},

@@ -26,13 +26,12 @@ void redraw(EditorState& s) {
         circle(screenx(s.view, v.x), screeny(s.view, v.y), 2);
     }
     setcolor(15);
-    writestatus("Press ? for help");
+    showstatus("Press ? for help");
     if (!s.message.empty()) {
         writestatus(s.message);
         s.message.clear();
     }
-    moveto(5, 460);
-    outtext("Press ? for help");
+    drawhelplabel();
     s.drawflag = 0;
     mshow();
 }
@@ -56,7 +55,7 @@ void refresh(EditorState& s) {
     } else {
         mgcursor(mousearrow, 1, 1);
     }
-    writestatus(describeposition(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
+    showstatus(describeposition(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
 }
 
 }  // namespace torvek

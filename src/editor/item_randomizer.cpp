@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/window_title.h"
@@ -349,6 +351,25 @@ int ammunitioncount(int nume, float numar) {
     return static_cast<int>(product);
 }
 
+// The ammunition per enemy, a decimal number; asked again until it is one. An empty answer is
+// none. False when Esc or a closed window cancelled it.
+bool askratio(float& numar) {
+    std::string refused;
+    for (;;) {
+        char numammo[80] = {};
+        if (!graphcinline(refused + "Amount of ammo per enemy (decimals accepted):  ", numammo, 5)) return false;
+        if (typedempty(numammo)) {
+            numar = 0;
+            return true;
+        }
+        if (const std::optional<double> ratio = typeddecimal(numammo)) {
+            numar = static_cast<float>(*ratio);
+            return true;
+        }
+        refused = std::string(numammo) + " is not a number. ";
+    }
+}
+
 }  // namespace
 
 int random(int n) {
@@ -390,16 +411,20 @@ void randomizeitems(EditorState& s) {
     if (folded(getkey()) != 'y') return;
 
     // Esc or a closed window in either number leaves the level as it was.
-    char numenemy[80] = {};
-    if (!graphcinline("Number of enemies:  ", numenemy, 5)) return;
-    const long typed = std::strtol(numenemy, nullptr, 10);
+    // A text that is not a number is asked again; an empty answer is no enemies, which ends
+    // the command as a count out of range does.
+    int typed = 0;
+    if (asknumber("Number of enemies:  ", 5, INT_MIN, INT_MAX, typed) == TypedNumber::kCancelled) return;
     const std::int32_t numthings = s.session.level().counts().numthings;
     if (typed <= 0 || typed > numthings) return;
-    const int nume = static_cast<int>(typed);
+    const int nume = typed;
+    char numenemy[80] = {};
+    std::snprintf(numenemy, sizeof numenemy, "%d", nume);
 
+    float numar = 0;
+    if (!askratio(numar)) return;
     char numammo[80] = {};
-    if (!graphcinline("Amount of ammo per enemy (decimals accepted):  ", numammo, 5)) return;
-    const int numa = ammunitioncount(nume, std::strtof(numammo, nullptr));
+    const int numa = ammunitioncount(nume, numar);
     if (static_cast<long long>(nume) + numa > numthings) {
         writestatus("Ratio exceeds number of items on this level");
         waitforunclick();

@@ -45,7 +45,7 @@ void waitforturn(std::uint64_t& last) {
 }
 
 void showspecial(const Settings& settings, int special) {
-    writestatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
+    showstatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
 }
 
 }  // namespace
@@ -62,7 +62,8 @@ bool changelineattributes(EditorState& s) {
     mhide();
     s.session.beginstep("attributes of line " + std::to_string(number));
     const bool accepted = runsubmode(s, "line attributes", [&](int key) {
-        if (key >= '1' && key <= '8') {
+        // DOOM's nine bits: '9' is the one that always shows the line on the automap.
+        if (key >= '1' && key <= '9') {
             line.clip = static_cast<std::int16_t>(line.clip ^ (1 << (key - '1')));
             s.session.setline(number, line);
         } else if (key == '?') {
@@ -86,30 +87,25 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     const char* label = which == SectorValue::kFloor     ? "Current Floor Altitude:"
                         : which == SectorValue::kCeiling ? "Current Ceiling Altitude:"
                                                          : "Current Brightness:";
-    const char* request = which == SectorValue::kBrightness ? "  Enter new brightness (0-255): "
-                                                            : "  Enter new Altitude (-264 - 264): ";
-    // Three digits of brightness; a height has room for any 16-bit value, as real levels use
-    // more than the range the prompt suggests.
-    const int limit = which == SectorValue::kBrightness ? 4 : 7;
+    // The range shown is the range kept: a height is any 16-bit value, as real levels go far
+    // past a few hundred units.
+    const bool brightness = which == SectorValue::kBrightness;
+    const int lowest = brightness ? 0 : -32768;
+    const int highest = brightness ? 255 : 32767;
+    const std::string request = brightness ? "  Enter new brightness (0-255): "
+                                           : "  Enter new Altitude (" + std::to_string(lowest) + " - " +
+                                                 std::to_string(highest) + "): ";
+    // Three digits of brightness, six characters for -32768.
+    const int limit = brightness ? 4 : 7;
     const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
     ModeInTitle title(s, which == SectorValue::kFloor     ? "floor height"
                          : which == SectorValue::kCeiling ? "ceiling height"
                                                           : "brightness");
-    std::string refused;
     int value = 0;
-    for (;;) {
-        char buffer[80] = {};
-        // Esc, a closed window or an empty line leave the value as it was.
-        if (!graphcinline(refused + label + std::to_string(*field) + request, buffer, limit)) return;
-        if (std::string(buffer).find_first_not_of(' ') == std::string::npos) return;
-        value = textnumber(buffer);
-        const bool brightness = which == SectorValue::kBrightness;
-        const int lowest = brightness ? 0 : -32768;
-        const int highest = brightness ? 255 : 32767;
-        if (value >= lowest && value <= highest) break;
-        // A value out of range is asked again, saying why.
-        refused = std::string(buffer) + " is not " + std::to_string(lowest) + " to " + std::to_string(highest) + ". ";
-    }
+    // Esc, a closed window or an empty line leave the value as it was; anything but a number in
+    // range is asked again.
+    if (asknumber(label + std::to_string(*field) + request, limit, lowest, highest, value) != TypedNumber::kNumber)
+        return;
     *field = static_cast<std::int16_t>(value);
     s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));
     s.session.setsector(number, sector);

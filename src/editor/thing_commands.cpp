@@ -94,7 +94,7 @@ void movething(EditorState& s) {
         t.x = static_cast<std::int16_t>(s.actx);
         t.y = static_cast<std::int16_t>(s.acty);
         s.session.setthing(k, t);
-        writestatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
+        showstatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
     }
     s.session.endstep();
     s.drawflag = 1;

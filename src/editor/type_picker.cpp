@@ -100,9 +100,8 @@ void redrawmap(EditorState& s) {
     drawthings(s.session, s.view, 0);
     drawlines(s.session, s.view, 0);
     setcolor(15);
-    writestatus("Press ? for help");
-    moveto(5, 460);
-    outtext("Press ? for help");
+    showstatus("Press ? for help");
+    drawhelplabel();
     s.drawflag = 0;
 }
 
@@ -133,11 +132,11 @@ void actonkey(EditorState& s, int key, int& type) {
         case kKeyDown: type -= 10; break;
         case 'l': type = s.lastchange; break;
         case 'g': {
-            char jumpnum[80] = {};
-            // Room for four digits: thing types run up to 3006.
-            // Esc or a closed window keep the type shown; an empty line is type 0, from which
-            // the picker goes up to the first known type.
-            if (graphcinline("Jump to thing number: ", jumpnum, 5)) type = std::atoi(jumpnum);
+            // Room for four digits: thing types run up to 3006; a text that is no such number is
+            // asked again. Esc or a closed window keep the type shown; an empty line is type 0,
+            // from which the picker goes up to the first known type.
+            int jump = 0;
+            if (asknumber("Jump to thing number: ", 5, 0, kHighestThingType, jump) != TypedNumber::kCancelled) type = jump;
             break;
         }
         case 'v':

@@ -82,6 +82,71 @@ void wheelzoom(EditorState& s, int clicks) {
     }
 }
 
+namespace {
+
+// The map area fitlevel fills: the screen below the status line's 21 rows, less a margin that
+// keeps the dots and vertex marks at the edges whole.
+constexpr int kFitMargin = 8;
+constexpr int kFitLeft = kFitMargin;
+constexpr int kFitRight = 639 - kFitMargin;
+constexpr int kFitTop = 21 + kFitMargin;
+constexpr int kFitBottom = 479 - kFitMargin;
+
+struct Extent {
+    long lowx = 0, highx = 0, lowy = 0, highy = 0;
+    bool any = false;
+    void add(long x, long y) {
+        if (!any) {
+            lowx = highx = x;
+            lowy = highy = y;
+            any = true;
+            return;
+        }
+        lowx = std::min(lowx, x);
+        highx = std::max(highx, x);
+        lowy = std::min(lowy, y);
+        highy = std::max(highy, y);
+    }
+};
+
+// The divisor at which span map units take at most pixels - 2 pixels: the transform truncates
+// toward zero, so a span across the view's origin can take one pixel more than span / divisor.
+long fitdivisor(long span, int pixels) {
+    const long room = pixels - 2;
+    return std::max(1L, (span + room - 1) / room);
+}
+
+}  // namespace
+
+void fitlevel(EditorState& s) {
+    const Level& level = s.session.level();
+    Extent e;
+    for (const vertexs& v : level.vertexlist) e.add(v.x, v.y);
+    for (const things& t : level.thinglist) e.add(t.x, t.y);
+    if (!e.any) return;
+    long div = std::max(fitdivisor(e.highx - e.lowx, kFitRight - kFitLeft),
+                        fitdivisor(e.highy - e.lowy, kFitBottom - kFitTop));
+    // The middle of the extent goes to the middle of the area: screen x = (x - xmin) / div -
+    // shiftx, and the row is 480 - ((y - ymin) / div - shifty).
+    const long middlex = (e.lowx + e.highx) / 2 - s.view.xmin;
+    const long middley = (e.lowy + e.highy) / 2 - s.view.ymin;
+    long wantedx = 0;
+    long wantedy = 0;
+    // A level far from the view's origin (a blockmap that does not match it) needs a pan past
+    // 16 bits at that zoom: it is then shown smaller, as far out as the pan reaches.
+    for (;; ++div) {
+        wantedx = middlex / div - (kFitLeft + kFitRight) / 2;
+        wantedy = middley / div - (480 - (kFitTop + kFitBottom) / 2);
+        const bool reach = wantedx >= INT16_MIN && wantedx <= INT16_MAX && wantedy >= INT16_MIN && wantedy <= INT16_MAX;
+        if (reach || div >= kMaxDivisor) break;
+    }
+    div = std::min<long>(div, kMaxDivisor);
+    s.view.xdiv = s.view.ydiv = static_cast<std::int16_t>(div);
+    s.view.shiftx = static_cast<std::int16_t>(std::clamp<long>(wantedx, INT16_MIN, INT16_MAX));
+    s.view.shifty = static_cast<std::int16_t>(std::clamp<long>(wantedy, INT16_MIN, INT16_MAX));
+    s.drawflag = 1;
+}
+
 void selectvertex(EditorState& s, int v) {
     int* svertex = s.session.selection.svertex;
     int free = -1;

@@ -15,6 +15,9 @@ void zoomout(EditorState& s);
 // The wheel: each click up is a '+', each click down a '-', and the map point under the pointer
 // (s.mx, s.my as the last poll left them) stays under it.
 void wheelzoom(EditorState& s, int clicks);
+// 'F' and Home: the zoom and pan that show every vertex and thing of the level, as large as the
+// map area below the status line holds them, centred there. A level with neither keeps its view.
+void fitlevel(EditorState& s);
 // A left click on a vertex marks it in a free slot, or unmarks it when it is marked.
 void selectvertex(EditorState& s, int v);
 

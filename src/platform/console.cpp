@@ -226,6 +226,13 @@ void consolewriteline(std::string_view text) {
     consolewrite("\n");
 }
 
+void consolerecord(std::string_view text) {
+    endmirroredline();
+    writeoutput(text);
+    output() << '\n';
+    output().flush();
+}
+
 bool consolereadint(int& value) {
     leaveraw();
     std::istream& in = input();

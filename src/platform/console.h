@@ -15,6 +15,10 @@ namespace torvek {
 // UTF-8 locale the bytes of other letters are kept. The window draws every byte in its cell.
 void consolewrite(std::string_view text);
 void consolewriteline(std::string_view text);
+// Writes text and a line end to the output only, never on the screen: the terminal's record of a
+// message the screen shows its own way (the status line), with the bytes a terminal would act
+// on made safe as above.
+void consolerecord(std::string_view text);
 
 // Reads one line and takes the integer at its start (blanks before it allowed). False when the
 // input has ended or the line does not start with a number in int range; value is then kept.

@@ -19,6 +19,7 @@ const char* const mainhelp[] = {
     "",
     "Map Movements:",
     "+/-: Zoom in and out",
+    "F or Home: Fit the whole level into the view",
     "Right and drag anywhere there is no item: Move map around",
     "Center and drag SLOWLY anywhere on map: Zoom in and out",
     "",
@@ -30,7 +31,7 @@ const char* const mainhelp[] = {
 
 const char* const mainlinehelp[] = {
     "Editing:",
-    "A Change Line attributes (impassable,transparent,etc.)",
+    "A Change Line attributes (impassible,two-sided,etc.)",
     "*C Change Side texture",
     "*T Change Top texture",
     "*B Change Bottom texture",
@@ -133,13 +134,14 @@ const char* const anglehelp[] = {
 
 const char* const lineattributehelp[] = {
     "1 Impassible by player and enemies",
-    "2 ?",
-    "3 Transparent (may shoot through)",
-    "4 ?",
-    "5 ?",
-    "6 ?",
-    "7 ?",
-    "8 May see sky over the top",
+    "2 Blocks monsters",
+    "3 Two-sided (only with a second side)",
+    "4 Upper texture unpegged",
+    "5 Lower texture unpegged",
+    "6 Secret: one-sided on the automap",
+    "7 Blocks sound",
+    "8 Never shown on the automap",
+    "9 Always shown on the automap",
     "",
     "Enter or Q: Accept",
     "Esc or C: Cancel",

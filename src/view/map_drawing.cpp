@@ -8,6 +8,24 @@
 namespace torvek {
 int checkthingexist(const Settings& settings, int type) { return settings.rowof(type); }
 
+void drawhelplabel() {
+    static const char kLabel[] = "Press ? for help";
+    settextstyle(kSmallFont, 0, 5);
+    const int left = 5;
+    const int top = 460;
+    // The small font draws one pixel in from the position, and its glyphs end a pixel short of
+    // the advance and the height.
+    const int right = left + textwidth(kLabel) + 1;
+    const int bottom = top + textheight(kLabel) + 1;
+    const int ground[] = {left - 1, top - 1, right, top - 1, right, bottom, left - 1, bottom};
+    setfillstyle(kSolidFill, 0);
+    setcolor(0);
+    fillpoly(4, ground);
+    setcolor(15);
+    moveto(left, top);
+    outtext(kLabel);
+}
+
 int findcolor(const Settings& settings, int classletter) {
     const configs& config = settings.config;
     int color = 15;

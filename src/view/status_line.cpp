@@ -2,6 +2,9 @@
 #include "view/status_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
@@ -46,19 +49,150 @@ std::string sectortext(const Level& lv, int number, const char* floorlabel) {
 
 }  // namespace
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at the start of text and its length, or a
+// length of 0 when none starts there (a byte of another character set, a broken sequence).
+std::size_t utf8decode(std::string_view text, char32_t& code) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((at(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (at(i) & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past Unicode's end are not well formed.
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+// The plain form of a letter or sign outside ASCII that names and file names carry, or "?".
+std::string asciifallback(char32_t code) {
+    // U+00C0 to U+00FF, the accented letters of Latin-1, in order.
+    static const char* const latin1[64] = {
+        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+        "D", "N", "O", "O", "O", "O", "O", "x", "O", "U", "U", "U", "U", "Y", "Th", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+        "d", "n", "o", "o", "o", "o", "o", "/", "o", "u", "u", "u", "u", "y", "th", "y",
+    };
+    if (code >= 0xC0 && code <= 0xFF) return latin1[code - 0xC0];
+    switch (code) {
+        case 0xA0: return " ";
+        case 0x2018:
+        case 0x2019: return "'";
+        case 0x201C:
+        case 0x201D: return "\"";
+        case 0x2013:
+        case 0x2014: return "-";
+        case 0x2026: return "...";
+        default: return "?";
+    }
+}
+
+// The text as the small font can draw it: one plain form, or one '?', per character, where the
+// font alone would draw a '?' for every byte of it.
+std::string screentext(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            char32_t code = 0;
+            if (const std::size_t length = utf8decode(text.substr(i), code); length > 0) {
+                shown += asciifallback(code);
+                i += length;
+                continue;
+            }
+        }
+        // A byte that starts no character is one '?', as the font would draw it anyway.
+        shown += static_cast<unsigned char>(text[i]) >= 0x80 ? '?' : text[i];
+        ++i;
+    }
+    return shown;
+}
+
+// Where a row of at most columns characters ends in text, preferring a blank in its second half
+// so that no word is cut.
+std::size_t rowend(const std::string& text, std::size_t columns) {
+    if (text.size() <= columns) return text.size();
+    const std::size_t blank = text.rfind(' ', columns);
+    return blank != std::string::npos && blank >= columns / 2 ? blank : columns;
+}
+
+std::string trimfront(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return text;
+}
+
+constexpr int kStatusLeft = 1;
+constexpr int kStatusRight = 638;  // the last pixel inside the border
+constexpr int kRowPitch = 9;
+
+void drawstatus(const std::string& text) {
+    setfillstyle(kSolidFill, 0);
+    setcolor(15);
+    const int box[] = {0, 0, 639, 0, 639, 20, 0, 20};
+    fillpoly(4, box);
+    settextstyle(kSmallFont, 0, 5);
+    setcolor(15);
+    const std::vector<std::string> rows = statusrows(text);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        moveto(kStatusLeft, 1 + kRowPitch * static_cast<int>(i));
+        outtext(rows[i].c_str());
+    }
+}
+
+}  // namespace
+
+int statuscolumns() {
+    settextstyle(kSmallFont, 0, 5);
+    return (kStatusRight - kStatusLeft) / std::max(1, textwidth("M"));
+}
+
+std::vector<std::string> statusrows(const std::string& text) {
+    const std::string shown = screentext(text);
+    const std::size_t columns = static_cast<std::size_t>(statuscolumns());
+    if (shown.size() <= columns) return {shown};
+    const std::size_t first = rowend(shown, columns);
+    std::string rest = trimfront(shown.substr(first));
+    if (rest.size() > columns) {
+        // The ellipsis follows the last whole word that leaves room for it.
+        rest = rest.substr(0, rowend(rest, columns - 3));
+        while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+        rest += "...";
+    }
+    return {shown.substr(0, first), rest};
+}
+
+void showstatus(const std::string& text) {
+    if (getgraphmode() == -1) {
+        consolewrite(text);
+        return;
+    }
+    drawstatus(text);
+}
+
 void writestatus(const std::string& text) {
     if (getgraphmode() == -1) {
         consolewrite(text);
         return;
     }
-    setfillstyle(kSolidFill, 0);
-    setcolor(15);
-    const int box[] = {0, 0, 639, 0, 639, 20, 0, 20};
-    fillpoly(4, box);
-    moveto(1, 1);
-    settextstyle(kSmallFont, 0, 5);
-    setcolor(15);
-    outtext(text.c_str());
+    // An empty text only clears the line; it is no message.
+    if (!text.empty()) consolerecord(text);
+    drawstatus(text);
 }
 
 std::string checkidentify(const Settings& settings, int type) {
@@ -78,9 +212,12 @@ std::string checkskill(int flags) {
 }
 
 std::string checklineatt(int flags) {
-    static const char* const pieces[8] = {"Impassible,", "?,", "Transparent,", "?,", "?,", "?,", "?,", "Sky,"};
+    // Short, so that a line's whole description stays within one row of the status line in all
+    // but the rarest combinations.
+    static const char* const pieces[9] = {"Impassible,", "BlockMon,", "TwoSided,", "UpUnpeg,", "LoUnpeg,",
+                                          "Secret,",     "BlockSnd,", "NoMap,",    "OnMap,"};
     std::string text;
-    for (int bit = 0; bit < 8; ++bit) {
+    for (int bit = 0; bit < 9; ++bit) {
         if (flags & (1 << bit)) text += pieces[bit];
     }
     return text;
@@ -138,7 +275,7 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
     return text;
 }
 
-void writecordthing(const EditSession& s, int x, int y, maxes view) { writestatus(describeposition(s, x, y, view)); }
+void writecordthing(const EditSession& s, int x, int y, maxes view) { showstatus(describeposition(s, x, y, view)); }
 
 namespace {
 
@@ -149,7 +286,7 @@ bool editline(const std::string& prompt, char* text, int max, bool cancellable) 
     int count = static_cast<int>(std::strlen(text));
     int c = 0;
     do {
-        writestatus(prompt + text);
+        showstatus(prompt + text);
         // A window closed while typing ends the input as Enter does, or cancels it.
         bool closed = false;
         while (!closed && !kbhit()) closed = inputstate().closewanted();
@@ -182,5 +319,76 @@ bool editline(const std::string& prompt, char* text, int max, bool cancellable) 
 void graphcin(const std::string& prompt, char* text, int max, int, int) { editline(prompt, text, max, false); }
 
 bool graphcinline(const std::string& prompt, char* text, int max) { return editline(prompt, text, max, true); }
+
+namespace {
+
+// The text between the blanks around it.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool typedempty(std::string_view text) { return trimmed(text).empty(); }
+
+std::optional<int> typedwholenumber(std::string_view text) {
+    const std::string number(trimmed(text));
+    const std::size_t digits = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
+    if (digits == number.size() || !std::all_of(number.begin() + static_cast<long>(digits), number.end(), isdigitchar))
+        return std::nullopt;
+    errno = 0;
+    const long long value = std::strtoll(number.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<double> typeddecimal(std::string_view text) {
+    const std::string number(trimmed(text));
+    const std::size_t start = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
+    int digits = 0;
+    int points = 0;
+    std::size_t i = start;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (isdigitchar(number[i])) {
+            ++digits;
+        } else if (number[i] == '.') {
+            ++points;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    // An exponent: 'e', an optional sign, digits.
+    if (i < number.size()) {
+        ++i;
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        if (i == number.size() || !std::all_of(number.begin() + static_cast<long>(i), number.end(), isdigitchar))
+            return std::nullopt;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+TypedNumber asknumber(const std::string& prompt, int max, int lowest, int highest, int& value) {
+    std::string refused;
+    for (;;) {
+        char buffer[80] = {};
+        if (!graphcinline(refused + prompt, buffer, std::min(max, static_cast<int>(sizeof buffer) - 1)))
+            return TypedNumber::kCancelled;
+        if (typedempty(buffer)) return TypedNumber::kEmpty;
+        const std::string typed(trimmed(buffer));
+        const std::optional<int> number = typedwholenumber(typed);
+        if (number && *number >= lowest && *number <= highest) {
+            value = *number;
+            return TypedNumber::kNumber;
+        }
+        // Asked again, saying why, as nothing may be stored that the user did not type.
+        refused = number ? typed + " is not " + std::to_string(lowest) + " to " + std::to_string(highest) + ". "
+                         : typed + " is not a number. ";
+    }
+}
 
 }  // namespace torvek

@@ -1,15 +1,28 @@
 // The status line across the top 21 rows: messages, the description of the pointer's place, typed input.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "session/edit_session.h"
 
 namespace torvek {
 
-// Shows a message in the status line; before a graphics mode is set, writes it to the console
-// as it is, without a line end.
+// Shows a message in the status line and writes it whole, as one line, to the terminal, where a
+// reason too long for the status line can be read in full; before a graphics mode is set, writes
+// it to the console as it is, without a line end.
 void writestatus(const std::string& text);
+// The same in the status line only: for texts that change at every move or key (the pointer's
+// description, typed input, a value being stepped), which would flood the terminal.
+void showstatus(const std::string& text);
+// The rows the status line shows for text: one, or two when it is longer than a row holds, the
+// second cut at a blank and ended with "..." when the rest does not fit either. Letters outside
+// ASCII are shown by their plain forms (e for \u00e9), any other character as one '?'.
+std::vector<std::string> statusrows(const std::string& text);
+// Characters a status row holds in the small font.
+int statuscolumns();
 
 // Describes what lies at map point (x, y): a thing, else a vertex, else the selected line or
 // sector of the two marks, else the marks themselves; the position always comes first.
@@ -24,7 +37,8 @@ void writecordthing(const EditSession& s, int x, int y, maxes view);
 std::string checkidentify(const Settings& settings, int type);
 // The skill flags as "1,2," "3," "4," "D" "M" pieces for bits 0 to 4.
 std::string checkskill(int flags);
-// The line attributes as "Impassible," "?," "Transparent," ... "Sky," for bits 0 to 7.
+// The line attributes as DOOM defines bits 0 to 8: "Impassible," "BlockMon," "TwoSided,"
+// "UpUnpeg," "LoUnpeg," "Secret," "BlockSnd," "NoMap," "OnMap,".
 std::string checklineatt(int flags);
 
 // Lets the user edit text (a buffer of at least max + 1 characters) in the status line after
@@ -33,5 +47,21 @@ std::string checklineatt(int flags);
 void graphcin(const std::string& prompt, char* text, int max, int x, int y);
 // The same, but Esc or closing the window cancels it: false, with text left empty.
 bool graphcinline(const std::string& prompt, char* text, int max);
+
+// A typed whole number: blanks around it allowed, an optional sign, then only digits. Nothing
+// when the text holds anything else or the number lies outside int.
+std::optional<int> typedwholenumber(std::string_view text);
+// A typed decimal number: the same, with at most one '.' among the digits ("1.5", ".25", "2."),
+// and an exponent after them ("1e30").
+std::optional<double> typeddecimal(std::string_view text);
+// True when the text holds nothing but blanks: an answer that keeps the value.
+bool typedempty(std::string_view text);
+
+enum class TypedNumber { kNumber, kEmpty, kCancelled };
+// Asks prompt in the status line (input of at most max - 1 characters) until the answer is a
+// whole number from lowest to highest, which goes into value; an answer that is not one is
+// named in front of the prompt as it is asked again. An empty answer, or Esc or a closed window,
+// ends the question with value unchanged.
+TypedNumber asknumber(const std::string& prompt, int max, int lowest, int highest, int& value);
 
 }  // namespace torvek

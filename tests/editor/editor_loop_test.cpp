@@ -24,7 +24,7 @@ TEST_F(EditorTest, StartViewDrawsTheLevelTheMarksAndTheHint) {
     settings.config.dotsize = 0;
     backend.run([&] {
         EXPECT_EQ(getpixel(col(200), row(200)), 15);  // the thing, without a colour of its class
-        EXPECT_EQ(getpixel(col(200), row(100)), 15);  // on the line from vertex 0 to 1
+        EXPECT_EQ(getpixel(col(300), row(200)), 15);  // on the line from vertex 1 to 2
         EXPECT_EQ(getpixel(0, 0), 15);                // the status box border
     });
     quit();
@@ -78,7 +78,8 @@ TEST_F(EditorTest, AHeldButtonTogglesAMarkOnlyOnce) {
 TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
     clickat(300, 100);
     backend.idle(2);
-    backend.run([&] { EXPECT_EQ(getpixel(col(300) + 2, row(100)), 14); });
+    // The top of the circle: its lower half lies under the help label's ground.
+    backend.run([&] { EXPECT_EQ(getpixel(col(300), row(100) - 2), 14); });
     quit();
     runeditor();
 }

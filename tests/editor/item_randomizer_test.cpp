@@ -418,11 +418,12 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
         int ammunition;
         const char* shown;
     };
+    // The page shows the count as a number: "010" as 10.
     const Case cases[] = {
         {"10", "1.5", 15, "15"}, {"3", "0.25", 0, "0"}, {"3", "0.34", 1, "1"},
-        {"4", "abc", 0, "0"},    {"4", "", 0, "0"},     {"2", "2.9", 5, "5"},
-        {"3", "-1", 0, "-3"},    {"5", "2x", 10, "10"}, {"010", "1", 10, "10"},
-        {"2", "nan", 0, "0"},
+        {"4", "", 0, "0"},       {"2", "2.9", 5, "5"},  {"3", "-1", 0, "-3"},
+        {"010", "1", 10, "10"},  {" 4 ", " .5 ", 2, "2"}, {"+2", "2.", 4, "4"},
+        {"2", "1e1", 20, "20"},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 40));
@@ -434,7 +435,8 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
         EditorState s = state();
         randomizeitems(s);
         ASSERT_TRUE(backend.scriptdone()) << c.enemies << " x " << c.ratio;
-        EXPECT_EQ(page, pageshowing({"Number of enemies:", c.enemies, "Amount of Ammo:", c.shown,
+        const std::string count = std::to_string(std::atoi(c.enemies));
+        EXPECT_EQ(page, pageshowing({"Number of enemies:", count.c_str(), "Amount of Ammo:", c.shown,
                                      "", "Is this OK?"}))
             << c.enemies << " x " << c.ratio;
         EXPECT_EQ(ofclass('e'), std::atoi(c.enemies)) << c.enemies << " x " << c.ratio;
@@ -445,7 +447,7 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
 
 TEST_F(ItemRandomizerTest, AnEnemyCountOutOfRangeEndsSilently) {
     standardidentities();
-    const char* counts[] = {"0", "-2", "31", "9999", "abc", ""};
+    const char* counts[] = {"0", "-2", "31", "9999", ""};
     for (const char* count : counts) {
         setlevel(manyof(9999, 30));
         const std::vector<Thing> before = snapshot();
@@ -466,6 +468,40 @@ TEST_F(ItemRandomizerTest, AnEnemyCountOutOfRangeEndsSilently) {
     randomizeitems(s);
     EXPECT_TRUE(backend.scriptdone());
     EXPECT_EQ(ofclass('e'), 30);
+}
+
+// An answer that is not a number is asked again, naming it, and nothing is dealt from it.
+TEST_F(ItemRandomizerTest, AnswersThatAreNotNumbersAreAskedAgain) {
+    standardidentities();
+    struct Case {
+        const char* enemies;  // refused, then 4 is typed
+        const char* ratio;    // refused, then 1.5 is typed
+    };
+    const Case cases[] = {
+        {"abc", "abc"}, {"1x", "2x"}, {"- 3", "nan"}, {"--1", "1..2"}, {"4.0", "1e"}, {"+", "."}, {"0x1", "e5"},
+    };
+    for (const Case& c : cases) {
+        setlevel(manyof(9999, 40));
+        std::vector<std::uint8_t> again;
+        std::vector<std::uint8_t> ratioagain;
+        answer(characterkey('y'));
+        typeline(c.enemies);
+        capturestatus(again);
+        typeline("4");
+        typeline(c.ratio);
+        capturestatus(ratioagain);
+        typeline("1.5");
+        confirm(characterkey('y'));
+        EditorState s = state();
+        randomizeitems(s);
+        ASSERT_TRUE(backend.scriptdone()) << c.enemies << " / " << c.ratio;
+        EXPECT_EQ(again, statusshowing(std::string(c.enemies) + " is not a number. Number of enemies:  ")) << c.enemies;
+        EXPECT_EQ(ratioagain,
+                  statusshowing(std::string(c.ratio) + " is not a number. Amount of ammo per enemy (decimals accepted):  "))
+            << c.ratio;
+        EXPECT_EQ(ofclass('e'), 4) << c.enemies;
+        EXPECT_EQ(ofclass('a'), 6) << c.ratio;
+    }
 }
 
 TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) {

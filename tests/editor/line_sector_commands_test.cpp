@@ -3,6 +3,7 @@
 
 #include "editor_fixture.h"
 #include "platform/indexed_screen.h"
+#include "support/status_line_look.h"
 
 namespace torvek {
 namespace {
@@ -68,7 +69,8 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
         {1, 2, 2, 'b', "-300\r", 1, -300, 129, 0},
         {2, 1, 3, 'b', "-300\r", 0, -300, 128, 0},
         {0, 1, 3, 'b', "-300\r", -1, 0, 0, 0},  // one-sided line: no second sector
-        {0, 1, 2, 'B', "12ab\r", 0, 12, 128, 0},
+        {0, 1, 2, 'B', "12ab\r\r", 0, 0, 128, 0},  // not a number: asked again, then kept
+        {0, 1, 2, 'B', "300\r", 0, 300, 128, 0},    // past the range the prompt once showed
         {1, 2, 2, 'b', "\r", 1, 0, 129, 0},
         {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
         {1, 2, 2, 'g', "2559\r", 1, 0, 129, 255},  // three characters survive a limit of four
@@ -106,7 +108,9 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
         {"11", enter, 0},
         {"2", enter, 2},
         {"8", esc, 0},
-        {"9", characterkey('q'), 0},
+        {"9", characterkey('q'), 256},
+        {"99", enter, 0},
+        {"123456789", enter, 511},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -119,15 +123,61 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
         runeditor();
         EXPECT_EQ(line(0)->clip, c.clip);
     }
-    // Bits above the eighth stay as they are.
-    setclip(0, 0x300);
+    // Bits above the ninth stay as they are.
+    setclip(0, 0x600);
     marks(0, 1, 1);
     press(characterkey('a'));
     press(characterkey('1'));
     press(characterkey('q'));
     quit();
     runeditor();
-    EXPECT_EQ(line(0)->clip, 0x301);
+    EXPECT_EQ(line(0)->clip, 0x601);
+}
+
+// Every typed value prompt asks again for a text that is not a whole number, naming it, and
+// shows the range it keeps; an empty answer then leaves the sector as it was.
+TEST_F(LineSectorTest, TypedAnswersThatAreNotNumbersAreAskedAgain) {
+    struct Case {
+        char key;
+        std::string typed;  // refused, then the value of the last column or an empty line
+        std::string prompt;  // the question as it is asked again
+        std::string then;
+        int floor, ceiling, brightness;
+    };
+    const std::string height = "  Enter new Altitude (-32768 - 32767): ";
+    const std::string light = "  Enter new brightness (0-255): ";
+    const Case cases[] = {
+        {'g', "abc", "abc is not a number. Current Brightness:7" + light, "", 3, 129, 7},
+        {'b', "a-9999", "a-9999 is not a number. Current Floor Altitude:3" + height, "", 3, 129, 7},
+        {'b', "12ab", "12ab is not a number. Current Floor Altitude:3" + height, "-12", -12, 129, 7},
+        {'a', "1 2", "1 2 is not a number. Current Ceiling Altitude:129" + height, "+64", 3, 64, 7},
+        {'a', "-", "- is not a number. Current Ceiling Altitude:129" + height, " 8 ", 3, 8, 7},
+        {'g', "0x1", "0x1 is not a number. Current Brightness:7" + light, "16", 3, 129, 16},
+        {'g', "1.5", "1.5 is not a number. Current Brightness:7" + light, "", 3, 129, 7},
+        {'b', "32768", "32768 is not -32768 to 32767. Current Floor Altitude:3" + height, "", 3, 129, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.key) + c.typed);
+        setsectorvalues(1, 3, 129, 7);
+        marks(1, 2, 2);
+        press(characterkey(c.key));
+        bool asked = false;
+        bool askedagain = false;
+        const std::string first = c.key == 'g'   ? "Current Brightness:7" + light
+                                  : c.key == 'b' ? "Current Floor Altitude:3" + height
+                                                 : "Current Ceiling Altitude:129" + height;
+        backend.run([&] { asked = statusshows(first); });
+        type(c.typed + "\r");
+        backend.run([&] { askedagain = statusshows(c.prompt); });
+        type(c.then + "\r");
+        quit();
+        runeditor();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(askedagain);
+        EXPECT_EQ(sector(1)->flooralt, c.floor);
+        EXPECT_EQ(sector(1)->ceilingalt, c.ceiling);
+        EXPECT_EQ(sector(1)->brightness, c.brightness);
+    }
 }
 
 TEST_F(LineSectorTest, WithAThingUnderThePointerAEditsTheAngleAndTheAttributesEndAtOnce) {

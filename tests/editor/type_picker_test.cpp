@@ -271,6 +271,9 @@ TEST_F(TypePickerTest, KeysStepThroughTheKnownTypesAndWrapAtBothEnds) {
         {"'g' keeps four digits at most", {1, 200, 2001}, 1, {letter('g'), typed("20015\r")}, 2001},
         {"'g' without a number: 0, then upward", {1, 15}, 9, {letter('g'), typed("\r")}, 1},
         {"'g' left with Esc keeps the type", {1, 15, 20}, 15, {letter('g'), typed("2\x1b")}, 15},
+        {"'g' asks again for a text that is not a number", {1, 15, 20}, 1, {letter('g'), typed("1a\r20\r")}, 20},
+        {"'g' asks again past the highest type", {1, 15, 20}, 1, {letter('g'), typed("3007\r 15 \r")}, 15},
+        {"'g' asks again below 0", {1, 15, 20}, 15, {letter('g'), typed("-5\r\r")}, 1},
     };
     makewad();  // for the view's palette
     for (const Case& c : cases) {
@@ -716,7 +719,7 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
         EXPECT_EQ(s.viewmode, 0);
         expectscreen(640, 480, 16);
         EXPECT_EQ(getgraphmode(), 2);
-        EXPECT_NE(currentscreen().pixel(40, 460), 0) << "the map is drawn again at once";
+        EXPECT_NE(currentscreen().pixel(60, 440), 0) << "the map is drawn again at once";
         EXPECT_EQ(currentscreen().pixel(20, 458), 0) << "without the vertex marks";
     });
     // A second time the palette is read again, not the buffer converted twice.

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     if (lv.thinglist.size() < 10 || lv.sectorlist.size() < 2) return fail("E1M1 of freedoom1.wad is smaller than expected");
 
     // Inserted: a stimpack and a shotgun on the first player start; moved: the first thing that is not
-    // a player start; deleted: the last thing of the lump; heights: sector 1.
+    // a player start; deleted: the last thing of the lump; heights: sector 1 and the last sector.
     const things* start = nullptr;
     for (const things& t : lv.thinglist) {
         if (t.type == 1) {
@@ -253,6 +253,12 @@ int main(int argc, char** argv) {
     sectors& s = lv.sectorlist[1];
     s.flooralt = static_cast<std::int16_t>(s.flooralt - 8);
     s.ceilingalt = static_cast<std::int16_t>(s.ceilingalt + 16);
+    // The extremes a typed height may now take (the whole 16-bit range), on the last sector, and
+    // the ninth line attribute bit that '9' toggles: both must play.
+    sectors& far = lv.sectorlist.back();
+    far.flooralt = -32768;
+    far.ceilingalt = 32767;
+    lv.linelist.front().clip = static_cast<std::int16_t>(lv.linelist.front().clip | 256);
     const std::int32_t saved = lv.counts().numthings;
 
     if (!savelevelintowad(wad, lv, group, problem)) return fail("saving: " + problem);

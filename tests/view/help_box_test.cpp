@@ -1,5 +1,6 @@
 // The help box: its size from the page, its place, what it shows, what closes it, the exact restore.
 #include <cstring>
+#include <string>
 
 #include "../platform/platform_fixture.h"
 #include "platform/indexed_screen.h"
@@ -25,9 +26,9 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         helpbox box;  // {0} when only the line count is fixed
     };
     const Case cases[] = {
-        {"mainhelp", mainhelp, 21, {79, 130, 560, 349}},
+        {"mainhelp", mainhelp, 22, {79, 125, 560, 354}},
         {"skillhelp", skillhelp, 7, {135, 200, 504, 279}},
-        {"lineattributehelp", lineattributehelp, 11, {179, 180, 460, 299}},
+        {"lineattributehelp", lineattributehelp, 12, {167, 175, 472, 304}},
         {"mainlinehelp", mainlinehelp, 11, {}},
         {"mainsectorhelp", mainsectorhelp, 12, {}},
         {"mainitemhelp", mainitemhelp, 15, {}},
@@ -48,6 +49,17 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
     EXPECT_STREQ(changehelp[6], "\tNote: No help is available in this mode.");
     EXPECT_STREQ(anglehelp[2], "  \\ | /   to change direction to the direction the arrows");
     EXPECT_STREQ(mainhelp[3], "F9 Change between line and sector mode when two vertexs are");
+    // The line attribute page names each of DOOM's nine bits by the digit that toggles it.
+    const char* const bits[] = {"1 Impassible by player and enemies", "2 Blocks monsters",
+                                "3 Two-sided (only with a second side)", "4 Upper texture unpegged",
+                                "5 Lower texture unpegged", "6 Secret: one-sided on the automap",
+                                "7 Blocks sound", "8 Never shown on the automap", "9 Always shown on the automap"};
+    for (int i = 0; i < 9; ++i) EXPECT_STREQ(lineattributehelp[i], bits[i]);
+    // The fit key is on the first page, among the map movements.
+    bool fitkey = false;
+    for (int i = 0; mainhelp[i] != nullptr; ++i)
+        fitkey = fitkey || std::string(mainhelp[i]) == "F or Home: Fit the whole level into the view";
+    EXPECT_TRUE(fitkey);
 }
 
 TEST_F(HelpBoxTest, TheBoxShowsThePageAndTheScreenComesBackExactly) {

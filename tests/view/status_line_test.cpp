@@ -1,5 +1,7 @@
 // The status line: messages, the description of what lies under the pointer, and typed input.
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -44,6 +46,7 @@ TEST_F(StatusLineTest, SkillFlagsGiveTheirPiecesInBitOrder) {
     for (const Case& c : cases) EXPECT_EQ(checkskill(c.flags), c.text) << "flags " << c.flags;
 }
 
+// DOOM's nine bits, each by its own name.
 TEST_F(StatusLineTest, LineAttributesGiveTheirPiecesInBitOrder) {
     struct Case {
         int flags;
@@ -52,16 +55,20 @@ TEST_F(StatusLineTest, LineAttributesGiveTheirPiecesInBitOrder) {
     const Case cases[] = {
         {0, ""},
         {1, "Impassible,"},
-        {2, "?,"},
-        {4, "Transparent,"},
-        {128, "Sky,"},
-        {5, "Impassible,Transparent,"},
-        {129, "Impassible,Sky,"},
-        {0x78, "?,?,?,?,"},
-        {255, "Impassible,?,Transparent,?,?,?,?,Sky,"},
-        {256, ""},
-        {0x7F00 | 132, "Transparent,Sky,"},
-        {-1, "Impassible,?,Transparent,?,?,?,?,Sky,"},  // a line's flags are 16-bit signed
+        {2, "BlockMon,"},
+        {4, "TwoSided,"},
+        {8, "UpUnpeg,"},
+        {16, "LoUnpeg,"},
+        {32, "Secret,"},
+        {64, "BlockSnd,"},
+        {128, "NoMap,"},
+        {256, "OnMap,"},
+        {5, "Impassible,TwoSided,"},
+        {129, "Impassible,NoMap,"},
+        {0x1FF, "Impassible,BlockMon,TwoSided,UpUnpeg,LoUnpeg,Secret,BlockSnd,NoMap,OnMap,"},
+        {512, ""},
+        {0x7E00 | 132, "TwoSided,NoMap,"},
+        {-1, "Impassible,BlockMon,TwoSided,UpUnpeg,LoUnpeg,Secret,BlockSnd,NoMap,OnMap,"},  // 16-bit signed
     };
     for (const Case& c : cases) EXPECT_EQ(checklineatt(c.flags), c.text) << "flags " << c.flags;
 }
@@ -138,15 +145,15 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
         {-500, -500, -1, -1, 0, "Pos X,Y:-500,-500  Item:L-9  Angle:180-W  Skill:"},
         {100, 200, -1, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
         {100, 200, 42, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
-        {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57   Line: 0  Texture 1a:STARTAN3   Att:Impassible,Sky,"},
-        {100, 200, 8, 9, 1, "Pos X,Y:100,200   Vertex: 57   Line: 1  Texture 2a:BROWN1   Att:Impassible,Transparent,"},
+        {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57   Line: 0  Texture 1a:STARTAN3   Att:Impassible,NoMap,"},
+        {100, 200, 8, 9, 1, "Pos X,Y:100,200   Vertex: 57   Line: 1  Texture 2a:BROWN1   Att:Impassible,TwoSided,"},
         {100, 200, 3, 7, 2, "Pos X,Y:100,200   Vertex: 57 Sctr1:" + sector0},
         {100, 200, 3, 7, 3, "Pos X,Y:100,200   Vertex: 57 Sctr2:Not defined"},
         // The marked line, its first or second side.
-        {0, 0, 3, 7, 0, "Pos X,Y:0,0   Line: 0  Texture 1a:STARTAN3   Att:Impassible,Sky,"},
-        {0, 0, 7, 3, 1, "Pos X,Y:0,0   Line: 0  Texture 2a:Not defined   Att:Impassible,Sky,"},
-        {0, 0, 8, 9, 0, "Pos X,Y:0,0   Line: 1  Texture 1a:DOOR3   Att:Impassible,Transparent,"},
-        {0, 0, 8, 9, 1, "Pos X,Y:0,0   Line: 1  Texture 2a:BROWN1   Att:Impassible,Transparent,"},
+        {0, 0, 3, 7, 0, "Pos X,Y:0,0   Line: 0  Texture 1a:STARTAN3   Att:Impassible,NoMap,"},
+        {0, 0, 7, 3, 1, "Pos X,Y:0,0   Line: 0  Texture 2a:Not defined   Att:Impassible,NoMap,"},
+        {0, 0, 8, 9, 0, "Pos X,Y:0,0   Line: 1  Texture 1a:DOOR3   Att:Impassible,TwoSided,"},
+        {0, 0, 8, 9, 1, "Pos X,Y:0,0   Line: 1  Texture 2a:BROWN1   Att:Impassible,TwoSided,"},
         // The sector on either side; the second uses the shorter floor label.
         {0, 0, 3, 7, 2, "Pos X,Y:0,0 Sctr1:" + sector0},
         {0, 0, 9, 8, 2, "Pos X,Y:0,0 Sctr1:; Ceiling Alt:72; Floor Alt:-24; Brghtnss:255; Specl#:9"},
@@ -254,6 +261,95 @@ TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
     EXPECT_EQ(shown, expected);
 }
 
+// A message longer than a row goes on in a second row inside the box, broken at a blank; what
+// the second row cannot hold ends in "...".
+TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
+    startvga();
+    ASSERT_EQ(statuscolumns(), 106);
+    const std::string row(106, 'a');
+    const std::string words = "Could not save E1M1: the write into freedoom1.wad failed: No space left on device; "
+                              "the WAD is as it was, and the edits are kept to save again";
+    struct Case {
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {row, {row}},
+        {row + "b", {row, "b"}},  // no blank: cut where the row ends
+        {words, {"Could not save E1M1: the write into freedoom1.wad failed: No space left on device; the WAD is as it was,",
+                 "and the edits are kept to save again"}},
+        {row + " " + row, {row, row}},
+        {row + " " + row + "c", {row, std::string(103, 'a') + "..."}},
+        {row + " " + std::string(60, 'b') + " " + std::string(60, 'c'), {row, std::string(60, 'b') + "..."}},
+        {std::string(30, 'x') + " " + std::string(100, 'y'), {std::string(30, 'x') + " " + std::string(75, 'y'), std::string(25, 'y')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<std::string> rows = statusrows(c.text);
+        EXPECT_EQ(rows, c.rows);
+        for (const std::string& r : rows) EXPECT_LE(r.size(), 106u);
+    }
+
+    // Both rows lie inside the border: the second below the first, nothing on the border drawn over.
+    writestatus(words);
+    int firstrow = 0, secondrow = 0;
+    for (int x = 1; x < 639; ++x) {
+        for (int y = 1; y <= 9; ++y) firstrow += getpixel(x, y) == 15;
+        for (int y = 10; y <= 19; ++y) secondrow += getpixel(x, y) == 15;
+        EXPECT_EQ(getpixel(x, 20), 15) << x;
+    }
+    EXPECT_GT(firstrow, 0);
+    EXPECT_GT(secondrow, 0);
+    for (int y = 1; y < 20; ++y) EXPECT_EQ(getpixel(638, y), 0) << y;
+}
+
+// The font has ASCII only: a letter of another script is shown by its plain form, anything else
+// as one '?' a character, where each of its bytes once gave one.
+TEST_F(StatusLineTest, CharactersOutsideAsciiShowOnceEachInTheirPlainForm) {
+    startvga();
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9", "Cafe"},
+        {"\xc3\x80\xc3\x86\xc3\x9f\xc3\xbf", "AAEssy"},
+        {"\xe6\x97\xa5\xe6\x9c\xac.wad", "??.wad"},        // two CJK characters
+        {"\xf0\x9f\x98\x80!", "?!"},                       // a four-byte character
+        {"\xe2\x80\x9cquit\xe2\x80\x9d \xe2\x80\x93 ok\xe2\x80\xa6", "\"quit\" - ok..."},
+        {"\xff\xfe", "??"},                                  // no UTF-8: one '?' a byte, as the font draws them
+        {"\xc3", "?"},                                        // a sequence cut short
+        {"\xc0\xaf", "??"},                                  // an overlong form
+        {"\xed\xa0\x80", "???"},                            // a surrogate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(statusrows(c.text), std::vector<std::string>{c.shown}) << c.text;
+    }
+    // A name of 100 letters, each two bytes, still fits one row.
+    std::string name;
+    for (int i = 0; i < 100; ++i) name += "\xc3\xa9";
+    EXPECT_EQ(statusrows(name), std::vector<std::string>{std::string(100, 'e')});
+}
+
+// Messages go to the terminal too, whole and one a line, so that a reason cut in the status line
+// can be read there; texts that change at every move or key do not.
+TEST_F(StatusLineDescribeTest, MessagesAreRecordedOnTheTerminalButDescriptionsAndEchoesAreNot) {
+    startvga();
+    redirectconsole(nullptr, &out);
+    const std::string reason(150, 'r');
+    writestatus("Saving E1M1");
+    writestatus("");  // only clears the line
+    writestatus(reason);
+    writecordthing(session, 0, 0, view);
+    showstatus("Press ? for help");
+    backend.type("12\r");
+    char typed[8] = {};
+    graphcin("Name:", typed, 5, 1, 1);
+    writestatus("Caf\xc3\xa9 done");
+    EXPECT_EQ(out.str(), "Saving E1M1\n" + reason + "\nCaf\xc3\xa9 done\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Typed input
 
@@ -334,6 +430,46 @@ TEST_F(StatusLineGraphcinTest, StatusLineShowsThePromptAndTheTextAsItGrows) {
     EXPECT_EQ(afterfive, full);
     EXPECT_EQ(aftersix, full);
     EXPECT_NE(full, statusof("Name:1234"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed numbers
+
+TEST(TypedNumberTest, WholeNumbersAreDigitsWithASignAndBlanksAround) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},           {"255", 255},       {"-300", -300},     {"+12", 12},
+        {"  7  ", 7},       {"007", 7},         {"-0", 0},          {"2147483647", 2147483647},
+        {"-2147483648", INT_MIN},
+        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"12ab", std::nullopt},
+        {"a-99999", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"1 2", std::nullopt},
+        {"- 3", std::nullopt}, {"--1", std::nullopt}, {"1.5", std::nullopt}, {"0x10", std::nullopt},
+        {"1e3", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"\t5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typedwholenumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(TypedNumberTest, DecimalsTakeOnePointAndAnExponent) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},        {".25", 0.25},       {"2.", 2.0},         {"-1", -1.0},
+        {" +0.5 ", 0.5},     {"1e30", 1e30},      {"2.5E-1", 0.25},    {"3e+2", 300.0},
+        {"", std::nullopt},  {".", std::nullopt}, {"1..2", std::nullopt}, {"1.2.3", std::nullopt},
+        {"abc", std::nullopt}, {"2x", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+        {"1e", std::nullopt}, {"e5", std::nullopt}, {"1e+", std::nullopt}, {"1e2.5", std::nullopt},
+        {"0x1p3", std::nullopt}, {"1,5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typeddecimal(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(typedempty(""));
+    EXPECT_TRUE(typedempty("    "));
+    EXPECT_FALSE(typedempty(" 0 "));
 }
 
 }  // namespace
