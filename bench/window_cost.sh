@@ -10,7 +10,7 @@
 # Goals: sweep at most 0.3 of Eureka's, idle at most 0.2 % with at most 5 wake-ups a second,
 # peak memory under 40 MB, start under 100 ms.
 # Needs Xvfb, xdotool, a C compiler and the X damage and fixes headers (libxdamage-dev,
-# libxfixes-dev).
+# libxfixes-dev), and Eureka for the comparison: the Debian packages missing are installed first.
 # Usage: bench/window_cost.sh [rounds (3)] [torvek program (build/src/torvek)]
 # WINDOW_COST_DISPLAYS="FIRST LAST" sets the X display numbers it may take (160 169).
 set -euo pipefail
@@ -18,6 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
 torvek=${2:-$root/build/src/torvek}
 wad=/usr/share/games/doom/freedoom1.wad
+"$root/scripts/install-packages.sh" xvfb xdotool gcc libx11-dev libxdamage-dev libxfixes-dev freedoom eureka
 [ -x "$torvek" ] || { echo "no $torvek: build first"; exit 1; }
 [ -f "$wad" ] || { echo "freedoom1.wad is not installed (Debian package freedoom)"; exit 1; }
 for tool in Xvfb xdotool cc; do
@@ -61,6 +62,8 @@ runone() {
     if [ "$who" = torvek ]; then
         (cd "$dir" && exec "$torvek" freedoom1.wad < <(printf '1\n1\n') >console.log 2>&1) &
         pid=$!
+        # The title goes on with the level's name, a mark while it is modified and the mode
+        # running; the probe looks for a title that contains this.
         name="TORVEK - freedoom1.wad"
     else
         HOME=$dir/home "$eureka" -iwad "$dir/freedoom1.wad" -warp E1M1 >"$dir/console.log" 2>&1 &
@@ -120,7 +123,9 @@ cursorcheck() {
     (cd "$dir" && exec "$torvek" freedoom1.wad < <(printf '1\n1\n') >console.log 2>&1) &
     pid=$!
     pids+=("$pid")
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad$' | head -n 1)
+    # By the process, not the title: the title names the level and the mode, and changes.
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+    [ -n "$wid" ] || { echo "the editor's window did not appear: $(tail -n 3 "$dir/console.log")"; exit 1; }
     sleep 1
     local scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
     local place

@@ -1,8 +1,10 @@
 // Writes the fuzz targets' starting inputs from an installed IWAD and the shipped data files,
 // so that no large binary has to live in the repository:
-//   fuzz_seed_maker IWAD DATA_FOLDER OUT_FOLDER
-// makes OUT_FOLDER/<target>/ for the WAD, picture, configuration and start-up targets.
+//   fuzz_seed_maker IWAD DATA_FOLDER OUT_FOLDER [WAD...]
+// makes OUT_FOLDER/<target>/ for every target. Each further WAD (freedoom2.wad) adds the change
+// files, DEU files and pictures of its first level and directory.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "file_seeds.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
@@ -69,11 +72,7 @@ Bytes wadbytes(const std::string& iden, const std::vector<Entry>& entries) {
     return out;
 }
 
-void writeseed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
-    fs::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
-}
+using seeds::writeseed;
 
 template <class T>
 Bytes encodeall(const std::vector<T>& list) {
@@ -147,6 +146,29 @@ std::string textof(const fs::path& path) {
     return text.str();
 }
 
+// Pictures of a directory range (S_START to S_END, P_START to P_END), spread over their sizes
+// from the smallest to the largest that fits in limit bytes: count of them at most.
+std::vector<Entry> picturesof(const std::string& path, const Wad& wad, const char* first, const char* last,
+                              std::size_t count, std::size_t limit) {
+    std::vector<Entry> all;
+    bool inside = false;
+    for (const object& o : wad.objects) {
+        const std::string name = entryname(o.nameobject);
+        if (name == first) inside = true;
+        else if (name == last) inside = false;
+        else if (inside && o.objectlength > 0 && static_cast<std::size_t>(o.objectlength) <= limit) {
+            all.push_back({name, readbytes(path, o.pointstart, o.objectlength)});
+        }
+    }
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
+    std::vector<Entry> chosen;
+    for (std::size_t k = 0; k < count && !all.empty(); ++k) {
+        const std::size_t i = count == 1 ? 0 : k * (all.size() - 1) / (count - 1);
+        if (chosen.empty() || chosen.back().name != all[i].name) chosen.push_back(all[i]);
+    }
+    return chosen;
+}
+
 Bytes joined(const std::vector<std::string>& parts) {
     Bytes out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -159,8 +181,8 @@ Bytes joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s IWAD DATA_FOLDER OUT_FOLDER\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s IWAD DATA_FOLDER OUT_FOLDER [WAD...]\n", argv[0]);
         return 2;
     }
     const std::string iwad = argv[1];
@@ -260,6 +282,56 @@ int main(int argc, char** argv) {
         seed.insert(seed.end(), w.begin(), w.end());
         writeseed(out / "startup_fuzzer", std::string(acting ? "acting-" : "") + name, seed);
     }
+
+    // The readers of the editor's own files: real levels, the whole E1M1, the level of fewest
+    // lines, and the first level of each further WAD.
+    std::vector<seeds::SeedLevel> levels{{"e1m1", whole, 1, 1}};
+    const LevelSlot* fewest = first;
+    for (const LevelSlot& slot : wad.levels) {
+        if (slot.group.levobjects[kLumpLinedefs].objectlength < fewest->group.levobjects[kLumpLinedefs].objectlength) fewest = &slot;
+    }
+    if (fewest != first) {
+        levels.push_back({"fewest-lines", readleveldata(iwad.c_str(), fewest->group, 0, 0),
+                          static_cast<std::int16_t>(fewest->episode), static_cast<std::int16_t>(fewest->map)});
+    }
+    // Sprites and wall patches of every size the picture target takes (its -max_len in
+    // scripts/fuzz.sh is this).
+    constexpr std::size_t kLargestPicture = 40000;
+    auto picturesfrom = [&](const std::string& path, const Wad& w, const std::string& prefix) {
+        for (const auto& [from, to, count] : {std::tuple{"S_START", "S_END", 40}, std::tuple{"P_START", "P_END", 24}}) {
+            for (const Entry& e : picturesof(path, w, from, to, static_cast<std::size_t>(count), kLargestPicture)) {
+                writeseed(out / "picture_fuzzer", prefix + e.name, e.data);
+            }
+        }
+    };
+    picturesfrom(iwad, wad, "");
+    for (int a = 4; a < argc; ++a) {
+        const std::string path = argv[a];
+        Wad more;
+        std::ifstream in2(path, std::ios::binary);
+        if (!readdirectory(in2, path, more, problem) || more.levels.empty()) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.empty() ? "no levels" : problem.c_str());
+            return 1;
+        }
+        const LevelSlot& slot = more.levels.front();
+        std::string name = fs::path(path).stem().string() + "-" + slot.name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        levels.push_back({name, readleveldata(path.c_str(), slot.group, 0, 0), static_cast<std::int16_t>(slot.episode),
+                          static_cast<std::int16_t>(slot.map)});
+        picturesfrom(path, more, fs::path(path).stem().string() + "-");
+    }
+    bool sound = seeds::changefileseeds(levels, out / "change_file_fuzzer");
+    sound = seeds::deuseeds(levels, out / "deu_import_fuzzer") && sound;
+
+    // The block coder: pieces of the level's lumps, the palette, pictures and a text file.
+    std::vector<std::pair<std::string, Bytes>> lumps;
+    for (int k : {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors, kLumpBlockmap}) {
+        lumps.emplace_back(kLumpNames[k], e1m1[static_cast<std::size_t>(k)]);
+    }
+    lumps.emplace_back("PLAYPAL", palette);
+    if (!sprites.empty()) lumps.emplace_back(sprites.back().name, sprites.back().data);
+    lumps.emplace_back("torvek.cfg", Bytes(shipped[0].begin(), shipped[0].end()));
+    sound = seeds::blockseeds(lumps, out / "block_coder_fuzzer") && sound;
     redirectconsole(nullptr, nullptr);
-    return 0;
+    return sound ? 0 : 1;
 }

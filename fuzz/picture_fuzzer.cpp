@@ -14,11 +14,20 @@ using torvek::fuzz::require;
 
 namespace {
 
+void name(object& entry, const char* text) {
+    for (std::size_t i = 0; i < sizeof entry.nameobject && text[i] != 0; ++i) entry.nameobject[i] = text[i];
+}
+
 // A directory of S_START, the picture and S_END, the picture's lump at the start of the file.
+// The markers must carry their names: a sprite range is only known by its S_START, and without
+// it every input was refused before a byte of it was read.
 Wad picturewad(const std::string& path, std::int32_t length) {
     Wad wad;
     wad.fname = path;
     wad.objects.resize(4);
+    name(wad.objects[1], "S_START");
+    name(wad.objects[2], "POSSA1");
+    name(wad.objects[3], "S_END");
     wad.objects[2].objectlength = length;
     wad.items.start = 1;
     wad.items.end = 3;
@@ -39,6 +48,7 @@ void draw(const Wad& wad, bool whole) {
     clearviewport();
     const std::string problem = showpicture(1, wad);
     require(problem.find('\n') == std::string::npos, "a picture's problem is more than one line");
+    require(problem.find("no item pictures") == std::string::npos, "the picture was never looked at");
     require(firstcolumnclear(), "a picture was drawn left of its first column");
     if (whole) {
         require(problem.find("-byte file") == std::string::npos, "a lump the file holds whole is said to run past the file");

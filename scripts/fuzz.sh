@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer
 # on) and runs every target for a while (seconds, default 120), several at once. Each target's
-# corpus grows in build-fuzz/corpus/TARGET, from seeds made afresh out of freedoom1.wad and
-# data/. A finding fails the run: the input that caused it is kept in
+# corpus grows in build-fuzz/corpus/TARGET, from seeds made afresh out of freedoom1.wad,
+# freedoom2.wad and data/, with the dictionary fuzz/TARGET.dict where there is one. A finding fails the run: the input that caused it is kept in
 # build-fuzz/findings/TARGET/ and its path printed; replay it with build-fuzz/fuzz/TARGET FILE.
 # TORVEK_FUZZ_JOBS sets how many targets run at once (default 8), TORVEK_FUZZ_BUILD_DIR the
 # build folder, TORVEK_FUZZ_BUILD_JOBS the compiler's parallel jobs (default: one per core).
@@ -12,9 +12,10 @@ seconds=${1:-120}
 jobs=${TORVEK_FUZZ_JOBS:-8}
 "$root/scripts/install-packages.sh" clang libclang-rt-14-dev cmake pkg-config libsdl2-dev freedoom
 build=${TORVEK_FUZZ_BUILD_DIR:-$root/build-fuzz}
-# The longest input each target is given: a few times its largest seed.
+# The longest input each target is given: a few times its largest seed (pictures: the largest
+# picture the seed maker takes, 40000 bytes).
 declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_import_fuzzer]=70000
-                   [wad_level_fuzzer]=20000 [picture_fuzzer]=8192 [config_files_fuzzer]=16384
+                   [wad_level_fuzzer]=20000 [picture_fuzzer]=40000 [config_files_fuzzer]=16384
                    [startup_fuzzer]=20000)
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
          config_files_fuzzer startup_fuzzer)
@@ -36,8 +37,10 @@ probe ub "signed integer overflow"
 seeds="$build/seeds"
 rm -rf "$seeds"
 iwad=/usr/share/games/doom/freedoom1.wad
+doom2=/usr/share/games/doom/freedoom2.wad
 if [ -f "$iwad" ]; then
-    "$build/fuzz/fuzz_seed_maker" "$iwad" "$root/data" "$seeds"
+    # It fails when a reader refuses one of the real files it made: those seeds would teach nothing.
+    "$build/fuzz/fuzz_seed_maker" "$iwad" "$root/data" "$seeds" $( [ -f "$doom2" ] && echo "$doom2" )
 else
     echo "warning: $iwad is missing; the targets start without its seeds"
 fi
@@ -50,12 +53,13 @@ mkdir -p "$logs"
 
 run() {
     local target=$1
-    local corpus="$build/corpus/$target" findings="$build/findings/$target"
+    local corpus="$build/corpus/$target" findings="$build/findings/$target" dict=()
+    [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
     mkdir -p "$corpus" "$findings" "$seeds/$target" "$scratch/$target"
     # Some targets write their files into the current folder: each runs in a folder of its own.
     cd "$scratch/$target"
     TORVEK_FUZZ_SCRATCH="$scratch" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 \
-        -rss_limit_mb=3072 -max_len="${maxlen[$target]}" -print_final_stats=1 \
+        -rss_limit_mb=3072 -max_len="${maxlen[$target]}" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$logs/$target.log" 2>&1
 }
 
@@ -86,8 +90,10 @@ for target in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    # Coverage at the end, as libFuzzer counts it: edges (cov) and features (ft).
+    cov=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/cov \1, ft \2/p')
     if [ "${status[$target]}" -eq 0 ]; then
-        printf '%-22s ok     %8s runs in %3s s, %6s inputs/s\n' "$target" "${runs:-?}" "${took:-?}" "${rate:-?}"
+        printf '%-22s ok     %8s runs in %3s s, %6s inputs/s, %s\n' "$target" "${runs:-?}" "${took:-?}" "${rate:-?}" "${cov:-cov ?}"
     else
         failed=1
         printf '%-22s FAILED (status %s)\n' "$target" "${status[$target]}"

@@ -128,9 +128,7 @@ runtests() {  # $1: log file
     local status=0
     ctest --test-dir "$build" -j "$jobs" "${exclude[@]}" >"$1" 2>&1 || status=$?
     if [ "$status" != 0 ] && ! grep -q '^The following tests FAILED:' "$1"; then return 2; fi
-    # A value-parameterised test's name ends in "  # GetParam() = ...", which says nothing here.
-    sed -n '/^The following tests FAILED:/,$p' "$1" | sed -nE 's/^[[:space:]]+[0-9]+ - (.+) \([^()]*\)$/\1/p' |
-        sed -E 's/[[:space:]]+# GetParam\(\) = .*$//'
+    sed -n '/^The following tests FAILED:/,$p' "$1" | sed -nE 's/^[[:space:]]+[0-9]+ - (.+) \([^()]*\)$/\1/p'
 }
 
 echo "Scratch copy: $tree ($( [ "$keep" = 1 ] && echo kept || echo removed at the end))"

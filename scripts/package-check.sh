@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder, installs it on this machine with apt-get,
-# runs the installed `torvek --help` and a backup run of a copy of freedoom1.wad in an empty
-# folder, then removes the package and whatever its installation brought in, so the machine's
+# runs the installed `torvek --help`, `man torvek` and a backup run of a copy of freedoom1.wad in
+# an empty folder, then removes the package and whatever its installation brought in, so the machine's
 # packages are as they were. Needs root (or sudo) and a machine without a torvek package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ wad=/usr/share/games/doom/freedoom1.wad
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-"$root/scripts/install-packages.sh" xvfb freedoom
+"$root/scripts/install-packages.sh" xvfb freedoom man-db
 "$root/scripts/build.sh"
 if dpkg-query -W -f='${Status}' torvek 2>/dev/null | grep -q "ok installed"; then
     echo "FAIL: a torvek package is installed already; this check would replace and remove it"
@@ -60,6 +60,17 @@ for file in /usr/share/torvek/torvek.cfg /usr/share/torvek/items.lst /usr/share/
     dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not in the package"
 done
 
+# The manual page as `man torvek` finds and shows it, its footer naming the installed version.
+# dpkg leaves out manual pages on systems set to (path-exclude in /etc/dpkg/dpkg.cfg.d).
+[ -f /usr/share/man/man6/torvek.6.gz ] ||
+    fail "the package's manual page was not installed: $(grep -rh 'path-exclude.*man' /etc/dpkg/dpkg.cfg.d 2>/dev/null | head -n 1)"
+version=$(torvek --version)
+[ "$(man -w torvek 2>&1)" = /usr/share/man/man6/torvek.6.gz ] || fail "man -w torvek: $(man -w torvek 2>&1)"
+page=$(MANWIDTH=80 man torvek 2>&1) || fail "man torvek: $page"
+footer=$(grep -v '^[[:space:]]*$' <<<"$page" | tail -n 1)
+grep -qF "$version" <<<"$footer" && ! grep -q '@' <<<"$footer" ||
+    fail "the manual page's footer is not of '$version': $footer"
+
 mkdir "$out/run"
 cd "$out/run"
 torvek --help >help.txt 2>&1 || fail "torvek --help exited with $?"
@@ -78,4 +89,4 @@ for episode in 1 2 3 4; do
         [ -s "E${episode}M${level}.tvk" ] || { ls; fail "the backup run wrote no E${episode}M${level}.tvk"; }
     done
 done
-echo "package: $(basename "$deb") ($depends) installed, ran --help and the backup run of freedoom1.wad, removed"
+echo "package: $(basename "$deb") ($depends) installed, ran --help, man torvek and the backup run of freedoom1.wad, removed"

@@ -36,6 +36,22 @@ for word in /v /b /s /t --help --version DOOMWADDIR DOOMWADPATH TORVEK_ENGINE to
     grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention $word"
 done
 
+# The page as man shows it: its footer names this version, never a placeholder the build left.
+command -v man >/dev/null || fail "man is not installed (Debian package man-db)"
+page="$usr/share/man/man6/torvek.6.gz"
+shown=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l cannot show the installed page: $shown"
+footer=$(grep -v '^[[:space:]]*$' <<<"$shown" | tail -n 1)
+grep -qF "$version" <<<"$footer" || fail "the page's footer does not name '$version': $footer"
+! grep -q '@' <<<"$footer" || fail "the page's footer holds a placeholder: $footer"
+# `man torvek` finds it by name: through MANPATH, and with the installed bin folder on PATH as man
+# finds the pages of any prefix (`cmake --install build --prefix ~/.local` with ~/.local/bin on PATH).
+found=$(MANPATH="$usr/share/man" man -w torvek 2>&1) || fail "man -w torvek finds nothing in $usr/share/man: $found"
+[ "$found" = "$page" ] || fail "man -w torvek finds '$found', not the installed $page"
+found=$(env -u MANPATH PATH="$usr/bin:$PATH" man -w torvek 2>&1) || fail "with $usr/bin on PATH man finds no torvek: $found"
+[ "$found" = "$page" ] || fail "with $usr/bin on PATH man finds '$found', not $page"
+MANWIDTH=80 MANPATH="$usr/share/man" man 6 torvek 2>/dev/null | grep -q 'interactive level editor for DOOM' ||
+    fail "man 6 torvek does not show the page"
+
 desktop=$usr/share/applications/torvek.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not start a terminal"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "level/iwad_search.h"
@@ -55,6 +56,8 @@ struct FolderCase {
     std::optional<std::string> doomwaddir;
     std::vector<std::string> folders;  // before the two system folders
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class IwadFoldersTest : public ::testing::TestWithParam<FolderCase> {};
 
@@ -86,6 +89,8 @@ struct SearchCase {
     bool doom2;
     std::string found;  // folder/name, empty for none
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class IwadSearchTest : public ::testing::TestWithParam<SearchCase> {
 protected:
@@ -254,6 +259,8 @@ struct MissingCase {
     bool borrowspictures;
     const char* report;  // before " from the IWAD"; empty when nothing is borrowed
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class BorrowWhatIsMissingTest : public BorrowPicturesTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -356,6 +363,8 @@ struct DamageCase {
     std::function<void(std::vector<std::uint8_t>&)> bytes;  // after building
     std::string reason;  // the whole reason, or the part of it that does not depend on sizes
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedIwadTest : public BorrowPicturesTest, public ::testing::WithParamInterface<DamageCase> {
 protected:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct Case {
     int levels;  // levels the WAD holds
     bool nodes;
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
 std::string copied(const std::string& from, const std::string& folder) {
     if (from.empty()) return {};

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ struct Scenario {
     const char* label;
     Edit edit;
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
 
 class SaveJournalBase : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +211,8 @@ struct SoundCase {
     const char* name;
     std::vector<Column> columns;
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureDrawingTest : public PictureViewerTest, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -251,6 +254,8 @@ struct DamageCase {
     const char* keyword;
     int picture = 1;
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureDamageTest : public PictureViewerTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -520,6 +525,8 @@ struct ShowCase {
     Before before;
     bool byclick;  // else a key ends the view
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureInitShowTest : public PictureViewerTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -631,6 +638,8 @@ struct BrowseCase {
     std::vector<BiosKey> keys;
     int shown;
 };
+// The case's name, not its bytes, wherever GoogleTest prints the parameter.
+void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureBrowseKeysTest : public PictureBrowserTest, public ::testing::WithParamInterface<BrowseCase> {};
 
