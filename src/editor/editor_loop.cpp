@@ -5,6 +5,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
+#include "editor/recovery_file.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
@@ -107,6 +108,11 @@ void editthings(EditSession& session) {
             mpos(s.mpressed, s.oldmx, s.oldmy);
         }
     }
+    // A recovery file of an earlier run is named at once: its edits are in no other file.
+    if (const std::string& notice = recoverystartnotice(); !notice.empty()) {
+        s.message = notice;
+        mpos(s.mpressed, s.oldmx, s.oldmy);
+    }
     startbackup(s);
     while (!s.quit) {
         showtitle(s);
@@ -119,6 +125,7 @@ void editthings(EditSession& session) {
         }
         mousestep(s);
         refresh(s);
+        recoverytick(s.ch == 13 && s.mpressed == 0 && !inputstate().keywaiting());
     }
     quitbackup(s);
 }
