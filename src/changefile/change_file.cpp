@@ -1,8 +1,13 @@
 // Change files (.tvk): writing a level's snapshot, and reading one back whole and checked.
 #include "changefile/change_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -10,6 +15,7 @@
 
 #include "changefile/compressed_stream.h"
 #include "level/byte_codec.h"
+#include "platform/fault_points.h"
 
 namespace torvek {
 namespace {
@@ -102,8 +108,76 @@ bool within(T value, std::size_t count) {
 
 std::string changefilebase(const std::string& fname) { return uppercase(fname); }
 
+namespace {
+
+// The fault seam's answer for an operation, as errno; 0 lets it go on.
+bool faulted(const char* operation) {
+    if (const int err = faultat(operation); err != 0) {
+        errno = err;
+        return true;
+    }
+    return false;
+}
+
+std::string notwritten(const std::string& name, int err) {
+    return "Not written: " + name + ": " + std::strerror(err);
+}
+
+// A name no file can be made under at all (a folder that is not there, a name too long) is the
+// bad file name it always was; every other failure names the file and the system's reason.
+std::string cannotcreate(const std::string& name, int err) {
+    if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == EISDIR || err == EINVAL) {
+        return "Bad File Name..";
+    }
+    return notwritten(name, err);
+}
+
+// The folder's entry of a renamed file is only lasting once the folder is on the disk too; a
+// system that cannot sync a folder still has the file, so this is done as well as it can be.
+void syncfolder(const std::string& name) {
+    const std::string::size_type slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes the whole change file into temp; empty when it is there and on the disk.
+std::string writewhole(const Level& lv, const saveinformation& header, const std::string& temp,
+                       const std::string& name) {
+    cpofstream out(temp.c_str());
+    if (!out.is_open()) return notwritten(name, errno != 0 ? errno : EIO);
+    out << magic;
+    // Zeros, so the same level always gives the same file.
+    const char filler[4] = {0, 0, 0, 0};
+    out.write(filler, sizeof filler);
+    std::uint8_t bytes[headersize + countssize];
+    ByteWriter writer(bytes);
+    saveinformation h = header;
+    numbers counts = lv.counts();
+    fields(writer, h);
+    fields(writer, counts);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
+    const bool written = writerecords(out, lv.thinglist) && writerecords(out, lv.linelist) &&
+                         writerecords(out, lv.sectorlist) && writerecords(out, lv.sidelist);
+    // The last block and the end marker go out here.
+    out.close();
+    if (!written || out.fail() || out.error() != 0) return notwritten(name, out.error() != 0 ? out.error() : EIO);
+    // Only what is on the disk may replace the old file: a power cut after the rename must not
+    // leave a name whose blocks were never written.
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return notwritten(name, errno);
+    const bool synced = !faulted("flush") && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    return synced ? std::string() : notwritten(name, err);
+}
+
+}  // namespace
+
 ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
-                                const std::string& descrip) {
+                                const std::string& descrip, const BeforeReplace& beforereplace) {
     if (std::string problem = oversizedkind(lv); !problem.empty()) return {std::move(problem)};
     saveinformation header = info;
     if (!descrip.empty()) {
@@ -112,28 +186,25 @@ ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, co
     }
     const std::string name = changefilebase(fname) + ".tvk";
 
-    // The stream writes over an old file without cutting it; cut it first, so a save that fails
-    // part way leaves no old end marker behind that could make the file look complete.
-    { std::ofstream cut(name, std::ios::binary | std::ios::trunc); }
-
-    cpofstream out(name.c_str());
-    out << magic;
-    // Zeros, so the same level always gives the same file.
-    const char filler[4] = {0, 0, 0, 0};
-    out.write(filler, sizeof filler);
-    std::uint8_t bytes[headersize + countssize];
-    ByteWriter writer(bytes);
-    numbers counts = lv.counts();
-    fields(writer, header);
-    fields(writer, counts);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
-
-    const bool written = writerecords(out, lv.thinglist) && writerecords(out, lv.linelist) &&
-                         writerecords(out, lv.sectorlist) && writerecords(out, lv.sidelist);
-    // The last block and the end marker go out here; a failure now still leaves a cut file.
-    out.close();
-    if (written && !out.fail()) return {};
-    return {"Bad File Name.."};
+    // The file is written whole beside its name and only then renamed over it: whatever stops
+    // the save (a kill, a full disk, a failed write), the old file of that name stays as it was.
+    const std::string temp = name + ".new";
+    const int fd = faulted("create") ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return {cannotcreate(name, errno)};
+    // The new file keeps the old one's permissions.
+    if (struct stat old{}; ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    ::close(fd);
+    std::string problem = writewhole(lv, header, temp, name);
+    if (problem.empty() && beforereplace) problem = beforereplace();
+    if (problem.empty() && (faulted("rename") || std::rename(temp.c_str(), name.c_str()) != 0)) {
+        problem = notwritten(name, errno);
+    }
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        return {std::move(problem)};
+    }
+    syncfolder(name);
+    return {};
 }
 
 ChangeFile readlevelthingst(const std::string& fname) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,23 @@ struct ChangeFileSave {
     explicit operator bool() const { return problem.empty(); }
 };
 
+// Runs after the new file is written whole and before it is renamed over the old one; its
+// result is empty to go on, or the problem that stops the save (the new file is then removed).
+using BeforeReplace = std::function<std::string()>;
+
 // Writes the change file of lv under changefilebase(fname) + ".tvk": the header info (with its
 // description replaced by descrip when that is not empty), the level's counts, then its things,
 // lines, sectors and sides.
-// A level with more than 32,767 records of a kind could never be loaded back: it is refused
-// before any file is opened, so an old file of that name stays as it was, and problem names the
-// kind and its count ("Not written: the level has 40000 things, more than a change file can hold
-// (32767)"). A file that could not be written completely gives "Bad File Name.."; it is left
-// without its end marker, so it never loads as a change file.
+// The file is written beside its name (the name plus ".new"), flushed to the disk and renamed
+// over the old one, so an old file of that name stays whole until the new one is complete,
+// whatever stops the save. A level with more than 32,767 records of a kind could never be
+// loaded back: it is refused before any file is opened ("Not written: the level has 40000
+// things, more than a change file can hold (32767)"). A name under which no file can be made
+// (a missing folder) gives "Bad File Name.."; any other failure names the file and the
+// system's reason ("Not written: QUIT.tvk: No space left on device"). The fault seam is passed
+// as "create", "write", "flush" and "rename".
 ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
-                                const std::string& descrip);
+                                const std::string& descrip, const BeforeReplace& beforereplace = {});
 
 // A change file read and checked whole, before anything of the level is touched.
 struct ChangeFile {

@@ -1,9 +1,11 @@
 // File streams that compress what is written to change files and expand it again when read.
 #include "changefile/compressed_stream.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "level/byte_codec.h"
+#include "platform/fault_points.h"
 
 namespace torvek {
 
@@ -30,6 +32,7 @@ void cpofstream::openfile(const char* name) {
 }
 
 void cpofstream::init() {
+    error_ = 0;
     inbuf = std::make_unique<std::uint8_t[]>(CBUF_SIZE);
     outbuf = std::make_unique<std::uint8_t[]>(CBUF_SIZE);
     hash_table = std::make_unique<std::uint16_t[]>(HASH_LEN);
@@ -87,17 +90,33 @@ void cpofstream::encode() {
     // The length word is signed: negative for a block stored as it came.
     std::uint8_t word[2];
     ByteWriter(word).i16(static_cast<std::int16_t>(length));
-    std::ofstream::write(reinterpret_cast<const char*>(word), 2);
-    std::ofstream::write(reinterpret_cast<const char*>(outbuf.get()), length < 0 ? -length : length);
+    putbytes(reinterpret_cast<const char*>(word), 2);
+    putbytes(reinterpret_cast<const char*>(outbuf.get()), length < 0 ? -length : length);
     idx = 0;
+}
+
+// The file's own write, remembering the system's reason for the first failure.
+void cpofstream::putbytes(const char* bytes, std::streamsize n) {
+    if (const int err = faultat("write"); err != 0) {
+        noteerror(err);
+        return;
+    }
+    errno = 0;
+    if (!std::ofstream::write(bytes, n)) noteerror(errno);
+}
+
+void cpofstream::noteerror(int err) {
+    setstate(std::ios::badbit);
+    if (error_ == 0) error_ = err != 0 ? err : EIO;
 }
 
 cpofstream& cpofstream::flush() {
     if (!inbuf) return *this;
     if (idx != 0) encode();
     const char marker[2] = {0, 0};  // a length of zero
-    std::ofstream::write(marker, 2);
-    std::ofstream::flush();
+    putbytes(marker, 2);
+    errno = 0;
+    if (!std::ofstream::flush()) noteerror(errno);
     reset();
     return *this;
 }
@@ -106,7 +125,9 @@ void cpofstream::close() {
     if (!inbuf) return;
     flush();
     clear();
+    errno = 0;
     std::ofstream::close();
+    if (fail()) noteerror(errno);
 }
 
 // ---- cpifstream ----

@@ -36,9 +36,16 @@ public:
     void reset();
     void clear();
 
+    // The system's error number of the first write that failed (through the fault seam too, as
+    // "write"), 0 while none has.
+    int error() const { return error_; }
+
 private:
     void openfile(const char* name);
+    void putbytes(const char* bytes, std::streamsize n);
+    void noteerror(int err);
 
+    int error_ = 0;
     std::unique_ptr<std::uint8_t[]> inbuf;
     std::unique_ptr<std::uint8_t[]> outbuf;
     std::unique_ptr<std::uint16_t[]> hash_table;

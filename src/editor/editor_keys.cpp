@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/editor_loop.h"
 #include "editor/file_commands.h"
 #include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
@@ -54,7 +55,8 @@ void nextselectmode(EditorState& s) {
     if (++mode > 3) mode = 0;
 }
 
-void quiteditor(EditorState& s) { s.quit = true; }
+// 'q' and F10 leave as closing the window does: after a question when there is something to lose.
+void quiteditor(EditorState& s) { s.quit = !s.session.modified() || confirmquit(s); }
 
 // Ctrl+Z and Ctrl+Y: the last edit taken back, or made again, named in the status line.
 void undoedit(EditorState& s) {

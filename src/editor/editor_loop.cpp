@@ -5,6 +5,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
+#include "editor/recovery_file.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
@@ -23,8 +24,10 @@ const char* const kNoNodesMessage =
 
 const char* const kQuitQuestion = "The level has unsaved changes: quit without saving? (y/n)";
 
-// Asked when the window is closed with unsaved changes: 'y', or closing it once more, quits;
-// any other key stays in the editor.
+}  // namespace
+
+// Asked when the window is closed, or 'q' or F10 pressed, with unsaved changes: 'y', or closing
+// the window once more, quits; any other key stays in the editor.
 bool confirmquit(EditorState& s) {
     inputstate().clearclosewanted();
     ModeInTitle mode(s, "quit?");
@@ -37,6 +40,8 @@ bool confirmquit(EditorState& s) {
     return false;
 }
 
+namespace {
+
 void readkey(EditorState& s) {
     s.ch = 13;
     if (!inputstate().closewanted()) {
@@ -46,8 +51,10 @@ void readkey(EditorState& s) {
         // A close that came after a key is answered on the next pass, once the key has acted.
         if (s.ch != 13 || !inputstate().closewanted()) return;
     }
-    // Closing the window is leaving with 'q', after a question when there is something to lose.
-    s.ch = !s.session.modified() || confirmquit(s) ? 'q' : 13;
+    // Closing the window is leaving as 'q' does, after a question when there is something to
+    // lose; the question is asked here, so the leaving is not asked about again.
+    s.ch = 13;
+    if (!s.session.modified() || confirmquit(s)) s.quit = true;
 }
 
 // The vertex under a left press is toggled once per press: a pass takes far less time than a
@@ -101,6 +108,11 @@ void editthings(EditSession& session) {
             mpos(s.mpressed, s.oldmx, s.oldmy);
         }
     }
+    // A recovery file of an earlier run is named at once: its edits are in no other file.
+    if (const std::string& notice = recoverystartnotice(); !notice.empty()) {
+        s.message = notice;
+        mpos(s.mpressed, s.oldmx, s.oldmy);
+    }
     startbackup(s);
     while (!s.quit) {
         showtitle(s);
@@ -113,6 +125,7 @@ void editthings(EditSession& session) {
         }
         mousestep(s);
         refresh(s);
+        recoverytick(s.ch == 13 && s.mpressed == 0 && !inputstate().keywaiting());
     }
     quitbackup(s);
 }

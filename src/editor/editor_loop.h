@@ -11,4 +11,9 @@ namespace torvek {
 // session's view is changed in place by panning and zooming; its selection starts empty.
 void editthings(EditSession& session);
 
+struct EditorState;
+// With unsaved changes, asks in the status line whether to quit without saving them: true for
+// 'y' (or the window closed once more), false for any other key.
+bool confirmquit(EditorState& s);
+
 }  // namespace torvek

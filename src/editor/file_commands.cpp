@@ -2,7 +2,10 @@
 #include "editor/file_commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,9 +50,11 @@ bool askyes(helppage page) {
 // only shown: what follows (the save into the WAD after its backup) goes on without the file.
 // Writes the session's level as a change file, with the status texts of a save; the problem,
 // empty when the file was written.
-std::string writechange(const EditSession& session, const std::string& fname, const std::string& descrip) {
+std::string writechange(const EditSession& session, const std::string& fname, const std::string& descrip,
+                        const BeforeReplace& beforereplace = {}) {
     writestatus("Please wait.. Compressing and saving file: " + changefilebase(fname));
-    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip); !saved) {
+    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip, beforereplace);
+        !saved) {
         refuse(saved.problem);
         return saved.problem;
     }
@@ -226,8 +231,34 @@ void startbackup(const EditorState& s) {
     if (s.session.settings.config.autobackup[0] != 0) writechange(s.session, "start", "Start Backup");
 }
 
+std::string quitbackupname(int n) { return n == 0 ? "QUIT.tvk" : "QUIT" + std::to_string(n) + ".tvk"; }
+
+namespace {
+
+// Moves every quit backup one place back (QUIT.tvk becomes QUIT1.tvk ...); the one in the last
+// place goes. Empty when done, else the problem; the backups not yet moved then stay where they
+// are, so none is written over.
+std::string pushquitbackups() {
+    for (int n = kQuitBackupsKept - 1; n >= 0; --n) {
+        const std::string from = quitbackupname(n);
+        if (!std::filesystem::exists(from)) continue;
+        if (std::rename(from.c_str(), quitbackupname(n + 1).c_str()) != 0) {
+            return "Not written: QUIT.tvk: " + from + " could not be kept as " + quitbackupname(n + 1) + ": " +
+                   std::strerror(errno);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 void quitbackup(const EditorState& s) {
-    if (s.session.settings.config.autobackup[2] != 0) writechange(s.session, "quit", "Quit Backup");
+    if (s.session.settings.config.autobackup[2] == 0) return;
+    // With nothing unsaved the WAD holds the level already: the quit backups of earlier sessions,
+    // which may hold edits that are in no other file, are left as they are.
+    if (!s.session.modified()) return;
+    // The earlier ones move back only once the new one is written whole.
+    writechange(s.session, "quit", "Quit Backup", pushquitbackups);
 }
 
 }  // namespace torvek

@@ -21,7 +21,15 @@ void importdeu(EditorState& s);
 std::vector<std::string> changefilepage(const saveinformation& header);
 
 // The automatic change files written when the editor starts and when it ends, when switched on.
+// A quit with unsaved changes writes QUIT.tvk after moving the earlier quit backups one place
+// back (QUIT.tvk to QUIT1.tvk, ..., QUIT8.tvk to QUIT9.tvk, the oldest going); a quit with
+// nothing unsaved writes none and moves none.
 void startbackup(const EditorState& s);
 void quitbackup(const EditorState& s);
+
+// How many earlier quit backups are kept beside QUIT.tvk.
+constexpr int kQuitBackupsKept = 9;
+// The file of quit backup n: 0 is QUIT.tvk, the latest; 1 QUIT1.tvk, the one before ...
+std::string quitbackupname(int n);
 
 }  // namespace torvek

@@ -1,12 +1,14 @@
 // A seam for tests of what happens when a file operation fails or the process dies before it:
-// every write, flush, truncation and removal of a WAD save passes here first.
+// every write, flush, truncation and removal of a WAD save, and every step of a change file
+// save, passes here first.
 #pragma once
 
 #include <functional>
 
 namespace torvek {
 
-// Called with the operation's name ("write", "flush", "truncate", "remove") before it is done.
+// Called with the operation's name ("create", "write", "flush", "truncate", "rename", "remove")
+// before it is done.
 // It returns 0 to let the operation go on, or an errno value the operation then fails with. A
 // test that wants a kill ends the process inside it.
 using FaultPoint = std::function<int(const char* operation)>;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/ending_signals.h"
 #include "platform/frame_compositor.h"
 #include "platform/indexed_screen.h"
 #include "platform/input_state.h"
@@ -211,6 +212,8 @@ void markscreenchanged() { presentstate().forced = true; }
 void presentnow() { present(false); }
 
 void pollinput() {
+    // Every loop of the program polls: the one safe place to act on a signal that ends it.
+    actonendingsignal();
     Backend* backend = activebackend();
     if (backend == nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kNoBackendWaitMs));

@@ -32,6 +32,11 @@ bool SdlBackend::videoready() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "wayland,x11" : x11 ? "x11" : "wayland");
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would turn SIGINT and SIGTERM into a close of the window, which asks the user; a
+    // signal is nobody's answer, and the program's own handlers keep the level and end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // When the X server goes away, SDL leaves it to Xlib's I/O error handler, which prints
+    // "XIO: fatal IO error" and calls exit(): the ending save's exit hook keeps the level then.
     SDL_SetMainReady();
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // On X11 the window's plain surface (shared memory with the server), not one drawn through

@@ -12,6 +12,8 @@
 #include "changefile/change_file.h"
 #include "config/config_loader.h"
 #include "editor/editor_loop.h"
+#include "editor/file_commands.h"
+#include "editor/recovery_file.h"
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
@@ -216,6 +218,16 @@ int runtorvek(int argc, char** argv) {
     }
     if (!borrowed.empty()) consolewriteline(borrowed);
     resolvepicturenames(settings, wad);
+    // Edits an earlier run could not save are named before a level is chosen: the level to
+    // choose is the one they were made in.
+    for (const LevelSlot& each : wad.levels) {
+        for (const RecoveryFound& found : findrecoveries(fname, each.name)) {
+            consolewriteline("A recovery file is here: " + found.base + ".tvk holds unsaved edits of " + each.name +
+                             " of " + std::filesystem::path(fname).filename().string() + " from " + found.modified +
+                             ". Choose " + each.name + ", press L, type " + found.base +
+                             " and answer y to load them; delete the file once you no longer need it.");
+        }
+    }
     consolewriteline("---");
     consolewriteline("Level examinations");
     const LevelSlot* chosen = nullptr;
@@ -260,7 +272,12 @@ int runtorvek(int argc, char** argv) {
     if (choice != 0) {
         clearviewport();
         if (choice == 1) {
+            const std::vector<RecoveryFound> found = findrecoveries(fname, slot.name);
+            armrecovery(session, fname, slot.name, slot.episode, slot.map,
+                        found.empty() ? std::string() : recoverynotice(found.front()));
             editthings(session);
+            // The user chose to leave: nothing unsaved is left that was wanted.
+            disarmrecovery();
         } else {
             // The test read looks at the level's segments and nodes; nothing of it is kept.
             Level read = session.level();
@@ -273,6 +290,11 @@ int runtorvek(int argc, char** argv) {
     closegraph();
     consoleclear();
     consolewriteline("Thank you for using TORVEK. Click or press a key to end.");
+    if (choice == 1 && settings.config.autobackup[2] != 0) {
+        consolewriteline("A quit with unsaved changes keeps the level in QUIT.tvk and the " +
+                         std::to_string(kQuitBackupsKept) + " quit backups before it as QUIT1.tvk (the latest) to QUIT" +
+                         std::to_string(kQuitBackupsKept) + ".tvk; a quit without changes writes none.");
+    }
     waitforunclick();
     waitforclick();
     waitforunclick();

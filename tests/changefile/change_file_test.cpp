@@ -1,5 +1,9 @@
 // Change files: save and load round trip, the exact decoded bytes, the 1.xx layout, damaged files refused.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include "editor/file_commands.h"
 #include "level/level.h"
 #include "platform/console.h"
+#include "platform/fault_points.h"
 #include "platform/key_codes.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
@@ -683,12 +688,116 @@ TEST_F(ChangeFileTest, ALevelAtTheLimitOfEveryKindIsWrittenAndReadsBack) {
     EXPECT_EQ(different, -1);
 }
 
-TEST_F(ChangeFileTest, AFullDiskLeavesAFileThatDoesNotLoad) {
-    if (!std::ifstream("/dev/full").is_open()) GTEST_SKIP() << "no /dev/full here";
-    ASSERT_EQ(::symlink("/dev/full", "FULL.tvk"), 0);
+// A change file is written beside its name and renamed over it: a failure at any step (a full
+// disk, a failed flush or rename) names the file and the system's reason, and the old file is as
+// it was, with nothing left beside it.
+TEST_F(ChangeFileTest, AFailureAtAnyStepLeavesTheOldFileWholeAndSaysWhy) {
+    const struct {
+        const char* operation;
+        int err;
+        const char* reason;
+    } cases[] = {
+        {"create", EACCES, "Permission denied"},
+        {"write", ENOSPC, "No space left on device"},
+        {"flush", EIO, "Input/output error"},
+        {"rename", ENOSPC, "No space left on device"},
+    };
     smalllevel();
+    ASSERT_TRUE(save("quit"));
+    const Bytes old = readplain("QUIT.tvk");
+    Level bigger = smalllevelrecords();
+    bigger.thinglist.resize(3000);  // more than one block, so a write fails part way
+    setlevel(std::move(bigger));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        setfaultpoint([&](const char* operation) { return std::strcmp(operation, c.operation) == 0 ? c.err : 0; });
+        const ChangeFileSave saved = save("quit", "Quit Backup");
+        setfaultpoint({});
+        EXPECT_EQ(saved.problem, std::string("Not written: QUIT.tvk: ") + c.reason);
+        EXPECT_EQ(readplain("QUIT.tvk"), old);
+        EXPECT_FALSE(std::filesystem::exists("QUIT.tvk.new"));
+    }
+    // Without a fault the same save replaces the file.
+    ASSERT_TRUE(save("quit", "Quit Backup"));
+    EXPECT_EQ(readlevelthingst("QUIT").counts.numthings, 3000);
+}
+
+// The status line says so too, and 'W' does not claim it wrote the file.
+TEST_F(ChangeFileTest, AFullDiskAtWIsReportedWithItsReason) {
+    smalllevel();
+    setfaultpoint([](const char* operation) { return std::strcmp(operation, "write") == 0 ? ENOSPC : 0; });
     write("full");
-    EXPECT_TRUE(contains(out.str(), "Bad File Name.."));
+    setfaultpoint({});
+    EXPECT_TRUE(contains(out.str(), "Not written: FULL.tvk: No space left on device"));
+    EXPECT_FALSE(contains(out.str(), "Written FULL.tvk"));
+    EXPECT_FALSE(std::filesystem::exists("FULL.tvk"));
+}
+
+// A real limit of the system rather than the seam: a file-size limit (ulimit -f) fails the write
+// with its own reason, and the old file stays.
+TEST_F(ChangeFileTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+    smalllevel();
+    ASSERT_TRUE(save("limit"));
+    const Bytes old = readplain("LIMIT.tvk");
+    // Things that do not compress to nothing.
+    Level bigger = smalllevelrecords();
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 20000; ++i) {
+        things t;
+        seed = seed * 1103515245u + 12345u;
+        t.x = static_cast<std::int16_t>(seed >> 16);
+        t.y = static_cast<std::int16_t>(seed);
+        bigger.thinglist.push_back(t);
+    }
+    setlevel(std::move(bigger));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previoushandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ChangeFileSave saved = save("limit");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previoushandler);
+    EXPECT_EQ(saved.problem, "Not written: LIMIT.tvk: File too large");
+    EXPECT_EQ(readplain("LIMIT.tvk"), old);
+    EXPECT_FALSE(std::filesystem::exists("LIMIT.tvk.new"));
+}
+
+// The process killed before each step of a save over an old file, in a child of the test: the
+// old file is whole at every kill point, and the save that is not killed replaces it.
+TEST_F(ChangeFileTest, AKillAtEveryStepLeavesTheOldFileWhole) {
+    smalllevel();
+    ASSERT_TRUE(save("kill"));
+    const Bytes old = readplain("KILL.tvk");
+    Level bigger = smalllevelrecords();
+    bigger.thinglist.resize(3000);
+    setlevel(std::move(bigger));
+    int killed = 0;
+    for (int n = 1; n < 200; ++n) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int calls = 0;
+            setfaultpoint([&](const char*) {
+                if (++calls == n) ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            ::_exit(save("kill") ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++killed;
+        ASSERT_EQ(readplain("KILL.tvk"), old) << "killed before step " << n;
+    }
+    EXPECT_GE(killed, 4);  // create, the blocks, flush and rename were each a kill point
+    EXPECT_NE(readplain("KILL.tvk"), old);
+    EXPECT_EQ(readlevelthingst("KILL").counts.numthings, 3000);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(CloseWindowTest, WithUnsavedChangesTheCloseIsAskedAbout) {
         c.answer(backend);
         if (c.stays) {
             backend.idle(3);
-            // Still editing: a key acts, and 'q' leaves as ever, without a question.
+            // Still editing: a key acts, and 'q' leaves once its own question is answered.
             press(characterkey('i'));
             quit();
         }
@@ -61,6 +61,40 @@ TEST_F(CloseWindowTest, WithUnsavedChangesTheCloseIsAskedAbout) {
         EXPECT_TRUE(asked);
         EXPECT_EQ(session.level().thinglist.size(), before + (c.stays ? 2 : 1));
         EXPECT_TRUE(session.modified());
+    }
+}
+
+// 'q' and F10 ask the close's question: 'y' leaves, any other key stays; without unsaved
+// changes they leave at once.
+TEST_F(CloseWindowTest, QAndF10AskAsTheCloseDoes) {
+    const struct {
+        const char* what;
+        BiosKey key;
+    } keys[] = {{"q", characterkey('q')}, {"F10", BiosKey{0, kScanF10, false}}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        const std::size_t before = session.level().thinglist.size();
+        insertathome();
+        bool asked = false;
+        press(k.key);
+        backend.run([&] { asked = statusshows(question); });
+        press(characterkey('n'));  // stays
+        press(characterkey('i'));  // and goes on editing
+        bool askedagain = false;
+        press(k.key);
+        backend.run([&] { askedagain = statusshows(question); });
+        backend.key(characterkey('y'));
+        runeditor();
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(askedagain);
+        EXPECT_EQ(session.level().thinglist.size(), before + 2);
+
+        // Undone back to the level as loaded, nothing is lost: the key leaves without a word.
+        session.forgethistory();
+        backend.key(k.key);
+        runeditor();
+        EXPECT_TRUE(backend.scriptdone());
     }
 }
 

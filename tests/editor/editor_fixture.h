@@ -67,8 +67,11 @@ protected:
         backend.click(kButtonLeft);
         backend.idle(2);
     }
-    void quit() { backend.key(characterkey('q')); }
-    void runeditor() { editthings(session); }
+    // Drops the 'y' of quit() when no question took it.
+    void runeditor() {
+        editthings(session);
+        inputstate().dropkeys();
+    }
 
     // The session's view, which the editor pans and zooms.
     maxes& view = session.xyminmax;

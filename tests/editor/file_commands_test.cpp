@@ -15,6 +15,7 @@
 #include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
+#include "changefile/change_file.h"
 #include "editor/file_commands.h"
 #include "level/level.h"
 #include "level/wad.h"
@@ -113,7 +114,7 @@ TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
     press(characterkey('l'));
     type("mine\r");
     press(characterkey('y'));  // the confirmation page
-    press(characterkey('q'));
+    quit();
     runeditor();
     EXPECT_TRUE(std::filesystem::exists("MINE.tvk"));
     EXPECT_EQ(descriptionof("MINE.tvk"), "First try");
@@ -130,7 +131,7 @@ TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {
     press(characterkey('w'));
     type("two\r");
     type("\r");  // the description as it stands
-    press(characterkey('q'));
+    quit();
     runeditor();
     EXPECT_EQ(descriptionof("TWO.tvk"), "Kept");
 }
@@ -148,11 +149,47 @@ TEST_F(FileCommandsTest, AutomaticBackupsAtStartOnEverySaveAndAtTheEnd) {
     });
     press(characterkey('s'));
     backend.run([] { EXPECT_TRUE(std::filesystem::exists("BACKUP.tvk")); });
-    press(characterkey('q'));
+    press(characterkey('i'));  // something unsaved, or the quit writes no backup
+    quit();
     runeditor();
     EXPECT_EQ(descriptionof("START.tvk"), "Start Backup");
     EXPECT_EQ(descriptionof("BACKUP.tvk"), "Save Backup");
     EXPECT_EQ(descriptionof("QUIT.tvk"), "Quit Backup");
+}
+
+// Quit backups of one session after another in one folder: a quit with unsaved changes writes
+// QUIT.tvk and keeps the one before as QUIT1.tvk, and so on back to QUIT9.tvk; a quit with
+// nothing unsaved leaves them all as they are.
+TEST_F(FileCommandsTest, QuitBackupsOfEarlierSessionsAreKept) {
+    settings.config.autobackup[2] = 1;
+    const auto onesession = [&](int inserts) {
+        load();
+        backend.move(300, 400);
+        backend.idle(3);
+        for (int i = 0; i < inserts; ++i) press(characterkey('i'));
+        quit();
+        runeditor();
+        EXPECT_TRUE(backend.scriptdone());
+    };
+    const auto things = [](const std::string& name) {
+        const ChangeFile f = readlevelthingst(name.substr(0, name.size() - 4));
+        EXPECT_EQ(f.problem, "") << name;
+        return f.counts.numthings;
+    };
+    onesession(2);
+    EXPECT_EQ(things("QUIT.tvk"), 4);
+    onesession(0);  // 'q' at once: the two things stay in QUIT.tvk
+    EXPECT_EQ(things("QUIT.tvk"), 4);
+    EXPECT_FALSE(std::filesystem::exists("QUIT1.tvk"));
+    onesession(1);
+    EXPECT_EQ(things("QUIT.tvk"), 3);
+    EXPECT_EQ(things("QUIT1.tvk"), 4);
+    // Ten sessions more, each with one thing more than the one before: the latest nine before
+    // the newest are kept, newest first, and the oldest go.
+    for (int n = 1; n <= 10; ++n) onesession(2 + n);
+    EXPECT_EQ(things("QUIT.tvk"), 2 + 12);
+    for (int n = 1; n <= kQuitBackupsKept; ++n) EXPECT_EQ(things(quitbackupname(n)), 2 + 12 - n) << n;
+    EXPECT_FALSE(std::filesystem::exists("QUIT10.tvk"));
 }
 
 constexpr const char* kTooManyThings =

@@ -128,7 +128,7 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     marks(0, 1, 1);
     press(characterkey('a'));
     press(characterkey('1'));
-    press(characterkey('q'));
+    quit();
     quit();
     runeditor();
     EXPECT_EQ(line(0)->clip, 0x601);
@@ -253,7 +253,7 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
             for (int x = 1; x < 639; ++x) lit += getpixel(x, y) != 0;
         EXPECT_EQ(lit, 0);  // special 1 has no text
     });
-    press(characterkey('q'));
+    quit();
     quit();
     runeditor();
     EXPECT_EQ(sector(1)->special, 1);

@@ -155,7 +155,7 @@ protected:
                 return;
             }
             after();
-            press(characterkey('q'));
+            quit();
         });
     }
     static constexpr const char* kPlaying = "Playing E1M1 in recording_engine.sh.. the editor waits until it ends";
@@ -235,7 +235,7 @@ TEST_F(PlayCommandTest, ThePlayCopyHoldsTheBytesThatSWritesIntoTheWad) {
     insertthing();
     press(kF5);
     press(characterkey('s'));
-    press(characterkey('q'));
+    quit();
     runeditor();
     const std::vector<char> saved = bytesof(path);
     EXPECT_NE(saved, original);
@@ -262,7 +262,7 @@ TEST_F(PlayCommandTest, APwadIsLaidOverTheIwadOfItsGameAtItsLevel) {
         openwad("PWAD", c.level, std::string(c.level) + ".wad");
         insertthing();
         press(kF5);
-        press(characterkey('q'));
+        quit();
         runeditor();
         const std::vector<std::string> filepath = linesof(record + "/file.path");
         ASSERT_EQ(filepath.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(PlayCommandTest, AnEngineThatCannotBeFoundIsNamedAndNothingIsLeftBehind) 
     backend.key(kF5);
     backend.idle(5);
     backend.run([&] { told = statusshows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games"); });
-    press(characterkey('q'));
+    quit();
     runeditor();
     EXPECT_TRUE(told);
     EXPECT_FALSE(fs::exists(record + "/argv"));

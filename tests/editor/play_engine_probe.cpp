@@ -133,7 +133,9 @@ bool playineditor(const std::string& wadpath, const std::string& engine, const s
         for (const std::string& c : candidates) {
             if (statusshows(c)) shown = c;
         }
+        // The inserted thing is unsaved: 'q' asks, and 'y' leaves.
         backend.key(characterkey('q'));
+        backend.key(characterkey('y'));
     };
     backend.move(320, 240);
     backend.idle(3);

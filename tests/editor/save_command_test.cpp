@@ -71,7 +71,7 @@ TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
     backend.idle(3);
     press(characterkey('i'));
     press(characterkey('s'));
-    press(characterkey('q'));
+    quit();
     runeditor();
     EXPECT_FALSE(session->modified());  // what the level holds is in the WAD
     ASSERT_EQ(session->level().thinglist.size(), 3u);
@@ -104,7 +104,7 @@ TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
         for (int x = 150; x < 630; ++x)
             for (int y = 2; y < 19; ++y) lit += getpixel(x, y) != 0;
     });
-    press(characterkey('q'));
+    quit();
     runeditor();
     EXPECT_GT(lit, 0);  // a message longer than the usual hint stands in the status line
     EXPECT_EQ(session->level().thinglist.size(), 3u);

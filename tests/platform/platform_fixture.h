@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/indexed_screen.h"
 #include "platform/input_state.h"
+#include "platform/key_codes.h"
 #include "platform/mouse.h"
 #include "platform/scripted_backend.h"
 
@@ -48,6 +49,17 @@ protected:
         int mode = 2;
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), kGraphOk);
+    }
+
+    // The editor's 'q', with the 'y' that answers the question unsaved changes bring, in one
+    // batch: the 'y' is taken only when the question is asked, and is a key that does nothing
+    // when it was not.
+    void quit() {
+        ScriptedBackend::Event q;
+        q.key = characterkey('q');
+        ScriptedBackend::Event y;
+        y.key = characterkey('y');
+        backend.queue({q, y});
     }
 
     ScriptedBackend backend;

@@ -1,10 +1,16 @@
 # Sourced by the window tests after xvfb_display.sh. leaveeditor ends the editor whose process
-# number is $pid and whose window is $wid as a user does: 'q', the farewell in $out/console.log,
+# number is $pid and whose window is $wid as a user does: 'q' ('y' when it asks about unsaved
+# changes), the farewell in $out/console.log,
 # then a click, given again if a busy machine lost it, so a test never waits for ever. It calls
 # the test's fail on each way this can go wrong.
 leaveeditor() {
     xdotool key --window "$wid" q
-    for _ in $(seq 80); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.25; done
+    # With unsaved changes 'q' asks first (the title then names the question): 'y' leaves.
+    for _ in $(seq 80); do
+        grep -q "Thank you for using TORVEK" "$out/console.log" && break
+        case "$(xdotool getwindowname "$wid" 2>/dev/null)" in *"quit?"*) xdotool key --window "$wid" y ;; esac
+        sleep 0.25
+    done
     grep -q "Thank you for using TORVEK" "$out/console.log" || fail "no farewell"
     for _ in 1 2 3 4 5; do
         xdotool click --window "$wid" 1 2>/dev/null || true

@@ -1,0 +1,28 @@
+// Ways the program can end without the user choosing to (a signal, a crash, the display going
+// away), and the one save that runs before each of them.
+#pragma once
+
+namespace torvek {
+
+// What ends the program: a signal's number, or 0 for an exit nobody chose (the X library ends
+// the program this way when its connection to the display is lost).
+using EndingSave = void (*)(int cause, void* context);
+
+// Installs the save and takes over the ending signals: HUP, INT, QUIT, TERM, PIPE, ALRM, USR1
+// and USR2 are only recorded and acted on at the next safe point (actonendingsignal); SEGV,
+// BUS, FPE, ILL and ABRT run the save at once, as well as a program in that state can, on a
+// stack of their own. Each ends the program by the same signal with its default action, so the
+// parent sees how it ended. An exit while the save is installed runs it too. The save runs at
+// most once.
+void armendingsave(EndingSave save, void* context);
+// Removes the save and gives every one of those signals back its default action.
+void disarmendingsave();
+
+// At a safe point (every poll of the window): when an ending signal came, runs the save and
+// ends the program by that signal. Returns when none came.
+void actonendingsignal();
+
+// The signal's name without "SIG" ("HUP"), or its number.
+const char* signalname(int sig);
+
+}  // namespace torvek
