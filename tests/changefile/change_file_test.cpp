@@ -1,13 +1,17 @@
 // Change files: save and load round trip, the exact decoded bytes, the 1.xx layout, damaged files refused.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -538,6 +542,84 @@ TEST_F(ChangeFileTest, OldLayoutGarbageIsRefusedWhole) {
         EXPECT_TRUE(contains(out.str(), "Not loaded: " + c.says)) << out.str();
         EXPECT_FALSE(contains(out.str(), "Done.."));
     }
+}
+
+// 'L' of a FIFO, a device or a folder named X.tvk: refused by name without opening it (a FIFO
+// would wait for a writer for ever), and no 1.xx question is asked about it.
+TEST_F(ChangeFileTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
+    ASSERT_EQ(::mkfifo("PIPE.tvk", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "ZERO.tvk"), 0);
+    std::filesystem::create_directory("DIR.tvk");
+    smalllevel();
+    session.markunmodified();
+    const Snapshot before = snapshot();
+    for (const char* name : {"PIPE", "pipe", "ZERO", "DIR"}) {
+        SCOPED_TRACE(name);
+        out.str("");
+        auto read = std::async(std::launch::async, [name] { return readlevelthingst(name); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits on " << name;
+            ::close(::open("PIPE.tvk", O_WRONLY | O_NONBLOCK));
+        }
+        const ChangeFile file = read.get();
+        const std::string upper = changefilebase(name) + ".tvk";
+        EXPECT_EQ(file.kind, ChangeFile::Kind::kNotAFile);
+        EXPECT_EQ(file.problem, upper + " is not a regular file..");
+        if (file.kind != ChangeFile::Kind::kNotAFile) continue;  // 'L' would wait on it for ever
+        load(name, 0);
+        EXPECT_TRUE(contains(out.str(), "Not loaded: " + upper + " is not a regular file..")) << out.str();
+        EXPECT_EQ(snapshot(), before);
+    }
+    std::vector<things> list;
+    std::string problem;
+    EXPECT_FALSE(load100tvk("ZERO.tvk", list, problem));
+    EXPECT_EQ(problem, "ZERO.tvk is not a regular file..");
+    EXPECT_FALSE(session.modified());
+}
+
+// A level with a first player start asks before a file without one replaces its things, for a
+// change file and for a 1.xx file alike; 'n' and Esc leave the level as it was.
+TEST_F(ChangeFileTest, AFileWithoutAPlayerStartIsAskedAbout) {
+    smalllevel();
+    ASSERT_TRUE(save("nostart"));  // types 3001 to 3003
+    Bytes old;
+    for (int v : {1, 2, 3, 3001, 5}) put16(old, v);
+    writeplain("OLD.tvk", old);
+    things start;
+    start.type = 1;
+    session.insertthing(start);
+    session.markunmodified();
+    const Snapshot before = snapshot();
+    for (const BiosKey no : {characterkey('n'), BiosKey{27, 0x01, false}}) {
+        typeline("nostart");
+        backend.idle(2);
+        backend.key(characterkey('y'));  // the file's page
+        backend.idle(4);  // the page's wait for the key's release comes first
+        backend.key(no);  // the player start's question
+        EditorState state(session);
+        loadchangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(snapshot(), before);
+        typeline("OLD");
+        backend.idle(2);
+        backend.key(characterkey('y'));  // the 1.xx question
+        backend.idle(4);  // the page's wait for the key's release comes first
+        backend.key(no);
+        loadchangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_FALSE(session.modified());
+    typeline("nostart");
+    backend.idle(2);
+    backend.key(characterkey('y'));
+    backend.idle(4);
+    backend.key(characterkey('y'));
+    EditorState state(session);
+    loadchangefile(state);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(lv().thinglist.size(), 3u);
+    EXPECT_TRUE(contains(out.str(), "Done.."));
 }
 
 TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {
