@@ -115,9 +115,11 @@ std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out
         problem = "Bad File Name";
         return -1;
     }
-    std::string text(largestfile + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::string text;
+    char block[65536];
+    while (text.size() <= largestfile && (file.read(block, sizeof block) || file.gcount() > 0)) {
+        text.append(block, static_cast<std::size_t>(file.gcount()));
+    }
     file.close();
     if (text.size() > largestfile) {
         problem = "Not a DEU file: larger than any list of things";
