@@ -97,10 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lv.vertexlist.size() != start.vertexlist.size()) __builtin_trap();
     const ChangeFile file = readlevelthingst("FUZZ");
     if (file.kind == ChangeFile::Kind::kChangeFile) {
-        const bool loads = file.problem.empty() && changefilefit(file, start).empty();
+        // A sound file loads whole when its lines are the level's, else its things only.
+        const bool loads = file.problem.empty();
+        const bool whole = loads && changefilefit(file, start).empty();
         if (!loads && session.modified()) __builtin_trap();
-        if (loads && (lv.thinglist.size() != file.thinglist.size() || lv.linelist.size() != file.linelist.size() ||
-                      lv.sectorlist.size() != file.sectorlist.size() || lv.sidelist.size() != file.sidelist.size())) {
+        if (loads && lv.thinglist.size() != file.thinglist.size()) __builtin_trap();
+        if (whole && (lv.linelist.size() != file.linelist.size() || lv.sectorlist.size() != file.sectorlist.size() ||
+                      lv.sidelist.size() != file.sidelist.size())) {
+            __builtin_trap();
+        }
+        if (!whole && (lv.linelist.size() != start.linelist.size() || lv.sidelist.size() != start.sidelist.size() ||
+                       lv.sectorlist.size() != start.sectorlist.size())) {
             __builtin_trap();
         }
     } else if (lv.linelist.size() != start.linelist.size() || lv.sidelist.size() != start.sidelist.size() ||

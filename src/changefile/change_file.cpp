@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "changefile/compressed_stream.h"
+#include "changefile/regular_file.h"
 #include "level/byte_codec.h"
 #include "platform/fault_points.h"
 
@@ -95,13 +96,6 @@ std::size_t expectedsize(const numbers& n) {
            static_cast<std::size_t>(n.numlines) * disksize<linedefs>() +
            static_cast<std::size_t>(n.numsectors) * disksize<sectors>() +
            static_cast<std::size_t>(n.numsidedefs) * disksize<sidedefs>();
-}
-
-// The first reference of a line or side that the level would lack: vertices are the level's own,
-// sides and sectors the file's.
-template <class T>
-bool within(T value, std::size_t count) {
-    return value >= 0 && static_cast<std::size_t>(value) < count;
 }
 
 }  // namespace
@@ -210,13 +204,17 @@ ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, co
 ChangeFile readlevelthingst(const std::string& fname) {
     ChangeFile result;
     result.name = fname + ".tvk";
-    cpifstream in(result.name.c_str());
-    if (!in.is_open()) {
-        // The save upper-cases the base name; on a file system that minds case, look for that too.
-        const std::string saved = uppercase(fname) + ".tvk";
-        in.open(saved.c_str());
-        if (in.is_open()) result.name = saved;
+    // The save upper-cases the base name; on a file system that minds case, look for that too.
+    if (const std::string saved = uppercase(fname) + ".tvk"; !fileexists(result.name) && fileexists(saved)) {
+        result.name = saved;
     }
+    // Judged before it is opened: opening a FIFO would wait for a writer that never comes.
+    if (std::string problem = notregularfile(result.name); !problem.empty()) {
+        result.kind = ChangeFile::Kind::kNotAFile;
+        result.problem = problem + "..";
+        return result;
+    }
+    cpifstream in(result.name.c_str());
     const bool opened = in.is_open();
 
     // Everything is decoded before anything is judged.
@@ -268,49 +266,73 @@ ChangeFile readlevelthingst(const std::string& fname) {
 }
 
 std::string changefilefit(const ChangeFile& file, const Level& lv) {
-    const std::string start = "Not loaded: " + file.name + " does not fit this level: ";
+    // The level's segments, nodes, blockmap and reject are not in the file and stay: they name
+    // the level's lines by number, each with its two vertices and the side of either face, and
+    // the reject is as large as the sectors are many. Only a file whose lines, sides and sectors
+    // are numbered and joined exactly as the level's can replace them and leave those valid; what
+    // it may change is what the editor edits, the records' attributes.
+    const auto count = [](std::size_t n, const char* kind) { return std::to_string(n) + " " + kind; };
+    const auto counts = [&](std::size_t infile, std::size_t inlevel, const char* kind) {
+        return "the file has " + count(infile, kind) + ", this level " + std::to_string(inlevel);
+    };
+    if (file.linelist.size() != lv.linelist.size()) return counts(file.linelist.size(), lv.linelist.size(), "lines");
+    if (file.sidelist.size() != lv.sidelist.size()) return counts(file.sidelist.size(), lv.sidelist.size(), "sides");
+    if (file.sectorlist.size() != lv.sectorlist.size()) {
+        return counts(file.sectorlist.size(), lv.sectorlist.size(), "sectors");
+    }
+    const auto pair = [](std::int16_t a, std::int16_t b) { return std::to_string(a) + " and " + std::to_string(b); };
     for (std::size_t i = 0; i < file.linelist.size(); ++i) {
-        const linedefs& l = file.linelist[i];
+        const linedefs& f = file.linelist[i];
+        const linedefs& l = lv.linelist[i];
         const std::string line = "line " + std::to_string(i);
-        for (const std::int16_t v : {l.vertexa, l.vertexb}) {
-            if (!within(v, lv.vertexlist.size())) {
-                return start + line + " names vertex " + std::to_string(v) + ", the level has " +
-                       std::to_string(lv.vertexlist.size()) + " vertices..";
-            }
+        if (f.vertexa != l.vertexa || f.vertexb != l.vertexb) {
+            return line + " joins vertices " + pair(f.vertexa, f.vertexb) + ", this level's " + pair(l.vertexa, l.vertexb);
         }
-        if (!within(l.sidedef1, file.sidelist.size()) || (l.sidedef2 != -1 && !within(l.sidedef2, file.sidelist.size()))) {
-            const std::int16_t side = within(l.sidedef1, file.sidelist.size()) ? l.sidedef2 : l.sidedef1;
-            return start + line + " names side " + std::to_string(side) + ", the file has " +
-                   std::to_string(file.sidelist.size()) + " sides..";
+        if (f.sidedef1 != l.sidedef1 || f.sidedef2 != l.sidedef2) {
+            return line + " has sides " + pair(f.sidedef1, f.sidedef2) + ", this level's " + pair(l.sidedef1, l.sidedef2);
         }
     }
     for (std::size_t i = 0; i < file.sidelist.size(); ++i) {
-        const std::int16_t sector = file.sidelist[i].sector;
-        if (!within(sector, file.sectorlist.size())) {
-            return start + "side " + std::to_string(i) + " names sector " + std::to_string(sector) + ", the file has " +
-                   std::to_string(file.sectorlist.size()) + " sectors..";
+        if (file.sidelist[i].sector != lv.sidelist[i].sector) {
+            return "side " + std::to_string(i) + " faces sector " + std::to_string(file.sidelist[i].sector) +
+                   ", this level's " + std::to_string(lv.sidelist[i].sector);
         }
     }
     return {};
 }
 
 bool load100tvk(const std::string& fname, std::vector<things>& out, std::string& problem) {
+    if (std::string notfile = notregularfile(fname); !notfile.empty()) {
+        problem = notfile + "..";
+        return false;
+    }
     std::ifstream file(fname, std::ios::binary);
     if (!file.is_open()) {
         problem = "Bad File Name..";
         return false;
     }
-    std::vector<things> records;
-    char bytes[disksize<things>()];
-    // A partial record at the end is not a thing.
-    while (file.read(bytes, sizeof bytes)) {
-        if (records.size() == static_cast<std::size_t>(maxrecords)) {
-            problem = "Damaged file: " + fname + " holds more things than a level can number..";
-            return false;
-        }
-        things t;
-        decoderecord(reinterpret_cast<const std::uint8_t*>(bytes), sizeof bytes, t);
-        records.push_back(t);
+    // The layout is nothing but whole 10-byte records, so the file's length must be a multiple
+    // of 10; a file of more records than a level can number is not read to its end.
+    constexpr std::size_t recordsize = disksize<things>();
+    std::vector<char> bytes(static_cast<std::size_t>(maxrecords) * recordsize + 1);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto size = static_cast<std::size_t>(file.gcount());
+    if (size > static_cast<std::size_t>(maxrecords) * recordsize) {
+        problem = "Damaged file: " + fname + " holds more things than a level can number..";
+        return false;
+    }
+    if (size == 0) {
+        problem = "Damaged file: " + fname + " is empty, it holds no things..";
+        return false;
+    }
+    if (size % recordsize != 0) {
+        problem = "Damaged file: " + fname + " holds " + std::to_string(size) + " bytes, not whole things of " +
+                  std::to_string(recordsize) + " bytes..";
+        return false;
+    }
+    std::vector<things> records(size / recordsize);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        decoderecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * recordsize, recordsize, records[i]);
     }
     out = std::move(records);
     return true;

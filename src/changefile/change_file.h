@@ -45,6 +45,7 @@ struct ChangeFile {
         kMissing,     // neither spelling of the name could be opened
         kOther,       // it opened but lacks the change file's magic: perhaps a 1.xx file
         kChangeFile,  // it has the magic; problem says whether it is damaged
+        kNotAFile,    // the name is a FIFO, a device or a folder, never opened; problem says so
     };
     Kind kind = Kind::kMissing;
     std::string name;     // the file's name as opened (or as first tried)
@@ -63,14 +64,16 @@ struct ChangeFile {
 // matches them.
 ChangeFile readlevelthingst(const std::string& fname);
 
-// Empty when the file's lines and sides can stand in lv: every line's vertices are among the
-// level's, its sides among the file's (the second may be -1), and every side's sector among the
-// file's. Otherwise the message naming the first reference that cannot.
+// Empty when the file's lines, sides and sectors can replace lv's and leave its segments, nodes,
+// blockmap and reject (which a change file does not hold) valid: as many lines, sides and
+// sectors as lv has, each line joining the same two vertices with the same two sides, each side
+// facing the same sector. Otherwise what first differs ("the file has 1100 lines, this level
+// 950", "line 3 joins vertices 7 and 8, this level's 2 and 5"): the file is another level's.
 std::string changefilefit(const ChangeFile& file, const Level& lv);
 
 // Reads the 1.xx file fname (whole name: plain 10-byte thing records) into out. False, with out
-// untouched and problem saying why, when the file cannot be opened ("Bad File Name..") or holds
-// more things than a level can number.
+// untouched and problem saying why, when the file is not a regular one, cannot be opened ("Bad
+// File Name.."), is empty, ends inside a record, or holds more things than a level can number.
 bool load100tvk(const std::string& fname, std::vector<things>& out, std::string& problem);
 
 }  // namespace torvek

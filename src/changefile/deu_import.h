@@ -17,10 +17,11 @@ inline constexpr std::int32_t maxdeuthings = 32767;
 // flags in the rest of the line) into out, the first thing of the file first, and returns the
 // count.
 //
-// Returns -1, with problem saying why ("Bad File Name" when the file cannot be opened) and out
-// untouched, when the file cannot be opened or its count is negative, above maxdeuthings, or
-// larger than the thing lines the file holds. The whole file is read and checked before out is
-// replaced, so a damaged file never costs the user the level.
+// Returns -1, with problem saying why and out untouched, unless the file holds exactly what this
+// layout says: a regular file ("X is not a regular file" otherwise) that opens ("Bad File Name"),
+// a count line holding nothing but a number of 1 to maxdeuthings, then that many thing lines in
+// which every column and the flags are numbers of 16 bits, and after them nothing but blanks. The
+// whole file is read and checked before out is replaced, so garbage never costs the user the level.
 std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out, std::string& problem);
 
 }  // namespace torvek

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/window_title.h"
@@ -64,6 +65,40 @@ std::string writechange(const EditSession& session, const std::string& fname, co
 // What a load that did not happen says at the end.
 const char* const kNotLoaded = "Not loaded";
 
+// The first of the things loaded from fname whose type this level's game would not take: a type
+// neither items.lst gives for the game nor the level already holds (so a PWAD's own types still
+// load). Empty when there is none. Bytes that are no things show here: DOOM engines end on a
+// thing type they do not know.
+std::string strangetype(const EditSession& session, const std::vector<things>& loaded, const std::string& fname) {
+    std::unordered_set<std::int16_t> held;
+    for (const things& t : session.level().thinglist) held.insert(t.type);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const std::int16_t type = loaded[i].type;
+        if (held.count(type) != 0) continue;
+        const int row = session.settings.rowof(type);
+        if (row >= 0 && ingame(session.settings.identify[row], session.game())) continue;
+        return "thing " + std::to_string(i) + " of " + fname + " has type " + std::to_string(type) +
+               (row >= 0 ? ", a thing of DOOM II only" : ", which neither items.lst nor this level knows");
+    }
+    return {};
+}
+
+// A load that would take away the level's player 1 start asks first, as no engine starts a level
+// without one. False when the user says no.
+bool keepsplayerstart(const EditSession& session, const std::vector<things>& loaded) {
+    const auto start = [](const things& t) { return t.type == 1; };
+    const std::vector<things>& held = session.level().thinglist;
+    if (std::none_of(held.begin(), held.end(), start) || std::any_of(loaded.begin(), loaded.end(), start)) return true;
+    static const char* const page[] = {"",
+                                       "The file holds no player 1 start",
+                                       "The level would be left without one, and no engine plays it",
+                                       "",
+                                       "Should I load it all the same?",
+                                       "",
+                                       nullptr};
+    return askyes(page);
+}
+
 // A file without the change file's magic may be one of the 1.xx editors': its things replace
 // the level's when the user says so. Empty when they did, else what the status line says.
 std::string loadoldfile(EditSession& session, const ChangeFile& file) {
@@ -82,21 +117,39 @@ std::string loadoldfile(EditSession& session, const ChangeFile& file) {
         refuse(problem);
         return problem;
     }
+    if (const std::string strange = strangetype(session, loaded, file.name); !strange.empty()) {
+        refuse(strange);
+        return strange;
+    }
+    if (!keepsplayerstart(session, loaded)) return kNotLoaded;
     session.beginstep("load of " + file.name);
     session.replacethings(std::move(loaded));
     session.endstep();
     return {};
 }
 
-// A sound change file that fits the level: its page, and the level's things, lines, sectors and
-// sides replaced when the user confirms. The vertices, and what the file does not hold, stay.
-std::string loadfittingfile(EditSession& session, ChangeFile& file) {
+// A sound change file: its page, and the level's things, lines, sectors and sides replaced when
+// the user confirms. The vertices, and what the file does not hold, stay. A file whose lines are
+// another level's (its lines would not match the level's segments and nodes, and no engine
+// would play the result) gives its things only, and its page says so before the question; done
+// then holds what the status line says afterwards.
+std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string& done) {
     const saveinformation& header = file.header;
-    const std::vector<std::string> lines = changefilepage(header);
+    const std::string misfit = changefilefit(file, session.level());
+    const std::vector<std::string> lines = changefilepage(header, misfit);
     std::vector<const char*> page;
     for (const std::string& line : lines) page.push_back(line.c_str());
     page.push_back(nullptr);
     if (!askyes(page.data())) return kNotLoaded;
+    if (!keepsplayerstart(session, file.thinglist)) return kNotLoaded;
+    if (!misfit.empty()) {
+        // The level's own header stays: the file names a level this one is not.
+        session.beginstep("load of the things of " + file.name);
+        session.replacethings(std::move(file.thinglist));
+        session.endstep();
+        done = "Loaded only the things of " + file.name + ": its lines are another level's";
+        return {};
+    }
     Level lv = session.level();
     lv.thinglist = std::move(file.thinglist);
     lv.linelist = std::move(file.linelist);
@@ -110,6 +163,13 @@ std::string loadfittingfile(EditSession& session, ChangeFile& file) {
 }
 
 }  // namespace
+
+std::vector<std::string> changefilepage(const saveinformation& header, const std::string& misfit) {
+    std::vector<std::string> page = changefilepage(header);
+    // Said before the question, so the user answers it knowing what will come.
+    if (!misfit.empty()) page.insert(page.end() - 1, {"Its lines are another level's:", misfit, "Only its things will be loaded", ""});
+    return page;
+}
 
 std::vector<std::string> changefilepage(const saveinformation& header) {
     const std::string description(header.description, strnlen(header.description, sizeof header.description));
@@ -177,10 +237,15 @@ void loadchangefile(EditorState& s) {
     writestatus("Loading..");
     ChangeFile file = readlevelthingst(lfname);
     std::string outcome;  // empty when the level was loaded
+    std::string done;     // what a load that took only part of the file says instead of "Done.."
     switch (file.kind) {
         case ChangeFile::Kind::kMissing:
             // No file at all is not a file of another layout: nothing to ask about.
             outcome = "Bad File Name..";
+            refuse(outcome);
+            break;
+        case ChangeFile::Kind::kNotAFile:
+            outcome = file.problem;
             refuse(outcome);
             break;
         case ChangeFile::Kind::kOther: outcome = loadoldfile(s.session, file); break;
@@ -189,17 +254,15 @@ void loadchangefile(EditorState& s) {
             if (!file.problem.empty()) {
                 outcome = file.problem;
                 refuse(outcome);
-            } else if (const std::string misfit = changefilefit(file, s.session.level()); !misfit.empty()) {
-                outcome = misfit;
-                refuse(outcome);
             } else {
-                outcome = loadfittingfile(s.session, file);
+                outcome = loadfittingfile(s.session, file, done);
             }
             break;
     }
     // "Done.." only after a load; every other end says that nothing was loaded, and why.
     if (outcome.empty()) {
-        writestatus("Done..");
+        writestatus(done.empty() ? "Done.." : done);
+        if (!done.empty()) s.message = done;
     } else {
         if (outcome.rfind(kNotLoaded, 0) != 0) outcome = std::string(kNotLoaded) + ": " + outcome;
         writestatus(outcome);
@@ -218,6 +281,16 @@ void importdeu(EditorState& s) {
     if (convertdeuthings(lfname, read, problem) == -1) {
         writestatus(problem);
         s.endpass = true;  // the failure stays in the status line
+        return;
+    }
+    if (const std::string strange = strangetype(s.session, read, lfname); !strange.empty()) {
+        writestatus("Not imported: " + strange);
+        s.endpass = true;
+        return;
+    }
+    if (!keepsplayerstart(s.session, read)) {
+        s.message = "Not imported";
+        s.drawflag = 1;
         return;
     }
     s.session.beginstep("import of " + lfname);

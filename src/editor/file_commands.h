@@ -19,6 +19,9 @@ void importdeu(EditorState& s);
 // The confirmation page of 'L' for a change file with this header: its description and the
 // level it was made of (episode and level, or MAPxx for a file of a DOOM II map).
 std::vector<std::string> changefilepage(const saveinformation& header);
+// The same page for a file whose lines are another level's, misfit saying why (empty: the page
+// above): it says, before the question, that only the file's things will be loaded.
+std::vector<std::string> changefilepage(const saveinformation& header, const std::string& misfit);
 
 // The automatic change files written when the editor starts and when it ends, when switched on.
 // A quit with unsaved changes writes QUIT.tvk after moving the earlier quit backups one place

@@ -1,17 +1,21 @@
 // Change files: save and load round trip, the exact decoded bytes, the 1.xx layout, damaged files refused.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -211,11 +215,18 @@ protected:
         setlevel(Level{});
         session.saveinfo = saveinformation{};
     }
-    // Empties what a change file holds, and the header; the vertices, segments and nodes stay,
-    // as a load leaves them.
+    // Edits all a change file holds as the editor edits them, and empties the header: the things
+    // go, and the lines' attributes, the sectors' heights and the sides' textures change. How the
+    // records are numbered and joined stays, so a file saved before still belongs to the level.
     void clearrecords() {
         Level lv = session.level();
-        resetlevellists(lv);
+        lv.thinglist.clear();
+        for (linedefs& l : lv.linelist) {
+            l.clip = 4;
+            l.type = 11;
+        }
+        for (sectors& sec : lv.sectorlist) sec.flooralt = 64;
+        for (sidedefs& d : lv.sidelist) std::memcpy(d.wall3, "BROWN1\0\0", 8);
         setlevel(std::move(lv));
         session.saveinfo = saveinformation{};
     }
@@ -372,87 +383,112 @@ Bytes otherlevelbytes(bool withsector) {
     return b;
 }
 
-TEST_F(ChangeFileTest, AFileOfAnotherLevelLoadsWithItsNumbers) {
+// A file whose lines are another level's gives its things only: its page says so before the
+// question, the level's lines, sides, sectors and header stay, and the status line says what came.
+TEST_F(ChangeFileTest, AFileOfAnotherLevelLoadsItsThingsOnly) {
     writecompressed("E3M9.tvk", otherlevelbytes(true));
     smalllevel();
-    // The level it is loaded into has the vertices its line names.
-    Level lv = session.level();
-    lv.vertexlist.resize(40);
-    setlevel(std::move(lv));
-    load("E3M9", 'y');
+    // Even with the vertices its line names, the file's one line is not the level's two.
+    Level wide = session.level();
+    wide.vertexlist.resize(40);
+    setlevel(std::move(wide));
+    const Snapshot before = snapshot();
+    const ChangeFile file = readlevelthingst("E3M9");
+    EXPECT_EQ(changefilefit(file, lv()), "the file has 1 lines, this level 2");
+    const std::vector<std::string> page = changefilepage(file.header, changefilefit(file, lv()));
+    ASSERT_EQ(page.size(), changefilepage(file.header).size() + 4);
+    EXPECT_EQ(std::vector<std::string>(page.end() - 5, page.end()),
+              (std::vector<std::string>{"Its lines are another level's:", "the file has 1 lines, this level 2",
+                                        "Only its things will be loaded", "", "Continue with load?"}));
+    EXPECT_EQ(changefilepage(file.header, ""), changefilepage(file.header));
+    typeline("E3M9");
+    backend.idle(2);
+    backend.key(characterkey('y'));
+    EditorState state(session);
+    loadchangefile(state);
+    EXPECT_TRUE(backend.scriptdone());
     const Snapshot s = snapshot();
     EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{5, 6, 0, 1, 7}}));
-    EXPECT_EQ(s.lines, (std::vector<std::array<int, 7>>{{30, 31, 0, 0, 0, 0, -1}}));
-    EXPECT_EQ(s.sectors, (std::vector<std::string>{"8,72," + flat("FLAT1\0\0\0", 8) + flat("FLAT2\0\0\0", 8) + ",144,0,0"}));
-    EXPECT_EQ(s.sides.size(), 1u);
-    // Vertices, segments and nodes stay the level's.
-    EXPECT_EQ(s.counts, (std::array<int, 7>{1, 1, 1, 40, 1, 9, 4}));
-    EXPECT_EQ(session.saveinfo.episode, 3);
-    EXPECT_EQ(session.saveinfo.level, 9);
+    EXPECT_EQ(s.lines, before.lines);
+    EXPECT_EQ(s.sectors, before.sectors);
+    EXPECT_EQ(s.sides, before.sides);
+    EXPECT_EQ(s.header, before.header);
+    EXPECT_EQ(s.counts, (std::array<int, 7>{1, 2, 2, 40, 1, 9, 4}));
+    EXPECT_EQ(state.message, "Loaded only the things of E3M9.tvk: its lines are another level's");
+    EXPECT_FALSE(contains(out.str(), "Done.."));
+    // One step: undone, the level's own things are back.
+    std::string step;
+    EXPECT_TRUE(session.undo(step));
+    EXPECT_EQ(step, "load of the things of E3M9.tvk");
+    EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(ChangeFileTest, AFileThatDoesNotFitIsRefusedAndTheLevelStays) {
-    writecompressed("E3M9.tvk", otherlevelbytes(false));
-    smalllevel();
-    const Snapshot before = snapshot();
-    EXPECT_EQ(changefilefit(readlevelthingst("E3M9"), lv()),
-              "Not loaded: E3M9.tvk does not fit this level: line 0 names vertex 30, the level has 5 vertices..");
-    load("E3M9", 0);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(contains(out.str(), "Not loaded: E3M9.tvk does not fit this level: line 0 names vertex 30"));
-
-    // With the vertices there, the side's sector is the one the file lacks.
-    Level lv = session.level();
-    lv.vertexlist.resize(40);
-    setlevel(std::move(lv));
-    const Snapshot wide = snapshot();
-    out.str("");
-    load("E3M9", 0);
-    EXPECT_EQ(snapshot(), wide);
-    EXPECT_TRUE(contains(out.str(), "Not loaded: E3M9.tvk does not fit this level: side 0 names sector 0, the file has 0 sectors.."));
-
-    // Each reference a load would leave dangling, one at a time in a file that otherwise fits.
+// Whether a file's lines, sides and sectors can stand in the level's: only when they are numbered
+// and joined exactly as the level's, so its segments, nodes, blockmap and reject stay valid.
+TEST_F(ChangeFileTest, AFileBelongsToTheLevelOnlyWhenItsLinesAreJoinedAsTheLevels) {
     smalllevel();
     ASSERT_TRUE(save("fits"));
     const ChangeFile fits = readlevelthingst("FITS");
-    ASSERT_EQ(changefilefit(fits, session.level()), "");
+    ASSERT_EQ(fits.problem, "");
+    EXPECT_EQ(changefilefit(fits, session.level()), "");
+    // What the editor edits may all differ, and the things may be any number.
+    ChangeFile edited = fits;
+    edited.thinglist.resize(7);
+    edited.linelist[0].clip = 0x24;
+    edited.linelist[1].type = 97;
+    edited.linelist[1].trigger = 5;
+    edited.sectorlist[0].ceilingalt = 300;
+    edited.sectorlist[0].special = 9;
+    std::memcpy(edited.sidelist[1].wall1, "SUPPORT2", 8);
+    edited.sidelist[1].x = 17;
+    edited.counts.numvertexs = 99;  // a node builder adds vertices; the lines still name the same
+    EXPECT_EQ(changefilefit(edited, session.level()), "");
+
     const struct {
         const char* what;
         std::function<void(ChangeFile&)> damage;
         const char* says;
     } misfits[] = {
-        {"second vertex", [](ChangeFile& f) { f.linelist[1].vertexb = 5; }, "line 1 names vertex 5, the level has 5 vertices.."},
-        {"first side", [](ChangeFile& f) { f.linelist[1].sidedef1 = 2; }, "line 1 names side 2, the file has 2 sides.."},
-        {"second side", [](ChangeFile& f) { f.linelist[1].sidedef2 = 2; }, "line 1 names side 2, the file has 2 sides.."},
-        {"negative second side", [](ChangeFile& f) { f.linelist[0].sidedef2 = -2; }, "line 0 names side -2, the file has 2 sides.."},
-        {"sector", [](ChangeFile& f) { f.sidelist[1].sector = 1; }, "side 1 names sector 1, the file has 1 sectors.."},
+        {"a line more", [](ChangeFile& f) { f.linelist.push_back(f.linelist[0]); }, "the file has 3 lines, this level 2"},
+        {"no lines", [](ChangeFile& f) { f.linelist.clear(); }, "the file has 0 lines, this level 2"},
+        {"a side fewer", [](ChangeFile& f) { f.sidelist.pop_back(); }, "the file has 1 sides, this level 2"},
+        {"a sector more", [](ChangeFile& f) { f.sectorlist.push_back(f.sectorlist[0]); }, "the file has 2 sectors, this level 1"},
+        {"first vertex", [](ChangeFile& f) { f.linelist[1].vertexa = 3; }, "line 1 joins vertices 3 and 2, this level's 1 and 2"},
+        {"second vertex", [](ChangeFile& f) { f.linelist[0].vertexb = 4; }, "line 0 joins vertices 0 and 4, this level's 0 and 1"},
+        {"vertices swapped", [](ChangeFile& f) { std::swap(f.linelist[0].vertexa, f.linelist[0].vertexb); },
+         "line 0 joins vertices 1 and 0, this level's 0 and 1"},
+        {"first side", [](ChangeFile& f) { f.linelist[1].sidedef1 = 0; }, "line 1 has sides 0 and -1, this level's 1 and -1"},
+        {"a second side where the level has none", [](ChangeFile& f) { f.linelist[0].sidedef2 = 1; },
+         "line 0 has sides 0 and 1, this level's 0 and -1"},
+        {"sector", [](ChangeFile& f) { f.sidelist[1].sector = 1; }, "side 1 faces sector 1, this level's 0"},
     };
     for (const auto& m : misfits) {
         SCOPED_TRACE(m.what);
         ChangeFile file = fits;
         m.damage(file);
-        EXPECT_EQ(changefilefit(file, session.level()), std::string("Not loaded: FITS.tvk does not fit this level: ") + m.says);
+        EXPECT_EQ(changefilefit(file, session.level()), m.says);
     }
+
+    // A line of the level without its second side must not lose one either.
+    Level two = smalllevelrecords();
+    two.linelist[1].sidedef2 = 0;
+    setlevel(two);
+    EXPECT_EQ(changefilefit(fits, session.level()), "line 1 has sides 1 and -1, this level's 1 and 0");
 }
 
-TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
+TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOfKnownTypes) {
     Bytes b;
-    for (int v : {1, 2, 3, 4, 5, -6, -7, 8, 9, 10}) put16(b, v);
-    for (int i = 0; i < 5; ++i) b.push_back(0x55);  // 25 bytes: the half record at the end is no thing
-    ASSERT_EQ(b.size(), 25u);
+    for (int v : {1, 2, 3, 3001, 5, -6, -7, 8, 9, 10}) put16(b, v);
     writeplain("OLD.tvk", b);
     smalllevel();
+    setidentity(0, 'e', 9, "Former human sergeant");  // 3001 the level holds, 9 items.lst knows
     load("OLD", 'y');
     const Snapshot s = snapshot();
-    EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{1, 2, 3, 4, 5}, {-6, -7, 8, 9, 10}}));
+    EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{1, 2, 3, 3001, 5}, {-6, -7, 8, 9, 10}}));
     EXPECT_EQ(lv().counts().numthings, 2);
     EXPECT_EQ(lv().counts().numlines, 2);  // only the things are replaced
     EXPECT_EQ(s.lines.size(), 2u);
-
-    writeplain("EMPTY.tvk", {});
-    load("EMPTY", 'y');
-    EXPECT_TRUE(lv().thinglist.empty());
-    EXPECT_EQ(lv().counts().numthings, 0);
+    EXPECT_TRUE(contains(out.str(), "Done.."));
 
     // As many things as a level can number are taken; one more and the file is refused whole.
     Bytes most(32767 * 10, 0);
@@ -466,6 +502,129 @@ TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOnly) {
     EXPECT_FALSE(load100tvk("OVER.tvk", read, problem));
     EXPECT_EQ(problem, "Damaged file: OVER.tvk holds more things than a level can number..");
     EXPECT_EQ(read.size(), 32767u);  // the list given is left as it was
+}
+
+// Bytes that are not whole things of types a game has are refused after the 1.xx question, whole,
+// with the level as it was: garbage never becomes thousands of things no engine plays.
+TEST_F(ChangeFileTest, OldLayoutGarbageIsRefusedWhole) {
+    Bytes good;
+    for (int v : {1, 2, 3, 3001, 5}) put16(good, v);
+    Bytes strange = good;
+    for (int v : {0, 0, 0, 23130, 7}) put16(strange, v);
+    Bytes doom2 = good;
+    for (int v : {0, 0, 0, 65, 7}) put16(doom2, v);
+    Bytes noise(10000 * 10);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    Bytes halfthing = good;
+    halfthing.resize(15);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string says;
+    } cases[] = {
+        {"empty", {}, "Damaged file: OLD.tvk is empty, it holds no things.."},
+        {"a half thing at the end", halfthing, "Damaged file: OLD.tvk holds 15 bytes, not whole things of 10 bytes.."},
+        {"a type nobody knows", strange, "thing 1 of OLD.tvk has type 23130, which neither items.lst nor this level knows"},
+        {"a type of DOOM II on a DOOM level", doom2, "thing 1 of OLD.tvk has type 65, a thing of DOOM II only"},
+        {"random bytes", noise, "thing 0 of OLD.tvk has type "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        smalllevel();
+        setidentity(0, 'e', 65, "Former human commando");
+        session.settings.identify[0].game = kDoom2Only;
+        session.markunmodified();
+        const Snapshot before = snapshot();
+        writeplain("OLD.tvk", c.bytes);
+        out.str("");
+        load("OLD", 'y');
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(session.modified());
+        EXPECT_TRUE(contains(out.str(), "Not loaded: " + c.says)) << out.str();
+        EXPECT_FALSE(contains(out.str(), "Done.."));
+    }
+}
+
+// 'L' of a FIFO, a device or a folder named X.tvk: refused by name without opening it (a FIFO
+// would wait for a writer for ever), and no 1.xx question is asked about it.
+TEST_F(ChangeFileTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
+    ASSERT_EQ(::mkfifo("PIPE.tvk", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "ZERO.tvk"), 0);
+    std::filesystem::create_directory("DIR.tvk");
+    smalllevel();
+    session.markunmodified();
+    const Snapshot before = snapshot();
+    for (const char* name : {"PIPE", "pipe", "ZERO", "DIR"}) {
+        SCOPED_TRACE(name);
+        out.str("");
+        auto read = std::async(std::launch::async, [name] { return readlevelthingst(name); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits on " << name;
+            ::close(::open("PIPE.tvk", O_WRONLY | O_NONBLOCK));
+        }
+        const ChangeFile file = read.get();
+        const std::string upper = changefilebase(name) + ".tvk";
+        EXPECT_EQ(file.kind, ChangeFile::Kind::kNotAFile);
+        EXPECT_EQ(file.problem, upper + " is not a regular file..");
+        if (file.kind != ChangeFile::Kind::kNotAFile) continue;  // 'L' would wait on it for ever
+        load(name, 0);
+        EXPECT_TRUE(contains(out.str(), "Not loaded: " + upper + " is not a regular file..")) << out.str();
+        EXPECT_EQ(snapshot(), before);
+    }
+    std::vector<things> list;
+    std::string problem;
+    EXPECT_FALSE(load100tvk("ZERO.tvk", list, problem));
+    EXPECT_EQ(problem, "ZERO.tvk is not a regular file..");
+    EXPECT_FALSE(session.modified());
+}
+
+// A level with a first player start asks before a file without one replaces its things, for a
+// change file and for a 1.xx file alike; 'n' and Esc leave the level as it was.
+TEST_F(ChangeFileTest, AFileWithoutAPlayerStartIsAskedAbout) {
+    smalllevel();
+    ASSERT_TRUE(save("nostart"));  // types 3001 to 3003
+    Bytes old;
+    for (int v : {1, 2, 3, 3001, 5}) put16(old, v);
+    writeplain("OLD.tvk", old);
+    things start;
+    start.type = 1;
+    session.insertthing(start);
+    session.markunmodified();
+    const Snapshot before = snapshot();
+    for (const BiosKey no : {characterkey('n'), BiosKey{27, 0x01, false}}) {
+        typeline("nostart");
+        backend.idle(2);
+        backend.key(characterkey('y'));  // the file's page
+        backend.idle(4);  // the page's wait for the key's release comes first
+        backend.key(no);  // the player start's question
+        EditorState state(session);
+        loadchangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(snapshot(), before);
+        typeline("OLD");
+        backend.idle(2);
+        backend.key(characterkey('y'));  // the 1.xx question
+        backend.idle(4);  // the page's wait for the key's release comes first
+        backend.key(no);
+        loadchangefile(state);
+        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_FALSE(session.modified());
+    typeline("nostart");
+    backend.idle(2);
+    backend.key(characterkey('y'));
+    backend.idle(4);
+    backend.key(characterkey('y'));
+    EditorState state(session);
+    loadchangefile(state);
+    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(lv().thinglist.size(), 3u);
+    EXPECT_TRUE(contains(out.str(), "Done.."));
 }
 
 TEST_F(ChangeFileTest, AMissingFileIsABadFileName) {

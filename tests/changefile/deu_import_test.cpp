@@ -1,10 +1,15 @@
 // Import of a DEU saved file's things: the column reading, and damaged files refused untouched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,30 +104,19 @@ TEST_F(DeuImportTest, GoodFilesGiveTheirThings) {
     const Case cases[] = {
         {"DOS line ends", "title\r\n2\r\n  1056 -3616    90     1 7\r\n   -64   128   180  3004 15\r\n",
          {{1056, -3616, 90, 1, 7}, {-64, 128, 180, 3004, 15}}},
-        {"count 0 empties the list", "title\n0\n", {}},
-        {"count 0 ignores lines after it", "title\n0\n  1056 -3616    90     1 7\n", {}},
-        {"count with blanks, sign and trailing text", "title\n  +1 thing\n     1     2     3     4 5\n",
-         {{1, 2, 3, 4, 5}}},
-        {"lines past the count are not read", "t\n1\n     1     2     3     4 5\n     6     7     8     9 10\n",
-         {{1, 2, 3, 4, 5}}},
-        // Columns hold "  1056", " -3616" ... read as they come: "1056 -", "3616 9", "0 1 7".
-        {"single spaces are cut at the columns", "t\n1\n1056 -3616 90 1 7\n", {{1056, 3616, 0, 0, 0}}},
+        {"count with blanks and a sign", "title\n  +1  \n     1     2     3     4 5\n", {{1, 2, 3, 4, 5}}},
         {"last line without line end", "t\n1\n     1     2     3     4 5", {{1, 2, 3, 4, 5}}},
-        {"short line: the missing fields are 0", "t\n2\n    12\n\n", {{12, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
-        {"a field cut by the line end", "t\n1\n     1    -\n", {{1, 0, 0, 0, 0}}},
-        {"non-numeric fields are 0", "t\n1\n   abc     2    x9     4 flags\n", {{0, 2, 0, 4, 0}}},
-        {"a value beyond 16 bits keeps its low bits", "t\n1\n 65537-32768     0     0 70000\n",
-         {{1, -32768, 0, 0, 70000 - 65536}}},
+        {"blank lines and a DOS end-of-file mark after the things", "t\n1\n     1     2     3     4 5\r\n\r\n  \n\x1A",
+         {{1, 2, 3, 4, 5}}},
+        {"flags with blanks after them", "t\n1\n     1     2     3     4   5  \t\n", {{1, 2, 3, 4, 5}}},
+        {"the widest values fill their columns", "t\n1\n-32768 32767-10000     1 65535\n",
+         {{-32768, 32767, -10000, 1, -1}}},
         {"a 79-character title still ends at its line end", title79 + "\n1\n     1     2     3     4 5\n",
          {{1, 2, 3, 4, 5}}},
-        // The 80th character is taken as the title's line end and the rest as the count line.
-        {"an 80-character title runs into the count line",
-         title79 + "X2\n     1     2     3     4 5\n     6     7     8     9 10\n", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
-        // Here the 80th character "3" is eaten instead, and the title's own line end is then read
-        // as an empty count line.
-        {"an 80-character title leaves an empty count line",
-         title79 + "3\n2\n     1     2     3     4 5\n     6     7     8     9 10\n", {}},
-        {"a non-numeric count line gives no things", "title\nmany\n     1     2     3     4 5\n", {}},
+        // A title of any length is the whole first line.
+        {"an 80-character title is read to its line end",
+         title79 + "3\n2\n     1     2     3     4 5\n     6     7     8     9 10\n", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        {"an empty title", "\n1\n     1     2     3     4 5\n", {{1, 2, 3, 4, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,18 +138,46 @@ TEST_F(DeuImportTest, AMissingFileChangesNothing) {
     EXPECT_EQ(lv.counts().numthings, 3);
 }
 
+// A FIFO would hold the editor up for ever on its opening, a device never ends, a folder has no
+// bytes: each is refused by name, unopened, with the level as it was.
+TEST_F(DeuImportTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
+    const std::string fifo = folder.file("things.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero"), folder.path()}) {
+        SCOPED_TRACE(name);
+        clear();
+        loadlevel();
+        problem.clear();
+        auto imported = std::async(std::launch::async, [&] { return convertdeuthings(name, lv.thinglist, problem); });
+        if (imported.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the import waits on " << name;
+            // A writer that comes and goes ends the wait, so the test can end.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(imported.get(), -1);
+        EXPECT_EQ(problem, name + " is not a regular file");
+        EXPECT_EQ(thinglist(), levelthings());
+    }
+}
+
 TEST_F(DeuImportTest, DamagedCountsAreRefusedWithTheLevelUnchanged) {
     struct Case {
         const char* name;
         std::string bytes;
-        const char* message;
+        std::string message;
     };
     const std::string line = "     1     2     3     4 5\n";
+    const std::string notacount = "Not a DEU file: its second line is not a count of things";
+    const std::string columns = " is not a thing: x, y, angle and type in columns of 6, then the flags";
+    std::string noise(3000, '\0');
+    std::uint32_t seed = 99;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
     const Case cases[] = {
         {"count larger than the lines present", "t\n3\n" + line + line, "DEU file ends after 2 of 3 things"},
         {"count with no thing lines", "t\n1\n", "DEU file ends after 0 of 1 things"},
-        {"80-character title, count 2, one thing line", std::string(79, 'T') + "X2\n" + line,
-         "DEU file ends after 1 of 2 things"},
         {"file cut inside the count line", "t\n2", "DEU file ends after 0 of 2 things"},
         {"count of two billion", "t\n2000000000\n" + line, "Too many things in DEU file: 2000000000, at most 32767"},
         {"count one past the record numbers", "t\n32768\n" + line, "Too many things in DEU file: 32768, at most 32767"},
@@ -163,6 +185,29 @@ TEST_F(DeuImportTest, DamagedCountsAreRefusedWithTheLevelUnchanged) {
          "Too many things in DEU file: 9223372036854775807, at most 32767"},
         {"negative count", "t\n-1\n" + line, "Bad thing count in DEU file: -1"},
         {"negative count of two billion", "t\n-2000000000\n", "Bad thing count in DEU file: -2000000000"},
+        // Garbage: none of it may delete the level's things.
+        {"an empty file", "", "Not a DEU file: it is empty"},
+        {"a title alone", "just a title\n", "Not a DEU file: no count of things after its first line"},
+        {"a two-line text", "Dear diary,\ntoday I edited a level.\n", notacount},
+        {"random bytes", noise, notacount},
+        {"a count of none", "title\n0\n", "DEU file holds no things"},
+        {"a count of none before thing lines", "title\n0\n" + line, "DEU file holds no things"},
+        {"a count line with text after the number", "title\n1 thing\n" + line, notacount},
+        {"a count line without digits", "title\nmany\n" + line, notacount},
+        {"an empty count line", "title\n\n" + line, notacount},
+        {"a 79-character title run into the count", std::string(79, 'T') + "X2\n" + line, notacount},
+        {"more thing lines than counted", "t\n1\n" + line + line, "DEU file goes on after its 1 things"},
+        {"text after the things", "t\n1\n" + line + "\nend\n", "DEU file goes on after its 1 things"},
+        {"values with single spaces", "t\n1\n1056 -3616 90 1 7\n", "DEU file line 3" + columns},
+        {"a short line", "t\n2\n    12\n\n", "DEU file line 3" + columns},
+        {"an empty thing line", "t\n2\n" + line + "\n" + line, "DEU file line 4" + columns},
+        {"a sign without digits", "t\n1\n     1    -     3     4 5\n", "DEU file line 3" + columns},
+        {"letters in a column", "t\n1\n   abc     2     3     4 5\n", "DEU file line 3" + columns},
+        {"letters in the flags", "t\n1\n     1     2     3     4 flags\n", "DEU file line 3" + columns},
+        {"no flags", "t\n1\n     1     2     3     4\n", "DEU file line 3" + columns},
+        {"blank flags", "t\n1\n     1     2     3     4   \n", "DEU file line 3" + columns},
+        {"x beyond 16 bits", "t\n1\n 65537     2     3     4 5\n", "DEU file line 3" + columns},
+        {"flags beyond 16 bits", "t\n1\n     1     2     3     4 70000\n", "DEU file line 3" + columns},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

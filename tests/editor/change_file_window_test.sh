@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Change files loaded in a real window under a virtual X server, on a copy of freedoom1.wad:
 # E1M1.tvk of the backup run (which holds no vertices) loads onto E1M1 with every line still
-# drawn, and E1M2.tvk, whose lines name vertices E1M1 lacks, is refused with the map unchanged.
+# drawn, and E1M2.tvk, whose lines are another level's, gives its things only.
 set -euo pipefail
 torvek=$1
 out=$2
@@ -76,12 +76,15 @@ mapbecomes page differs || fail "loading e1m1 showed no confirmation page"
 xdotool key --window "$wid" y
 mapbecomes loaded same || fail "after loading the backup run's E1M1.tvk the map differs in $diff pixels"
 
-# Another level's file: refused after its message, so a 'y' finds no page to answer.
+# Another level's file: its page says only its things will come; they do, and E1M1's lines stay,
+# so taking the load back (Ctrl+Z) gives exactly the start's map again.
 load e1m2
-sleep 2
+mapbecomes page2 differs || fail "loading e1m2 showed no page"
 xdotool key --window "$wid" y
 sleep 1
-mapbecomes refused same || fail "loading E1M2.tvk onto E1M1 changed the map in $diff pixels"
+mapbecomes thingsonly differs || fail "loading E1M2.tvk onto E1M1 did not change its things"
+xdotool key --window "$wid" ctrl+z
+mapbecomes undone same || fail "after Ctrl+Z of E1M2's things the map differs in $diff pixels"
 
 leaveeditor
-echo "change files in the window: the backup run's E1M1 loads with its lines, E1M2's misfit file is refused"
+echo "change files in the window: the backup run's E1M1 loads with its lines, E1M2's file gives its things only"

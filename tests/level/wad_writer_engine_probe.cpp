@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "changefile/change_file.h"
 #include "config/config_loader.h"
+#include "editor/editor_state.h"
+#include "editor/file_commands.h"
 #include "editor/item_randomizer.h"
 #include "level/level.h"
 #include "level/save_journal.h"
@@ -24,6 +27,12 @@
 #include "platform/console.h"
 #include "platform/fault_points.h"
 #include "platform/random_generator.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/key_codes.h"
+#include "platform/mouse.h"
+#include "platform/scripted_backend.h"
+#include "session/edit_session.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -192,6 +201,78 @@ int killedsave(const std::string& work, bool chocolate, bool dsda) {
     return playsaved(work, wadpath, 1, 1, "E1M1 after a killed save", chocolate, dsda);
 }
 
+// The backup run's change file of freedoom2.wad's MAP32 loaded with 'L' on MAP01 and answered
+// yes: its lines are another level's, so only its things may come, and MAP01 saved so must play.
+int otherlevelload(const std::string& work, bool chocolate, bool dsda) {
+    if (!fs::exists(kFreedoom2)) {
+        std::cout << kFreedoom2 << " is not installed: no MAP32 file is loaded on MAP01\n";
+        return 0;
+    }
+    const std::string wadpath = work + "/map32-on-map01.wad";
+    fs::copy_file(kFreedoom2, wadpath, fs::copy_options::overwrite_existing);
+    const fs::path home = fs::current_path();
+    fs::current_path(work);  // the change file is written and found in the current folder
+    std::ostringstream report;
+    redirectconsole(nullptr, &report);
+    Settings settings;
+    setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
+    loadconfig(settings);
+    loadidentify(settings);
+    Wad wad;
+    std::string problem;
+    bool read = false;
+    {
+        std::ifstream in(wadpath, std::ios::binary);
+        read = readdirectory(in, wadpath, wad, problem);
+    }
+    const LevelSlot* map32 = read ? wad.findlevel("MAP32") : nullptr;
+    const LevelSlot* map01 = read ? wad.findlevel("MAP01") : nullptr;
+    std::string outcome = "not read: " + problem;
+    std::size_t lines = 0, things32 = 0, loadedthings = 0;
+    bool saved = false;
+    if (map32 != nullptr && map01 != nullptr) {
+        saveinformation info{};
+        info.level = 32;
+        const Level lv32 = readleveldata(wadpath.c_str(), map32->group, map32->map - 1, 0);
+        things32 = lv32.thinglist.size();
+        const ChangeFileSave written = savelevelthingst(lv32, info, "MAP32", "Backup");
+        const level group = map01->group;
+        EditSession session(settings, &wad, readleveldata(wadpath.c_str(), group, map01->map - 1, 0), group);
+        lines = session.level().linelist.size();
+        ScriptedBackend backend;
+        setactivebackend(&backend);
+        int status = 0, buttons = 0;
+        mreset(status, buttons);
+        int driver = kDriverVga, mode = 2;
+        initgraph(&driver, &mode, "");
+        for (char c : std::string("MAP32")) {
+            backend.key(characterkey(c));
+            backend.idle(1);
+        }
+        backend.key(BiosKey{13, kScanEnter, false});
+        backend.idle(3);
+        backend.key(characterkey('y'));  // its page
+        EditorState state(session);
+        loadchangefile(state);
+        outcome = written ? state.message : written.problem;
+        loadedthings = session.level().thinglist.size();
+        const bool linesstay = session.level().linelist.size() == lines;
+        saved = linesstay && savelevelintowad(wad, session.level(), group, problem);
+        closegraph();
+        setactivebackend(nullptr);
+    }
+    redirectconsole(nullptr, nullptr);
+    fs::current_path(home);
+    if (map32 == nullptr || map01 == nullptr) return fail("freedoom2.wad without MAP01 and MAP32: " + outcome);
+    std::cout << "MAP32.tvk on MAP01: " << outcome << "\n";
+    if (outcome != "Loaded only the things of MAP32.tvk: its lines are another level's") {
+        return fail("MAP32.tvk did not load its things only on MAP01");
+    }
+    if (loadedthings != things32) return fail("MAP01 does not hold MAP32's things");
+    if (!saved) return fail("MAP01 with MAP32's things kept its lines and could be saved: " + problem);
+    return playsaved(work, wadpath, 1, 1, "MAP01 with the things of MAP32.tvk", chocolate, dsda);
+}
+
 }  // namespace
 
 // What CTest's SKIP_RETURN_CODE for this test is set to, so a machine without an engine shows the
@@ -282,6 +363,7 @@ int main(int argc, char** argv) {
     failures += dealandplay(work, kFreedoom, "E1M1", Game::kDoom, chocolate, dsda);
     failures += dealandplay(work, kFreedoom2, "MAP01", Game::kDoom2, chocolate, dsda);
     failures += killedsave(work, chocolate, dsda);
+    failures += otherlevelload(work, chocolate, dsda);
     if (failures != 0) return fail("an engine did not play the saved level");
     std::cout << "PASS\n";
     fs::remove_all(work);
