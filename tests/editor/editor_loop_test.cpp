@@ -1,4 +1,9 @@
 // The editor loop driven by scripted keys and pointer events: leaving, marks, modes, pan and zoom.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/heap_check.h"
 #include "platform/indexed_screen.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
@@ -215,6 +220,38 @@ TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
     });
     quit();
     runeditor();
+}
+
+// The crash save of the death test below: it only says that it ran, on standard output.
+void saysitsaved(void*) {
+    std::fputs("crash save ran\n", stdout);
+    std::fflush(stdout);
+}
+
+// Damage to an old block, far from the newest ones each check looks at, is still found by the
+// checks the pointer's moves make, and ends the run through the crash save.
+TEST_F(EditorTest, PointerMovesFindDamageToAnOldBlockAndRunTheCrashSave) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // a death test sees only standard error
+            setcrashsave(saysitsaved);
+            static char* volatile old = nullptr;
+            old = new char[20];
+            for (int i = 0; i < 3000; ++i) static_cast<void>(new char[20]);  // live till the end
+            old[20] = '\0';
+            const std::size_t rounds = (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
+            for (std::size_t i = 0; i < rounds; ++i) {
+                backend.move(10 + static_cast<int>(i), 10);  // each in a pass of its own
+                backend.idle(3);
+            }
+            quit();
+            runeditor();
+            std::fputs("the editor ended without finding the damage\n", stdout);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "Heap not in good shape: 2\nAttempting save before crash\ncrash save ran\n$");
 }
 
 }  // namespace
