@@ -67,6 +67,8 @@ public:
     const std::vector<PointerLook>& looks() const { return looks_; }
     // How long the last poll that found nothing was prepared to wait.
     int lastwaitms() const { return lastwaitms_; }
+    // How many polls were prepared to wait at all.
+    int waits() const { return waits_; }
     std::uint32_t framepixel(int x, int y) const;
     int lastwarpx() const { return warpx_; }
     int lastwarpy() const { return warpy_; }
@@ -104,6 +106,7 @@ private:
     int intervalms_ = 0;
     std::vector<PointerLook> looks_;
     int lastwaitms_ = 0;
+    int waits_ = 0;
     int warpx_ = -1;
     int warpy_ = -1;
     std::string title_;

@@ -222,6 +222,22 @@ TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
     runeditor();
 }
 
+// A thousand keys that arrive at once (a key held down, xdotool with no delay) are handled one a
+// pass without a single wait between them, and the 'q' behind them ends the loop.
+TEST_F(EditorTest, ABurstOfKeysIsHandledWithoutWaitingBetweenThem) {
+    std::vector<ScriptedBackend::Event> burst(1001);
+    for (std::size_t i = 0; i < 1000; ++i) burst[i].key = characterkey(i % 2 == 0 ? '+' : '-');
+    burst.back().key = characterkey('q');
+    backend.idle(2);
+    int waitedbefore = -1;
+    backend.run([&] { waitedbefore = backend.waits(); });
+    backend.queue(burst);
+    runeditor();
+    ASSERT_GE(waitedbefore, 0);
+    EXPECT_LE(backend.waits(), waitedbefore + 1) << "only a poll after the last key may wait";
+    EXPECT_EQ(view.xdiv, 5) << "as many keys zoomed out as in";
+}
+
 // The crash save of the death test below: it only says that it ran, on standard output.
 void saysitsaved(void*) {
     std::fputs("crash save ran\n", stdout);
