@@ -49,6 +49,7 @@ public:
     bool scriptdone() const { return batches_.empty(); }
 
     void setpointerdevice(bool present) { pointerdevice_ = present; }
+    void setfailure(const std::string& why) { failure_ = why; }
     void setscreenavailable(bool available) { screenavailable_ = available; }
     void setidlelimit(int polls) { idlelimit_ = polls; }
     // Shows the pointer itself, as a window system does, instead of getting it in the frames.
@@ -75,6 +76,7 @@ public:
     const std::string& title() const { return title_; }
 
     bool pointerdevicepresent() override { return pointerdevice_; }
+    std::string lastfailure() const override { return failure_; }
     bool openscreen(int width, int height) override;
     bool hasscreen() const override { return true; }
     void settitle(const std::string& title) override { title_ = title; }
@@ -110,6 +112,7 @@ private:
     int warpx_ = -1;
     int warpy_ = -1;
     std::string title_;
+    std::string failure_;
     std::uint64_t clock_ = 0;
 };
 
