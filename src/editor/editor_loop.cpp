@@ -103,7 +103,8 @@ void editthings(EditSession& session) {
     if (session.wad != nullptr) {
         const LevelSlot* slot = session.wad->findlevel(entryname(session.group.objectname));
         std::string why;
-        if (!canupdate(session.wad->fname, why)) {
+        // A WAD without a name is made in memory (tests, tools): there is no file to look at.
+        if (!session.wad->fname.empty() && !canupdate(session.wad->fname, why)) {
             s.message = unwritablemessage(why);
             mpos(s.mpressed, s.oldmx, s.oldmy);
         } else if (slot != nullptr && !slot->hasnodes()) {
