@@ -253,9 +253,10 @@ TEST_F(EditorTest, PointerMovesFindDamageToAnOldBlockAndRunTheCrashSave) {
             std::fflush(stdout);
             dup2(STDERR_FILENO, STDOUT_FILENO);  // a death test sees only standard error
             setcrashsave(saysitsaved);
-            static char* volatile old = nullptr;
-            old = new char[20];
-            for (int i = 0; i < 3000; ++i) static_cast<void>(new char[20]);  // live till the end
+            // Held by a global, so that the leak checker sees them reachable at the exit.
+            static char* held[3001];
+            for (char*& block : held) block = new char[20];
+            char* volatile old = held[0];  // the oldest: 3000 blocks from the newest
             old[20] = '\0';
             const std::size_t rounds = (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
             for (std::size_t i = 0; i < rounds; ++i) {
