@@ -9,6 +9,7 @@
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
+#include "level/wad_file.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
 #include "platform/keyboard.h"
@@ -21,6 +22,12 @@ namespace {
 
 const char* const kNoNodesMessage =
     "This level has no nodes yet: build them (zdbsp or glbsp) before it can be played";
+
+// Said at the start instead of at the first 'S'. It comes before the nodes' message when both
+// apply: edits that cannot be saved are lost, a level without nodes only waits to be played.
+std::string unwritablemessage(const std::string& why) {
+    return "This WAD cannot be written (" + why + "): 'S' will fail, 'W' keeps the edits";
+}
 
 const char* const kQuitQuestion = "The level has unsaved changes: quit without saving? (y/n)";
 
@@ -102,7 +109,12 @@ void editthings(EditSession& session) {
     session.selection = Selection{};
     if (session.wad != nullptr) {
         const LevelSlot* slot = session.wad->findlevel(entryname(session.group.objectname));
-        if (slot != nullptr && !slot->hasnodes()) {
+        std::string why;
+        // A WAD without a name is made in memory (tests, tools): there is no file to look at.
+        if (!session.wad->fname.empty() && !canupdate(session.wad->fname, why)) {
+            s.message = unwritablemessage(why);
+            mpos(s.mpressed, s.oldmx, s.oldmy);
+        } else if (slot != nullptr && !slot->hasnodes()) {
             s.message = kNoNodesMessage;
             // The message stays until the pointer moves or a key comes, as messages do.
             mpos(s.mpressed, s.oldmx, s.oldmy);

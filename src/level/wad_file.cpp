@@ -53,6 +53,22 @@ bool WadFile::open(const std::string& fname, std::string& problem) {
     return true;
 }
 
+bool canupdate(const std::string& fname, std::string& why) {
+    int fd = -1;
+    do {
+        fd = ::open(fname.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        why = reason(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) why = "not a regular file";
+    return regular;
+}
+
 bool WadFile::create(const std::string& fname, std::string& problem) {
     name_ = fname;
     if (faulted("write")) return failed("could not create " + name_, problem);

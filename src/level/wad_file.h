@@ -36,6 +36,10 @@ private:
     std::string name_;
 };
 
+// Whether a save could open fname for update, as WadFile::open does; nothing of it is changed.
+// When not, why: the system's text ("Permission denied", "Read-only file system").
+bool canupdate(const std::string& fname, std::string& why);
+
 // Removes a file, then flushes its folder so that the removal itself is on the disk.
 bool removefile(const std::string& fname, std::string& problem);
 // Flushes the folder that holds fname, so that a file just made there is found after a crash.

@@ -61,6 +61,9 @@ public:
     virtual ~Backend() = default;
     // True when there is a display with a pointer to work with.
     virtual bool pointerdevicepresent() = 0;
+    // Why the last attempt to reach the display failed, in the words of the layer below; empty
+    // when nothing failed or nothing is known.
+    virtual std::string lastfailure() const { return {}; }
     // Shows a screen of the given logical size, opening the window the first time; later calls
     // change what the window shows, never the window itself. False when no window can be had.
     virtual bool openscreen(int width, int height) = 0;

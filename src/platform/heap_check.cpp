@@ -42,6 +42,15 @@ struct blockregistry {
     std::size_t count;
 };
 constinit blockregistry live{static_cast<std::uintptr_t>(0) ^ linkkey, 0};
+// Where the next round check goes on (scrambled like the links; null: at the head), how many
+// blocks it has passed since it last started at the head, and how many were live then: the chain
+// it walks cannot be longer than that, whatever came and went since.
+struct roundcursor {
+    std::uintptr_t atcode;
+    std::size_t passed;
+    std::size_t lapcount;
+};
+constinit roundcursor cursor{static_cast<std::uintptr_t>(0) ^ linkkey, 0, 0};
 constinit std::mutex livelock;
 static_assert(std::is_trivially_destructible_v<std::mutex>,
               "blocks are freed during static destruction, when the lock must still work");
@@ -97,18 +106,69 @@ void setnext(blockheader* block, const blockheader* next) {
     if (wassealed) block->seal = sealof(block);
 }
 
+// One block met on a walk from prev: its header, its back link and its guard, in that order.
+int stepstatus(blockheader* block, const blockheader* prev) {
+    if (!sealed(block)) return heapheaderdamaged;
+    if (decode(block->prevcode) != prev) return heaplinksdamaged;
+    if (std::memcmp(guardof(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
+    return heapintact;
+}
+
 // Called with livelock held.
 int walkstatus() {
     const blockheader* prev = nullptr;
     std::size_t seen = 0;
     for (blockheader* block = decode(live.headcode); block != nullptr; block = decode(block->nextcode)) {
         if (++seen > live.count) return heaplinksdamaged;  // a loop, or blocks the count lost
-        if (!sealed(block)) return heapheaderdamaged;
-        if (decode(block->prevcode) != prev) return heaplinksdamaged;
-        if (std::memcmp(guardof(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
+        if (const int code = stepstatus(block, prev); code != heapintact) return code;
         prev = block;
     }
     return seen == live.count ? heapintact : heaplinksdamaged;
+}
+
+// Called with livelock held. The newest blocks, where a fresh fault most likely lands, and then
+// the next slice of the round through the whole registry, which goes on where the last one ended:
+// a check costs the same however many blocks there are, and every block is looked at within
+// ceil(n / heaproundslice) + 1 checks, n the most blocks live meanwhile.
+int slicestatus() {
+    const blockheader* prev = nullptr;
+    std::size_t seen = 0;
+    for (blockheader* block = decode(live.headcode); block != nullptr && seen < heapnewestslice;
+         block = decode(block->nextcode)) {
+        if (++seen > live.count) return heaplinksdamaged;
+        if (const int code = stepstatus(block, prev); code != heapintact) return code;
+        prev = block;
+    }
+    // Damage leaves the round where it was, so that the next check meets the same damage again.
+    roundcursor next = cursor;
+    blockheader* block = decode(next.atcode);
+    if (block == nullptr) {
+        block = decode(live.headcode);
+        next.passed = 0;
+        next.lapcount = live.count;
+        prev = nullptr;
+    } else {
+        // The cursor's block was reached by a sound step and is still live (a release moves the
+        // cursor on): its own seal is checked first, then that its neighbour still points at it.
+        if (!sealed(block)) return heapheaderdamaged;
+        prev = decode(block->prevcode);
+        if (prev == nullptr) {
+            if (decode(live.headcode) != block) return heaplinksdamaged;
+        } else if (!sealed(prev)) {
+            return heapheaderdamaged;
+        } else if (decode(prev->nextcode) != block) {
+            return heaplinksdamaged;
+        }
+    }
+    for (std::size_t n = 0; n < heaproundslice && block != nullptr; ++n) {
+        if (++next.passed > next.lapcount) return heaplinksdamaged;  // a loop in the chain
+        if (const int code = stepstatus(block, prev); code != heapintact) return code;
+        prev = block;
+        block = decode(block->nextcode);
+    }
+    next.atcode = encode(block);
+    cursor = next;
+    return heapintact;
 }
 
 // Only stdio here, and nothing that allocates through operator new: the heap is not to be trusted.
@@ -180,6 +240,7 @@ void* allocate(std::size_t size) {
                 live.headcode = encode(next);
             }
             if (next != nullptr) setprev(next, prev);
+            if (decode(cursor.atcode) == block) cursor.atcode = encode(next);
             --live.count;
             // A second delete of the same block then meets a broken seal rather than stale links.
             block->seal = 0;
@@ -204,9 +265,25 @@ int heapstatus() {
     return walkstatus();
 }
 
+int heapslicestatus() {
+    const std::lock_guard<std::mutex> hold(livelock);
+    return slicestatus();
+}
+
+std::size_t heapliveblocks() {
+    const std::lock_guard<std::mutex> hold(livelock);
+    return live.count;
+}
+
+const void* heaproundposition() {
+    const std::lock_guard<std::mutex> hold(livelock);
+    const blockheader* block = decode(cursor.atcode);
+    return block == nullptr ? nullptr : block + 1;
+}
+
 void checkmem() {
     if (failing.load()) return;
-    const int code = heapstatus();
+    const int code = heapslicestatus();
     if (code == heapintact) return;
     reportdamage(code);
     std::exit(1);

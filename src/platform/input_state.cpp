@@ -34,6 +34,7 @@ void InputState::closerequested() { closewanted_ = true; }
 BiosKey InputState::takekey() {
     const BiosKey key = keys_.front();
     keys_.pop_front();
+    ++keystaken_;
     return key;
 }
 

@@ -20,7 +20,12 @@ public:
     bool keywaiting() const { return !keys_.empty(); }
     const BiosKey& peekkey() const { return keys_.front(); }
     BiosKey takekey();
-    void dropkeys() { keys_.clear(); }
+    void dropkeys() {
+        keys_.clear();
+        ++keystaken_;
+    }
+    // Goes up whenever keys leave the queue: a poll sees by it whether the program reads them.
+    std::uint64_t keystaken() const { return keystaken_; }
 
     // Buttons for one driver poll: those held now plus those pressed since the previous poll,
     // so that a click shorter than the gap between two polls is still seen once.
@@ -42,6 +47,7 @@ public:
 
 private:
     std::deque<BiosKey> keys_;
+    std::uint64_t keystaken_ = 0;
     int x_ = 0;
     int y_ = 0;
     int held_ = 0;

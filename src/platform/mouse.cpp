@@ -56,6 +56,11 @@ void mreset(int& status, int& buttons) {
     inputstate().takewheel();
 }
 
+std::string mfailure() {
+    Backend* backend = activebackend();
+    return backend == nullptr ? std::string() : backend->lastfailure();
+}
+
 // The pointer's look and place are not part of the screen's pixels: the next present compares
 // them with what it showed last, so none of these services marks the screen changed.
 void mshow() {

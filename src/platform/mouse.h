@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace torvek {
 
 // status is 0 when there is no display with a pointer, nonzero otherwise; buttons their number.
 // The pointer starts hidden, in the middle of the screen, with the arrow shape.
 void mreset(int& status, int& buttons);
+// Why the last mreset found no driver, as the display layer said it; empty when not known.
+std::string mfailure();
 // The pointer is drawn while as many mshow as mhide have been called since the reset, plus one.
 void mshow();
 void mhide();

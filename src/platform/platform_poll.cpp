@@ -28,6 +28,11 @@ constexpr std::uint64_t kSettleMs = 100;
 // Once things have settled, a poll that finds nothing sleeps until an event comes, but no longer
 // than this: a loop that also looks at something other than the window still goes round.
 constexpr int kIdleWaitMs = 1000;
+// Keys already taken in from the backend wait only for the program to read them: a poll then
+// never waits, or a burst of keys would be read one per wait. A loop that does not read keys
+// (a drag, a wait for a child process) would then spin, so after this many polls without a key
+// read the polls wait again, as briefly as a busy loop's, until one is read.
+constexpr int kUnreadKeyPolls = 16;
 
 struct PointerSeen {
     bool visible = false;
@@ -73,6 +78,9 @@ struct PresentState {
     // What the backend was last told to show as its own pointer.
     bool looksent = false;
     PointerSeen look;
+    // The keys read by the program at the last poll, and the polls since then with keys waiting.
+    std::uint64_t keysread = 0;
+    int unreadpolls = 0;
 };
 
 PresentState& presentstate() {
@@ -205,6 +213,18 @@ void present(bool ratelimited) {
     s.lastactivityms = s.lastms;
 }
 
+// True while keys wait that the program goes on reading.
+bool keysbeingread() {
+    PresentState& s = presentstate();
+    const InputState& in = inputstate();
+    if (in.keystaken() != s.keysread) {
+        s.keysread = in.keystaken();
+        s.unreadpolls = 0;
+    }
+    if (!in.keywaiting()) return false;
+    return ++s.unreadpolls <= kUnreadKeyPolls;
+}
+
 }  // namespace
 
 void markscreenchanged() { presentstate().forced = true; }
@@ -226,10 +246,14 @@ void pollinput() {
         s.lastactivityms = backend->nowms();
         return;
     }
+    if (keysbeingread()) {
+        s.lastactivityms = backend->nowms();
+        return;
+    }
     // Nothing waits. A change held back by the refresh limit is shown when the limit ends,
     // unless input comes first; otherwise the poll sleeps until input comes.
     const bool settled = backend->nowms() - s.lastactivityms >= kSettleMs;
-    int waitms = settled ? kIdleWaitMs : kBusyWaitMs;
+    int waitms = settled && !inputstate().keywaiting() ? kIdleWaitMs : kBusyWaitMs;
     bool held = backend->hasscreen() && pending(*backend);
     if (held) {
         const int due = msuntilallowed(*backend);

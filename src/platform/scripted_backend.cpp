@@ -88,6 +88,7 @@ bool ScriptedBackend::openscreen(int width, int height) {
 int ScriptedBackend::pump(InputSink& sink, int waitms) {
     if (waitms > 0) {
         lastwaitms_ = waitms;
+        ++waits_;
         clock_ += static_cast<std::uint64_t>(waitms);
         if (batches_.empty() && ++idlepolls_ > idlelimit_) throw ScriptExhausted();
         return 0;

@@ -49,6 +49,7 @@ public:
     bool scriptdone() const { return batches_.empty(); }
 
     void setpointerdevice(bool present) { pointerdevice_ = present; }
+    void setfailure(const std::string& why) { failure_ = why; }
     void setscreenavailable(bool available) { screenavailable_ = available; }
     void setidlelimit(int polls) { idlelimit_ = polls; }
     // Shows the pointer itself, as a window system does, instead of getting it in the frames.
@@ -67,12 +68,15 @@ public:
     const std::vector<PointerLook>& looks() const { return looks_; }
     // How long the last poll that found nothing was prepared to wait.
     int lastwaitms() const { return lastwaitms_; }
+    // How many polls were prepared to wait at all.
+    int waits() const { return waits_; }
     std::uint32_t framepixel(int x, int y) const;
     int lastwarpx() const { return warpx_; }
     int lastwarpy() const { return warpy_; }
     const std::string& title() const { return title_; }
 
     bool pointerdevicepresent() override { return pointerdevice_; }
+    std::string lastfailure() const override { return failure_; }
     bool openscreen(int width, int height) override;
     bool hasscreen() const override { return true; }
     void settitle(const std::string& title) override { title_ = title; }
@@ -104,9 +108,11 @@ private:
     int intervalms_ = 0;
     std::vector<PointerLook> looks_;
     int lastwaitms_ = 0;
+    int waits_ = 0;
     int warpx_ = -1;
     int warpy_ = -1;
     std::string title_;
+    std::string failure_;
     std::uint64_t clock_ = 0;
 };
 

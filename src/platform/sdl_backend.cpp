@@ -11,6 +11,11 @@
 #include "platform/sdl_key_translation.h"
 
 namespace torvek {
+namespace {
+
+constexpr Uint32 kVideoRetryMs = 250;
+
+}  // namespace
 
 SdlBackend::SdlBackend() = default;
 
@@ -39,6 +44,15 @@ bool SdlBackend::videoready() {
     // "XIO: fatal IO error" and calls exit(): the ending save's exit hook keeps the level then.
     SDL_SetMainReady();
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video_) {
+        // A display server under load can refuse a connection now and then: once more, a moment
+        // later, before the program gives up.
+        failure_ = SDL_GetError();
+        SDL_Delay(kVideoRetryMs);
+        video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!video_) failure_ = SDL_GetError();
+    }
+    if (video_) failure_.clear();
     // On X11 the window's plain surface (shared memory with the server), not one drawn through
     // a GPU renderer: without a GPU driver that renderer repaints the whole window in software
     // at every present (about 17 ms of processor for a status-line change, against 0.1 ms for
@@ -54,9 +68,19 @@ bool SdlBackend::videoready() {
 bool SdlBackend::pointerdevicepresent() {
     if (!videoready()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr) return false;
-    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
-    return SDL_GetNumVideoDisplays() > 0;
+    if (driver == nullptr) {
+        failure_ = SDL_GetError();
+        return false;
+    }
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        failure_ = std::string("SDL's video driver \"") + driver + "\" has no display";
+        return false;
+    }
+    if (SDL_GetNumVideoDisplays() <= 0) {
+        failure_ = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 bool SdlBackend::openscreen(int width, int height) {

@@ -21,6 +21,7 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     bool pointerdevicepresent() override;
+    std::string lastfailure() const override { return failure_; }
     bool openscreen(int width, int height) override;
     bool hasscreen() const override { return window_ != nullptr; }
     void settitle(const std::string& title) override;
@@ -73,6 +74,7 @@ private:
     CursorKey pointer_{};
     bool suppresstext_ = false;
     std::string title_ = "TORVEK";
+    std::string failure_;
 };
 
 }  // namespace torvek

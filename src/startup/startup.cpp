@@ -45,8 +45,11 @@ bool isswitch(const char* arg) {
     return arg[0] == '/' && arg[1] != '\0' && arg[2] == '\0';
 }
 
+// The last argument is the WAD, never a switch, whatever its name ("-b.wad"); "--" ends the
+// switches, so that a WAD whose name begins with '-' can come after it anywhere.
 void readswitches(int argc, char** argv, Switches& s) {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc - 1; ++i) {
+        if (std::string_view(argv[i]) == "--") break;
         if (!isswitch(argv[i])) continue;
         switch (argv[i][1]) {
             case 'b': s.buildbackup = true; break;
@@ -63,7 +66,7 @@ void readswitches(int argc, char** argv, Switches& s) {
 
 void usage() {
     consolewriteline("Usage:");
-    consolewriteline("TORVEK switches filename");
+    consolewriteline("TORVEK switches [--] filename");
     consolewriteline("");
     consolewriteline("Switches:");
     consolewriteline("/v View mode.. View graphics");
@@ -72,6 +75,7 @@ void usage() {
     consolewriteline("/t Test mode.. Report the level's segments and nodes");
     consolewriteline("-h, --help  Show this text");
     consolewriteline("--version   Show the version of TORVEK");
+    consolewriteline("--          End of the switches: the WAD's name follows");
 }
 
 enum class Enquiry { kNone, kHelp, kVersion };
@@ -81,6 +85,7 @@ enum class Enquiry { kNone, kHelp, kVersion };
 Enquiry readenquiry(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--") break;
         if (arg == "--help" || arg == "-h") return Enquiry::kHelp;
         if (arg == "--version") return Enquiry::kVersion;
     }
@@ -172,6 +177,11 @@ int runtorvek(int argc, char** argv) {
         return 1;
     }
     if (!recovery.empty()) consolewriteline(recovery + ".");
+    std::error_code folder;
+    if (std::filesystem::is_directory(fname, folder)) {
+        consolewriteline(std::string(fname) + " is a folder, not a WAD file.");
+        return 1;
+    }
     std::ifstream infile(fname, std::ios::binary);
     if (!infile) {
         consolewriteline("Could not find file.. Remember to include the extention.");
@@ -182,6 +192,7 @@ int runtorvek(int argc, char** argv) {
     mreset(status, buttons);
     if (status == 0) {
         consolewrite("Mouse driver not found.  Exiting.\n");
+        if (const std::string why = mfailure(); !why.empty()) consolewriteline("The display said: " + why);
         if (!displaynamed()) {
             consolewriteline("No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK "
                              "from a terminal of a desktop session, or under a virtual X server (xvfb-run torvek ...).");

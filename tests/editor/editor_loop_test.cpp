@@ -1,4 +1,9 @@
 // The editor loop driven by scripted keys and pointer events: leaving, marks, modes, pan and zoom.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/heap_check.h"
 #include "platform/indexed_screen.h"
 #include "platform/mouse.h"
 #include "platform/pointer_shapes.h"
@@ -216,6 +221,55 @@ TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
     });
     quit();
     runeditor();
+}
+
+// A thousand keys that arrive at once (a key held down, xdotool with no delay) are handled one a
+// pass without a single wait between them, and the 'q' behind them ends the loop.
+TEST_F(EditorTest, ABurstOfKeysIsHandledWithoutWaitingBetweenThem) {
+    std::vector<ScriptedBackend::Event> burst(1001);
+    for (std::size_t i = 0; i < 1000; ++i) burst[i].key = characterkey(i % 2 == 0 ? '+' : '-');
+    burst.back().key = characterkey('q');
+    backend.idle(2);
+    int waitedbefore = -1;
+    backend.run([&] { waitedbefore = backend.waits(); });
+    backend.queue(burst);
+    runeditor();
+    ASSERT_GE(waitedbefore, 0);
+    EXPECT_LE(backend.waits(), waitedbefore + 1) << "only a poll after the last key may wait";
+    EXPECT_EQ(view.xdiv, 5) << "as many keys zoomed out as in";
+}
+
+// The crash save of the death test below: it only says that it ran, on standard output.
+void saysitsaved(void*) {
+    std::fputs("crash save ran\n", stdout);
+    std::fflush(stdout);
+}
+
+// Damage to an old block, far from the newest ones each check looks at, is still found by the
+// checks the pointer's moves make, and ends the run through the crash save.
+TEST_F(EditorTest, PointerMovesFindDamageToAnOldBlockAndRunTheCrashSave) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // a death test sees only standard error
+            setcrashsave(saysitsaved);
+            // Held by a global, so that the leak checker sees them reachable at the exit.
+            static char* held[3001];
+            for (char*& block : held) block = new char[20];
+            char* volatile old = held[0];  // the oldest: 3000 blocks from the newest
+            old[20] = '\0';
+            const std::size_t rounds = (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
+            for (std::size_t i = 0; i < rounds; ++i) {
+                backend.move(10 + static_cast<int>(i), 10);  // each in a pass of its own
+                backend.idle(3);
+            }
+            quit();
+            runeditor();
+            std::fputs("the editor ended without finding the damage\n", stdout);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "Heap not in good shape: 2\nAttempting save before crash\ncrash save ran\n$");
 }
 
 }  // namespace

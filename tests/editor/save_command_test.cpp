@@ -1,6 +1,8 @@
 // 'S' in the editor: the edited level goes into its WAD, and a failed save loses nothing.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "platform/key_codes.h"
 #include "session/edit_session.h"
 #include "support/level_state.h"
+#include "support/status_line_look.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
 
@@ -111,6 +114,43 @@ TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
     EXPECT_TRUE(session->modified());  // the edits are still to be saved
 }
 
+std::string unwritable(const char* why) {
+    return std::string("This WAD cannot be written (") + why + "): 'S' will fail, 'W' keeps the edits";
+}
+
+// A WAD the user may not write is said so at the start, not found out at the first 'S'. chmod
+// does not stop root, so the editor runs as an ordinary user in a child of its own.
+TEST_F(SaveCommandTest, AReadOnlyWadIsSaidAtTheStart) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            chmod(folder.path().c_str(), 0755);
+            chmod(path.c_str(), 0444);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
+            bool said = false;
+            backend.idle(3);  // the start's own polls
+            backend.run([&] { said = statusshows(unwritable(std::strerror(EACCES))); });
+            press(characterkey('q'));
+            runeditor();
+            std::exit(said ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveCommandTest, AWritableWadStartsWithTheUsualHint) {
+    bool said = true;
+    bool hint = false;
+    backend.idle(3);
+    backend.run([&] {
+        said = statusshows(unwritable(std::strerror(EACCES)));
+        hint = statusshows("Press ? for help");
+    });
+    press(characterkey('q'));
+    runeditor();
+    EXPECT_FALSE(said);
+    EXPECT_TRUE(hint);
+}
+
 }  // namespace
 }  // namespace torvek
 
@@ -166,6 +206,44 @@ TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
     EXPECT_EQ(back.thinglist.size(), 2u);
     EXPECT_EQ(saved.doomhead.entries, wad.doomhead.entries);
     EXPECT_FALSE(saved.levels.front().hasnodes());
+}
+
+// Both at once: that the edits cannot be saved matters more than that the level cannot be
+// played yet, so that is what the start says.
+TEST_F(SaveWithoutNodesTest, AnUnwritableWadWithoutNodesSaysItCannotBeWritten) {
+    startvga();
+    TempFolder folder;
+    const std::string path = folder.file("nonodes.wad");
+    WadBuilder built;
+    built.level("E1M1", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}});
+    for (const char* lump : {"SEGS", "SSECTORS", "NODES"}) {
+        std::vector<WadEntry>& entries = built.entries();
+        entries.erase(entries.begin() + (&built.levellump("E1M1", lump) - entries.data()));
+    }
+    built.write(path);
+    std::ostringstream quiet;
+    redirectconsole(nullptr, &quiet);
+    Settings settings;
+    Wad wad;
+    Level lv;
+    level group{};
+    std::string problem;
+    ASSERT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
+    redirectconsole(nullptr, nullptr);
+    ASSERT_EQ(::unlink(path.c_str()), 0);  // gone since it was read
+    EditSession session(settings, &wad, std::move(lv), group);
+    findlimits(session.level(), session.xyminmax);
+    bool said = false;
+    bool nodes = true;
+    backend.idle(3);
+    backend.run([&] {
+        said = statusshows(unwritable(std::strerror(ENOENT)));
+        nodes = statusshows("This level has no nodes yet: build them (zdbsp or glbsp) before it can be played");
+    });
+    backend.key(characterkey('q'));
+    editthings(session);
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(nodes);
 }
 
 }  // namespace

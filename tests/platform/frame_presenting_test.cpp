@@ -196,6 +196,7 @@ TEST_F(FramePresentingTest, IdlePollsSleepLongOnceThingsHaveSettled) {
     pollinput();
     pollinput();
     EXPECT_LE(backend.lastwaitms(), 10);  // just after input a loop is still busy
+    inputstate().takekey();  // a key left waiting keeps the polls short until it is read
     for (int i = 0; i < 20; ++i) pollinput();
     EXPECT_GE(backend.lastwaitms(), 500);
 }

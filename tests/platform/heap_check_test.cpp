@@ -134,6 +134,92 @@ TEST(HeapCheckTest, AnOldCopyOfAHeaderWrittenBackBreaksTheRegistry) {
     delete[] block;
 }
 
+// Blocks of one size allocated in a row, so that they lie next to one another in the registry,
+// the newest first.
+std::vector<char*> blocksinarow(std::size_t count, std::size_t size) {
+    std::vector<char*> blocks;
+    blocks.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(keep(new char[size]));
+    return blocks;
+}
+
+std::size_t checksperround() { return (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1; }
+
+// The checks one checkmem would make, until one finds damage or limit of them found none.
+struct SliceResult {
+    int code = heapintact;
+    std::size_t checks = 0;
+};
+
+SliceResult slicesuntildamage(std::size_t limit) {
+    SliceResult r;
+    while (r.code == heapintact && r.checks < limit) {
+        ++r.checks;
+        r.code = heapslicestatus();
+    }
+    return r;
+}
+
+TEST(HeapCheckTest, DamageFarFromTheNewestBlocksIsFoundWithinOneRound) {
+    struct Case {
+        const char* what;
+        std::ptrdiff_t offset;  // from the far block's first byte
+        int expected;
+    };
+    const Case cases[] = {
+        {"one byte past the end", 24, heapguarddamaged},
+        {"one byte before the start", -1, heapheaderdamaged},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> blocks = blocksinarow(3000, 24);
+        char* far = blocks.front();  // some 3000 blocks from the newest
+        far[c.offset] = static_cast<char>(far[c.offset] ^ 0xff);
+        const std::size_t bound = checksperround();
+        const SliceResult r = slicesuntildamage(3 * bound);
+        far[c.offset] = static_cast<char>(far[c.offset] ^ 0xff);
+        EXPECT_EQ(r.code, c.expected) << c.what;
+        EXPECT_LE(r.checks, bound) << c.what;
+        EXPECT_EQ(slicesuntildamage(2 * checksperround()).code, heapintact) << c.what << ", repaired";
+        for (char* b : blocks) delete[] b;
+    }
+
+    // An old copy of a header written back: every seal is sound, only the links disagree.
+    std::vector<char*> blocks = blocksinarow(1, 24);
+    char* far = blocks.front();
+    unsigned char old[heapheaderbytes];
+    std::memcpy(old, far - heapheaderbytes, heapheaderbytes);
+    std::vector<char*> newer = blocksinarow(3000, 24);
+    unsigned char current[heapheaderbytes];
+    std::memcpy(current, far - heapheaderbytes, heapheaderbytes);
+    std::memcpy(far - heapheaderbytes, old, heapheaderbytes);
+    const std::size_t bound = checksperround();
+    const SliceResult r = slicesuntildamage(3 * bound);
+    std::memcpy(far - heapheaderbytes, current, heapheaderbytes);
+    EXPECT_EQ(r.code, heaplinksdamaged);
+    EXPECT_LE(r.checks, bound);
+    for (char* b : newer) delete[] b;
+    delete[] far;
+}
+
+TEST(HeapCheckTest, FreeingTheBlockTheRoundStandsOnMovesTheRoundOn) {
+    std::vector<char*> blocks = blocksinarow(3000, 40);
+    // Round the registry until the next check would start on one of these blocks.
+    std::size_t at = blocks.size();
+    for (std::size_t n = 0; n < 3 * checksperround() && at == blocks.size(); ++n) {
+        ASSERT_EQ(heapslicestatus(), heapintact);
+        for (std::size_t i = 1; i < blocks.size(); ++i) {
+            if (heaproundposition() == blocks[i]) at = i;
+        }
+    }
+    ASSERT_LT(at, blocks.size()) << "the round never stood on one of the blocks";
+    delete[] blocks[at];
+    // The blocks lie newest first: the one made before it came after it.
+    EXPECT_EQ(heaproundposition(), blocks[at - 1]);
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(at));
+    EXPECT_EQ(slicesuntildamage(2 * checksperround()).code, heapintact);
+    for (char* b : blocks) delete[] b;
+}
+
 int crashsaves = 0;
 
 void countcrashsave(void* count) { ++*static_cast<int*>(count); }

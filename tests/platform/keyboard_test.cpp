@@ -1,6 +1,8 @@
 // Key codes as the editor compares them, two-part getch keys, key tests and the click waits.
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/platform_poll.h"
 #include "platform_fixture.h"
 
 namespace torvek {
@@ -74,6 +76,43 @@ TEST_F(KeyboardTest, BioskeyTellsAWaitingKeyWithoutTakingIt) {
     EXPECT_EQ(bioskey(1), 0);
     backend.key(extendedkey(kScanF9));
     EXPECT_EQ(bioskey(0), kScanF9 << 8);
+}
+
+// Keys that came in one go (a burst, a paste) are read one a pass, several polls a pass: none of
+// those polls may wait, or each key would wait for the next event or the idle timeout.
+TEST_F(KeyboardTest, NoPollWaitsWhileTakenInKeysAreBeingRead) {
+    std::vector<ScriptedBackend::Event> burst(300);
+    for (std::size_t i = 0; i < burst.size(); ++i) burst[i].key = characterkey(i % 2 == 0 ? '+' : '-');
+    backend.queue(burst);
+    backend.idle(3);  // events of nobody's making do not come: a wait would only let time pass
+    backend.idle(5);
+    int read = 0;
+    std::uint16_t buttons = 0, x = 0, y = 0;
+    while (bioskey(1) != 0) {  // as the editor's pass: test, read, poll the pointer
+        EXPECT_EQ(getkey(), read % 2 == 0 ? '+' : '-');
+        if (++read == 300) {
+            EXPECT_EQ(backend.waits(), 0) << "a poll waited while keys were queued";
+        }
+        mpos(buttons, x, y);
+    }
+    EXPECT_EQ(read, 300);
+}
+
+// A loop that polls without reading keys (a drag, a wait for another program) must not spin
+// at full speed because a key waits; once a key is read, the polls are eager again.
+TEST_F(KeyboardTest, PollsWaitAgainWhenWaitingKeysAreNotRead) {
+    backend.type("ab");
+    pollinput();
+    pollinput();
+    ASSERT_TRUE(inputstate().keywaiting());
+    for (int i = 0; i < 100; ++i) pollinput();
+    EXPECT_GE(backend.waits(), 80);
+    EXPECT_LE(backend.lastwaitms(), 10) << "a waiting key is read soon after its loop ends";
+    EXPECT_EQ(getkey(), 'a');
+    const int waited = backend.waits();
+    for (int i = 0; i < 5; ++i) pollinput();
+    EXPECT_EQ(backend.waits(), waited);
+    EXPECT_EQ(getkey(), 'b');
 }
 
 TEST_F(KeyboardTest, GetchDeliversAKeyWithoutCharacterInTwoParts) {

@@ -56,12 +56,13 @@ private:
 };
 
 const std::string kUsage =
-    "Usage:\nTORVEK switches filename\n\nSwitches:\n/v View mode.. View graphics\n"
+    "Usage:\nTORVEK switches [--] filename\n\nSwitches:\n/v View mode.. View graphics\n"
     "/b Backup all the maps in .wad file to .tvk\n"
     "/s Choose a 256 colour video mode\n"
     "/t Test mode.. Report the level's segments and nodes\n"
     "-h, --help  Show this text\n"
-    "--version   Show the version of TORVEK\n";
+    "--version   Show the version of TORVEK\n"
+    "--          End of the switches: the WAD's name follows\n";
 
 class StartupTest : public InFreshFolder {
 protected:
@@ -187,7 +188,10 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         {"no such file", {"nothere.wad"}, "Could not find file.. Remember to include the extention.\n"},
         {"a WAD without levels", {"nolevel.wad"}, "nolevel.wad is not a WAD TORVEK can read: it holds no level"},
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
+        {"a folder", {"afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
+        {"a folder after a switch", {"/b", "afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
     };
+    std::filesystem::create_directory("afolder.wad");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run(c.args), 1);
@@ -246,6 +250,41 @@ TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
     backend.setpointerdevice(false);
     EXPECT_EQ(run({pwad()}), 1);
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\n");
+    // The display layer's own reason, when it gave one, follows.
+    backend.setfailure("Couldn't open X11 display");
+    EXPECT_EQ(run({pwad()}), 1);
+    EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\nThe display said: Couldn't open X11 display\n");
+}
+
+// The last argument is the WAD whatever its name, and "--" ends the switches: a WAD called
+// "-b.wad" is edited, not taken for the backup run, and what follows "--" is no switch.
+TEST_F(StartupTest, TheLastArgumentIsTheWadAndDoubleDashEndsTheSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        bool backup;
+        bool unknownswitch;
+    };
+    const Case cases[] = {
+        {{"-b.wad"}, false, false},
+        {{"--", "-b.wad"}, false, false},
+        {{"/s", "--", "-b.wad"}, false, false},
+        {{"--", "/x", "-b.wad"}, false, false},
+        {{"/x", "--", "-b.wad"}, false, true},
+        {{"/b", "--", "-b.wad"}, true, false},
+        {{"/b", "-b.wad"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        pwad();
+        std::filesystem::rename("small.wad", "-b.wad");
+        std::filesystem::remove("E1M1.tvk");
+        const int status = run(c.args, "k");  // the end of input stops at the level question
+        EXPECT_EQ(status, c.backup ? 0 : 1);
+        EXPECT_EQ(said("Building Backup..."), c.backup) << out.str();
+        EXPECT_EQ(std::filesystem::exists("E1M1.tvk"), c.backup);
+        EXPECT_EQ(said("Which episode"), !c.backup);
+        EXPECT_EQ(said("Switch unknown"), c.unknownswitch);
+    }
 }
 
 // Without a display named there is none to find a pointer on, and the user is told how to get one.

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A burst of keys in a real window under a virtual X server, on a copy of freedoom1.wad: 1,000
+# zoom keys ('+' and '-' in pairs) sent at once, with no delay between them, and 'q' behind them.
+# The editor reads one key a pass; the 'q' is read only after all the others, so its farewell
+# on the console says when the whole burst was handled. That must take a few seconds at most.
+set -euo pipefail
+torvek=$1
+out=$2
+wad=/usr/share/games/doom/freedoom1.wad
+rm -rf "$out" && mkdir -p "$out"
+[ -f "$wad" ] || { echo "freedoom1.wad is not installed"; exit 1; }
+cp "$wad" "$out/freedoom1.wad"
+chmod u+w "$out/freedoom1.wad"
+
+. "$(dirname "$0")/../support/xvfb_display.sh"
+startxvfb 841 890
+
+fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
+(cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$torvek" freedoom1.wad >console.log 2>&1) &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad' | head -n 1)
+[ -n "$wid" ] || fail "the window did not appear"
+sleep 1
+
+keys=()
+for _ in $(seq 500); do keys+=(plus minus); done
+start=$(date +%s%N)
+xdotool key --window "$wid" --delay 0 "${keys[@]}" q
+sent=$(date +%s%N)
+# Up to 60 s, so that a slow run is measured and reported rather than cut off.
+for _ in $(seq 600); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.1; done
+grep -q "Thank you for using TORVEK" "$out/console.log" || fail "the 'q' behind the burst was not read within 60 s"
+done=$(date +%s%N)
+ms=$(( (done - start) / 1000000 ))
+echo "1,000 keys and 'q': sent in $(( (sent - start) / 1000000 )) ms, all read $ms ms after the first was sent"
+[ "$ms" -le 5000 ] || fail "the burst took $ms ms to handle, more than 5 s"
+
+for _ in 1 2 3 4 5; do
+    xdotool click --window "$wid" 1 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null || break
+done
+kill -0 "$pid" 2>/dev/null && fail "the editor did not end on the click after its farewell"
+wait "$pid" || fail "the editor exited with an error"
+pid=""
+echo "key burst: every key was read without waiting behind a sleep"
