@@ -149,7 +149,10 @@ cp "$out/QUIT.tvk" "$out/OLD.tvk"
 old=$(sha256sum <"$out/OLD.tvk")
 for calls in rename,renameat,renameat2 fsync; do
     start strace -f -o /dev/null -e trace="$calls" -e inject="$calls":signal=KILL
-    press w && typed old && typed ""
+    press w && typed old
+    # The Return that accepts the description starts the write that the kill ends: the window
+    # may be gone before the key's release reaches it.
+    xdotool key --window "$wid" Return 2>/dev/null || true
     for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
     kill -0 "$pid" 2>/dev/null && fail "the editor was not killed at its $calls"
     wait "$pid" 2>/dev/null || true
