@@ -322,6 +322,18 @@ TEST_F(WadOwnershipTest, AStaleJournalIsNeverAppliedToAnotherFile) {
     load(path);
     EXPECT_TRUE(insertandsave(message)) << message;
 
+    // A copy of the half-saved file with the journal moved to the copy's journal name: the bytes
+    // fit, but the journal names the original's inode.
+    writebytes(path, start);
+    killedsave(path, 30);
+    const std::string copy = folder.file("real/copy.wad");
+    writebytes(copy, filebytes(path));
+    fs::rename(journalpath(path), journalpath(copy));
+    const Bytes halfsaved = filebytes(copy);
+    ASSERT_TRUE(recoverinterruptedsave(copy, message)) << message;
+    EXPECT_NE(message.find("written for another file"), std::string::npos) << message;
+    EXPECT_TRUE(filebytes(copy) == halfsaved);
+
     // Removed and made anew, the file may get the old inode back: the journal is found, and the
     // bytes tell it is not its file.
     writebytes(path, start);
