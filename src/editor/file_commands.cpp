@@ -140,7 +140,8 @@ void savetowad(EditorState& s) {
         // A step after the save's last one can still fail: the save stands, and the user is told.
         s.message = "Saved into " + session.wad->fname + (problem.empty() ? "" : " (" + problem + ")");
     } else {
-        s.message = "Not saved: " + problem;
+        // A refusal that already says "not saved" (the WAD changed on disk, or is another's) stands as it is.
+        s.message = problem.find("not saved") != std::string::npos ? problem : "Not saved: " + problem;
     }
     s.drawflag = 1;
 }
