@@ -134,6 +134,10 @@ bool decodejournal(const std::vector<std::uint8_t>& bytes, Journal& j) {
         std::uint32_t n = 0, written = 0;
         if (!in.i64(r.at) || r.at < 0 || !in.u32(n)) return false;
         if (j.version == 2 && (!in.u32(written) || written < n)) return false;
+        // Old bytes lie inside the old length, written ones inside the new: anything else is no
+        // journal of a save, whatever its checksum says.
+        if (r.at > j.oldlength - static_cast<std::int64_t>(n)) return false;
+        if (j.version == 2 && r.at > j.newlength - static_cast<std::int64_t>(written)) return false;
         if (!in.bytes(n, r.bytes) || !in.bytes(written, r.written)) return false;
         j.regions.push_back(std::move(r));
     }
