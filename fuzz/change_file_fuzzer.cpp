@@ -18,34 +18,12 @@
 #include "platform/key_codes.h"
 #include "platform/scripted_backend.h"
 #include "session/edit_session.h"
+#include "change_file_target_level.h"
 #include "fuzz_harness.h"
 
 using namespace torvek;
 
 namespace {
-
-// A small sound level: four vertices, two lines, three sides, two sectors, one thing.
-Level startlevel() {
-    Level lv;
-    lv.vertexlist = {{0, 0}, {128, 0}, {128, 128}, {0, 128}};
-    linedefs a;
-    a.vertexa = 0;
-    a.vertexb = 1;
-    a.sidedef1 = 0;
-    a.sidedef2 = -1;
-    linedefs b;
-    b.vertexa = 1;
-    b.vertexb = 2;
-    b.sidedef1 = 1;
-    b.sidedef2 = 2;
-    lv.linelist = {a, b};
-    lv.sidelist.resize(3);
-    lv.sidelist[2].sector = 1;
-    lv.sectorlist.resize(2);
-    lv.thinglist.resize(1);
-    lv.thinglist[0].type = 3004;
-    return lv;
-}
 
 bool within(std::int32_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; }
 
@@ -72,7 +50,7 @@ void press(ScriptedBackend& backend, BiosKey key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Settings settings;
-    static const Level start = startlevel();
+    static const Level start = torvek::fuzz::changefiletargetlevel();
     // A backend of its own for each input: one backend's count of idle polls, kept over the
     // whole run, ended a long run with a script "run out" in the middle of a sound input.
     torvek::fuzz::renewbackend();

@@ -13,6 +13,7 @@
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
 #include "level/byte_codec.h"
+#include "change_file_target_level.h"
 
 namespace torvek::seeds {
 namespace fs = std::filesystem;
@@ -32,8 +33,8 @@ Bytes thingrecords(const std::vector<things>& list) {
 }
 
 // The first lines of a real level that use at most `vertices` of its vertices, with their sides
-// and sectors, all renumbered from 0: a change file of it fits any level of that many vertices
-// (the change-file target edits one of four), so its load goes all the way through.
+// and sectors, all renumbered from 0: a piece of real geometry, which the change-file target
+// takes as another level's (its things only).
 Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) {
     Level small;
     std::map<int, int> vertex, side, sector;
@@ -66,6 +67,27 @@ Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) 
     const auto n = static_cast<std::ptrdiff_t>(std::min(thingcount, whole.thinglist.size()));
     small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + n);
     return small;
+}
+
+// The change-file target's own level dressed in a real level's records: its things, its first
+// sectors' heights, flats and light, its first sides' textures and its first lines' attributes,
+// with the target's own vertex, side and sector numbers, so that the load goes all the way through.
+Level dressed(const Level& real, std::size_t thingcount) {
+    Level lv = fuzz::changefiletargetlevel();
+    const auto n = static_cast<std::ptrdiff_t>(std::min(thingcount, real.thinglist.size()));
+    if (n > 0) lv.thinglist.assign(real.thinglist.begin(), real.thinglist.begin() + n);
+    for (std::size_t i = 0; i < lv.sectorlist.size() && i < real.sectorlist.size(); ++i) lv.sectorlist[i] = real.sectorlist[i];
+    for (std::size_t i = 0; i < lv.sidelist.size() && i < real.sidelist.size(); ++i) {
+        const std::int16_t sector = lv.sidelist[i].sector;
+        lv.sidelist[i] = real.sidelist[i];
+        lv.sidelist[i].sector = sector;
+    }
+    for (std::size_t i = 0; i < lv.linelist.size() && i < real.linelist.size(); ++i) {
+        lv.linelist[i].clip = real.linelist[i].clip;
+        lv.linelist[i].type = real.linelist[i].type;
+        lv.linelist[i].trigger = real.linelist[i].trigger;
+    }
+    return lv;
 }
 
 // The change file 'W' writes of lv, read back from where the writer put it. The writer names its
@@ -108,9 +130,9 @@ bool refused(const fs::path& seed, const std::string& problem) {
     return true;
 }
 
-// The change file seed base + ".tvk" reads back whole, with the records of lv, and fits a level of
-// `vertices` vertices when that is not 0.
-bool readsback(const fs::path& base, const Level& lv, std::size_t vertices) {
+// The change file seed base + ".tvk" reads back whole, with the records of lv, and loads whole into
+// target when there is one.
+bool readsback(const fs::path& base, const Level& lv, const Level* target) {
     const ChangeFile file = readlevelthingst(base.string());
     const fs::path seed = base.string() + ".tvk";
     if (file.kind != ChangeFile::Kind::kChangeFile) return !refused(seed, "no change file magic");
@@ -119,10 +141,8 @@ bool readsback(const fs::path& base, const Level& lv, std::size_t vertices) {
         file.sidelist.size() != lv.sidelist.size() || file.sectorlist.size() != lv.sectorlist.size()) {
         return !refused(seed, "the records read back differ from the level's");
     }
-    if (vertices == 0) return true;
-    Level target;
-    target.vertexlist.resize(vertices);
-    return !refused(seed, changefilefit(file, target));
+    if (target == nullptr) return true;
+    return !refused(seed, changefilefit(file, *target));
 }
 
 }  // namespace
@@ -130,14 +150,15 @@ bool readsback(const fs::path& base, const Level& lv, std::size_t vertices) {
 bool changefileseeds(const std::vector<SeedLevel>& levels, const fs::path& folder) {
     const fs::path scratch = folder / ".writing";
     bool sound = true;
+    const Level target = fuzz::changefiletargetlevel();
     for (const SeedLevel& s : levels) {
-        const Level fits = excerpt(s.level, 4, 9);  // a piece the target's four-vertex level takes whole
+        const Level fits = dressed(s.level, 9);
         const Level forty = excerpt(s.level, 40, 30);
         writeseed(folder, s.name + ".tvk", changefileof(s.level, s.episode, s.map, s.name, scratch));
         writeseed(folder, s.name + "-fits.tvk", changefileof(fits, s.episode, s.map, "", scratch));
         writeseed(folder, s.name + "-40.tvk", changefileof(forty, s.episode, s.map, "forty", scratch));
-        sound = readsback(folder / s.name, s.level, 0) && readsback(folder / (s.name + "-fits"), fits, 4) &&
-                readsback(folder / (s.name + "-40"), forty, 0) && sound;
+        sound = readsback(folder / s.name, s.level, nullptr) && readsback(folder / (s.name + "-fits"), fits, &target) &&
+                readsback(folder / (s.name + "-40"), forty, nullptr) && sound;
         // The 1.xx layout: the things only, as plain records, no magic.
         const std::vector<things>& all = s.level.thinglist;
         writeseed(folder, s.name + "-1xx.tvk", thingrecords(all));

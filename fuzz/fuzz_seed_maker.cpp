@@ -18,6 +18,9 @@
 
 #include "file_seeds.h"
 #include "level/level_lump_reader.h"
+#include "level/save_journal.h"
+#include "level/wad_writer.h"
+#include "platform/fault_points.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
 
@@ -266,6 +269,39 @@ int main(int argc, char** argv) {
         }
         entries.insert(entries.end(), pictures.begin(), pictures.end());
         writeseed(wads, "registered-layout.wad", wadbytes("IWAD", entries));
+    }
+
+    // The journal found at a start: the small WAD as a save of one thing more left it, cut off at
+    // each of a few of its writes into the WAD, with the journal's body (no checksum, no end mark).
+    {
+        const fs::path scratch = out / "save_journal_fuzzer.tmp";
+        fs::create_directories(scratch);
+        const std::string path = (scratch / "small.wad").string();
+        for (int cut : {5, 9, 20}) {
+            fs::copy_file(wads / "small.wad", path, fs::copy_options::overwrite_existing);
+            Wad saved;
+            std::ifstream wadin(path, std::ios::binary);
+            if (!readdirectory(wadin, path, saved, problem)) continue;
+            const level g = saved.levels.front().group;
+            Level lv = readleveldata(path.c_str(), g, 0, 0);
+            appendthing(lv, things{8, 8, 0, 2011, 7});
+            Bytes seed;
+            int n = 0;
+            setfaultpoint([&](const char*) {
+                if (++n != cut) return 0;
+                const Bytes w = readbytes(path), j = readbytes(journalpath(path));
+                if (j.size() < 8) return 5;
+                seed = {static_cast<std::uint8_t>(w.size()), static_cast<std::uint8_t>(w.size() >> 8),
+                        static_cast<std::uint8_t>(w.size() >> 16), static_cast<std::uint8_t>(w.size() >> 24)};
+                seed.insert(seed.end(), w.begin(), w.end());
+                seed.insert(seed.end(), j.begin(), j.end() - 8);
+                return 5;  // EIO: the save puts the WAD back and removes its journal
+            });
+            savelevelintowad(saved, lv, g, problem);
+            setfaultpoint({});
+            if (!seed.empty()) writeseed(out / "save_journal_fuzzer", "cut-" + std::to_string(cut), seed);
+        }
+        fs::remove_all(scratch);
     }
 
     // The start-up: a byte of choices, the number of editor actions and the actions, then the

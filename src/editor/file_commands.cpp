@@ -202,9 +202,11 @@ void savetowad(EditorState& s) {
         s.message = "Not saved: the level has no WAD to save into";
     } else if (savelevelintowad(*session.wad, session.level(), session.group, problem, writestatus)) {
         session.markunmodified();
-        s.message = "Saved into " + session.wad->fname;
+        // A step after the save's last one can still fail: the save stands, and the user is told.
+        s.message = "Saved into " + session.wad->fname + (problem.empty() ? "" : " (" + problem + ")");
     } else {
-        s.message = "Not saved: " + problem;
+        // A refusal that already says "not saved" (the WAD changed on disk, or is another's) stands as it is.
+        s.message = problem.find("not saved") != std::string::npos ? problem : "Not saved: " + problem;
     }
     s.drawflag = 1;
 }

@@ -7,13 +7,17 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "level/wad_file.h"
 
 namespace torvek {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kMagic = {'T', 'O', 'R', 'V', 'E', 'K', 'J', 1};
+// Version 2 names its WAD and holds the new bytes too; version 1 (old bytes only) is still read.
+constexpr std::array<std::uint8_t, 7> kMagic = {'T', 'O', 'R', 'V', 'E', 'K', 'J'};
+constexpr std::uint8_t kVersion = 2;
 constexpr std::array<std::uint8_t, 4> kEnd = {'D', 'O', 'N', 'E'};
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -31,25 +35,38 @@ std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
     return h;
 }
 
-// A region of the WAD as it was before the save.
+// A region of the WAD: its bytes before the save (only the part inside the old length) and the
+// bytes the save writes there.
 struct OldRegion {
     std::int64_t at = 0;
     std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> written;  // empty in a version 1 journal
 };
 
 struct Journal {
+    int version = kVersion;
+    // The WAD it belongs to, by its inode: a path may name another file by the next start.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::int64_t oldlength = 0;
+    std::int64_t newlength = 0;
     std::vector<OldRegion> regions;
 };
 
 std::vector<std::uint8_t> encodejournal(const Journal& j) {
     std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
+    out.push_back(kVersion);
+    put64(out, static_cast<std::int64_t>(j.device));
+    put64(out, static_cast<std::int64_t>(j.inode));
     put64(out, j.oldlength);
+    put64(out, j.newlength);
     put32(out, static_cast<std::uint32_t>(j.regions.size()));
     for (const OldRegion& r : j.regions) {
         put64(out, r.at);
         put32(out, static_cast<std::uint32_t>(r.bytes.size()));
+        put32(out, static_cast<std::uint32_t>(r.written.size()));
         out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+        out.insert(out.end(), r.written.begin(), r.written.end());
     }
     put32(out, checksum(out.data(), out.size()));
     out.insert(out.end(), kEnd.begin(), kEnd.end());
@@ -78,6 +95,13 @@ public:
         v = static_cast<std::int64_t>(u);
         return true;
     }
+    // n bytes into out; false, with nothing taken, when fewer remain.
+    bool bytes(std::size_t n, std::vector<std::uint8_t>& out) {
+        const std::size_t start = at_;
+        if (!take(n)) return false;
+        out.assign(b_.begin() + static_cast<std::ptrdiff_t>(start), b_.begin() + static_cast<std::ptrdiff_t>(at_));
+        return true;
+    }
     std::size_t at() const { return at_; }
 
 private:
@@ -86,21 +110,35 @@ private:
 };
 
 bool decodejournal(const std::vector<std::uint8_t>& bytes, Journal& j) {
-    if (bytes.size() < kMagic.size() + kEnd.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()) ||
+    j = {};
+    if (bytes.size() < kMagic.size() + 1 + kEnd.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()) ||
         !std::equal(kEnd.begin(), kEnd.end(), bytes.end() - static_cast<std::ptrdiff_t>(kEnd.size()))) {
         return false;
     }
+    j.version = bytes[kMagic.size()];
+    if (j.version != 1 && j.version != 2) return false;
     JournalReader in(bytes);
-    in.take(kMagic.size());
+    in.take(kMagic.size() + 1);
+    if (j.version == 2) {
+        std::int64_t device = 0, inode = 0;
+        if (!in.i64(device) || !in.i64(inode)) return false;
+        j.device = static_cast<std::uint64_t>(device);
+        j.inode = static_cast<std::uint64_t>(inode);
+    }
     std::uint32_t count = 0;
-    if (!in.i64(j.oldlength) || j.oldlength < 0 || !in.u32(count)) return false;
+    if (!in.i64(j.oldlength) || j.oldlength < 0) return false;
+    if (j.version == 2 && (!in.i64(j.newlength) || j.newlength < 0)) return false;
+    if (!in.u32(count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         OldRegion r;
-        std::uint32_t n = 0;
+        std::uint32_t n = 0, written = 0;
         if (!in.i64(r.at) || r.at < 0 || !in.u32(n)) return false;
-        const std::size_t start = in.at();
-        if (!in.take(n)) return false;
-        r.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(in.at()));
+        if (j.version == 2 && (!in.u32(written) || written < n)) return false;
+        // Old bytes lie inside the old length, written ones inside the new: anything else is no
+        // journal of a save, whatever its checksum says.
+        if (r.at > j.oldlength - static_cast<std::int64_t>(n)) return false;
+        if (j.version == 2 && r.at > j.newlength - static_cast<std::int64_t>(written)) return false;
+        if (!in.bytes(n, r.bytes) || !in.bytes(written, r.written)) return false;
         j.regions.push_back(std::move(r));
     }
     const std::size_t summed = in.at();
@@ -122,26 +160,116 @@ bool exists(const std::string& fname) {
     return ::lstat(fname.c_str(), &st) == 0;
 }
 
+// The file a name leads to, through every symbolic link: a journal belongs beside the real
+// file, or a save through a link and a start through the real name would not meet.
+std::string realfile(const std::string& fname) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(fname, error);
+    return error ? fname : real.string();
+}
+
+// Whether the WAD is in a state the journal's save can have left it in: the same inode, a length
+// between the old and the new, and every byte of every region either its old byte or the one
+// the save wrote (a write or a rollback cut off part way mixes them). Anything else means the
+// file was replaced or changed since, and the journal must not touch it. why says what differs.
+bool journalfits(WadFile& wad, const Journal& j, std::string& why) {
+    struct stat st {};
+    if (!wad.examine(st, why)) return false;
+    if (j.version == 2 && (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode)) {
+        why = "it was written for another file (device " + std::to_string(j.device) + ", inode " + std::to_string(j.inode) + ")";
+        return false;
+    }
+    const std::int64_t size = static_cast<std::int64_t>(st.st_size);
+    const std::int64_t longest = std::max(j.oldlength, j.newlength);
+    if (size < j.oldlength || (j.version == 2 && size > longest)) {
+        why = "the file is " + std::to_string(size) + " bytes long, and the save went from " + std::to_string(j.oldlength) +
+              (j.version == 2 ? " to " + std::to_string(j.newlength) : std::string(" on")) + " bytes";
+        return false;
+    }
+    std::vector<std::uint8_t> now;
+    for (const OldRegion& r : j.regions) {
+        const std::size_t span = std::max(r.bytes.size(), r.written.size());
+        const std::int64_t inside = std::min<std::int64_t>(static_cast<std::int64_t>(span), std::max<std::int64_t>(size - r.at, 0));
+        if (inside <= 0 || j.version == 1) continue;
+        if (!wad.readat(r.at, static_cast<std::size_t>(inside), now, why)) return false;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const bool old = i < r.bytes.size() ? now[i] == r.bytes[i] : now[i] == 0;
+            const bool written = i < r.written.size() && now[i] == r.written[i];
+            if (!old && !written) {
+                why = "its bytes at offset " + std::to_string(r.at + static_cast<std::int64_t>(i)) +
+                      " are neither those from before the save nor those it wrote";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Moves a journal that does not fit its WAD out of the way, under a name no save uses; false
+// when even that failed (then nothing may go on with the WAD).
+bool keepaside(const std::string& journalname, std::string& kept, std::string& problem) {
+    for (int n = 1; n < 1000; ++n) {
+        kept = journalname + ".unfit" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (exists(kept)) continue;
+        if (::rename(journalname.c_str(), kept.c_str()) != 0) {
+            problem = "could not rename " + journalname + " to " + kept + ": " + std::strerror(errno);
+            return false;
+        }
+        return flushfolder(kept, problem);
+    }
+    problem = "too many journals kept aside beside " + journalname;
+    return false;
+}
+
+// The journals an earlier version of TORVEK left beside the name it was started with.
+std::vector<std::string> legacyjournals(const std::string& fname) {
+    std::vector<std::string> names{fname + "-journal"};
+    const std::string real = realfile(fname) + "-journal";
+    if (real != names[0]) names.push_back(real);
+    return names;
+}
+
 }  // namespace
 
-std::string journalpath(const std::string& fname) { return fname + "-journal"; }
+std::string journalpath(const std::string& fname) {
+    // Named after the device and inode in the real file's folder: every name of the file, a
+    // symbolic link or a hard link beside it, leads to this one journal, and a file put in its
+    // place under the same name (a new inode) never takes it for its own.
+    const std::string real = realfile(fname);
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0) return fname + "-journal";
+    std::string folder = std::filesystem::path(real).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return folder + "/torvek-" + std::to_string(static_cast<std::uint64_t>(st.st_dev)) + "-" +
+           std::to_string(static_cast<std::uint64_t>(st.st_ino)) + ".journal";
+}
 
 bool applysave(const std::string& fname, const SavePlan& plan, std::string& problem) {
     problem.clear();
     const std::string journalname = journalpath(fname);
-    if (exists(journalname)) {
-        problem = journalname + " is there from a save that did not finish: start TORVEK again to put " + fname +
-                  " back first; the WAD is as it was";
-        return false;
+    std::vector<std::string> unfinished = legacyjournals(fname);
+    unfinished.insert(unfinished.begin(), journalname);
+    for (const std::string& name : unfinished) {
+        if (exists(name)) {
+            problem = name + " is there from a save that did not finish: start TORVEK again to put " + fname +
+                      " back first; the WAD is as it was";
+            return false;
+        }
     }
     WadFile wad;
     Journal j;
-    if (!wad.open(fname, problem) || !wad.length(j.oldlength, problem)) return false;
+    struct stat st {};
+    if (!wad.open(fname, problem) || !wad.examine(st, problem) || !wad.length(j.oldlength, problem)) return false;
+    j.device = static_cast<std::uint64_t>(st.st_dev);
+    j.inode = static_cast<std::uint64_t>(st.st_ino);
+    j.newlength = j.oldlength;
     for (const PlannedWrite& w : plan.writes) {
         OldRegion r;
         r.at = w.at;
+        r.written = w.bytes;
         const std::int64_t end = std::min<std::int64_t>(w.at + static_cast<std::int64_t>(w.bytes.size()), j.oldlength);
         if (end > w.at && !wad.readat(w.at, static_cast<std::size_t>(end - w.at), r.bytes, problem)) return false;
+        j.newlength = std::max(j.newlength, w.at + static_cast<std::int64_t>(w.bytes.size()));
         j.regions.push_back(std::move(r));
     }
 
@@ -164,8 +292,18 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
         if (!done) break;
     }
     if (done) done = wad.flush("the save", problem);
-    if (done) done = removefile(journalname, problem);
-    if (done) return wad.close(problem);
+    if (done) done = unlinkfile(journalname, problem);
+    if (done) {
+        // The journal is gone: the save is in the WAD, on the disk, whatever fails from here on.
+        // A folder flush that fails only means a power cut now could bring the journal back,
+        // and the next start would then put the WAD back whole as it was before this save.
+        std::string late;
+        if (!flushfolder(journalname, late)) {
+            problem = "the save is in " + fname + ", but " + late + ": after a power cut now it could be put back as it was";
+        }
+        wad.close(late);
+        return true;
+    }
 
     std::string why;
     if (!rollback(wad, j, why)) {
@@ -181,10 +319,10 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
     return false;
 }
 
-bool recoverinterruptedsave(const std::string& fname, std::string& message) {
-    message.clear();
-    const std::string journalname = journalpath(fname);
-    if (!exists(journalname)) return true;
+namespace {
+
+// Deals with one journal found for fname: false (with message) when it could not be.
+bool recoverfrom(const std::string& fname, const std::string& journalname, std::string& message) {
     WadFile journal;
     std::string problem;
     std::int64_t size = 0;
@@ -207,13 +345,48 @@ bool recoverinterruptedsave(const std::string& fname, std::string& message) {
         return true;
     }
     WadFile wad;
-    if (!wad.open(fname, problem) || !rollback(wad, j, problem) || !wad.close(problem) ||
-        !removefile(journalname, problem)) {
+    std::string why;
+    if (!wad.open(fname, problem)) {
+        message = "A save into " + fname + " did not finish, and the WAD cannot be opened (" + problem + "): the journal " +
+                  journalname + " stays for the next try";
+        return false;
+    }
+    if (!journalfits(wad, j, why)) {
+        wad.close(problem);
+        std::string kept;
+        if (!keepaside(journalname, kept, problem)) {
+            message = "The journal " + journalname + " does not belong to " + fname + " as it is now (" + why +
+                      "), and it could not be moved aside (" + problem + ")";
+            return false;
+        }
+        message = "The journal " + journalname + " does not belong to " + fname + " as it is now (" + why +
+                  "): it was not applied and is kept as " + kept + "; " + fname + " is read as it is";
+        return true;
+    }
+    if (!rollback(wad, j, problem) || !wad.close(problem) || !removefile(journalname, problem)) {
         message = "A save into " + fname + " did not finish, and putting the WAD back failed (" + problem +
                   "): the journal " + journalname + " stays for the next try";
         return false;
     }
     message = "A save into " + fname + " did not finish: " + fname + " was put back as it was before it";
+    return true;
+}
+
+}  // namespace
+
+bool recoverinterruptedsave(const std::string& fname, std::string& message) {
+    message.clear();
+    std::vector<std::string> names{journalpath(fname)};
+    for (const std::string& legacy : legacyjournals(fname)) {
+        if (legacy != names[0]) names.push_back(legacy);
+    }
+    for (const std::string& journalname : names) {
+        if (!exists(journalname)) continue;
+        std::string said;
+        const bool dealt = recoverfrom(fname, journalname, said);
+        message += (message.empty() ? "" : ". ") + said;
+        if (!dealt) return false;
+    }
     return true;
 }
 

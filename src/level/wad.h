@@ -38,6 +38,19 @@ struct LumpSource {
     pictures items{};
 };
 
+// What identifies a WAD file on disk (wad_identity.h takes and compares it).
+struct WadIdentity {
+    bool known = false;  // false until identifywad filled it
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimens = 0;  // modification time, in nanoseconds
+    // FNV-1a over the header and the directory the file's header names now, and over every lump
+    // a save may write (the THINGS, SECTORS and LINEDEFS of each level group of wad).
+    std::uint64_t layouthash = 0;
+    std::uint64_t lumpshash = 0;
+};
+
 // The registered game's IWAD has six opening entries (the palette first) and then the 27 level
 // groups of episodes 1 to 3 from entry 6 on; it is read by position, and `objects` holds the
 // opening in slots 0 to 5 and directory entry k + 297 in slot k from 6 on. Every other file is
@@ -54,6 +67,11 @@ struct Wad {
     std::uint8_t palette[768] = {};
     LumpSource palettesource;  // when the WAD has no palette of its own
     LumpSource spritesource;   // when the WAD has no item pictures of its own
+    // The file as it was at the load (and after each save of this editor): a save refuses to
+    // write into a file that no longer matches it. Not known for a Wad read without start-up.
+    WadIdentity loaded;
+    // Why this editor must not write the WAD (another TORVEK has it); empty when it may.
+    std::string readonly;
 
     // Where the palette and the item pictures are read: the WAD's own, or the borrowed ones.
     const std::string& palettefile() const { return palettesource.fname.empty() ? fname : palettesource.fname; }

@@ -86,6 +86,11 @@ bool WadFile::length(std::int64_t& size, std::string& problem) {
     return true;
 }
 
+bool WadFile::examine(struct ::stat& st, std::string& problem) {
+    if (::fstat(fd_, &st) != 0) return failed("could not examine " + name_, problem);
+    return true;
+}
+
 bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
                       std::string& problem) {
     const std::string where = "could not write " + what + " at offset " + number(at);
@@ -154,12 +159,16 @@ bool flushfolder(const std::string& fname, std::string& problem) {
     return flushed;
 }
 
-bool removefile(const std::string& fname, std::string& problem) {
+bool unlinkfile(const std::string& fname, std::string& problem) {
     if (faulted("remove") || ::unlink(fname.c_str()) != 0) {
         problem = "could not remove " + fname + ": " + reason(errno);
         return false;
     }
-    return flushfolder(fname, problem);
+    return true;
+}
+
+bool removefile(const std::string& fname, std::string& problem) {
+    return unlinkfile(fname, problem) && flushfolder(fname, problem);
 }
 
 }  // namespace torvek

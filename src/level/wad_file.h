@@ -2,6 +2,8 @@
 // and removal has a result to check and reaches the disk when flush says so.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ public:
     // Creates fname afresh (emptied when it exists), readable and writable by its owner only.
     bool create(const std::string& fname, std::string& problem);
     bool length(std::int64_t& size, std::string& problem);
+    // What the system knows of the open file (its device, inode, size and times).
+    bool examine(struct ::stat& st, std::string& problem);
     bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what, std::string& problem);
     // Exactly size bytes from at; false when the file ends first.
     bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem);
@@ -42,6 +46,9 @@ bool canupdate(const std::string& fname, std::string& why);
 
 // Removes a file, then flushes its folder so that the removal itself is on the disk.
 bool removefile(const std::string& fname, std::string& problem);
+// Removes a file and leaves the flush of its folder to the caller, for whom the removal and the
+// flush mean different things (the journal's removal is the instant a save is done).
+bool unlinkfile(const std::string& fname, std::string& problem);
 // Flushes the folder that holds fname, so that a file just made there is found after a crash.
 bool flushfolder(const std::string& fname, std::string& problem);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level/save_journal.h"
+#include "level/wad_identity.h"
 #include "level/wad_file.h"
 
 
@@ -60,6 +61,17 @@ bool findedited(const Wad& wad, const level& levelinfo, int& edited, std::string
 // directory that no longer describes it: refuse it before writing anything. The directory is
 // read once, and every entry of every level group is compared with the one loaded.
 bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string& problem) {
+    // The header first: a program that rewrote the WAD may have left the old directory's bytes
+    // in place and written a new directory elsewhere.
+    std::vector<std::uint8_t> head;
+    header now{};
+    if (!file.readat(0, disksize<header>(), head, problem)) return false;
+    decoderecord(head.data(), head.size(), now);
+    if (now.entries != wad.doomhead.entries || now.pointstart != wad.doomhead.pointstart) {
+        problem = wad.fname + " changed on disk since it was loaded (its header names another directory): not saved; "
+                  "'W' keeps your edits";
+        return false;
+    }
     const std::int64_t dirend = entryoffset(wad, wad.doomhead.entries);
     std::int64_t needed = dirend;
     for (const LevelSlot& slot : wad.levels) {
@@ -86,8 +98,8 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
         bool intact = same(slot.entry, marker);
         for (int k = 0; k < 10 && intact; ++k) intact = same(slot.lumpentry[k], slot.group.levobjects[k]);
         if (!intact) {
-            problem = "the directory entries of " + slot.name + " in " + wad.fname +
-                      " are not the ones loaded: the WAD was changed outside the editor";
+            problem = wad.fname + " changed on disk since it was loaded (the directory entries of " + slot.name +
+                      " are not the ones loaded): not saved; 'W' keeps your edits";
             return false;
         }
     }
@@ -316,6 +328,11 @@ bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot
     if (!applysave(wad.fname, plan, problem)) return false;
     wad.levels = std::move(levels);
     mirrorthingsentries(wad);
+    // The file is now as this save made it: that is what the next save must find.
+    if (wad.loaded.known) {
+        std::string why;
+        if (!identifywad(wad, wad.loaded, why)) wad.loaded.known = true;  // the next save's check says what is wrong
+    }
     if (progress) {
         for (const std::string& text : texts) progress(text);
     }
@@ -327,6 +344,12 @@ bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot
 bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps, std::string& problem,
                const SaveProgress& progress) {
     problem.clear();
+    if (!wad.readonly.empty()) {
+        problem = wad.readonly;
+        return false;
+    }
+    // Nothing is written over a change another program made since the load.
+    if (problem = changedondisk(wad); !problem.empty()) return false;
     WadFile file;
     std::int64_t size = 0;
     SavePlan plan;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "level/wad_identity.h"
 #include "level/wad_writer.h"
 
 namespace torvek {
@@ -36,6 +37,12 @@ std::string makeplaycopy(const EditSession& session, const std::string& folder, 
         problem = "the level has no WAD";
         return {};
     }
+    // The copy is saved into on the strength of the directory loaded: a WAD another program
+    // changed since would give a copy that directory no longer describes.
+    if (std::string changed = changedondisk(*session.wad); !changed.empty()) {
+        problem = changed.replace(changed.find("not saved"), 9, "not played");
+        return {};
+    }
     const std::filesystem::path source(session.wad->fname);
     const std::string copy = (std::filesystem::path(folder) / source.filename()).string();
     std::error_code error;
@@ -50,6 +57,15 @@ std::string makeplaycopy(const EditSession& session, const std::string& folder, 
     // The save moves the copy's THINGS entries, never the session's WAD.
     Wad played = *session.wad;
     played.fname = copy;
+    played.readonly.clear();  // the copy is this editor's alone, whoever has the WAD
+    if (session.wad->loaded.known) {
+        // The copy must hold what was loaded, even if the WAD changed while it was copied.
+        std::string why = identifywad(played, played.loaded, problem) ? wadchange(session.wad->loaded, played.loaded, false) : problem;
+        if (!why.empty()) {
+            problem = session.wad->fname + " changed on disk since it was loaded (" + why + "): not played; 'W' keeps your edits";
+            return {};
+        }
+    }
     if (!savelevelintowad(played, session.level(), session.group, problem)) return {};
     return copy;
 }

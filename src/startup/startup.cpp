@@ -18,6 +18,8 @@
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_directory_reader.h"
+#include "level/wad_identity.h"
+#include "level/wad_lock.h"
 #include "picview/picture_viewer.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -124,6 +126,23 @@ void backuprun(const Wad& wad) {
     consolewriteline("Done");
 }
 
+// Locks the WAD for this editor; when another TORVEK has it, asks whether to open it read only
+// (the answer 1, or no answer at all) or to end (0). False to end. readonly is set to what a save
+// then says.
+bool lockwad(const char* fname, WadLock& lock, std::string& readonly) {
+    long holder = 0;
+    std::string problem;
+    if (lock.take(fname, holder, problem) != WadLock::Outcome::kTaken) return true;
+    const std::string who = holder > 0 ? "another TORVEK (process " + std::to_string(holder) + ")" : "another program";
+    consolewriteline(std::string(fname) + " is being edited by " + who + ".");
+    consolewriteline("Open it read only ('S' will not save into it, 'W' writes change files)? 1 yes, 0 ends");
+    int answer = 1;
+    if (!consolereadint(answer)) answer = 1;  // nobody to ask: reading it harms nobody
+    if (answer == 0) return false;
+    readonly = std::string(fname) + " is opened read only: " + who + " is editing it; not saved, 'W' keeps your edits";
+    return true;
+}
+
 }  // namespace
 
 void savecrashrecovery(const EditSession& session) {
@@ -170,11 +189,17 @@ int runtorvek(int argc, char** argv) {
     Switches sw;
     readswitches(argc, argv, sw);
     const char* fname = argv[argc - 1];
-    // A save cut off by a crash or a kill is put back before anything reads the WAD.
+    // The WAD is this editor's from here to the end; a save cut off by a crash or a kill is put
+    // back before anything reads it, but never under another TORVEK that may be saving it now.
+    WadLock lock;
+    std::string readonly;
     std::string recovery;
-    if (std::filesystem::is_regular_file(fname) && !recoverinterruptedsave(fname, recovery)) {
-        consolewriteline(recovery + ".");
-        return 1;
+    if (std::filesystem::is_regular_file(fname)) {
+        if (!lockwad(fname, lock, readonly)) return 1;
+        if (readonly.empty() && !recoverinterruptedsave(fname, recovery)) {
+            consolewriteline(recovery + ".");
+            return 1;
+        }
     }
     if (!recovery.empty()) consolewriteline(recovery + ".");
     std::error_code folder;
@@ -212,6 +237,12 @@ int runtorvek(int argc, char** argv) {
     std::string problem;
     if (!readdirectory(infile, fname, wad, problem)) {
         consolewriteline(std::string(fname) + " is not a WAD TORVEK can read: " + problem + ".");
+        return 1;
+    }
+    // What the file is now, for every save to compare with: none writes over another's change.
+    wad.readonly = readonly;
+    if (!identifywad(wad, wad.loaded, problem)) {
+        consolewriteline(std::string(fname) + " could not be read: " + problem + ".");
         return 1;
     }
     if (sw.buildbackup) {

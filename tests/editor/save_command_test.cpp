@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "editor/editor_loop.h"
 #include "level/level.h"
 #include "level/wad.h"
+#include "level/wad_identity.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "session/edit_session.h"
@@ -149,6 +151,52 @@ TEST_F(SaveCommandTest, AWritableWadStartsWithTheUsualHint) {
     runeditor();
     EXPECT_FALSE(said);
     EXPECT_TRUE(hint);
+}
+
+// 'S' never writes over what another program changed since the load, nor into a WAD another
+// TORVEK has: the status line says why, the WAD keeps the other's bytes and the edits stay.
+TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
+    const struct {
+        const char* label;
+        bool readonly;
+        const char* says;
+    } cases[] = {
+        {"a thing changed in place by another program", false,
+         " changed on disk since it was loaded (the lumps of its levels changed): not saved; 'W' keeps your edits"},
+        {"another TORVEK has it", true, " is opened read only: another TORVEK (process 7) is editing it; not saved, 'W' keeps your edits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string problem;
+        Wad loaded;
+        Level lv;
+        level group{};
+        load(path, loaded, lv, &group);
+        ASSERT_TRUE(identifywad(loaded, loaded.loaded, problem)) << problem;
+        if (c.readonly) loaded.readonly = path + c.says;
+        wad = loaded;
+        session.emplace(settings, &wad, std::move(lv), group);
+        std::vector<std::uint8_t> changed;
+        backend.move(300, 400);
+        backend.idle(3);
+        press(characterkey('i'));
+        backend.run([&] {
+            std::ifstream in(path, std::ios::binary);
+            changed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!c.readonly) changed[static_cast<std::size_t>(group.levobjects[kLumpThings].pointstart)] ^= 0x10;
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+        });
+        press(characterkey('s'));
+        bool told = false;
+        backend.run([&] { told = statusshows(path + c.says); });
+        press(characterkey('q'));
+        runeditor();
+        EXPECT_TRUE(told);
+        EXPECT_TRUE(session->modified());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == changed);
+    }
 }
 
 }  // namespace

@@ -447,10 +447,10 @@ TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
         {"edited level not in the WAD", [this] { std::memcpy(group.objectname, "E2M5\0\0\0", 8); }, "E2M5"},
         {"no level groups at all", [this] { wad.levels.clear(); }, "no level group"},
         {"group past the directory", [this] { wad.levels.at(0).lumpentry[kLumpThings] = wad.doomhead.entries; }, "past the end"},
-        {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "changed outside the editor"},
+        {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "changed on disk since it was loaded"},
         // The group's last entry is compared too.
         {"blockmap entry changed on disk",
-         [this] { wad.levels.at(0).group.levobjects[kLumpBlockmap].objectlength += 8; }, "changed outside the editor"},
+         [this] { wad.levels.at(0).group.levobjects[kLumpBlockmap].objectlength += 8; }, "changed on disk since it was loaded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
