@@ -190,7 +190,7 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
         press(characterkey('s'));
         bool told = false;
         backend.run([&] { told = statusshows(path + c.says); });
-        press(characterkey('q'));
+        quit();
         runeditor();
         EXPECT_TRUE(told);
         EXPECT_TRUE(session->modified());
