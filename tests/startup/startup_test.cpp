@@ -1,5 +1,9 @@
 // The start-up sequence as a user meets it: switches, failures with their messages and statuses,
 // the level questions, and a whole run that loads a level and opens the screen.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -187,13 +191,57 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         {"no such file", {"nothere.wad"}, "Could not find file.. Remember to include the extention.\n"},
         {"a WAD without levels", {"nolevel.wad"}, "nolevel.wad is not a WAD TORVEK can read: it holds no level"},
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
+        {"a 32 GiB WAD claiming two billion entries", {"huge.wad"},
+         "huge.wad is not a WAD TORVEK can read: its header claims 2147483647 directory entries, more than the "
+         "1048576 TORVEK reads.\n"},
     };
+    // A sparse file: its 32 GiB take no room on the disk.
+    std::vector<std::uint8_t> huge = {'I', 'W', 'A', 'D', 0, 0, 0, 0, 0, 0, 0, 0};
+    poke32(huge, 4, 2147483647);
+    poke32(huge, 8, 12);
+    std::ofstream("huge.wad", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 12);
+    ASSERT_EQ(::truncate("huge.wad", std::int64_t{32} << 30), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run(c.args), 1);
         EXPECT_TRUE(said(c.message)) << out.str();
         EXPECT_EQ(getgraphmode(), -1);
     }
+}
+
+// Memory that runs out anyway is answered with a message and status 1, never an abort. The run
+// is made in a child whose address space is capped a few megabytes above what it has, with a WAD
+// whose directory (1,048,576 entries, the most read) needs more than that.
+TEST_F(StartupTest, MemoryRunningOutEndsTheRunWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any cap leaves";
+#else
+    std::vector<std::uint8_t> header = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
+    poke32(header, 4, 1 << 20);
+    std::ofstream("large.wad", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 12);
+    ASSERT_EQ(::truncate("large.wad", 12 + (std::int64_t{16} << 20)), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/statm");
+        std::uint64_t pages = 0;
+        status >> pages;
+        const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{6} << 20);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        const int code = run({"large.wad"});
+        std::ofstream("said.txt") << out.str();
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream said("said.txt");
+    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Out of memory: TORVEK cannot go on.\n"), std::string::npos) << text;
+#endif
 }
 
 TEST_F(StartupTest, TheBackupRunWritesAChangeFilePerLevelAndEnds) {
