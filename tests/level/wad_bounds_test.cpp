@@ -8,6 +8,7 @@
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_bounds.h"
+#include "level/wad_file.h"
 #include "wad_reader_fixture.h"
 
 namespace torvek {
@@ -174,6 +175,34 @@ TEST_F(WadBoundsTest, AnIwadClaimingAHugeDirectoryIsPassedOver) {
     EXPECT_FALSE(borrowpicturesfrom(wad, {folder.file("iwads")}, report));
     EXPECT_NE(report.find(iwad + " was refused (its header claims 2147483647 directory entries"), std::string::npos)
         << report;
+}
+
+// The save's reads of the WAD ask for what the directory loaded says; a file cut short since is
+// told, and nothing is allocated for the bytes it no longer holds.
+TEST_F(WadBoundsTest, AReadPastTheFilesEndAllocatesNothing) {
+    const std::string path = save(std::vector<std::uint8_t>(100, 5), "short.wad");
+    WadFile file;
+    std::string problem;
+    ASSERT_TRUE(file.open(path, problem)) << problem;
+    const struct {
+        std::int64_t at;
+        std::size_t size;
+        bool read;
+        std::string problem;
+    } cases[] = {
+        {0, 100, true, ""},
+        {90, std::size_t{1} << 40, false, path + " ends early at offset 100: the file was cut short"},
+        {99, 2, false, path + " ends early at offset 100: the file was cut short"},
+        {200, 1, false, path + " ends early at offset 200: the file was cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.size));
+        std::vector<std::uint8_t> bytes(3, 1);
+        problem.clear();
+        EXPECT_EQ(file.readat(c.at, c.size, bytes, problem), c.read);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(bytes.size(), c.read ? c.size : 0u);
+    }
 }
 
 }  // namespace
