@@ -1,6 +1,13 @@
 // Fuzz target: any bytes as a WAD file. Its directory is read, and each level it is found to hold
 // (the first few) is loaded as the editor loads it, drawn, looked at under the pointer with its
 // lines and sectors selected, and given the test read of its segments and nodes.
+//
+// Then the same bytes as the start of a sparse file, grown to hold the directory the header
+// claims and as much more as the last four bytes say (in 16-byte units, up to 64 GiB): the holes
+// read as zeros and take no room, so a header may claim a directory or lumps far beyond the input
+// and beyond memory. Such a file must be refused for its size, or read within the limits.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +17,7 @@
 #include "editor/editor_state.h"
 #include "fuzz_harness.h"
 #include "level/level_lump_reader.h"
+#include "level/wad_bounds.h"
 #include "level/wad_directory_reader.h"
 #include "session/edit_session.h"
 #include "view/hit_testing.h"
@@ -24,12 +32,13 @@ namespace {
 constexpr int kLevelsLoaded = 4;
 constexpr int kLinesSelected = 8;
 
-// How many records of size each the lump's entry can give from a file of filesize bytes.
+// How many records of size each the lump's entry can give from a file of filesize bytes, no more
+// than the limit of records of its kind.
 template <class T>
-std::size_t recordsheld(const object& entry, std::int64_t filesize) {
+std::size_t recordsheld(const object& entry, std::int64_t filesize, int k) {
     if (entry.objectlength <= 0 || entry.pointstart < 0) return 0;
     const std::int64_t held = std::min<std::int64_t>(entry.objectlength, filesize - entry.pointstart);
-    return held <= 0 ? 0 : static_cast<std::size_t>(held) / disksize<T>();
+    return held <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(held) / disksize<T>(), static_cast<std::size_t>(mostrecords(k)));
 }
 
 void checkdirectory(const Wad& wad, std::int64_t filesize) {
@@ -46,6 +55,47 @@ void checkdirectory(const Wad& wad, std::int64_t filesize) {
         }
     }
     require(wad.items.start >= 0 && wad.items.end >= 0, "the sprite range is negative");
+    require(wad.objects.size() <= std::max<std::size_t>(2500, kMostDirectoryEntries), "a directory past the limit was read");
+    for (const LevelSlot& slot : wad.levels) {
+        require(levellumpproblem(slot.group).empty(), "a level with a lump past its limit was taken");
+    }
+}
+
+// The header's claims, as the refusal of a directory that does not fit must name them.
+struct Claims {
+    bool header = false;
+    std::int32_t entries = 0;
+    std::int32_t at = 0;
+};
+
+Claims claimsof(const std::uint8_t* data, std::size_t size) {
+    Claims c;
+    if (size < 12) return c;
+    const auto field = [&](std::size_t at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
+                                         (static_cast<std::uint32_t>(data[at + 2]) << 16) |
+                                         (static_cast<std::uint32_t>(data[at + 3]) << 24));
+    };
+    c.header = true;
+    c.entries = field(4);
+    c.at = field(8);
+    return c;
+}
+
+// A refusal names the first bound the header breaks, checked in the reader's order.
+void checkrefusal(const Claims& c, std::int64_t filesize, const std::string& problem) {
+    if (!c.header) return;
+    const std::int64_t dirend = static_cast<std::int64_t>(c.at) + 16 * static_cast<std::int64_t>(c.entries);
+    const auto says = [&](const char* text) { return problem.find(text) != std::string::npos; };
+    if (c.entries < 0) {
+        require(says("negative number of directory entries"), "a negative count was refused for another reason");
+    } else if (c.at < 0 || dirend > filesize) {
+        require(says("runs past the end of the file"), "a directory past the file's end was refused for another reason");
+    } else if (c.entries > 0 && c.at < 12) {
+        require(says("lies over the 12-byte WAD header"), "a directory over the header was refused for another reason");
+    } else if (c.entries > kMostDirectoryEntries) {
+        require(says("directory entries, more than the"), "a directory past the limit was refused for another reason");
+    }
 }
 
 // A description of what is at the pointer, the first few shown as the editor shows them (names
@@ -88,11 +138,11 @@ void lookat(EditSession& session) {
 void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
     const level& group = slot.group;
     Level lv = readleveldata(wad.fname.c_str(), group, slot.map - 1, 1);
-    require(lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize) &&
-                lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize) &&
-                lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize) &&
-                lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize) &&
-                lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize),
+    require(lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize, kLumpThings) &&
+                lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize, kLumpLinedefs) &&
+                lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize, kLumpSidedefs) &&
+                lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize, kLumpVertexes) &&
+                lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize, kLumpSectors),
             "a level's records are not the ones its lumps hold");
 
     EditSession session(torvek::fuzz::shippedsettings(), const_cast<Wad*>(&wad), std::move(lv), group);
@@ -118,8 +168,8 @@ void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
     Level read = session.level();
     readlevelssegs(read, slot.map - 1, wad.fname.c_str(), group);
     readlevelnodes(read, slot.map - 1, wad.fname.c_str(), group);
-    require(read.seglist.size() == recordsheld<ssegs>(group.levobjects[kLumpSegs], filesize) &&
-                read.nodelist.size() == recordsheld<nodes>(group.levobjects[kLumpNodes], filesize),
+    require(read.seglist.size() == recordsheld<ssegs>(group.levobjects[kLumpSegs], filesize, kLumpSegs) &&
+                read.nodelist.size() == recordsheld<nodes>(group.levobjects[kLumpNodes], filesize, kLumpNodes),
             "the test read's records are not the ones its lumps hold");
 }
 
@@ -137,21 +187,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = scratchpath("fuzz.wad");
     writefile(path, data, size);
 
+    const Claims claims = claimsof(data, size);
+    {
+        std::ifstream in(path, std::ios::binary);
+        Wad wad;
+        wad.fname = "as it was";
+        std::string problem;
+        const std::int64_t filesize = static_cast<std::int64_t>(size);
+        if (!readdirectory(in, path, wad, problem)) {
+            require(!problem.empty(), "a WAD was refused without a reason");
+            require(wad.fname == "as it was" && wad.levels.empty(), "a refused WAD changed the WAD object");
+            checkrefusal(claims, filesize, problem);
+        } else {
+            require(problem.empty(), "a WAD was taken with a problem");
+            checkdirectory(wad, filesize);
+            readpalette(in, wad);
+            for (std::size_t i = 0; i < std::min<std::size_t>(wad.levels.size(), kLevelsLoaded); ++i) {
+                loadanddraw(wad, wad.levels[i], filesize);
+            }
+        }
+    }
+
+    // The sparse file: grown to the directory the header claims (when that is a place a file
+    // can have) and by the last four bytes' 16-byte units more.
+    if (!claims.header) return 0;
+    constexpr std::int64_t kLargest = std::int64_t{64} << 30;
+    std::int64_t sparse = static_cast<std::int64_t>(size);
+    if (claims.entries >= 0 && claims.at >= 0) {
+        sparse = std::max(sparse, static_cast<std::int64_t>(claims.at) + 16 * static_cast<std::int64_t>(claims.entries));
+    }
+    const std::uint32_t more = static_cast<std::uint32_t>(data[size - 4]) | (static_cast<std::uint32_t>(data[size - 3]) << 8) |
+                               (static_cast<std::uint32_t>(data[size - 2]) << 16) |
+                               (static_cast<std::uint32_t>(data[size - 1]) << 24);
+    sparse = std::min(kLargest, sparse + 16 * static_cast<std::int64_t>(more));
+    if (sparse == static_cast<std::int64_t>(size)) return 0;
+    require(::truncate(path.c_str(), sparse) == 0, "the sparse file could not be made");
     std::ifstream in(path, std::ios::binary);
     Wad wad;
-    wad.fname = "as it was";
     std::string problem;
     if (!readdirectory(in, path, wad, problem)) {
-        require(!problem.empty(), "a WAD was refused without a reason");
-        require(wad.fname == "as it was" && wad.levels.empty(), "a refused WAD changed the WAD object");
+        require(!problem.empty(), "a sparse WAD was refused without a reason");
+        checkrefusal(claims, sparse, problem);
         return 0;
     }
-    require(problem.empty(), "a WAD was taken with a problem");
-    const std::int64_t filesize = static_cast<std::int64_t>(size);
-    checkdirectory(wad, filesize);
-    readpalette(in, wad);
-    for (std::size_t i = 0; i < std::min<std::size_t>(wad.levels.size(), kLevelsLoaded); ++i) {
-        loadanddraw(wad, wad.levels[i], filesize);
-    }
+    checkdirectory(wad, sparse);
+    // The first level only: its lumps may be holes of megabytes, within the limits.
+    loadanddraw(wad, wad.levels.front(), sparse);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The key table of the editor loop: a new command is one row here and one function.
 #include "editor/editor_keys.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "editor/editor_loop.h"
@@ -11,6 +13,7 @@
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
+#include "level/save_journal.h"
 #include "platform/key_codes.h"
 #include "platform/mouse.h"
 #include "view/help_box.h"
@@ -119,8 +122,28 @@ const EditorCommand* commandforkey(std::uint16_t key) {
     return nullptr;
 }
 
+void runcommand(EditorState& s, const EditorCommand& command) {
+    try {
+        command.run(s);
+        return;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    // The edits the command made so far are taken back, so the level is as it was and its step
+    // is not left open to swallow the edits after it.
+    s.session.abandonstep();
+    s.message = std::string("Out of memory: ") + command.name + " was not done";
+    // A save cut short leaves its journal: the WAD is put back as it was before the save at once.
+    if (s.session.wad != nullptr) {
+        if (std::string putback; recoverinterruptedsave(s.session.wad->fname, putback) && !putback.empty()) {
+            s.message += "; " + putback;
+        }
+    }
+    s.drawflag = 1;
+}
+
 void dispatchkey(EditorState& s) {
-    if (const EditorCommand* command = commandforkey(s.ch); command != nullptr) command->run(s);
+    if (const EditorCommand* command = commandforkey(s.ch); command != nullptr) runcommand(s, *command);
 }
 
 }  // namespace torvek

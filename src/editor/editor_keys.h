@@ -22,6 +22,9 @@ struct EditorCommand {
 // The command bound to a key code, or null. Only lower-case 'q' quits.
 const EditorCommand* commandforkey(std::uint16_t key);
 
+// Runs one command. When memory runs out inside it, the edits it made are taken back, the
+// status line says "Out of memory: <command> was not done" and the editor goes on.
+void runcommand(EditorState& s, const EditorCommand& command);
 // Runs the command of the pass's key (s.ch), if the key has one.
 void dispatchkey(EditorState& s);
 

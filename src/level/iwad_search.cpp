@@ -12,13 +12,13 @@
 #include <system_error>
 
 #include "level/level_records.h"
+#include "level/wad_bounds.h"
 
 namespace torvek {
 namespace {
 
 constexpr std::size_t kPaletteBytes = 768;
 constexpr std::int64_t kHeaderBytes = 12;
-constexpr std::int64_t kEntryBytes = 16;
 
 const char* const kSystemFolders[] = {"/usr/share/games/doom", "/usr/local/share/games/doom"};
 
@@ -93,37 +93,30 @@ std::string readiwad(const std::string& path, IwadContents& read) {
     decoderecord(bytes.data(), bytes.size(), head);
     const std::string iden(head.iden, 4);
     if (iden != "IWAD" && iden != "PWAD") return "it does not start with IWAD or PWAD";
-    if (head.entries < 0) {
-        return "the header gives a negative number of directory entries (" + number(head.entries) + ")";
-    }
-    const std::int64_t dirbytes = kEntryBytes * static_cast<std::int64_t>(head.entries);
-    if (head.pointstart < 0 || head.pointstart + dirbytes > filesize) {
-        return "its directory of " + number(head.entries) + " entries at offset " + number(head.pointstart) +
-               " runs past the end of the file (" + number(filesize) + " bytes)";
-    }
-    if (!readbytes(in, head.pointstart, static_cast<std::size_t>(dirbytes), bytes)) return "its directory could not be read";
+    if (std::string bounds = directoryproblem(head, filesize); !bounds.empty()) return bounds;
+    std::vector<object> dir;
+    std::string problem;
+    if (!readentries(in, head, filesize, dir, problem, printablename)) return problem;
 
     LumpSource& source = read.source;
     source = LumpSource{};
     source.fname = path;
-    source.objects.assign(std::max<std::size_t>(1, static_cast<std::size_t>(head.entries)), object{});
     const object* playpal = nullptr;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(head.entries); ++i) {
-        object& o = source.objects[i];
-        decoderecord(bytes.data() + kEntryBytes * static_cast<std::int64_t>(i), static_cast<std::size_t>(kEntryBytes), o);
-        if (o.pointstart < 0 || o.objectlength < 0 || static_cast<std::int64_t>(o.pointstart) + o.objectlength > filesize) {
-            return "directory entry " + number(static_cast<std::int64_t>(i)) + " (" + printablename(o) +
-                   ") lies outside the file: offset " + number(o.pointstart) + ", length " + number(o.objectlength) +
-                   ", file " + number(filesize) + " bytes";
+    for (const object& o : dir) {
+        if (entryname(o.nameobject) == "PLAYPAL") {
+            playpal = &o;
+            break;
         }
-        if (playpal == nullptr && entryname(o.nameobject) == "PLAYPAL") playpal = &o;
     }
     // Slot 0 holds the palette and the sprite range is found from slot 1 on, as the directory
     // reader lays out a WAD read by name, so the viewer reads both WADs alike.
     const object palette = playpal != nullptr ? *playpal : object{};
+    const std::size_t entries = dir.size();
+    source.objects = std::move(dir);
+    if (source.objects.empty()) source.objects.resize(1);
     source.objects[0] = palette;
     pictures& items = source.items;
-    for (std::size_t i = 1; i < static_cast<std::size_t>(head.entries); ++i) {
+    for (std::size_t i = 1; i < entries; ++i) {
         const std::string name = entryname(source.objects[i].nameobject);
         const std::int32_t slot = static_cast<std::int32_t>(i);
         if (name == "S_START") items.start = slot;

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "level/wad_bounds.h"
 #include "platform/console.h"
 
 namespace torvek {
 namespace {
 
-// The bytes of lump k of the group, as many as the file holds of it.
-std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k) {
+// The bytes of lump k of the group, as many as the file holds of it and at most most bytes: the
+// limit is what a lump of its kind can need, so a length the file only seems to hold (a sparse
+// file of gigabytes) is never allocated.
+std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k, std::int64_t most) {
     const object& entry = group.levobjects[k];
     std::vector<std::uint8_t> bytes;
     if (entry.objectlength <= 0 || entry.pointstart < 0) return bytes;
@@ -21,13 +24,29 @@ std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k
     if (!in) return bytes;
     in.seekg(0, std::ios::end);
     const std::int64_t filesize = static_cast<std::int64_t>(in.tellg());
-    const std::int64_t available = std::min<std::int64_t>(entry.objectlength, filesize - entry.pointstart);
+    const std::int64_t available =
+        std::min<std::int64_t>({entry.objectlength, filesize - entry.pointstart, most});
     if (available <= 0) return bytes;
     bytes.resize(static_cast<std::size_t>(available));
     in.seekg(entry.pointstart);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(available));
     bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return bytes;
+}
+
+// The bytes of a lump of records: no more than its kind's limit of them.
+template <class T>
+std::vector<std::uint8_t> recordbytes(const char* fname, const level& group, int k) {
+    return lumpbytes(fname, group, k, static_cast<std::int64_t>(mostrecords(k)) * static_cast<std::int64_t>(disksize<T>()));
+}
+
+// The test read says so when a node lump holds more records than are read of it (an extended
+// node lump of a node builder is not made of records of this size).
+template <class T>
+void notecapped(const level& group, int k, const char* records) {
+    if (group.levobjects[k].objectlength / static_cast<std::int64_t>(disksize<T>()) > mostrecords(k)) {
+        consolewriteline("Only the first " + std::to_string(mostrecords(k)) + " " + records + " are read");
+    }
 }
 
 template <class T>
@@ -53,32 +72,33 @@ std::int32_t readlevelthings(Level& lv, int l, const char* fname, const level& l
         consolewriteline("---");
         consolewriteline("Examine level " + std::to_string(l));
     }
-    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpThings), lv.thinglist);
+    const std::int32_t count = readlist(recordbytes<things>(fname, levelinfo, kLumpThings), lv.thinglist);
     if (showstatus != 0) consolewriteline("Number of objects " + std::to_string(count));
     return count;
 }
 
 std::int32_t readlevellines(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(lumpbytes(fname, levelinfo, kLumpLinedefs), lv.linelist);
+    return readlist(recordbytes<linedefs>(fname, levelinfo, kLumpLinedefs), lv.linelist);
 }
 
 std::int32_t readlevelsidedefs(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(lumpbytes(fname, levelinfo, kLumpSidedefs), lv.sidelist);
+    return readlist(recordbytes<sidedefs>(fname, levelinfo, kLumpSidedefs), lv.sidelist);
 }
 
 std::int32_t readlevelsectors(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(lumpbytes(fname, levelinfo, kLumpSectors), lv.sectorlist);
+    return readlist(recordbytes<sectors>(fname, levelinfo, kLumpSectors), lv.sectorlist);
 }
 
 // In one pass into memory: drawing and picking reach every vertex, often at random.
 std::int32_t readlevelvertexs(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpVertexes), lv.vertexlist);
+    const std::int32_t count = readlist(recordbytes<vertexs>(fname, levelinfo, kLumpVertexes), lv.vertexlist);
     consolewriteline("Number of vertexs: " + std::to_string(count));
     return count;
 }
 
 std::int32_t readlevelnodes(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpNodes), lv.nodelist);
+    const std::int32_t count = readlist(recordbytes<nodes>(fname, levelinfo, kLumpNodes), lv.nodelist);
+    notecapped<nodes>(levelinfo, kLumpNodes, "nodes");
     consolewriteline("Number of nodes: " + std::to_string(count));
     return count;
 }
@@ -86,7 +106,8 @@ std::int32_t readlevelnodes(Level& lv, int, const char* fname, const level& leve
 // Segments with an offset along their line are reported with that line's length, as a check of
 // the level's geometry. The line is looked up among the lines loaded.
 std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(lumpbytes(fname, levelinfo, kLumpSegs), lv.seglist);
+    const std::int32_t count = readlist(recordbytes<ssegs>(fname, levelinfo, kLumpSegs), lv.seglist);
+    notecapped<ssegs>(levelinfo, kLumpSegs, "segments");
     for (const ssegs& record : lv.seglist) {
         if (record.unknownb == 0) continue;
         const linedefs* line = nullptr;
@@ -111,7 +132,7 @@ std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& leve
 }
 
 void readlevelblockmap(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::vector<std::uint8_t> bytes = lumpbytes(fname, levelinfo, kLumpBlockmap);
+    const std::vector<std::uint8_t> bytes = lumpbytes(fname, levelinfo, kLumpBlockmap, disksize<blockmaps>());
     blockmaps header{};
     decoderecord(bytes.data(), bytes.size(), header);
     lv.blockmap = header;

@@ -9,8 +9,10 @@ namespace torvek {
 
 // Each reader opens the WAD by name, reads its lump of the level group into its sequence of lv
 // (replacing what it held) in lump order and returns the number of records read. A lump is read
-// only as far as the file holds it: records the file does not hold are not made up. l is the
-// level's number, for the report.
+// only as far as the file holds it: records the file does not hold are not made up. Nor more
+// records than its kind's limit (level/wad_bounds.h): the directory reader leaves out levels
+// beyond it, and the test read takes the first of a longer node lump. l is the level's number,
+// for the report.
 std::int32_t readlevelthings(Level& lv, int l, const char* fname, const level& levelinfo, int showstatus);
 std::int32_t readlevellines(Level& lv, int l, const char* fname, const level& levelinfo);
 std::int32_t readlevelsidedefs(Level& lv, int l, const char* fname, const level& levelinfo);

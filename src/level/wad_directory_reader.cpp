@@ -6,6 +6,7 @@
 #include <istream>
 #include <vector>
 
+#include "level/wad_bounds.h"
 #include "platform/console.h"
 
 namespace torvek {
@@ -98,8 +99,10 @@ std::string missinglumps(const int (&entries)[10]) {
 }
 
 // Every level group with the lumps a level needs, the first of each name: ExMy by episode and
-// map, then MAPxx by map. The first marker that lacks some of them is told in incomplete.
-std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& incomplete) {
+// map, then MAPxx by map. The first marker that lacks some of them is told in incomplete; each
+// group whose lumps hold more records than a level can have is left out, and told in oversized.
+std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& incomplete,
+                                  std::vector<std::string>& oversized) {
     std::vector<LevelSlot> found;
     for (std::size_t i = 0; i < dir.size(); ++i) {
         LevelSlot slot;
@@ -110,6 +113,10 @@ std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& i
         slot.group = grouprecord(dir, i, slot.lumpentry);
         if (const std::string missing = missinglumps(slot.lumpentry); !missing.empty()) {
             if (incomplete.empty()) incomplete = slot.name + " lacks " + missing;
+            continue;
+        }
+        if (const std::string toolarge = levellumpproblem(slot.group); !toolarge.empty()) {
+            oversized.push_back(slot.name + " is left out: " + toolarge);
             continue;
         }
         found.push_back(slot);
@@ -185,31 +192,13 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
     decoderecord(bytes.data(), bytes.size(), head);
     line("Number of entries " + number(head.entries));
     line("First entry at " + number(head.pointstart));
-    if (head.entries < 0) {
-        problem = "the header gives a negative number of directory entries (" + number(head.entries) + ")";
+    if (std::string bounds = directoryproblem(head, filesize); !bounds.empty()) {
+        problem = std::move(bounds);
         return false;
     }
-    const std::int64_t dirend = static_cast<std::int64_t>(head.pointstart) + 16 * static_cast<std::int64_t>(head.entries);
-    if (head.pointstart < 0 || dirend > filesize) {
-        problem = "its directory of " + number(head.entries) + " entries at offset " +
-                  number(head.pointstart) + " runs past the end of the file (" + number(filesize) + " bytes)";
+    std::vector<object> dir;
+    if (!readentries(in, head, filesize, dir, problem, [](const object& o) { return entryname(o.nameobject); })) {
         return false;
-    }
-    if (!readall(in, head.pointstart, static_cast<std::size_t>(16 * static_cast<std::int64_t>(head.entries)), bytes)) {
-        problem = "its directory could not be read";
-        return false;
-    }
-    std::vector<object> dir(static_cast<std::size_t>(head.entries));
-    for (std::size_t i = 0; i < dir.size(); ++i) {
-        decoderecord(bytes.data() + 16 * i, 16, dir[i]);
-        const object& o = dir[i];
-        if (o.pointstart < 0 || o.objectlength < 0 ||
-            static_cast<std::int64_t>(o.pointstart) + o.objectlength > filesize) {
-            problem = "directory entry " + number(static_cast<std::int64_t>(i)) + " (" + entryname(o.nameobject) +
-                      ") lies outside the file: offset " + number(o.pointstart) + ", length " +
-                      number(o.objectlength) + ", file " + number(filesize) + " bytes";
-            return false;
-        }
     }
 
     // The registered layout only when all 27 groups stand at their places.
@@ -218,11 +207,16 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
         positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9 + 1, g % 9 + 1);
     }
     std::string incomplete;
-    std::vector<LevelSlot> levels = findlevels(dir, incomplete);
+    std::vector<std::string> oversized;
+    std::vector<LevelSlot> levels = findlevels(dir, incomplete, oversized);
     if (levels.empty()) {
         problem = "it holds no level (a marker such as E1M1 or MAP01 followed by THINGS, LINEDEFS, SIDEDEFS, "
                   "VERTEXES and SECTORS)";
-        if (!incomplete.empty()) problem += ": " + incomplete;
+        if (!oversized.empty()) {
+            problem += ": " + oversized.front();
+        } else if (!incomplete.empty()) {
+            problem += ": " + incomplete;
+        }
         return false;
     }
 
@@ -232,8 +226,8 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
     read.doomhead = head;
     read.positional = positional;
     read.levels = std::move(levels);
-    read.objects.assign(std::max<std::size_t>(2500, dir.size()), object{});
     if (positional) {
+        read.objects.assign(std::max<std::size_t>(2500, dir.size()), object{});
         std::copy(dir.begin(), dir.begin() + kOpening, read.objects.begin());
         reportopening(read.objects);
         for (int e = 0; e < 3; ++e) {
@@ -245,9 +239,13 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
             scanentry(read.objects[static_cast<std::size_t>(i)], i, read.items);
         }
     } else {
-        std::copy(dir.begin(), dir.end(), read.objects.begin());
         auto playpal = std::find_if(dir.begin(), dir.end(), [](const object& o) { return namedas(o, "PLAYPAL"); });
-        read.objects[0] = playpal != dir.end() ? *playpal : object{};
+        const object palette = playpal != dir.end() ? *playpal : object{};
+        // The directory becomes the slots themselves: a copy beside it would double its memory.
+        const std::size_t entries = dir.size();
+        read.objects = std::move(dir);
+        read.objects.resize(std::max<std::size_t>(2500, entries), object{});
+        read.objects[0] = palette;
         reportopening(read.objects);
         int lastepisode = 3;
         for (const LevelSlot& slot : read.levels) lastepisode = std::max(lastepisode, slot.episode);
@@ -260,8 +258,9 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
             line("---");
             line("Maps found by name: " + levelsof(read.levels, 0));
         }
-        for (std::size_t i = 1; i < dir.size(); ++i) scanentry(read.objects[i], static_cast<std::int32_t>(i), read.items);
+        for (std::size_t i = 1; i < entries; ++i) scanentry(read.objects[i], static_cast<std::int32_t>(i), read.items);
     }
+    for (const std::string& text : oversized) line(text);
     wad = std::move(read);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,15 @@ bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, c
 }
 
 bool WadFile::readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem) {
+    // Nothing is allocated for bytes the file does not hold.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return failed("could not examine " + name_, problem);
+    if (at < 0 || static_cast<std::int64_t>(st.st_size) - at < static_cast<std::int64_t>(size)) {
+        bytes.clear();
+        problem = name_ + " ends early at offset " + number(std::max<std::int64_t>(at, st.st_size)) +
+                  ": the file was cut short";
+        return false;
+    }
     bytes.assign(size, 0);
     std::size_t done = 0;
     while (done < size) {

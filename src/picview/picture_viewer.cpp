@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level/iwad_search.h"
+#include "level/wad_bounds.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/input_state.h"
@@ -106,10 +107,17 @@ bool readlump(const char* fname, const object& entry, std::vector<std::uint8_t>&
                     number(size) + "-byte file");
         return false;
     }
-    const std::int64_t available = std::min(length, size - start);
-    if (available < length) {
+    const std::int64_t held = std::min(length, size - start);
+    if (held < length) {
         report.note("its lump of " + number(length) + " bytes at offset " + number(start) + " runs past the end of the " +
-                    number(size) + "-byte file; only " + number(available) + " bytes are used");
+                    number(size) + "-byte file; only " + number(held) + " bytes are used");
+    }
+    // A length the file only seems to hold (a sparse file) is not allocated: no picture of the
+    // game comes near the limit.
+    const std::int64_t available = std::min(held, kMostPictureBytes);
+    if (available < held) {
+        report.note("its lump of " + number(length) + " bytes is larger than any picture; only its first " +
+                    number(available) + " bytes are used");
     }
     bytes.assign(static_cast<std::size_t>(available), 0);
     in.clear();

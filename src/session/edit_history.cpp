@@ -131,6 +131,27 @@ void EditHistory::endstep() {
     open_ = EditStep{};
 }
 
+void EditHistory::abandonstep(Level& lv) {
+    using Kind = LevelChange::Kind;
+    for (auto c = open_.changes.rbegin(); c != open_.changes.rend(); ++c) {
+        // The step is dropped, so its lists move back instead of being copied; a thing taken out
+        // goes back into room the list still has.
+        if (c->kind == Kind::kThings) {
+            lv.thinglist = std::move(c->before.thinglist);
+        } else if (c->kind == Kind::kLists) {
+            lv.thinglist = std::move(c->before.thinglist);
+            lv.linelist = std::move(c->before.linelist);
+            lv.sectorlist = std::move(c->before.sectorlist);
+            lv.sidelist = std::move(c->before.sidelist);
+        } else {
+            applychange(lv, *c, false);
+        }
+    }
+    open_.changes.clear();
+    open_.name.clear();
+    depth_ = 0;
+}
+
 void EditHistory::push(EditStep step) {
     // A step that changed nothing in the end (a sub-mode left with Esc) is no step.
     std::vector<LevelChange> kept;
@@ -139,10 +160,13 @@ void EditHistory::push(EditStep step) {
     }
     if (kept.empty()) return;
     step.changes = std::move(kept);
-    step.id = nextid_++;
-    undone_.clear();
-    bytes_ += stepbytes(step);
+    step.id = nextid_;
+    const std::size_t size = stepbytes(step);
+    // The step goes in before anything else changes: a push that fails leaves the history whole.
     done_.push_back(std::move(step));
+    ++nextid_;
+    undone_.clear();
+    bytes_ += size;
     trim();
 }
 
@@ -161,6 +185,7 @@ std::size_t EditHistory::stepbytes(const EditStep& step) {
 
 bool EditHistory::undo(Level& lv, std::string& name) {
     if (done_.empty()) return false;
+    undone_.reserve(undone_.size() + 1);
     EditStep step = std::move(done_.back());
     done_.pop_back();
     bytes_ -= stepbytes(step);

@@ -57,6 +57,11 @@ public:
     // Edits until the matching endstep are one step named name; steps nest, the outermost names.
     void beginstep(const std::string& name);
     void endstep();
+    // Takes every change of the open step back on lv and closes the step at every depth, as if it
+    // had never begun: for a command that could not finish (memory ran out inside it). Lists go
+    // back by moving, so it allocates nothing but room for a thing put back where a list has none.
+    // Nothing happens when no step is open.
+    void abandonstep(Level& lv);
 
     // Takes the last step back on lv (or makes the last undone one again); false when there is
     // none. name is the step's.

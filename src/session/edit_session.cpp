@@ -23,13 +23,15 @@ EditSession::EditSession(Settings& settings_, Wad* wad_, Level lv, ::torvek::lev
     : settings(settings_), wad(wad_), group(group_), level_(std::move(lv)) {}
 
 std::int32_t EditSession::insertthing(const things& t) {
+    // Each edit makes the room it needs and records itself before the level changes, so memory
+    // running out leaves the level and its history as they were.
     LevelChange c;
     c.kind = LevelChange::Kind::kInsertThing;
-    const std::int32_t number = appendthing(level_, t);
-    c.index = number;
+    c.index = static_cast<std::int32_t>(level_.thinglist.size());
     c.thingafter = t;
+    level_.thinglist.reserve(level_.thinglist.size() + 1);
     history_.record(std::move(c));
-    return number;
+    return appendthing(level_, t);
 }
 
 bool EditSession::deletething(std::int32_t n) {
@@ -38,8 +40,8 @@ bool EditSession::deletething(std::int32_t n) {
     c.kind = LevelChange::Kind::kDeleteThing;
     c.index = n;
     c.thingbefore = level_.thinglist[static_cast<std::size_t>(n)];
-    removething(level_, n);
     history_.record(std::move(c));
+    removething(level_, n);
     return true;
 }
 
@@ -48,9 +50,10 @@ bool EditSession::setthing(std::int32_t n, const things& r) {
     c.kind = LevelChange::Kind::kThing;
     c.index = n;
     if (n >= 0 && static_cast<std::size_t>(n) < level_.thinglist.size()) c.thingbefore = level_.thinglist[static_cast<std::size_t>(n)];
-    if (!setrecord(level_.thinglist, n, r)) return false;
+    if (n < 0 || static_cast<std::size_t>(n) >= level_.thinglist.size()) return false;
     c.thingafter = r;
     history_.record(std::move(c));
+    setrecord(level_.thinglist, n, r);
     return true;
 }
 
@@ -59,9 +62,10 @@ bool EditSession::setline(std::int32_t n, const linedefs& r) {
     c.kind = LevelChange::Kind::kLine;
     c.index = n;
     if (n >= 0 && static_cast<std::size_t>(n) < level_.linelist.size()) c.linebefore = level_.linelist[static_cast<std::size_t>(n)];
-    if (!setrecord(level_.linelist, n, r)) return false;
+    if (n < 0 || static_cast<std::size_t>(n) >= level_.linelist.size()) return false;
     c.lineafter = r;
     history_.record(std::move(c));
+    setrecord(level_.linelist, n, r);
     return true;
 }
 
@@ -70,9 +74,10 @@ bool EditSession::setsector(std::int32_t n, const sectors& r) {
     c.kind = LevelChange::Kind::kSector;
     c.index = n;
     if (n >= 0 && static_cast<std::size_t>(n) < level_.sectorlist.size()) c.sectorbefore = level_.sectorlist[static_cast<std::size_t>(n)];
-    if (!setrecord(level_.sectorlist, n, r)) return false;
+    if (n < 0 || static_cast<std::size_t>(n) >= level_.sectorlist.size()) return false;
     c.sectorafter = r;
     history_.record(std::move(c));
+    setrecord(level_.sectorlist, n, r);
     return true;
 }
 
@@ -80,10 +85,10 @@ void EditSession::replacethings(std::vector<things> list) {
     LevelChange c;
     c.kind = LevelChange::Kind::kThings;
     c.before.thinglist = level_.thinglist;
+    c.after.thinglist = list;
+    history_.record(std::move(c));
     resetlink(level_, static_cast<const things*>(nullptr));
     level_.thinglist = std::move(list);
-    c.after.thinglist = level_.thinglist;
-    history_.record(std::move(c));
 }
 
 void EditSession::replacelevel(Level lv) {
@@ -99,10 +104,10 @@ void EditSession::replacelevel(Level lv) {
     };
     c.before = lists(level_);
     c.after = lists(lv);
+    history_.record(std::move(c));
     // What the history's lists do not hold (vertices, segments, nodes, the blockmap) cannot be
     // taken back; a change file never brings them, so a load keeps them.
     level_ = std::move(lv);
-    history_.record(std::move(c));
 }
 
 }  // namespace torvek

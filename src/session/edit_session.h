@@ -55,6 +55,9 @@ public:
     // ("move of thing 124"); steps nest and the outermost names.
     void beginstep(const std::string& name) { history_.beginstep(name); }
     void endstep() { history_.endstep(); }
+    // The level as it was before the open step began, and no step open: for a command that
+    // could not finish.
+    void abandonstep() { history_.abandonstep(level_); }
     // Takes back the last step, or makes the last step taken back again; false when there is
     // none. name is the step's.
     bool undo(std::string& name) { return history_.undo(level_, name); }

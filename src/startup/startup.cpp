@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -175,7 +177,9 @@ void crashsave(void* session) { savecrashrecovery(*static_cast<const EditSession
 
 }  // namespace
 
-int runtorvek(int argc, char** argv) {
+namespace {
+
+int startandrun(int argc, char** argv) {
     seedrandomfromclock();
     if (argc < 2) {
         usage();
@@ -306,28 +310,47 @@ int runtorvek(int argc, char** argv) {
     consolecursoroff();
 
     int choice = 1;
-    if (sw.viewmode) {
-        viewgraphics(wad);
-        choice = 0;
-    }
-    if (sw.testmode) choice = 2;
-    if (choice != 0) {
-        clearviewport();
-        if (choice == 1) {
-            const std::vector<RecoveryFound> found = findrecoveries(fname, slot.name);
-            armrecovery(session, fname, slot.name, slot.episode, slot.map,
-                        found.empty() ? std::string() : recoverynotice(found.front()));
-            editthings(session);
-            // The user chose to leave: nothing unsaved is left that was wanted.
-            disarmrecovery();
-        } else {
-            // The test read looks at the level's segments and nodes; nothing of it is kept.
-            Level read = session.level();
-            readlevelssegs(read, slot.map - 1, fname, slot.group);
-            readlevelnodes(read, slot.map - 1, fname, slot.group);
+    bool ranout = false;
+    try {
+        if (sw.viewmode) {
+            viewgraphics(wad);
+            choice = 0;
         }
+        if (sw.testmode) choice = 2;
+        if (choice != 0) {
+            clearviewport();
+            if (choice == 1) {
+                const std::vector<RecoveryFound> found = findrecoveries(fname, slot.name);
+                armrecovery(session, fname, slot.name, slot.episode, slot.map,
+                            found.empty() ? std::string() : recoverynotice(found.front()));
+                editthings(session);
+                // The user chose to leave: nothing unsaved is left that was wanted.
+                disarmrecovery();
+            } else {
+                // The test read looks at the level's segments and nodes; nothing of it is kept.
+                Level read = session.level();
+                readlevelssegs(read, slot.map - 1, fname, slot.group);
+                readlevelnodes(read, slot.map - 1, fname, slot.group);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ranout = true;
+    } catch (const std::length_error&) {
+        ranout = true;
     }
+    // Memory ran out outside any command (each command is answered on its own): the edits are
+    // kept in the crash change file while the session still holds them.
+    const ChangeFileSave crash = ranout ? savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover")
+                                        : ChangeFileSave{};
     setcrashsave(nullptr);
+    if (ranout) {
+        closegraph();
+        consolewriteline(crash ? "Out of memory: the editor could not go on. The level as it was is in " +
+                                     changefilebase("Crash") + ".tvk ('L' loads it back)."
+                               : "Out of memory: the editor could not go on, and the level could not be saved: " +
+                                     crash.problem);
+        return 1;
+    }
 
     closegraph();
     consoleclear();
@@ -341,6 +364,21 @@ int runtorvek(int argc, char** argv) {
     waitforclick();
     waitforunclick();
     return 0;
+}
+
+}  // namespace
+
+// An allocation that fails anyway (the limits of what is read keep it from the WAD's own claims)
+// ends the run with a message instead of an abort.
+int runtorvek(int argc, char** argv) {
+    try {
+        return startandrun(argc, argv);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    closegraph();
+    consolewriteline("Out of memory: TORVEK cannot go on.");
+    return 1;
 }
 
 }  // namespace torvek

@@ -14,6 +14,7 @@
 #include "../platform/platform_fixture.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad.h"
+#include "level/wad_bounds.h"
 #include "picview/picture_viewer.h"
 #include "platform/console.h"
 #include "platform/frame_compositor.h"
@@ -291,6 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
     PictureDamaged, PictureDamageTest,
     ::testing::Values(
         DamageCase{"TooShortForTheHeader", [] { return std::vector<std::uint8_t>{1, 0, 5, 0, 0, 0}; }, {}, "header"},
+        // Longer than any picture: only its first bytes are read, and they hold the picture.
+        DamageCase{"LargerThanAnyPicture",
+                   [] {
+                       std::vector<std::uint8_t> b = picturelump(kThreeColumns);
+                       b.resize(static_cast<std::size_t>(kMostPictureBytes) + 1, 0);
+                       return b;
+                   },
+                   kThreeColumns, "larger than any picture"},
         DamageCase{"EmptyLump", [] { return std::vector<std::uint8_t>{}; }, {}, "header"},
         // Width 3 but room for two offsets only. Both point into the header's unused fields,
         // which hold a post at row 5 of one pixel, colour 42, and the column's end.

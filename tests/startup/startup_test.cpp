@@ -1,5 +1,9 @@
 // The start-up sequence as a user meets it: switches, failures with their messages and statuses,
 // the level questions, and a whole run that loads a level and opens the screen.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
 #include "level/level_lump_reader.h"
+#include "level/wad_bounds.h"
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "platform/console.h"
@@ -190,14 +195,103 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
         {"a folder", {"afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
         {"a folder after a switch", {"/b", "afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
+        {"a 32 GiB WAD claiming two billion entries", {"huge.wad"},
+         "huge.wad is not a WAD TORVEK can read: its header claims 2147483647 directory entries, more than the "
+         "1048576 TORVEK reads.\n"},
     };
     std::filesystem::create_directory("afolder.wad");
+    // A sparse file: its 32 GiB take no room on the disk.
+    std::vector<std::uint8_t> huge = {'I', 'W', 'A', 'D', 0, 0, 0, 0, 0, 0, 0, 0};
+    poke32(huge, 4, 2147483647);
+    poke32(huge, 8, 12);
+    std::ofstream("huge.wad", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 12);
+    ASSERT_EQ(::truncate("huge.wad", std::int64_t{32} << 30), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run(c.args), 1);
         EXPECT_TRUE(said(c.message)) << out.str();
         EXPECT_EQ(getgraphmode(), -1);
     }
+}
+
+// Memory that runs out anyway is answered with a message and status 1, never an abort. The run
+// is made in a child whose address space is capped a few megabytes above what it has, with a WAD
+// whose directory (1,048,576 entries, the most read) needs more than that.
+TEST_F(StartupTest, MemoryRunningOutEndsTheRunWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any cap leaves";
+#else
+    std::vector<std::uint8_t> header = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
+    poke32(header, 4, 1 << 20);
+    std::ofstream("large.wad", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 12);
+    ASSERT_EQ(::truncate("large.wad", 12 + (std::int64_t{16} << 20)), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/statm");
+        std::uint64_t pages = 0;
+        status >> pages;
+        const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{6} << 20);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        const int code = run({"large.wad"});
+        std::ofstream("said.txt") << out.str();
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream said("said.txt");
+    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Out of memory: TORVEK cannot go on.\n"), std::string::npos) << text;
+#endif
+}
+
+// Memory running out in a mode, outside the editor's commands: here the picture browser meets a
+// picture lump of 16 MiB (the most read of one) with a few megabytes left. The level is kept in
+// the crash change file and the run ends with a message.
+TEST_F(StartupTest, MemoryRunningOutInAModeKeepsTheLevelInTheCrashFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any cap leaves";
+#else
+    WadBuilder built("PWAD");
+    built.level("E1M1", {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}}).lump("S_START").lump("BIGPA1", {1}).lump("S_END");
+    std::vector<std::uint8_t> bytes = built.build();
+    const std::size_t big = built.entries().size() - 2;
+    const std::int64_t end = static_cast<std::int64_t>(bytes.size());
+    poke32(bytes, direntry(bytes, big), static_cast<std::int32_t>(end));
+    poke32(bytes, direntry(bytes, big) + 4, static_cast<std::int32_t>(kMostPictureBytes));
+    std::ofstream("pictures.wad", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), end);
+    ASSERT_EQ(::truncate("pictures.wad", end + kMostPictureBytes), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/statm");
+        std::uint64_t pages = 0;
+        status >> pages;
+        const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{10} << 20);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        const int code = run({"/v", "pictures.wad"}, "1\n1\n");
+        std::ofstream("said.txt") << out.str();
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream said("said.txt");
+    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Out of memory: the editor could not go on. The level as it was is in CRASH.tvk ('L' loads it "
+                        "back).\n"),
+              std::string::npos)
+        << text;
+    const ChangeFile crash = writtenfile("CRASH");
+    EXPECT_EQ(crash.thinglist.size(), 2u);
+#endif
 }
 
 TEST_F(StartupTest, TheBackupRunWritesAChangeFilePerLevelAndEnds) {

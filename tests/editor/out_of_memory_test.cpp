@@ -1,0 +1,210 @@
+// Memory running out inside an editor command: the command is not done, the level is as it was
+// with no step left open, the status line says so, and the editor goes on.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "editor/editor_keys.h"
+#include "editor/editor_state.h"
+#include "editor_fixture.h"
+#include "level/save_journal.h"
+#include "platform/console.h"
+#include "platform/fault_points.h"
+#include "session/edit_session.h"
+#include "support/status_line_look.h"
+#include "support/wad_builder.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+using OutOfMemoryTest = EditorTest;
+
+template <class T>
+bool samelist(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool samelevel(const Level& a, const Level& b) {
+    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
+           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist);
+}
+
+// A command that makes every kind of edit inside its step and then runs out of memory.
+void editsandrunsout(EditorState& s) {
+    EditSession& session = s.session;
+    session.beginstep("many edits");
+    things t = session.level().thinglist[0];
+    t.x = 1000;
+    session.setthing(0, t);
+    session.insertthing(t);
+    session.beginstep("inner");  // a nested step is abandoned with the outer one
+    linedefs l = session.level().linelist[1];
+    l.clip = 4;
+    session.setline(1, l);
+    sectors sec = session.level().sectorlist[0];
+    sec.flooralt = 64;
+    session.setsector(0, sec);
+    session.deletething(0);
+    session.replacethings({t, t, t});
+    Level other = session.level();
+    other.sidelist.clear();
+    session.replacelevel(other);
+    session.deletething(1);
+    throw std::bad_alloc();
+}
+
+void lengthrunsout(EditorState& s) {
+    s.session.beginstep("one edit");
+    s.session.insertthing(s.session.level().thinglist[0]);
+    throw std::length_error("vector");
+}
+
+TEST_F(OutOfMemoryTest, ACommandThatRunsOutLeavesTheLevelAsItWasAndNoStepOpen) {
+    const EditorCommand commands[] = {{'x', "many edits", editsandrunsout}, {'y', "one edit", lengthrunsout}};
+    for (const EditorCommand& command : commands) {
+        SCOPED_TRACE(command.name);
+        // One step done before, to undo afterwards.
+        things moved = lv().thinglist[0];
+        moved.y = 16;
+        session.setthing(0, moved);
+        const Level before = lv();
+        const std::size_t steps = session.history().steps();
+        const std::uint64_t position = session.history().position();
+
+        EditorState s(session);
+        runcommand(s, command);
+        EXPECT_EQ(s.message, std::string("Out of memory: ") + command.name + " was not done");
+        EXPECT_TRUE(samelevel(lv(), before));
+        EXPECT_EQ(session.history().steps(), steps);
+        EXPECT_EQ(session.history().position(), position);
+
+        // The next edit is a step of its own, not part of one left open.
+        session.deletething(0);
+        EXPECT_EQ(session.history().steps(), steps + 1);
+        std::string name;
+        ASSERT_TRUE(session.undo(name));
+        EXPECT_EQ(name, "edit");
+        EXPECT_TRUE(samelevel(lv(), before));
+        ASSERT_TRUE(session.undo(name));
+        EXPECT_EQ(lv().thinglist[0].y, 200);
+    }
+}
+
+// 'S' running out of memory at each of the save's file operations in turn: the WAD is left as it
+// was (its journal put back at once) or holds the whole save, never part of it, and the edits
+// stay to be saved.
+class SaveOutOfMemoryTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        startvga();
+        path = folder.file("edit.wad");
+        redirectconsole(nullptr, &sink);
+    }
+    void TearDown() override {
+        setfaultpoint({});
+        redirectconsole(nullptr, nullptr);
+        PlatformTest::TearDown();
+    }
+    static std::string bytesof(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Inserts a thing and saves, with the fault hook throwing at operation number throwat (none
+    // when 0); the WAD's bytes afterwards. thrown tells whether the hook was reached.
+    std::string insertandsave(int throwat, bool& thrown, bool& modified, std::size_t& thingsafter) {
+        WadBuilder()
+            .level("E1M1", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}})
+            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
+            .write(path);
+        original = bytesof(path);
+        Settings settings;
+        settings.config.defaultobject[0] = 3001;
+        Wad wad;
+        Level lv;
+        level group{};
+        std::ostringstream quiet;
+        redirectconsole(nullptr, &quiet);
+        std::string problem;
+        EXPECT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
+        redirectconsole(nullptr, &sink);
+        EditSession session(settings, &wad, std::move(lv), group);
+        findlimits(session.level(), session.xyminmax);
+        int count = 0;
+        thrown = false;
+        setfaultpoint([&](const char*) {
+            if (++count == throwat) {
+                thrown = true;
+                throw std::bad_alloc();
+            }
+            return 0;
+        });
+        const auto press = [&](BiosKey k) {
+            backend.key(k);
+            backend.idle(5);
+        };
+        backend.move(300, 400);
+        backend.idle(3);
+        press(characterkey('i'));
+        press(characterkey('s'));
+        backend.run([&] {
+            if (!thrown) return;
+            for (const std::string& text : messages()) shown = shown || statusshows(text);
+        });
+        press(characterkey('q'));
+        editthings(session);
+        setfaultpoint({});
+        modified = session.modified();
+        thingsafter = session.level().thinglist.size();
+        return bytesof(path);
+    }
+    // What the status line may say: the journal, when the save had made one, was dealt with.
+    std::vector<std::string> messages() const {
+        const std::string notdone = "Out of memory: save into the WAD was not done";
+        return {notdone, notdone + "; A save into " + path + " did not finish: " + path + " was put back as it was before it",
+                notdone + "; A save into " + path + " was cut off before it began: " + path + " is as it was"};
+    }
+
+    TempFolder folder;
+    std::string path;
+    std::string original;
+    std::ostringstream sink;
+    bool shown = false;
+};
+
+TEST_F(SaveOutOfMemoryTest, EveryOperationOfTheSaveRunningOutLeavesTheWadWhole) {
+    bool thrown = false;
+    bool modified = true;
+    std::size_t count = 0;
+    const std::string saved = insertandsave(0, thrown, modified, count);
+    ASSERT_FALSE(modified);
+    ASSERT_NE(saved, original);
+    int rolledback = 0;
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE("memory runs out at operation " + std::to_string(at));
+        shown = false;
+        const std::string after = insertandsave(at, thrown, modified, count);
+        if (!thrown) break;
+        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        EXPECT_EQ(count, 2u);  // the inserted thing is still there
+        EXPECT_TRUE(after == original || after == saved);
+        EXPECT_TRUE(shown);
+        if (after == original) {
+            ++rolledback;
+            EXPECT_TRUE(modified);
+        }
+        ASSERT_LT(at, 200);
+    }
+    EXPECT_GT(rolledback, 0);
+}
+
+}  // namespace
+}  // namespace torvek
