@@ -159,7 +159,10 @@ protected:
             if (!thrown) return;
             for (const std::string& text : messages()) shown = shown || statusshows(text);
         });
+        // 'y' answers the quit question when the save left the edits unsaved; otherwise it is
+        // never read.
         press(characterkey('q'));
+        press(characterkey('y'));
         editthings(session);
         setfaultpoint({});
         modified = session.modified();
