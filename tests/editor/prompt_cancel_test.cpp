@@ -105,7 +105,11 @@ TEST_F(PromptCancelTest, EscInTheDealsNumbersDealsNothing) {
 // history, the change file's description and the folder stay as they were.
 TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCommand) {
     TempFolder folder;
-    const std::filesystem::path home = std::filesystem::current_path();
+    // Back in the folder the test began in, however it ends.
+    struct Home {
+        std::filesystem::path path = std::filesystem::current_path();
+        ~Home() { std::filesystem::current_path(path); }
+    } home;
     std::filesystem::current_path(folder.path());
     // A change file and a DEU file that would each change the thing, were they loaded.
     Level other = lv();
@@ -162,7 +166,6 @@ TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCom
         EXPECT_STREQ(session.saveinfo.description, "kept");
         EXPECT_EQ(listing(), files) << "a file was written";
     }
-    std::filesystem::current_path(home);
 }
 
 // Esc at the ceiling's and the floor's prompts keeps the height, as at the brightness's: the
