@@ -87,6 +87,18 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
     if (!file.readat(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory, problem)) {
         return false;
     }
+    // With the directory before the lumps, a cut loses lumps only: any entry the file no longer
+    // holds whole says so, whichever lump it is.
+    for (int i = 0; i < wad.doomhead.entries; ++i) {
+        object entry;
+        decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
+        if (entry.objectlength > 0) needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength);
+    }
+    if (size < needed) {
+        problem = wad.fname + " is " + number(size) + " bytes long but its directory needs " + number(needed) +
+                  ": it was cut short since it was loaded";
+        return false;
+    }
     const auto same = [&](int index, const object& entry) {
         if (index < 0 || index >= wad.doomhead.entries) return index < 0;
         const std::vector<std::uint8_t> loaded = entrybytes(entry);

@@ -1,4 +1,5 @@
 // 'W', 'L', the automatic backups and the crash save, through the editor on a small WAD.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -120,6 +121,30 @@ TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
     EXPECT_EQ(descriptionof("MINE.tvk"), "First try");
     EXPECT_EQ(session->level().thinglist.size(), 2u);  // the inserted thing is gone again
     EXPECT_STREQ(session->saveinfo.description, "First try");
+}
+
+// A change file is the user's own: a new one gets the mode the user's umask gives new files, and
+// one written again keeps the mode it had.
+TEST_F(FileCommandsTest, AChangeFileGetsTheUsersModeAndAFileWrittenAgainKeepsItsOwn) {
+    const mode_t oldmask = ::umask(027);
+    std::ofstream("KEPT.tvk") << "old";
+    ::chmod("KEPT.tvk", 0604);
+    backend.move(600, 50);
+    backend.idle(3);
+    press(characterkey('w'));
+    type("new\r\r");
+    press(characterkey('w'));
+    type("kept\r\r");
+    press(characterkey('q'));
+    runeditor();
+    ::umask(oldmask);
+    const auto modeof = [](const char* name) {
+        struct stat st{};
+        return ::stat(name, &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(modeof("NEW.tvk"), 0640);
+    EXPECT_EQ(modeof("KEPT.tvk"), 0604);
+    EXPECT_GT(std::filesystem::file_size("KEPT.tvk"), 3u) << "the file was written again";
 }
 
 TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {

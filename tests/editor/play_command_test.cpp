@@ -2,6 +2,7 @@
 // the view, the selection and the modified state stay as they were.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <algorithm>
@@ -228,6 +229,27 @@ TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEveryth
     EXPECT_EQ(lv.thinglist[2].x, session->level().thinglist[2].x);
     EXPECT_EQ(lv.thinglist[2].y, session->level().thinglist[2].y);
     EXPECT_TRUE(tmpempty()) << "the play copy's folder is still there";
+}
+
+// F5 plays a read-only WAD: the copy takes the save, and the user's file keeps its bytes and mode.
+TEST_F(PlayCommandTest, F5PlaysAReadOnlyWadAndTheWadKeepsItsMode) {
+    openwad("IWAD", "E1M1");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    insertthing();
+    bool played = false;
+    playandlook([&] { played = statusshows("Played E1M1 in recording_engine.sh"); });
+    runeditor();
+    EXPECT_TRUE(played);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(bytesof(path), original);
+    Wad played_wad;
+    Level lv;
+    load(record + "/iwad.wad", played_wad, lv);
+    EXPECT_EQ(lv.thinglist.size(), 3u) << "the copy holds the inserted thing";
+    EXPECT_TRUE(tmpempty());
+    ::chmod(path.c_str(), 0644);
 }
 
 TEST_F(PlayCommandTest, ThePlayCopyHoldsTheBytesThatSWritesIntoTheWad) {

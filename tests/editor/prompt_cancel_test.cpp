@@ -2,11 +2,16 @@
 // brightness outside its range is not taken.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "changefile/change_file.h"
 #include "editor_fixture.h"
 #include "platform/input_state.h"
+#include "support/status_line_look.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -91,6 +96,99 @@ TEST_F(PromptCancelTest, EscInTheDealsNumbersDealsNothing) {
         EXPECT_EQ(lv().thinglist.size(), before.size());
         EXPECT_EQ(lv().thinglist[0].type, before[0].type);
         EXPECT_FALSE(session.modified());
+    }
+}
+
+// Esc at every typed prompt and every yes-or-no question of the file commands and the random
+// deal ends the command there: the keys after it, which would finish the command and say yes to
+// it were the Esc taken as an answer, reach the map's loop, where they do nothing. The level, its
+// history, the change file's description and the folder stay as they were.
+TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCommand) {
+    TempFolder folder;
+    // Back in the folder the test began in, however it ends.
+    struct Home {
+        std::filesystem::path path = std::filesystem::current_path();
+        ~Home() { std::filesystem::current_path(path); }
+    } home;
+    std::filesystem::current_path(folder.path());
+    // A change file and a DEU file that would each change the thing, were they loaded.
+    Level other = lv();
+    other.thinglist[0].x = 1000;
+    ASSERT_TRUE(savelevelthingst(other, session.saveinfo, "ab", "other"));
+    std::ofstream("m.deu") << "# DEU thing list\n1\n  1056 -3616    90     1 7\n";
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = listing();
+    std::memcpy(session.saveinfo.description, "kept", 5);
+    const struct {
+        const char* question;
+        BiosKey command;
+        const char* typed;  // up to and with the Esc, then the keys that would finish the command
+        const char* says;   // the status line afterwards, when the command says anything
+    } cases[] = {
+        {"W: the file name", characterkey('w'), "cd\x1b\r\r", "Cancelled"},
+        {"W: the description", characterkey('w'), "cd\rnew\x1b\r", "Cancelled"},
+        {"L: the file name", characterkey('l'), "ab\x1by", "Cancelled"},
+        {"L: the page naming the level", characterkey('l'), "ab\r\x1by", "Not loaded"},
+        {"M: the file name", characterkey('m'), "m.deu\x1b\r", "Cancelled"},
+        {"F4: are you sure", extendedkey(kScanF4), "\x1b" "1\r0\ry", nullptr},
+        {"F4: the enemies", extendedkey(kScanF4), "y1\x1b" "0\ry", nullptr},
+        {"F4: the ammunition", extendedkey(kScanF4), "y1\r0\x1by", nullptr},
+        {"F4: the page", extendedkey(kScanF4), "y1\r0\r\x1by", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<things> before = lv().thinglist;
+        backend.move(600, 50);
+        backend.idle(3);
+        press(c.command);
+        // The message stands until the next key: it is looked at between the Esc and the keys after.
+        const std::string typed = c.typed;
+        const std::size_t esc = typed.find('\x1b');
+        type(typed.substr(0, esc + 1));
+        bool said = false;
+        if (c.says != nullptr) backend.run([&] { said = statusshows(c.says); });
+        type(typed.substr(esc + 1));
+        quit();
+        runeditor();
+        if (c.says != nullptr) {
+            EXPECT_TRUE(said) << "the status line does not say " << c.says;
+        }
+        EXPECT_EQ(lv().thinglist.size(), before.size());
+        EXPECT_EQ(lv().thinglist[0].x, before[0].x);
+        EXPECT_EQ(lv().thinglist[0].type, before[0].type);
+        EXPECT_EQ(session.history().steps(), 0u);
+        EXPECT_FALSE(session.modified());
+        EXPECT_STREQ(session.saveinfo.description, "kept");
+        EXPECT_EQ(listing(), files) << "a file was written";
+    }
+}
+
+// Esc at the ceiling's and the floor's prompts keeps the height, as at the brightness's: the
+// Enter after it is a key of its own, and an empty answer would keep it too, so the digits typed
+// before the Esc show whether they were taken.
+TEST_F(PromptCancelTest, EscAtEachSectorPromptKeepsItsValue) {
+    for (const char key : {'a', 'b', 'g'}) {
+        SCOPED_TRACE(std::string(1, key));
+        sectors r = lv().sectorlist.at(1);
+        r.flooralt = 16;
+        r.ceilingalt = 129;
+        r.brightness = 160;
+        ASSERT_TRUE(session.setsector(1, r));
+        session.forgethistory();
+        marksector1();
+        press(characterkey(key));
+        type("64\x1b\r");
+        quit();
+        runeditor();
+        EXPECT_EQ(lv().sectorlist[1].flooralt, 16);
+        EXPECT_EQ(lv().sectorlist[1].ceilingalt, 129);
+        EXPECT_EQ(lv().sectorlist[1].brightness, 160);
+        EXPECT_EQ(session.history().steps(), 0u);
     }
 }
 

@@ -98,6 +98,26 @@ TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
     EXPECT_EQ(t->type, 3004);
 }
 
+// 'S' writes into the user's file in place: it keeps its mode, whatever that is, and leaves no
+// journal beside it.
+TEST_F(SaveCommandTest, TheWadKeepsItsModeThroughS) {
+    for (const mode_t mode : {0640u, 0604u, 0600u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        backend.move(300, 400);
+        backend.idle(3);
+        press(characterkey('i'));  // the THINGS lump grows: it moves to the end of the file
+        press(characterkey('s'));
+        press(characterkey('q'));
+        runeditor();
+        EXPECT_FALSE(session->modified()) << "the save went ahead";
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_FALSE(std::ifstream(path + "-journal").is_open());
+    }
+}
+
 TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
     backend.move(300, 400);
     backend.idle(3);

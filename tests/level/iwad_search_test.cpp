@@ -460,6 +460,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "it has no item pictures between S_START and S_END"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// A game WAD rebuilt by a tool may say PWAD in its header: it lends its palette and pictures as
+// an IWAD does. A header that is neither is refused, and the search goes on to the next file.
+TEST_F(BorrowPicturesTest, ACandidateWithAPwadHeaderIsUsedAndOneWithNeitherIsPassedOver) {
+    const struct {
+        const char* iden;
+        bool used;
+    } cases[] = {{"IWAD", true}, {"PWAD", true}, {"pwad", false}, {"IWAX", false}, {"WAD2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iden);
+        WadBuilder candidate = iwad();
+        std::vector<std::uint8_t> bytes = candidate.build();
+        std::copy(c.iden, c.iden + 4, bytes.begin());
+        std::filesystem::remove_all(folder.file("first"));
+        std::filesystem::create_directories(folder.file("first"));
+        const std::string first = folder.file("first") + "/doom.wad";
+        std::ofstream(first, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        WadBuilder other = iwad();
+        for (std::uint8_t& b : other.entries().at(0).data) b = static_cast<std::uint8_t>(b ^ 0x33);
+        const std::string second = place(other, folder.file("second"), "doom.wad");
+        Wad pw = readpwad(pwad(false, false));
+        std::string report;
+        ASSERT_TRUE(borrowpicturesfrom(pw, {folder.file("first"), folder.file("second")}, report)) << report;
+        const std::string used = c.used ? first : second;
+        EXPECT_EQ(pw.palettesource.fname, used);
+        EXPECT_EQ(pw.spritesource.fname, used);
+        const std::vector<std::uint8_t>& playpal = (c.used ? candidate : other).entries().at(0).data;
+        EXPECT_TRUE(std::equal(pw.palette, pw.palette + 768, playpal.begin()));
+        if (c.used) {
+            EXPECT_EQ(report, "Pictures and palette from the IWAD " + first + " (read only)");
+        } else {
+            EXPECT_EQ(report, "Pictures and palette from the IWAD " + second + " (read only); " + first +
+                                  " was refused (it does not start with IWAD or PWAD)");
+        }
+    }
+}
+
 TEST_F(BorrowPicturesTest, TheIwadIsNeverWritten) {
     const std::string path = place(iwad(), iwads(), "doom.wad");
     const std::vector<std::uint8_t> bytes = readfile(path);

@@ -255,6 +255,47 @@ TEST_F(WadDirectoryTest, ALumpNamedAsATerminalCommandIsReportedAsText) {
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
 }
 
+// A WAD read by name reports the levels of each episode, counted from 0, up to the last it
+// holds and at least the registered IWAD's three, then its maps when it has any.
+TEST_F(WadDirectoryTest, TheReportNamesTheLevelsOfEveryEpisodeAndTheMaps) {
+    const struct {
+        const char* what;
+        std::vector<std::string> levels;
+        std::vector<std::string> tail;  // the report's last lines
+    } cases[] = {
+        {"episode 1 only", {"E1M1", "E1M3"},
+         {"Episode 0", "Levels found by name: E1M1 E1M3", "---", "Episode 1", "Levels found by name: none", "---",
+          "Episode 2", "Levels found by name: none"}},
+        {"a fourth episode, out of order, and maps",
+         {"MAP05", "E4M3", "E1M2", "MAP01", "E4M1"},
+         {"Episode 0", "Levels found by name: E1M2", "---", "Episode 1", "Levels found by name: none", "---",
+          "Episode 2", "Levels found by name: none", "---", "Episode 3", "Levels found by name: E4M1 E4M3", "---",
+          "Maps found by name: MAP01 MAP05"}},
+        {"a fifth episode", {"E5M9", "E2M2"},
+         {"Levels found by name: none", "---", "Episode 1", "Levels found by name: E2M2", "---", "Episode 2",
+          "Levels found by name: none", "---", "Episode 3", "Levels found by name: none", "---", "Episode 4",
+          "Levels found by name: E5M9"}},
+        {"maps only", {"MAP32", "MAP02"},
+         {"---", "Episode 0", "Levels found by name: none", "---", "Episode 1", "Levels found by name: none", "---",
+          "Episode 2", "Levels found by name: none", "---", "Maps found by name: MAP02 MAP32"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WadBuilder built("PWAD");
+        built.lump("PLAYPAL", bytesof(768));
+        for (const std::string& name : c.levels) built.level(name);
+        std::string problem;
+        ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
+        const std::vector<std::string> lines = reportlines();
+        ASSERT_GE(lines.size(), c.tail.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.tail.size()), lines.end()), c.tail)
+            << out.str();
+        // Each episode's lines once, and nothing past the last.
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Episode 0"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Episode 5"), 0);
+    }
+}
+
 TEST_F(WadDirectoryTest, FreedoomIsReadByName) {
     std::ifstream probe(kFreedoomWadPath, std::ios::binary);
     if (!probe) GTEST_SKIP() << "freedoom1.wad is not installed";

@@ -433,6 +433,84 @@ TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
     }
 }
 
+// The WAD's bytes with its directory moved from the end to just after the header, as some tools
+// lay a WAD out: a file cut short then keeps its whole directory and loses only lumps.
+std::vector<std::uint8_t> directoryfirst(const std::vector<std::uint8_t>& wad) {
+    const std::int32_t entries = peek32(wad, 4);
+    const std::size_t dir = static_cast<std::size_t>(peek32(wad, 8));
+    const std::size_t dirbytes = 16 * static_cast<std::size_t>(entries);
+    std::vector<std::uint8_t> moved(wad.begin(), wad.begin() + 12);
+    moved.insert(moved.end(), wad.begin() + static_cast<std::ptrdiff_t>(dir), wad.end());
+    moved.insert(moved.end(), wad.begin() + 12, wad.begin() + static_cast<std::ptrdiff_t>(dir));
+    poke32(moved, 8, 12);
+    for (std::int32_t i = 0; i < entries; ++i) {
+        const std::size_t at = 12 + 16 * static_cast<std::size_t>(i);
+        poke32(moved, at, peek32(moved, at) + static_cast<std::int32_t>(dirbytes));
+    }
+    return moved;
+}
+
+// With the directory first, a file cut short since it was loaded still holds the directory the
+// editor read: only the lumps tell that it lost bytes. Wherever the cut falls, in a lump of the
+// edited level, of another level, or in one no save touches, nothing is written.
+TEST_F(WadWriterTest, AWadWithItsDirectoryFirstCutShortInsideALumpIsRefused) {
+    const std::vector<ThingRecord> two = {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}};
+    const std::vector<VertexRecord> square = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const std::vector<LineRecord> lines = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}};
+    const std::vector<std::uint8_t> sound = directoryfirst(WadBuilder("PWAD")
+                                                               .level("E1M1", two, square, lines)
+                                                               .level("E1M2", two, square, lines)
+                                                               .lump("TEXTURE1", std::vector<std::uint8_t>(64, 9))
+                                                               .build());
+    const std::vector<Entry> dir = directoryof(sound);
+    ASSERT_EQ(peek32(sound, 8), 12);
+    const auto lumpof = [&](const std::string& levelname, int lump) {
+        return dir.at(static_cast<std::size_t>(thingsindex(dir, levelname) + lump));
+    };
+    const struct {
+        const char* where;
+        Entry lump;
+    } cases[] = {
+        {"the last lump, which no save touches", dir.back()},
+        {"the other level's BLOCKMAP", lumpof("E1M2", kLumpBlockmap)},
+        {"the other level's THINGS", lumpof("E1M2", kLumpThings)},
+        {"the edited level's SECTORS", lumpof("E1M1", kLumpSectors)},
+        {"the edited level's THINGS", lumpof("E1M1", kLumpThings)},
+    };
+    for (const auto& c : cases) {
+        for (const bool grows : {false, true}) {
+            SCOPED_TRACE(std::string(c.where) + (grows ? ", a thing added" : ", a thing moved"));
+            ASSERT_GT(c.lump.length, 1);
+            const std::string path = save(sound, "first.wad");
+            load(path, "E1M1");
+            if (grows) {
+                addthing(32, 32, 2011);
+            } else {
+                lv.thinglist[0].x = 16;
+            }
+            std::filesystem::resize_file(path, static_cast<std::uintmax_t>(c.lump.offset + c.lump.length / 2));
+            const std::vector<std::uint8_t> before = filebytes(path);
+            std::string problem;
+            EXPECT_FALSE(save(path, problem));
+            EXPECT_NE(problem.find("cut short"), std::string::npos) << problem;
+            EXPECT_TRUE(filebytes(path) == before) << "the file is as it was";
+            problem.clear();
+            EXPECT_FALSE(saveallepisodes(wad, lv, group, problem));
+            EXPECT_NE(problem.find("cut short"), std::string::npos) << problem;
+            EXPECT_TRUE(filebytes(path) == before) << "the file is as it was";
+            clearlevel();
+        }
+    }
+    // The sound file takes both saves.
+    const std::string path = save(sound, "first.wad");
+    load(path, "E1M1");
+    addthing(32, 32, 2011);
+    std::string problem;
+    ASSERT_TRUE(save(path, problem)) << problem;
+    load(path, "E1M1");
+    EXPECT_EQ(lv.thinglist.size(), 3u);
+}
+
 TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
     WadBuilder built;
     built.opening().level("E1M1", {{1, 1, 0, 1, 7}}).lump("TEXTURE1", {9});

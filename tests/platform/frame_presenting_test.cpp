@@ -113,6 +113,29 @@ TEST_F(FramePresentingTest, APassThatChangesNoPixelPresentsNothingAndAChangeOnly
     EXPECT_EQ(backend.presents(), presents + 3);
 }
 
+// A window uncovered has lost what it showed there: the next present sends the whole picture,
+// although nothing on the screen changed, and only once; a poll with nothing uncovered sends none.
+TEST_F(FramePresentingTest, AnUncoveredWindowGetsTheWholePictureOnce) {
+    startvga();
+    setcolor(14);
+    line(0, 0, 639, 479);
+    presentnow();
+    backend.idle(2);
+    pollinput();
+    pollinput();
+    const int presents = backend.presents();
+    ScriptedBackend::Event expose;
+    expose.kind = ScriptedBackend::Event::Kind::kExpose;
+    backend.queue({expose});
+    backend.idle(3);
+    for (int i = 0; i < 4; ++i) pollinput();
+    ASSERT_EQ(backend.presents(), presents + 1) << "one present for the uncovered window";
+    EXPECT_TRUE(backend.lastwhole());
+    EXPECT_EQ(backend.lastframe(), wholepicture());
+    for (int i = 0; i < 3; ++i) pollinput();
+    EXPECT_EQ(backend.presents(), presents + 1);
+}
+
 // The picture pieced together from changed parts, with the pointer drawn in and taken out as it
 // moves, is always the picture a full composition makes.
 TEST_F(FramePresentingTest, PiecedPictureWithAMovingPointerEqualsTheWholeComposition) {

@@ -6,9 +6,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "config/configuration_tables.h"
 #include "platform/console.h"
+#include "playtest/play_copy.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 
@@ -142,6 +145,55 @@ TEST_F(PlayLevelRefusalTest, AnEngineThatCannotStartSaysWhyAndTheCopyGoes) {
     EXPECT_EQ(play(engine), "engine could not be started: Permission denied");
     EXPECT_TRUE(started);
     EXPECT_TRUE(leftnothing());
+}
+
+// The permission bits of a file, or -1 when it is not there.
+int modeof(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// A read-only WAD is played all the same: the copy, not the user's file, is made writable for the
+// save into it, and the user's file keeps its bytes and its mode. An ordinary user is tried as
+// well as root, whom a read-only mode does not stop.
+TEST_F(PlayLevelRefusalTest, AReadOnlyWadGivesAWritableCopyAndKeepsItsMode) {
+    open(WadBuilder().level("E1M1", {{0, 0, 0, 1, 7}}, {{0, 0}, {64, 0}}, {{0, 1, 1, 0, 0, 0, -1}}).lump("TEXTURE1", {1, 2, 3}));
+    session->insertthing(things{32, 32, 0, 2011, 7});  // the THINGS lump grows: the copy is written
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0444);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const bool ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "an ordinary user" : "root");
+        const std::string into = folder.file(ordinary ? "copies-user" : "copies-root");
+        fs::create_directories(into);
+        ::chmod(into.c_str(), 0777);
+        const auto copyandsave = [&] {
+            std::string problem;
+            const std::string copy = makeplaycopy(*session, into, problem);
+            return !copy.empty() && problem.empty() && (modeof(copy) & 0200) != 0;
+        };
+        if (!ordinary) {
+            EXPECT_TRUE(copyandsave());
+        } else if (::geteuid() == 0) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+                ::_exit(!dropped ? 2 : copyandsave() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no writable copy was saved, 2: the user could not be changed";
+        } else {
+            EXPECT_TRUE(copyandsave());
+        }
+        EXPECT_EQ(modeof(path), 0444) << "the user's WAD keeps its mode";
+        std::ifstream again(path, std::ios::binary);
+        EXPECT_EQ(std::vector<char>((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
+    }
+    ::chmod(path.c_str(), 0644);
 }
 
 }  // namespace

@@ -126,6 +126,86 @@ TEST_F(EditSessionTest, ANewEditClearsRedoAndASaveIsNoStep) {
     EXPECT_EQ(session.level().thinglist.size(), 3u);
 }
 
+// The memory the history counts follows its steps: an undo gives back what its step counted, a
+// redo takes it again, and a history undone to its start holds nothing. A step of whole lists
+// counts each list it keeps, before and after, so that a load of a large change file weighs what
+// it holds.
+TEST_F(EditSessionTest, TheHistoryCountsWhatItsStepsHoldAndGivesItBack) {
+    const EditHistory& history = session.history();
+    ASSERT_EQ(history.bytes(), 0u);
+    std::vector<std::size_t> after;  // the count after each step
+    session.setthing(0, things{5, 5, 0, 3004, 7});
+    after.push_back(history.bytes());
+    session.replacethings(std::vector<things>(500, things{1, 1, 0, 2011, 7}));
+    after.push_back(history.bytes());
+    Level big = session.level();
+    big.linelist.assign(300, linedefs{0, 1, 0, 0, 0, 0, -1});
+    session.replacelevel(big);
+    after.push_back(history.bytes());
+    ASSERT_GT(after[0], 0u);
+    for (std::size_t i = 1; i < after.size(); ++i) ASSERT_GT(after[i], after[i - 1]) << i;
+    // The list step keeps 3 + 500 things; the level step 500 things both ways and 1 + 300 lines.
+    EXPECT_GE(after[1] - after[0], 503 * sizeof(things));
+    EXPECT_GE(after[2] - after[1], 1000 * sizeof(things) + 301 * sizeof(linedefs));
+
+    std::string name;
+    for (std::size_t i = after.size(); i-- > 0;) {
+        ASSERT_TRUE(session.undo(name));
+        EXPECT_EQ(history.bytes(), i == 0 ? 0u : after[i - 1]) << "after undoing step " << i;
+    }
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_TRUE(session.redo(name));
+        EXPECT_EQ(history.bytes(), after[i]) << "after redoing step " << i;
+    }
+
+    // Each of the four lists of a level step counts: growing any one of them grows the step.
+    const struct {
+        const char* list;
+        std::function<void(Level&)> grow;
+        std::size_t bytes;
+    } lists[] = {
+        {"things", [](Level& lv) { lv.thinglist.resize(lv.thinglist.size() + 2000); }, 2000 * sizeof(things)},
+        {"lines", [](Level& lv) { lv.linelist.resize(lv.linelist.size() + 2000); }, 2000 * sizeof(linedefs)},
+        {"sectors", [](Level& lv) { lv.sectorlist.resize(lv.sectorlist.size() + 2000); }, 2000 * sizeof(sectors)},
+        {"sides", [](Level& lv) { lv.sidelist.resize(lv.sidelist.size() + 2000); }, 2000 * sizeof(sidedefs)},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        Level lv = session.level();
+        lv.thinglist[0].x = 77;  // the small step, the same in every case
+        const std::size_t before = history.bytes();
+        session.replacelevel(lv);
+        const std::size_t small = history.bytes() - before;
+        ASSERT_TRUE(session.undo(name));
+        ASSERT_EQ(history.bytes(), before);
+        l.grow(lv);
+        session.replacelevel(lv);
+        EXPECT_GE(history.bytes() - before, small + l.bytes) << "the grown list counts in the step's after";
+        ASSERT_TRUE(session.undo(name));
+        EXPECT_EQ(history.bytes(), before);
+    }
+}
+
+// Steps dropped off the old end of the history give their memory back too: the history stays
+// within its bytes once it holds more than a thousand steps, and undone to its oldest step kept,
+// counts nothing.
+TEST_F(EditSessionTest, StepsDroppedOffTheOldEndGiveTheirMemoryBack) {
+    // Steps of 4,000 things each way, 80 kB: more than a thousand of them are past the bound.
+    std::vector<things> list(4000, things{});
+    for (int i = 0; i < 1100; ++i) {
+        list[0].x = static_cast<std::int16_t>(i + 1);
+        session.replacethings(list);
+    }
+    EXPECT_EQ(session.history().steps(), EditHistory::kKeptSteps);
+    const std::size_t perstep = session.history().bytes() / EditHistory::kKeptSteps;
+    EXPECT_GE(perstep, 8000 * sizeof(things));
+    EXPECT_LT(perstep, 8000 * sizeof(things) + 4096) << "a step counts its lists, not the dropped steps";
+    std::string name;
+    while (session.undo(name)) {}
+    EXPECT_EQ(session.history().bytes(), 0u);
+    EXPECT_EQ(session.level().thinglist[0].x, 100) << "the oldest step kept is the 101st";
+}
+
 // The history keeps the last thousand steps whatever their size, and more only within its bytes.
 TEST_F(EditSessionTest, TheHistoryKeepsAThousandStepsAndIsBoundedInMemory) {
     for (int i = 0; i < 3000; ++i) session.setthing(0, things{static_cast<std::int16_t>(i + 1), 0, 0, 3004, 7});

@@ -467,6 +467,39 @@ TEST_F(StartupTest, AMapIsLoadedByItsNumberAndItsChangeFilesNameIt) {
     EXPECT_EQ(file.header.level, 7);
 }
 
+// The start-up report of a PWAD of a fourth episode and maps: every episode's line up to the
+// fourth, the maps, the IWAD that lends palette and pictures, and the level loaded.
+TEST_F(StartupTest, TheReportNamesTheFourthEpisodeTheMapsAndTheIwadThatLends) {
+    std::filesystem::create_directories("iwads");
+    WadBuilder iwad("IWAD");
+    iwad.opening().level("E1M1").lump("S_START").lump("TROOA1", {1, 0, 1, 0}).lump("BOSSA1", {1, 0, 1, 0}).lump("S_END");
+    iwad.write("iwads/doom.wad");
+    WadBuilder("PWAD").level("E4M3", {{0, 0, 90, 1, 7}}).level("MAP05").level("E1M2").write("four.wad");
+    const char* old = std::getenv("DOOMWADPATH");
+    const std::optional<std::string> kept = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    setenv("DOOMWADPATH", (folder_ + "/iwads").c_str(), 1);
+    backend.key(BiosKey{'q', 0x10, false});
+    backend.idle(10);  // the farewell shows before the click that ends it
+    backend.click(kButtonLeft);
+    const int status = run({"four.wad"}, "4\n3\n");
+    if (kept) {
+        setenv("DOOMWADPATH", kept->c_str(), 1);
+    } else {
+        unsetenv("DOOMWADPATH");
+    }
+    EXPECT_EQ(status, 0) << out.str().substr(0, 3000);
+    EXPECT_TRUE(said("---\nEpisode 0\nLevels found by name: E1M2\n---\nEpisode 1\nLevels found by name: none\n"
+                     "---\nEpisode 2\nLevels found by name: none\n---\nEpisode 3\nLevels found by name: E4M3\n"
+                     "---\nMaps found by name: MAP05\n"))
+        << out.str().substr(0, 3000);
+    EXPECT_TRUE(said("Load up DOOM palette\nPictures and palette from the IWAD " + folder_ + "/iwads/doom.wad (read only)\n"))
+        << out.str().substr(0, 3000);
+    EXPECT_FALSE(said("This WAD has no palette"));
+    EXPECT_TRUE(said("Which episode(1-4) would you like to edit?\nWhich level(1-9) would you like to look at?\n\n"
+                     "Loading Episode 4 Level 3---\n"))
+        << out.str().substr(0, 3000);
+}
+
 TEST_F(StartupTest, AnUnknownSwitchWaitsForAKeyAndGoesOn) {
     queuechangefile("kept");
     backend.key(BiosKey{'q', 0x10, false});
