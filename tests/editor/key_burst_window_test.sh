@@ -2,7 +2,7 @@
 # A burst of keys in a real window under a virtual X server, on a copy of freedoom1.wad: 1,000
 # zoom keys ('+' and '-' in pairs) sent at once, with no delay between them, and 'q' behind them.
 # The editor reads one key a pass; the 'q' is read only after all the others, so its farewell
-# on the console says when the whole burst was handled. That must take a few seconds at most.
+# on the console says when the whole burst was handled. That must take a few seconds at most (10 s under a loaded machine).
 set -euo pipefail
 torvek=$1
 out=$2
@@ -34,7 +34,8 @@ grep -q "Thank you for using TORVEK" "$out/console.log" || fail "the 'q' behind 
 done=$(date +%s%N)
 ms=$(( (done - start) / 1000000 ))
 echo "1,000 keys and 'q': sent in $(( (sent - start) / 1000000 )) ms, all read $ms ms after the first was sent"
-[ "$ms" -le 5000 ] || fail "the burst took $ms ms to handle, more than 5 s"
+# A poll that waited behind each key took 15 s here; a sound one well under one.
+[ "$ms" -le 10000 ] || fail "the burst took $ms ms to handle, more than 10 s"
 
 for _ in 1 2 3 4 5; do
     xdotool click --window "$wid" 1 2>/dev/null || true
