@@ -70,14 +70,37 @@ void atexitsave() {
     if (armedsave != nullptr) runsave(0);
 }
 
-void setall(void (*handler)(int), int flags, const int* first, const int* last) {
+// What each signal did before the save was armed, and whether the save took it over: a signal
+// that was ignored (nohup, or a shell's background job) or that another part of the process
+// already handles (a sanitizer, a fuzzing engine's timer) is left as it was.
+struct Previous {
+    int sig = 0;
+    bool taken = false;
+    struct sigaction action{};
+};
+Previous previous[std::size(kAsked) + std::size(kCrashes)];
+std::size_t previouscount = 0;
+
+void takeover(void (*handler)(int), int flags, const int* first, const int* last) {
     for (const int* s = first; s != last; ++s) {
+        Previous& p = previous[previouscount++];
+        p.sig = *s;
+        p.taken = false;
+        if (sigaction(*s, nullptr, &p.action) != 0) continue;
+        if ((p.action.sa_flags & SA_SIGINFO) != 0 || p.action.sa_handler != SIG_DFL) continue;
         struct sigaction action{};
         action.sa_handler = handler;
         action.sa_flags = flags;
         sigemptyset(&action.sa_mask);
-        sigaction(*s, &action, nullptr);
+        p.taken = sigaction(*s, &action, nullptr) == 0;
     }
+}
+
+void giveback() {
+    for (std::size_t i = 0; i < previouscount; ++i) {
+        if (previous[i].taken) sigaction(previous[i].sig, &previous[i].action, nullptr);
+    }
+    previouscount = 0;
 }
 
 }  // namespace
@@ -92,16 +115,16 @@ void armendingsave(EndingSave save, void* context) {
     alt.ss_sp = crashstack;
     alt.ss_size = sizeof crashstack;
     sigaltstack(&alt, nullptr);
+    giveback();
     // SA_RESTART: a recorded signal must not make a read or a write of the program fail.
-    setall(recordsignal, SA_RESTART, std::begin(kAsked), std::end(kAsked));
-    setall(crashed, SA_ONSTACK | SA_RESETHAND | SA_NODEFER, std::begin(kCrashes), std::end(kCrashes));
+    takeover(recordsignal, SA_RESTART, std::begin(kAsked), std::end(kAsked));
+    takeover(crashed, SA_ONSTACK | SA_RESETHAND | SA_NODEFER, std::begin(kCrashes), std::end(kCrashes));
 }
 
 void disarmendingsave() {
     armedsave = nullptr;
     armedcontext = nullptr;
-    setall(SIG_DFL, 0, std::begin(kAsked), std::end(kAsked));
-    setall(SIG_DFL, 0, std::begin(kCrashes), std::end(kCrashes));
+    giveback();
     // One that came while the save was being taken away ends the program as it would have.
     if (const int sig = pending; sig != 0) endbysignal(sig);
 }

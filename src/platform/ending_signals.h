@@ -13,9 +13,11 @@ using EndingSave = void (*)(int cause, void* context);
 // BUS, FPE, ILL and ABRT run the save at once, as well as a program in that state can, on a
 // stack of their own. Each ends the program by the same signal with its default action, so the
 // parent sees how it ended. An exit while the save is installed runs it too. The save runs at
-// most once.
+// most once. A signal that is ignored when the save is armed (nohup, a shell's background job)
+// or that another part of the process handles already (a sanitizer's crash report, a fuzzing
+// engine's timer) is left as it was.
 void armendingsave(EndingSave save, void* context);
-// Removes the save and gives every one of those signals back its default action.
+// Removes the save and gives every signal it took over back what it did before.
 void disarmendingsave();
 
 // At a safe point (every poll of the window): when an ending signal came, runs the save and
