@@ -3,8 +3,8 @@
 #include <string>
 
 #include "../platform/platform_fixture.h"
-#include "platform/indexed_screen.h"
-#include "platform/key_codes.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/key_codes.h"
 #include "view/help_box.h"
 
 namespace torvek {
