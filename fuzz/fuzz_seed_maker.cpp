@@ -20,7 +20,7 @@
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_writer.h"
-#include "platform/system/fault_points.h"
+#include "testing/fault_injection.h"
 #include "level/wad_directory_reader.h"
 #include "platform/services/console.h"
 

@@ -28,7 +28,7 @@
 #include "editor/file_commands.h"
 #include "level/level.h"
 #include "platform/services/console.h"
-#include "platform/system/fault_points.h"
+#include "testing/fault_injection.h"
 #include "platform/screen/key_codes.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"

@@ -5,6 +5,7 @@
 
 #include "platform/system/heap_check.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/screen/pointer_state.h"
 #include "platform/services/mouse.h"
 #include "platform/screen/pointer_shapes.h"
 #include "view/help_box.h"

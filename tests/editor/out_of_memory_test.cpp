@@ -16,7 +16,7 @@
 #include "editor_fixture.h"
 #include "level/save_journal.h"
 #include "platform/services/console.h"
-#include "platform/system/fault_points.h"
+#include "testing/fault_injection.h"
 #include "session/edit_session.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"

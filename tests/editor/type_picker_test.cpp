@@ -10,6 +10,7 @@
 #include "editor_fixture.h"
 #include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/screen/pointer_state.h"
 #include "view/help_box.h"
 #include "support/wad_builder.h"
 #include "view/hit_testing.h"

@@ -26,7 +26,7 @@
 #include "level/wad_lock.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
-#include "platform/system/fault_points.h"
+#include "testing/fault_injection.h"
 #include "support/wad_builder.h"
 
 namespace torvek {

@@ -25,7 +25,7 @@
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
-#include "platform/system/fault_points.h"
+#include "testing/fault_injection.h"
 #include "platform/system/random_generator.h"
 #include "platform/screen/backend.h"
 #include "platform/services/graphics.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/screen/frame_compositor.h"
+#include "platform/screen/pointer_state.h"
 #include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/key_codes.h"

@@ -1,5 +1,6 @@
 // The mouse driver as the editor relies on it: counter, coordinates, limits, clicks, shapes.
 #include "platform/screen/frame_compositor.h"
+#include "platform/screen/pointer_state.h"
 #include "platform/services/mouse.h"
 #include "platform/screen/platform_poll.h"
 #include "platform/screen/pointer_shapes.h"

@@ -4,6 +4,7 @@
 
 #include "../platform/platform_fixture.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/screen/pointer_state.h"
 #include "platform/screen/key_codes.h"
 #include "view/help_box.h"
 

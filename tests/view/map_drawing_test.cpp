@@ -7,6 +7,7 @@
 
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
+#include "platform/screen/pointer_state.h"
 #include "view/map_drawing.h"
 #include "view/map_transform.h"
 #include "view_fixture.h"

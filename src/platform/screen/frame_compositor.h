@@ -6,7 +6,7 @@
 
 #include "platform/screen/backend.h"
 #include "platform/screen/indexed_screen.h"
-#include "platform/services/mouse.h"
+#include "platform/screen/pointer_state.h"
 
 namespace torvek {
 

@@ -7,7 +7,7 @@
 
 #include "platform/screen/frame_compositor.h"
 #include "platform/screen/indexed_screen.h"
-#include "platform/services/mouse.h"
+#include "platform/screen/pointer_state.h"
 
 namespace torvek {
 namespace {

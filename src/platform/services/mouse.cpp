@@ -2,40 +2,23 @@
 #include "platform/services/mouse.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/screen/backend.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/platform_poll.h"
-#include "platform/screen/pointer_shapes.h"
+#include "platform/screen/pointer_state.h"
 
 namespace torvek {
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kScreenWidth = kPointerScreenWidth;
+constexpr int kScreenHeight = kPointerScreenHeight;
 
-struct MouseState {
-    int hidden = 1;  // shown while 0
-    int hmin = 0, hmax = kScreenWidth - 1;
-    int vmin = 0, vmax = kScreenHeight - 1;
-    std::array<std::uint16_t, 32> shape{};
-    int hotx = 1, hoty = 1;
-    int wheel = 0;  // clicks taken in by the latest mpos
-};
+int wheelclicks = 0;  // taken in by the latest mpos
 
-MouseState& state() {
-    static MouseState s = [] {
-        MouseState m;
-        std::copy(std::begin(mousearrow), std::end(mousearrow), m.shape.begin());
-        return m;
-    }();
-    return s;
-}
-
-int clampcolumn(int x) { return std::clamp(x, state().hmin, state().hmax); }
-int clamprow(int y) { return std::clamp(y, state().vmin, state().vmax); }
+int clampcolumn(int x) { return pointercolumn(x); }
+int clamprow(int y) { return pointerrow(y); }
 
 // Video modes a VGA mouse driver knows: the BIOS text and graphics modes and the first VESA ones.
 bool knownvideomode(int mode) {
@@ -49,9 +32,8 @@ void mreset(int& status, int& buttons) {
     const bool present = backend != nullptr && backend->pointerdevicepresent();
     status = present ? -1 : 0;
     buttons = present ? 3 : 0;
-    MouseState& s = state();
-    s = MouseState{};
-    std::copy(std::begin(mousearrow), std::end(mousearrow), s.shape.begin());
+    resetpointerstate();
+    wheelclicks = 0;
     inputstate().placepointer(kScreenWidth / 2, kScreenHeight / 2);
     inputstate().takewheel();
 }
@@ -64,24 +46,24 @@ std::string mfailure() {
 // The pointer's look and place are not part of the screen's pixels: the next present compares
 // them with what it showed last, so none of these services marks the screen changed.
 void mshow() {
-    MouseState& s = state();
+    PointerState& s = pointerstate();
     if (s.hidden > 0) --s.hidden;
 }
 
 void mhide() {
-    ++state().hidden;
+    ++pointerstate().hidden;
 }
 
 void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
     pollinput();
     InputState& in = inputstate();
     buttons = static_cast<std::uint16_t>(in.takebuttons());
-    state().wheel = in.takewheel();
+    wheelclicks = in.takewheel();
     x = static_cast<std::uint16_t>(clampcolumn(in.pointerx()));
     y = static_cast<std::uint16_t>(kScreenHeight - clamprow(in.pointery()));
 }
 
-int mwheel() { return state().wheel; }
+int mwheel() { return wheelclicks; }
 
 void mput(int x, int y) {
     const int column = clampcolumn(x);
@@ -96,37 +78,24 @@ void mput(int x, int y) {
 }
 
 void mhlimit(int min, int max) {
-    MouseState& s = state();
+    PointerState& s = pointerstate();
     s.hmin = std::min(min, max);
     s.hmax = std::max(min, max);
 }
 
 void mvlimit(int min, int max) {
-    MouseState& s = state();
+    PointerState& s = pointerstate();
     s.vmin = std::min(min, max);
     s.vmax = std::max(min, max);
 }
 
 void mgcursor(const std::uint16_t* shape, int hotx, int hoty) {
-    MouseState& s = state();
+    PointerState& s = pointerstate();
     std::copy(shape, shape + 32, s.shape.begin());
     s.hotx = hotx;
     s.hoty = hoty;
 }
 
 int msetvideo(int mode, int /*font*/) { return knownvideomode(mode) ? 0 : -1; }
-
-PointerView currentpointer() {
-    const MouseState& s = state();
-    const InputState& in = inputstate();
-    PointerView view;
-    view.visible = s.hidden == 0;
-    view.shape = s.shape.data();
-    view.hotx = s.hotx;
-    view.hoty = s.hoty;
-    view.column = clampcolumn(in.pointerx());
-    view.row = clamprow(in.pointery());
-    return view;
-}
 
 }  // namespace torvek

@@ -30,15 +30,4 @@ void mgcursor(const std::uint16_t* shape, int hotx, int hoty);
 // Tells the driver the video mode; 0 when the driver takes it, -1 when it does not.
 int msetvideo(int mode, int font);
 
-// What the display needs to draw the pointer over the picture.
-struct PointerView {
-    bool visible = false;
-    const std::uint16_t* shape = nullptr;
-    int hotx = 0;
-    int hoty = 0;
-    int column = 0;  // on the 640 x 480 screen
-    int row = 0;
-};
-PointerView currentpointer();
-
 }  // namespace torvek

@@ -1,6 +1,7 @@
 // A seam for tests of what happens when a file operation fails or the process dies before it:
 // every write, flush, truncation and removal of a WAD save, and every step of a change file
-// save, passes here first.
+// save, passes here first. The program never installs a hook, so each passage lets the
+// operation go on; tests install theirs through testing/fault_injection.h.
 #pragma once
 
 #include <functional>
@@ -13,9 +14,10 @@ namespace torvek {
 // test that wants a kill ends the process inside it.
 using FaultPoint = std::function<int(const char* operation)>;
 
-// Installs the hook; an empty one removes it.
-void setfaultpoint(FaultPoint hook);
 // 0 without a hook.
 int faultat(const char* operation);
+
+// The hook faultat asks, empty unless a test installed one.
+FaultPoint& installedfaultpoint();
 
 }  // namespace torvek
