@@ -83,8 +83,11 @@ foreach(file ${files})
 endforeach()
 
 if(problems)
+  # Unwrapped, one a line, so that each names its file and both layers whole.
   list(JOIN problems "\n" text)
-  message(FATAL_ERROR "includes against the layers:\n${text}")
+  message(NOTICE "${text}")
+  list(LENGTH problems count)
+  message(FATAL_ERROR "${count} include(s) against the layers in ${LAYER}")
 endif()
 if(DEFINED STAMP)
   file(TOUCH "${STAMP}")
