@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "config/config_loader.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/input_state.h"
-#include "platform/mouse.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/input_state.h"
+#include "platform/services/mouse.h"
 
 namespace torvek::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/configuration_tables.h"
-#include "platform/scripted_backend.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek::fuzz {
 

@@ -20,9 +20,9 @@
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_writer.h"
-#include "platform/fault_points.h"
+#include "testing/fault_injection.h"
 #include "level/wad_directory_reader.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 using namespace torvek;
 namespace fs = std::filesystem;

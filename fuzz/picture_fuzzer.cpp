@@ -6,8 +6,8 @@
 
 #include "fuzz_harness.h"
 #include "picview/picture_viewer.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
 
 using namespace torvek;
 using torvek::fuzz::require;

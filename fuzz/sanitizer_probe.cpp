@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/heap_check.h"
+#include "platform/system/heap_check.h"
 
 int main(int argc, char** argv) {
     // Linked as the targets are: with the heap check, and so with its operator new if any.

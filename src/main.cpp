@@ -1,7 +1,7 @@
 // The torvek program: puts the platform on the real window and runs the editor.
 #include "editor/window_title.h"
-#include "platform/backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/screen/backend.h"
+#include "platform/backends/sdl_backend.h"
 #include "startup/startup.h"
 
 #include <csignal>

@@ -11,8 +11,8 @@
 #include "editor/item_randomizer.h"
 #include "level/level.h"
 #include "level/wad.h"
-#include "platform/random_generator.h"
-#include "platform/scripted_backend.h"
+#include "platform/system/random_generator.h"
+#include "testing/scripted_backend.h"
 #include "support/bench_level.h"
 
 namespace torvek {

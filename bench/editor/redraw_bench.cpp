@@ -8,7 +8,7 @@
 
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "platform/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "session/edit_session.h"
 #include "support/bench_level.h"
 #include "view/map_transform.h"

@@ -14,7 +14,7 @@
 #include "level/level_lump_reader.h"
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 namespace {

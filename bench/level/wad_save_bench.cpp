@@ -10,7 +10,7 @@
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 namespace {

@@ -1,9 +1,9 @@
 // Cost of the drawing the editor does every redraw: many lines, many discs, the status box.
 #include <benchmark/benchmark.h>
 
-#include "platform/graphics.h"
-#include "platform/input_state.h"
-#include "platform/scripted_backend.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/input_state.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/heap_check.h"
+#include "platform/system/heap_check.h"
 
 namespace torvek {
 namespace {

@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "classic_wad_conversion.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
+#include "platform/services/console.h"
+#include "testing/scripted_backend.h"
 #include "startup/startup.h"
 
 namespace torvek {

@@ -9,8 +9,8 @@
 #include "config/config_loader.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 
 namespace torvek {
 

@@ -4,7 +4,7 @@
 #include "config/configuration_tables.h"
 #include "level/level.h"
 #include "level/wad.h"
-#include "platform/scripted_backend.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek {
 

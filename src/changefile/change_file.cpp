@@ -16,7 +16,7 @@
 #include "changefile/compressed_stream.h"
 #include "changefile/regular_file.h"
 #include "level/byte_codec.h"
-#include "platform/fault_points.h"
+#include "platform/system/fault_points.h"
 
 namespace torvek {
 namespace {

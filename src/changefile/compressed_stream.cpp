@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "level/byte_codec.h"
-#include "platform/fault_points.h"
+#include "platform/system/fault_points.h"
 
 namespace torvek {
 

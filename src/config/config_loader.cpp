@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "config/configuration_tables.h"
 #include "config/data_files.h"
 

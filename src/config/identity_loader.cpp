@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
 #include "config/data_files.h"

@@ -14,8 +14,8 @@
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
 #include "level/save_journal.h"
-#include "platform/key_codes.h"
-#include "platform/mouse.h"
+#include "platform/screen/key_codes.h"
+#include "platform/services/mouse.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
 

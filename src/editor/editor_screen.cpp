@@ -1,10 +1,10 @@
 // The editor's screen: the whole map redrawn, and the pointer shape and status refreshed.
 #include "editor/editor_screen.h"
 
-#include "platform/graphics.h"
-#include "platform/mouse.h"
-#include "platform/pointer_shapes.h"
-#include "platform/heap_check.h"
+#include "platform/services/graphics.h"
+#include "platform/services/mouse.h"
+#include "platform/screen/pointer_shapes.h"
+#include "platform/system/heap_check.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 #include "view/map_transform.h"

@@ -14,7 +14,7 @@
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
 #include "level/wad_writer.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
 

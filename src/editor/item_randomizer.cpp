@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "editor/window_title.h"
-#include "platform/keyboard.h"
-#include "platform/random_generator.h"
+#include "platform/services/keyboard.h"
+#include "platform/system/random_generator.h"
 #include "view/help_box.h"
 #include "view/map_drawing.h"
 #include "view/status_line.h"

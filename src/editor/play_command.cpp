@@ -2,7 +2,7 @@
 #include "editor/play_command.h"
 
 #include "level/iwad_search.h"
-#include "platform/platform_poll.h"
+#include "platform/screen/platform_poll.h"
 #include "playtest/play_level.h"
 #include "view/status_line.h"
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "changefile/change_file.h"
-#include "platform/backend.h"
-#include "platform/ending_signals.h"
+#include "platform/screen/backend.h"
+#include "platform/system/ending_signals.h"
 
 namespace torvek {
 namespace {

@@ -2,10 +2,10 @@
 #include "editor/sub_mode.h"
 
 #include "editor/window_title.h"
-#include "platform/backend.h"
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/screen/backend.h"
+#include "platform/screen/key_codes.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/mouse.h"
 
 namespace torvek {
 

@@ -2,7 +2,7 @@
 #include "editor/window_title.h"
 
 #include "level/wad.h"
-#include "platform/backend.h"
+#include "platform/screen/backend.h"
 
 namespace torvek {
 

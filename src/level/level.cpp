@@ -1,7 +1,7 @@
 // The level value's record lookup by number and its list operations.
 #include "level/level.h"
 
-#include "platform/heap_check.h"
+#include "platform/system/heap_check.h"
 
 namespace torvek {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/wad_bounds.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 namespace {

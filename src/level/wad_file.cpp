@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/fault_points.h"
+#include "platform/system/fault_points.h"
 
 namespace torvek {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "level/iwad_search.h"
 #include "level/wad_bounds.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/input_state.h"
-#include "platform/keyboard.h"
-#include "platform/heap_check.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/input_state.h"
+#include "platform/services/keyboard.h"
+#include "platform/system/heap_check.h"
 
 namespace torvek {
 namespace {

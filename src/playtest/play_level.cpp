@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "level/iwad_search.h"
-#include "platform/child_process.h"
+#include "platform/system/child_process.h"
 #include "playtest/play_copy.h"
 
 namespace torvek {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/wad.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 namespace {

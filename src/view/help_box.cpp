@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/heap_check.h"
+#include "platform/services/graphics.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/mouse.h"
+#include "platform/system/heap_check.h"
 
 namespace torvek {
 

@@ -1,8 +1,8 @@
 // Things and lines on the map screen, in record-number order.
 #include "view/map_drawing.h"
 
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/services/graphics.h"
+#include "platform/services/mouse.h"
 #include "view/map_transform.h"
 
 namespace torvek {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/input_state.h"
-#include "platform/keyboard.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/input_state.h"
+#include "platform/services/keyboard.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 

@@ -27,9 +27,9 @@
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "level/level.h"
-#include "platform/console.h"
-#include "platform/fault_points.h"
-#include "platform/key_codes.h"
+#include "platform/services/console.h"
+#include "testing/fault_injection.h"
+#include "platform/screen/key_codes.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 

@@ -16,7 +16,7 @@
 
 #include "changefile/deu_import.h"
 #include "level/level.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "support/wad_builder.h"
 
 namespace torvek {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
 #include "level/wad.h"

@@ -8,7 +8,7 @@
 
 #include "editor_fixture.h"
 #include "support/status_line_look.h"
-#include "platform/graphics.h"
+#include "platform/services/graphics.h"
 #include "view/status_line.h"
 
 namespace torvek {

@@ -5,7 +5,7 @@
 
 #include "../platform/platform_fixture.h"
 #include "editor/editor_loop.h"
-#include "platform/key_codes.h"
+#include "platform/screen/key_codes.h"
 #include "support/level_state.h"
 #include "view/map_drawing.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/key_codes.h"
+#include "platform/screen/key_codes.h"
 
 namespace torvek {
 namespace {

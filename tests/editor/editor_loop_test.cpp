@@ -3,10 +3,11 @@
 
 #include <cstdio>
 
-#include "platform/heap_check.h"
-#include "platform/indexed_screen.h"
-#include "platform/mouse.h"
-#include "platform/pointer_shapes.h"
+#include "platform/system/heap_check.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/pointer_state.h"
+#include "platform/services/mouse.h"
+#include "platform/screen/pointer_shapes.h"
 #include "view/help_box.h"
 #include "editor_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include "../platform/platform_fixture.h"
 #include "editor/editor_loop.h"
-#include "platform/console.h"
-#include "platform/key_codes.h"
-#include "platform/png_writer.h"
+#include "platform/services/console.h"
+#include "platform/screen/key_codes.h"
+#include "platform/screen/png_writer.h"
 #include "config/config_loader.h"
 #include "session/edit_session.h"
 #include "support/classic_wad.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/console.h"
-#include "platform/indexed_screen.h"
+#include "platform/services/console.h"
+#include "platform/screen/indexed_screen.h"
 #include "view/map_transform.h"
 
 namespace torvek {

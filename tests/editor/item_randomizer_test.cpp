@@ -12,10 +12,10 @@
 
 #include "config/config_loader.h"
 #include "editor_fixture.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
-#include "platform/random_generator.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/system/random_generator.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "editor_fixture.h"
-#include "platform/indexed_screen.h"
+#include "platform/screen/indexed_screen.h"
 #include "support/status_line_look.h"
 
 namespace torvek {

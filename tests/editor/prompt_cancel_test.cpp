@@ -10,7 +10,7 @@
 
 #include "changefile/change_file.h"
 #include "editor_fixture.h"
-#include "platform/input_state.h"
+#include "platform/screen/input_state.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"
 

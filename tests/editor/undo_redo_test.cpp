@@ -12,7 +12,7 @@
 #include "changefile/change_file.h"
 #include "editor/window_title.h"
 #include "editor_fixture.h"
-#include "platform/graphics.h"
+#include "platform/services/graphics.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"
 #include "view/status_line.h"

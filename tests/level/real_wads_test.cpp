@@ -15,7 +15,7 @@
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "support/classic_wad.h"
 #include "support/wad_builder.h"
 

@@ -24,8 +24,8 @@
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
-#include "platform/console.h"
-#include "platform/fault_points.h"
+#include "platform/services/console.h"
+#include "testing/fault_injection.h"
 #include "support/wad_builder.h"
 
 namespace torvek {

@@ -25,8 +25,8 @@
 #include "level/wad_identity.h"
 #include "level/wad_lock.h"
 #include "level/wad_writer.h"
-#include "platform/console.h"
-#include "platform/fault_points.h"
+#include "platform/services/console.h"
+#include "testing/fault_injection.h"
 #include "support/wad_builder.h"
 
 namespace torvek {

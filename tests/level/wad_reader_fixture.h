@@ -10,7 +10,7 @@
 
 #include "level/level.h"
 #include "level/wad_directory_reader.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
 

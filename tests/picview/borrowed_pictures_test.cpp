@@ -14,9 +14,9 @@
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "picview/picture_viewer.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
 #include "support/wad_builder.h"
 
 namespace torvek {

@@ -1,6 +1,6 @@
 // Running a child program: its status or signal, the last line of its output, and no hang on
 // a child that reads, prints a lot, or leaves a grandchild behind.
-#include "platform/child_process.h"
+#include "platform/system/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

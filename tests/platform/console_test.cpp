@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/random_generator.h"
+#include "platform/services/console.h"
+#include "platform/system/random_generator.h"
 #include "platform_fixture.h"
 
 namespace torvek {

@@ -1,5 +1,5 @@
 // Checks on the built-in font table: shape rules the text renderer and screen layout depend on.
-#include "platform/font_glyphs.h"
+#include "platform/services/font_glyphs.h"
 
 #include <gtest/gtest.h>
 

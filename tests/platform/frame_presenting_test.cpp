@@ -3,13 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/frame_compositor.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
-#include "platform/key_codes.h"
-#include "platform/mouse.h"
-#include "platform/platform_poll.h"
-#include "platform/pointer_shapes.h"
+#include "platform/screen/frame_compositor.h"
+#include "platform/screen/pointer_state.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/key_codes.h"
+#include "platform/services/mouse.h"
+#include "platform/screen/platform_poll.h"
+#include "platform/screen/pointer_shapes.h"
 #include "platform_fixture.h"
 
 namespace torvek {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font_glyphs.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
+#include "platform/services/font_glyphs.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
 #include "platform_fixture.h"
 
 namespace torvek {

@@ -1,10 +1,10 @@
 // Mode changes, drivers, colour registers, the detection dialogue and console text on the screen.
 #include <sstream>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
-#include "platform/vga_palettes.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/services/vga_palettes.h"
 #include "platform_fixture.h"
 
 namespace torvek {

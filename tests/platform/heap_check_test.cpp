@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/heap_check.h"
+#include "platform/system/heap_check.h"
 
 namespace torvek {
 namespace {

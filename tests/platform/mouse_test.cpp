@@ -1,8 +1,9 @@
 // The mouse driver as the editor relies on it: counter, coordinates, limits, clicks, shapes.
-#include "platform/frame_compositor.h"
-#include "platform/mouse.h"
-#include "platform/platform_poll.h"
-#include "platform/pointer_shapes.h"
+#include "platform/screen/frame_compositor.h"
+#include "platform/screen/pointer_state.h"
+#include "platform/services/mouse.h"
+#include "platform/screen/platform_poll.h"
+#include "platform/screen/pointer_shapes.h"
 #include "platform_fixture.h"
 
 namespace torvek {

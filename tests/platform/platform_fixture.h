@@ -6,13 +6,13 @@
 #include <set>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/indexed_screen.h"
-#include "platform/input_state.h"
-#include "platform/key_codes.h"
-#include "platform/mouse.h"
-#include "platform/scripted_backend.h"
+#include "platform/screen/backend.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/input_state.h"
+#include "platform/screen/key_codes.h"
+#include "platform/services/mouse.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/png_writer.h"
+#include "platform/screen/png_writer.h"
 
 namespace torvek {
 namespace {

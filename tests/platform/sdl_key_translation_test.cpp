@@ -1,6 +1,6 @@
 // How presses and typed text in the window become keyboard BIOS codes.
-#include "platform/key_codes.h"
-#include "platform/sdl_key_translation.h"
+#include "platform/screen/key_codes.h"
+#include "platform/backends/sdl_key_translation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs the demonstration screen in a real SDL window and logs the input it receives.
-#include "platform/demo_screen.h"
-#include "platform/mouse.h"
-#include "platform/sdl_backend.h"
+#include "platform/services/demo_screen.h"
+#include "platform/services/mouse.h"
+#include "platform/backends/sdl_backend.h"
 
 #include <cstdio>
 

@@ -92,7 +92,9 @@ pixel() { convert "$out/screen.png" -format "%[pixel:p{$(($1 * scale + scale / 2
 [ "$(pixel 300 0)" = "white" ] || [ "$(pixel 300 0)" = "srgb(255,255,255)" ] || fail "status border shows $(pixel 300 0)"
 [ "$(pixel 300 30)" = "black" ] || [ "$(pixel 300 30)" = "srgb(0,0,0)" ] || fail "background shows $(pixel 300 30)"
 
-xdotool key --window "$wid" q
+# The probe ends at the key's press, so its window can be gone before xdotool sends the
+# release; whether q ended it is what the lines below check.
+xdotool key --window "$wid" q 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$pid" 2>/dev/null; then fail "the probe did not end on q"; fi
 wait "$pid" || { cat "$out/probe.err"; fail "the probe exited with an error"; }

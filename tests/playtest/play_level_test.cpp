@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config/configuration_tables.h"
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "playtest/play_copy.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/services/graphics.h"
 #include "view/status_line.h"
 
 namespace torvek {

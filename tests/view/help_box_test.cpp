@@ -3,8 +3,9 @@
 #include <string>
 
 #include "../platform/platform_fixture.h"
-#include "platform/indexed_screen.h"
-#include "platform/key_codes.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/pointer_state.h"
+#include "platform/screen/key_codes.h"
 #include "view/help_box.h"
 
 namespace torvek {

@@ -5,8 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/services/graphics.h"
+#include "platform/services/mouse.h"
+#include "platform/screen/pointer_state.h"
 #include "view/map_drawing.h"
 #include "view/map_transform.h"
 #include "view_fixture.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/key_codes.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
+#include "platform/screen/key_codes.h"
 #include "view/status_line.h"
 #include "view_fixture.h"
 

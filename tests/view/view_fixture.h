@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../platform/platform_fixture.h"
-#include "platform/indexed_screen.h"
+#include "platform/screen/indexed_screen.h"
 #include "support/level_state.h"
 
 namespace torvek {
