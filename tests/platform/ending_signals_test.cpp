@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ending_signals.h"
+#include "platform/system/ending_signals.h"
 
 namespace torvek {
 namespace {
