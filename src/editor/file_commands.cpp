@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/reload_command.h"
 #include "editor/window_title.h"
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
@@ -207,6 +208,8 @@ void savetowad(EditorState& s) {
     } else {
         // A refusal that already says "not saved" (the WAD changed on disk, or is another's) stands as it is.
         s.message = problem.find("not saved") != std::string::npos ? problem : "Not saved: " + problem;
+        // Another program's change is not written over; the user may take it in instead.
+        if (problem.find(" changed on disk since it was loaded") != std::string::npos) offerreload(s);
     }
     s.drawflag = 1;
 }

@@ -18,7 +18,8 @@ std::size_t listbytes(const std::vector<T>& list) {
 }
 
 std::size_t listsbytes(const Level& lv) {
-    return listbytes(lv.thinglist) + listbytes(lv.linelist) + listbytes(lv.sectorlist) + listbytes(lv.sidelist);
+    return listbytes(lv.thinglist) + listbytes(lv.linelist) + listbytes(lv.sectorlist) + listbytes(lv.sidelist) +
+           listbytes(lv.vertexlist) + listbytes(lv.seglist) + listbytes(lv.nodelist);
 }
 
 bool samelists(const Level& a, const Level& b, bool thingsonly) {
@@ -28,6 +29,14 @@ bool samelists(const Level& a, const Level& b, bool thingsonly) {
     if (thingsonly) return same(a.thinglist, b.thinglist);
     return same(a.thinglist, b.thinglist) && same(a.linelist, b.linelist) && same(a.sectorlist, b.sectorlist) &&
            same(a.sidelist, b.sidelist);
+}
+
+bool samelevel(const Level& a, const Level& b) {
+    const auto same = [](const auto& x, const auto& y) {
+        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), listbytes(x)) == 0);
+    };
+    return samelists(a, b, false) && same(a.vertexlist, b.vertexlist) && same(a.seglist, b.seglist) &&
+           same(a.nodelist, b.nodelist) && samerecord(a.blockmap, b.blockmap);
 }
 
 template <class T>
@@ -59,6 +68,7 @@ bool LevelChange::changesnothing() const {
         case Kind::kDeleteThing: return false;
         case Kind::kThings: return samelists(before, after, true);
         case Kind::kLists: return samelists(before, after, false);
+        case Kind::kLevel: return samelevel(before, after);
     }
     return false;
 }
@@ -92,6 +102,7 @@ void applychange(Level& lv, const LevelChange& c, bool forward) {
             lv.sidelist = from.sidelist;
             break;
         }
+        case Kind::kLevel: lv = forward ? c.after : c.before; break;
     }
 }
 
@@ -143,6 +154,8 @@ void EditHistory::abandonstep(Level& lv) {
             lv.linelist = std::move(c->before.linelist);
             lv.sectorlist = std::move(c->before.sectorlist);
             lv.sidelist = std::move(c->before.sidelist);
+        } else if (c->kind == Kind::kLevel) {
+            lv = std::move(c->before);
         } else {
             applychange(lv, *c, false);
         }

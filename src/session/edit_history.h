@@ -20,13 +20,14 @@ struct LevelChange {
         kDeleteThing,  // thingbefore was taken out at index
         kThings,       // the whole thing list
         kLists,        // things, lines, sectors and sides, as a change file replaces them
+        kLevel,        // the whole level with its vertices, segments, nodes and blockmap, as a reload
     };
     Kind kind = Kind::kThing;
     std::int32_t index = 0;
     things thingbefore{}, thingafter{};
     linedefs linebefore{}, lineafter{};
     sectors sectorbefore{}, sectorafter{};
-    Level before, after;  // kThings: their thing lists; kLists: their four lists
+    Level before, after;  // kThings: their thing lists; kLists: their four lists; kLevel: all
 
     std::size_t bytes() const;
     bool changesnothing() const;

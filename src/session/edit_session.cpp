@@ -91,8 +91,16 @@ void EditSession::replacethings(std::vector<things> list) {
     level_.thinglist = std::move(list);
 }
 
-void EditSession::replacelevel(Level lv) {
+void EditSession::replacelevel(Level lv, bool whole) {
     LevelChange c;
+    if (whole) {
+        c.kind = LevelChange::Kind::kLevel;
+        c.before = level_;
+        c.after = lv;
+        history_.record(std::move(c));
+        level_ = std::move(lv);
+        return;
+    }
     c.kind = LevelChange::Kind::kLists;
     const auto lists = [](const Level& from) {
         Level kept;

@@ -49,7 +49,9 @@ public:
     bool setline(std::int32_t n, const linedefs& r);
     bool setsector(std::int32_t n, const sectors& r);
     void replacethings(std::vector<things> list);
-    void replacelevel(Level lv);
+    // The level's things, lines, sectors and sides become lv's; with whole (a reload from the WAD)
+    // its vertices, segments, nodes and blockmap too, and an undo brings all of them back.
+    void replacelevel(Level lv, bool whole = false);
 
     // The edits until the matching endstep are one step of the history, named by name
     // ("move of thing 124"); steps nest and the outermost names.

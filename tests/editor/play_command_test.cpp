@@ -20,6 +20,7 @@
 #include "editor/editor_loop.h"
 #include "level/level.h"
 #include "level/wad.h"
+#include "level/wad_identity.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
 #include "platform/screen/key_codes.h"
@@ -331,6 +332,59 @@ TEST_F(PlayCommandTest, AnEngineThatCannotBeFoundIsNamedAndNothingIsLeftBehind) 
     EXPECT_TRUE(told);
     EXPECT_FALSE(fs::exists(record + "/argv"));
     EXPECT_TRUE(tmpempty());
+}
+
+// F5 copies the WAD and saves into the copy on the strength of the directory loaded: a WAD
+// another program changed since is not played, the engine is never started, and the WAD keeps
+// the other program's bytes.
+TEST_F(PlayCommandTest, F5RefusesAWadChangedOnDiskSinceTheLoadAndPlaysNothing) {
+    const struct {
+        const char* label;
+        const char* why;
+        std::function<void()> change;
+    } cases[] = {
+        {"a thing changed in place", "the lumps of its levels changed",
+         [this] {
+             std::vector<char> bytes = bytesof(path);
+             bytes[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
+             std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+         }},
+        {"the same bytes in another file put in its place", "it is another file now",
+         [this] {
+             fs::copy_file(path, path + ".new");
+             fs::rename(path + ".new", path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(record);
+        fs::create_directories(record);
+        openwad("IWAD", "E1M1");
+        std::string problem;
+        ASSERT_TRUE(identifywad(wad, wad.loaded, problem)) << problem;
+        insertthing();
+        std::vector<char> changed;
+        backend.run([&] {
+            c.change();
+            changed = bytesof(path);
+        });
+        press(kF5);
+        bool told = false;
+        backend.run([&] {
+            told = statusshows("Not played: " + path + " changed on disk since it was loaded (" + c.why +
+                               "): not played; 'W' keeps your edits");
+        });
+        quit();
+        runeditor();
+        EXPECT_TRUE(told);
+        EXPECT_FALSE(fs::exists(record + "/argv")) << "an engine was started";
+        EXPECT_EQ(bytesof(path), changed);
+        EXPECT_TRUE(session->modified());
+        EXPECT_EQ(session->level().thinglist.size(), 3u);
+        EXPECT_TRUE(tmpempty()) << "the play copy's folder is still there";
+        session.reset();
+        wad = Wad{};
+    }
 }
 
 }  // namespace

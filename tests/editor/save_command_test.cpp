@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "level/level.h"
 #include "level/wad.h"
 #include "level/wad_identity.h"
+#include "level/wad_reload.h"
 #include "platform/services/console.h"
 #include "platform/screen/key_codes.h"
 #include "session/edit_session.h"
@@ -209,13 +212,250 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
         });
         press(characterkey('s'));
         bool told = false;
-        backend.run([&] { told = statusshows(path + c.says); });
+        bool asked = false;
+        backend.run([&] {
+            told = statusshows(path + c.says);
+            asked = backend.title().find("reload?") != std::string::npos;
+        });
+        if (!c.readonly) press(characterkey('n'));
         quit();
         runeditor();
         EXPECT_TRUE(told);
+        // A WAD another TORVEK has is not this one's to reload: no question comes.
+        EXPECT_EQ(asked, !c.readonly);
         EXPECT_TRUE(session->modified());
         std::ifstream in(path, std::ios::binary);
         EXPECT_TRUE(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == changed);
+    }
+}
+
+// After 'S' refused a WAD another program changed, the editor asks whether to load the level
+// again as the WAD holds it now.
+class ReloadTest : public SaveCommandTest {
+protected:
+    // The session as the start-up makes it (the WAD's identity taken), with one thing the user
+    // inserted; then the other program's change, and 'S'.
+    void editthenrefuse(std::function<void()> otherprogram) {
+        other = std::move(otherprogram);  // it runs inside the editor, after this returns
+        std::string problem;
+        Wad loaded;
+        Level lv;
+        level group{};
+        load(path, loaded, lv, &group);
+        ASSERT_TRUE(identifywad(loaded, loaded.loaded, problem)) << problem;
+        wad = loaded;
+        session.emplace(settings, &wad, std::move(lv), group);
+        backend.move(300, 400);
+        backend.idle(3);
+        press(characterkey('i'));
+        backend.run([&] {
+            userthings = session->level().thinglist;
+            uservertices = session->level().vertexlist;
+            other();
+        });
+        press(characterkey('s'));
+        backend.run([&] { asked = backend.title().find("reload?") != std::string::npos; });
+    }
+    std::vector<std::uint8_t> filebytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void writebytes(const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The first level of the WAD as it is on disk now, read afresh.
+    std::vector<things> diskthings() { return disklevel().thinglist; }
+    Level disklevel() {
+        Wad now;
+        Level lv;
+        load(path, now, lv);
+        return lv;
+    }
+
+    std::function<void()> other;
+    std::vector<things> userthings;
+    std::vector<vertexs> uservertices;
+    bool asked = false;
+};
+
+bool samevertices(const std::vector<vertexs>& a, const std::vector<vertexs>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const vertexs& x, const vertexs& y) { return x.x == y.x && x.y == y.y; });
+}
+
+bool samethings(const std::vector<things>& a, const std::vector<things>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const things& x, const things& y) {
+               return x.x == y.x && x.y == y.y && x.angle == y.angle && x.type == y.type && x.skill == y.skill;
+           });
+}
+
+// 'y': the level is the WAD's as the other program left it, and counts as saved; one Ctrl+Z
+// brings the user's edits back, and 'S' then writes them, the identity taken at the reload
+// letting it.
+TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } cases[] = {
+        {"a thing changed in place", [this] {
+             std::vector<std::uint8_t> bytes = filebytes();
+             bytes[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
+             writebytes(bytes);
+         }},
+        {"the WAD written anew, a lump before the level, a thing more and a vertex moved", [this] {
+             WadBuilder()
+                 .lump("OTHERS", std::vector<std::uint8_t>(24, 5))
+                 .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}, {200, 100, 180, 2002, 7}},
+                        {{0, 0}, {256, 0}, {320, 288}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+                 .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
+                 .write(path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WadBuilder()
+                                    .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}},
+                                           {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+                                    .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
+                                    .write(path);
+        editthenrefuse([&] { c.change(); });
+        std::vector<things> disk;
+        std::vector<things> reloaded;
+        bool diskvertices = false;
+        bool reloadsaid = false;
+        bool unmodified = false;
+        bool titleclean = false;
+        bool sameidentity = false;
+        bool undonesaid = false;
+        bool backtoedits = false;
+        bool modifiedagain = false;
+        press(characterkey('y'));
+        backend.run([&] {
+            const Level ondisk = disklevel();
+            disk = ondisk.thinglist;
+            reloaded = session->level().thinglist;
+            diskvertices = samevertices(session->level().vertexlist, ondisk.vertexlist);
+            reloadsaid = statusshows("Reloaded E1M1 of " + path + " as it is on disk; Ctrl+Z brings your edits back");
+            unmodified = !session->modified();
+            titleclean = backend.title().find('*') == std::string::npos && backend.title().find("reload?") == std::string::npos;
+            WadIdentity now;
+            std::string problem;
+            sameidentity = identifywad(wad, now, problem) && wadchange(wad.loaded, now, true).empty();
+        });
+        press(BiosKey{26, 0x2C, false});  // Ctrl+Z
+        backend.run([&] {
+            undonesaid = statusshows("Undone: reload of " + path);
+            backtoedits = samethings(session->level().thinglist, userthings) &&
+                          samevertices(session->level().vertexlist, uservertices);
+            modifiedagain = session->modified();
+        });
+        const std::vector<std::uint8_t> other = filebytes();
+        press(characterkey('s'));
+        quit();
+        runeditor();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(samethings(reloaded, disk)) << "the level is the one on disk";
+        EXPECT_FALSE(samethings(reloaded, userthings));
+        EXPECT_TRUE(diskvertices);
+        EXPECT_TRUE(reloadsaid);
+        EXPECT_TRUE(unmodified);
+        EXPECT_TRUE(titleclean);
+        EXPECT_TRUE(sameidentity) << "the next save compares with the WAD as reloaded";
+        EXPECT_TRUE(undonesaid);
+        EXPECT_TRUE(backtoedits);
+        EXPECT_TRUE(modifiedagain);
+        EXPECT_FALSE(session->modified()) << "'S' after the undo saved";
+        EXPECT_TRUE(samethings(diskthings(), userthings)) << "the WAD holds the edits";
+        EXPECT_NE(filebytes(), other);
+    }
+}
+
+// Any other answer keeps everything: the level with its edits, the WAD's bytes, and what the
+// next 'S' compares with, so it refuses again.
+TEST_F(ReloadTest, AnyOtherAnswerKeepsTheEditsAndTheNextSaveRefusesAgain) {
+    for (const BiosKey answer : {characterkey('n'), BiosKey{27, 0x01, false}, characterkey('q')}) {
+        SCOPED_TRACE(answer.ascii);
+        std::vector<std::uint8_t> changed;
+        editthenrefuse([&] {
+            changed = filebytes();
+            changed[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
+            writebytes(changed);
+        });
+        const std::string refusal =
+            path + " changed on disk since it was loaded (the lumps of its levels changed): not saved; 'W' keeps your edits";
+        bool stands = false;
+        bool kept = false;
+        bool askedagain = false;
+        press(answer);
+        backend.run([&] {
+            stands = statusshows(refusal);
+            kept = samethings(session->level().thinglist, userthings) && session->modified();
+        });
+        press(characterkey('s'));
+        backend.run([&] { askedagain = backend.title().find("reload?") != std::string::npos; });
+        press(characterkey('n'));
+        quit();
+        runeditor();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(stands);
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(askedagain);
+        EXPECT_TRUE(samethings(session->level().thinglist, userthings));
+        EXPECT_TRUE(session->modified());
+        EXPECT_EQ(filebytes(), changed);
+    }
+}
+
+// A WAD that no longer holds the level, or no longer reads as a WAD, is not reloaded: the status
+// says why and nothing of the session changes.
+TEST_F(ReloadTest, AWadWithoutTheLevelOrNoWadAtAllIsNotReloaded) {
+    const struct {
+        const char* label;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"the level is gone", [](const std::string& file) {
+             WadBuilder().level("E1M2", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}}).write(file);
+         }},
+        {"no WAD any more", [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "not a WAD at all"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WadBuilder()
+            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+            .write(path);
+        std::vector<std::uint8_t> changed;
+        editthenrefuse([&] {
+            c.change(path);
+            changed = filebytes();
+        });
+        const std::vector<LevelSlot> levelsbefore = wad.levels;
+        const WadIdentity identitybefore = wad.loaded;
+        std::string why;
+        bool said = false;
+        bool kept = false;
+        press(characterkey('y'));
+        backend.run([&] {
+            Wad scratch;
+            std::ostringstream quiet;
+            redirectconsole(nullptr, &quiet);
+            why = rereadwad(wad, scratch, why) ? path + " holds no E1M1 now" : why;
+            redirectconsole(nullptr, &sink);
+            said = statusshows("Not reloaded: " + why);
+            kept = samethings(session->level().thinglist, userthings) && session->modified();
+        });
+        quit();
+        runeditor();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(said) << why;
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(session->history().steps(), 1u) << "no step was added";
+        ASSERT_EQ(wad.levels.size(), levelsbefore.size());
+        EXPECT_EQ(wad.levels.front().name, "E1M1");
+        EXPECT_EQ(wad.loaded.lumpshash, identitybefore.lumpshash);
+        EXPECT_EQ(wad.loaded.layouthash, identitybefore.layouthash);
+        EXPECT_EQ(filebytes(), changed);
     }
 }
 

@@ -2,7 +2,7 @@
 # The WAD stays the user's while it is edited, tried as a user would in the real window under a
 # virtual X server on copies of freedoom1.wad: a second TORVEK on the WAD is told who has it and
 # cannot save into it ('W' still writes); a WAD a script rewrote while it was open is not written
-# over; a save killed through a symbolic link is put back when the real file is opened, and never
+# over, and the level can be loaded again as the script left it; a save killed through a symbolic link is put back when the real file is opened, and never
 # applied to another WAD copied over it. Each WAD left is played by Debian's DOOM engines.
 set -euo pipefail
 torvek=$(realpath "$1")
@@ -117,15 +117,30 @@ cp f.wad rewritten.wad
 pid=$first wid=$firstwid
 insertandsave
 cmp -s f.wad rewritten.wad || fail "'S' wrote over the WAD the script rewrote"
-case $(title) in *'*') ;; *) fail "the title says saved after the refused save ($(title))" ;; esac
+case $(title) in *'*'*) ;; *) fail "the title says saved after the refused save ($(title))" ;; esac
 import -window "$wid" status.png
 lit=$(convert status.png -crop $((640 * scale))x$((20 * scale))+0+0 -threshold 10% -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -gt $((1500 * scale * scale)) ] || fail "no refusal stands in the status line ($lit lit pixels)"
+# The refusal asks whether to load the level again as the WAD is now; 'y' does, and the level
+# then counts as saved. Ctrl+Z brings the edits back, and 'S' writes them over the script's
+# change, the user's choice now.
+case $(title) in *'reload?') ;; *) fail "the refused save did not offer to reload ($(title))" ;; esac
+xdotool key --window "$wid" y
+sleep 1
+case $(title) in *'*'*|*'reload?') fail "the reloaded level is not as saved ($(title))" ;; esac
+cmp -s f.wad rewritten.wad || fail "the reload wrote into the WAD"
 ln -sf first.log console.log
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+case $(title) in *'*') ;; *) fail "Ctrl+Z did not bring the edits back ($(title))" ;; esac
+xdotool key --window "$wid" s
+sleep 1.5
+case $(title) in *'*'*) fail "'S' after the reload and Ctrl+Z did not save ($(title))" ;; esac
+cmp -s f.wad rewritten.wad && fail "'S' after the reload and Ctrl+Z wrote nothing"
 leaveeditor
 first=""
 play f.wad 1 1
-echo "rewritten while open: 'S' refused, f.wad is the script's to the byte, the engines play it"
+echo "rewritten while open: 'S' refused, f.wad kept the script's bytes, 'y' reloaded it (no '*'), Ctrl+Z and 'S' saved the edits, the engines play it"
 
 # 3. A save through a symbolic link killed at its 30th write into the WAD or its journal.
 mkdir -p real
