@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A burst of keys in a real window under a virtual X server, on a copy of freedoom1.wad: 1,000
-# zoom keys ('+' and '-' in pairs) sent at once, with no delay between them, and 'q' behind them.
+# keys that are no command ('x') sent at once, with no delay between them, and 'q' behind them.
+# Keys that cost the editor nearly nothing measure the waiting alone: a poll that waits behind
+# each key costs 10 ms or more a key, however fast the machine, while reading them costs little
+# even on a loaded one.
 # The editor reads one key a pass; the 'q' is read only after all the others, so its farewell
-# on the console says when the whole burst was handled. That must take a few seconds at most (10 s under a loaded machine).
+# on the console says when the whole burst was handled. That must take a few seconds at most.
 set -euo pipefail
 torvek=$1
 out=$2
@@ -24,7 +27,7 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1
 sleep 1
 
 keys=()
-for _ in $(seq 500); do keys+=(plus minus); done
+for _ in $(seq 1000); do keys+=(x); done
 start=$(date +%s%N)
 xdotool key --window "$wid" --delay 0 "${keys[@]}" q
 sent=$(date +%s%N)
@@ -34,8 +37,8 @@ grep -q "Thank you for using TORVEK" "$out/console.log" || fail "the 'q' behind 
 done=$(date +%s%N)
 ms=$(( (done - start) / 1000000 ))
 echo "1,000 keys and 'q': sent in $(( (sent - start) / 1000000 )) ms, all read $ms ms after the first was sent"
-# A poll that waited behind each key took 15 s here; a sound one well under one.
-[ "$ms" -le 10000 ] || fail "the burst took $ms ms to handle, more than 10 s"
+# A poll that waits behind each key took 12 s here; a sound one under one, even when loaded.
+[ "$ms" -le 5000 ] || fail "the burst took $ms ms to handle, more than 5 s"
 
 for _ in 1 2 3 4 5; do
     xdotool click --window "$wid" 1 2>/dev/null || true
