@@ -13,6 +13,7 @@
 #include "editor/window_title.h"
 #include "platform/keyboard.h"
 #include "platform/random_generator.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/map_drawing.h"
 #include "view/status_line.h"
@@ -440,9 +441,8 @@ void randomizeitems(EditorState& s) {
     std::vector<things> dealt = s.session.level().thinglist;
     const std::string shortfall =
         dealitems(s.session.settings, dealt, nume, numa, s.session.game());
-    s.session.beginstep("F4 deal");
+    StepScope step(s.session, "F4 deal");
     s.session.replacethings(std::move(dealt));
-    s.session.endstep();
     // The redraw asked for below would wipe a status line written now.
     if (!shortfall.empty()) s.message = shortfall;
     s.drawflag = 1;
