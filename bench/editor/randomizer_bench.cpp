@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "config/configuration_tables.h"
-#include "editor/item_randomizer.h"
 #include "level/level.h"
 #include "level/wad.h"
 #include "platform/system/random_generator.h"
 #include "testing/scripted_backend.h"
+#include "session/item_deal.h"
 #include "support/bench_level.h"
+#include "view/status_line.h"
 
 namespace torvek {
 namespace {
@@ -63,13 +64,14 @@ void BM_Deal(benchmark::State& state) {
     std::vector<things> dealt;
     for (auto _ : state) {
         // Every deal starts from the same things and seed, so each one does the same work; it
-        // deals over a copy, as the editor's command does.
+        // deals over a copy and tells its passes in the status line, as the editor's command does.
         state.PauseTiming();
         dealt = start;
         seedrandom(12345);
         state.ResumeTiming();
         const std::string shortfall =
-            dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom);
+            dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom,
+                      [](const std::string& text) { writestatus(text); });
         complete = complete && shortfall.empty();
         benchmark::DoNotOptimize(shortfall);
     }

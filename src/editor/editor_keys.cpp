@@ -107,6 +107,8 @@ constexpr EditorCommand kQuit = {'q', "quit", quiteditor};
 
 }  // namespace
 
+std::span<const EditorCommand> editorcommands() { return kCommands; }
+
 const EditorCommand* commandforkey(std::uint16_t key) {
     if (key == 'q') return &kQuit;
     for (const EditorCommand& c : kCommands) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "editor/editor_state.h"
 
@@ -18,6 +19,9 @@ struct EditorCommand {
     const char* name;
     void (*run)(EditorState& s);
 };
+
+// Every row of the key table; 'q', which quits, is not among them (it matches in lower case only).
+std::span<const EditorCommand> editorcommands();
 
 // The command bound to a key code, or null. Only lower-case 'q' quits.
 const EditorCommand* commandforkey(std::uint16_t key);

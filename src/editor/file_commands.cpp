@@ -16,6 +16,7 @@
 #include "changefile/deu_import.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
 
@@ -123,9 +124,8 @@ std::string loadoldfile(EditSession& session, const ChangeFile& file) {
         return strange;
     }
     if (!keepsplayerstart(session, loaded)) return kNotLoaded;
-    session.beginstep("load of " + file.name);
+    StepScope step(session, "load of " + file.name);
     session.replacethings(std::move(loaded));
-    session.endstep();
     return {};
 }
 
@@ -145,9 +145,8 @@ std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string&
     if (!keepsplayerstart(session, file.thinglist)) return kNotLoaded;
     if (!misfit.empty()) {
         // The level's own header stays: the file names a level this one is not.
-        session.beginstep("load of the things of " + file.name);
+        StepScope step(session, "load of the things of " + file.name);
         session.replacethings(std::move(file.thinglist));
-        session.endstep();
         done = "Loaded only the things of " + file.name + ": its lines are another level's";
         return {};
     }
@@ -156,9 +155,8 @@ std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string&
     lv.linelist = std::move(file.linelist);
     lv.sectorlist = std::move(file.sectorlist);
     lv.sidelist = std::move(file.sidelist);
-    session.beginstep("load of " + file.name);
+    StepScope step(session, "load of " + file.name);
     session.replacelevel(std::move(lv));
-    session.endstep();
     session.saveinfo = header;
     return {};
 }
@@ -298,9 +296,8 @@ void importdeu(EditorState& s) {
         s.drawflag = 1;
         return;
     }
-    s.session.beginstep("import of " + lfname);
+    StepScope step(s.session, "import of " + lfname);
     s.session.replacethings(std::move(read));
-    s.session.endstep();
     s.message = "Conversion complete";
     s.drawflag = 1;
 }

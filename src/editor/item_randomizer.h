@@ -1,41 +1,13 @@
 // F4: re-dealing the level's things at random over their fixed positions.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "editor/editor_state.h"
+#include "session/item_deal.h"
 
 namespace torvek {
 
-// The user's selection pairs {code, count}: enemies, then ammunition, then a zero pair.
-using extralist = int[20][2];
-
-// A value 0 to n - 1 from the next value of the generator: (r * n) / 32768 in 32-bit
-// arithmetic. Call it as torvek::random, since the C library has a ::random of its own.
-int random(int n);
-
-// Whether identity row i is protected: one of the codes of the configuration's nomove list,
-// of the configuration's required list or of extra matches it. Row -1 is never protected.
-bool checknomove(const Settings& settings, int i, const extralist& extra);
-// The same with the nomove list alone.
-bool checknomove2(const Settings& settings, int i);
-
-// A thing type of the game for a selection code: minus a negative code as it is, else a type
-// drawn at random among 0 to 3006 whose identity has that class letter and is of the game; 0 when
-// no such type exists, or when the named type's identity is of the other game.
-int pickrandom(const Settings& settings, int code, Game game);
-
-// The dealing, over the things of list, for a level of the game: clears what nomove does not
-// protect, places the required items, then nume enemies and numa ammunition items, then gives
-// every other unprotected thing a random unprotected type. Only types of the game are dealt; a
-// thing whose type is of the other game stays as it is, as a protected one does. A pass that runs
-// out of candidates stops there; the result is the line that tells the user what could not be
-// placed, empty when everything was.
-std::string dealitems(const Settings& settings, std::vector<things>& list, int nume, int numa,
-                      Game game);
-
-// The whole command: the questions, the confirmation page, the dealing and the redraw.
+// The whole command: the questions, the confirmation page, the dealing (its passes told in the
+// status line) as one undo step, and the redraw.
 void randomizeitems(EditorState& s);
 
 }  // namespace torvek

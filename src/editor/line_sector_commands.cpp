@@ -12,6 +12,7 @@
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
 #include "config/config_loader.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/status_line.h"
@@ -60,7 +61,7 @@ bool changelineattributes(EditorState& s) {
     const linedefs kept = *found;
     linedefs line = kept;
     mhide();
-    s.session.beginstep("attributes of line " + std::to_string(number));
+    StepScope step(s.session, "attributes of line " + std::to_string(number));
     const bool accepted = runsubmode(s, "line attributes", [&](int key) {
         // DOOM's nine bits: '9' is the one that always shows the line on the automap.
         if (key >= '1' && key <= '9') {
@@ -72,7 +73,6 @@ bool changelineattributes(EditorState& s) {
         if (key != 0) writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setline(number, kept);
-    s.session.endstep();
     mshow();
     return true;
 }
@@ -107,9 +107,8 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     if (asknumber(label + std::to_string(*field) + request, limit, lowest, highest, value) != TypedNumber::kNumber)
         return;
     *field = static_cast<std::int16_t>(value);
-    s.session.beginstep(std::string(what) + " of sector " + std::to_string(number));
+    StepScope step(s.session, std::string(what) + " of sector " + std::to_string(number));
     s.session.setsector(number, sector);
-    s.session.endstep();
 }
 
 void changespecial(EditorState& s) {
@@ -123,7 +122,7 @@ void changespecial(EditorState& s) {
     mhide();
     showspecial(settings, sector.special);
     std::uint64_t lastturn = 0;
-    s.session.beginstep("special of sector " + std::to_string(number));
+    StepScope step(s.session, "special of sector " + std::to_string(number));
     const bool accepted = runsubmode(s, "sector special", [&](int key) {
         const int previousx = s.mx;
         int special = sector.special;
@@ -154,7 +153,6 @@ void changespecial(EditorState& s) {
         showspecial(settings, sector.special);
     });
     if (!accepted) s.session.setsector(number, kept);
-    s.session.endstep();
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;

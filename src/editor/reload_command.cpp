@@ -9,6 +9,7 @@
 #include "editor/window_title.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_reload.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
 
@@ -29,9 +30,10 @@ std::string reloadlevel(EditSession& session) {
     const std::size_t vertices = lv.vertexlist.size();
 
     // The edits of before are one Ctrl+Z away; what the WAD holds now is what counts as saved.
-    session.beginstep("reload of " + wad.fname);
-    session.replacelevel(std::move(lv), true);
-    session.endstep();
+    {
+        const StepScope step(session, "reload of " + wad.fname);
+        session.replacelevel(std::move(lv), true);
+    }
     wad = std::move(fresh);
     session.group = group;
     session.markunmodified();

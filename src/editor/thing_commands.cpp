@@ -9,6 +9,7 @@
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
 #include "platform/screen/pointer_shapes.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
@@ -29,9 +30,8 @@ void insertoftype(EditorState& s, int type) {
     t.angle = 0;
     t.type = static_cast<std::int16_t>(type);
     t.skill = 7;
-    s.session.beginstep("insert of thing " + std::to_string(s.session.level().thinglist.size()));
+    StepScope step(s.session, "insert of thing " + std::to_string(s.session.level().thinglist.size()));
     s.session.insertthing(t);
-    s.session.endstep();
     s.drawflag = 1;
 }
 
@@ -59,9 +59,8 @@ void replicatething(EditorState& s) { insertoftype(s, s.lastchange); }
 void deletething(EditorState& s) {
     const int k = thingunderpointer(s);
     if (k < 0) return;
-    s.session.beginstep("delete of thing " + std::to_string(k));
+    StepScope step(s.session, "delete of thing " + std::to_string(k));
     const bool deleted = s.session.deletething(k);
-    s.session.endstep();
     if (deleted) s.drawflag = 1;
 }
 
@@ -85,7 +84,7 @@ void movething(EditorState& s) {
     const int k = thingunderpointer(s);
     if (k < 0) return;
     things t = thingnumber(s, k);
-    s.session.beginstep("move of thing " + std::to_string(k));
+    StepScope step(s.session, "move of thing " + std::to_string(k));
     while (s.mpressed == kButtonRight) {
         mpos(s.mpressed, s.mx, s.my);
         s.actx = s.mx;
@@ -96,7 +95,6 @@ void movething(EditorState& s) {
         s.session.setthing(k, t);
         showstatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
     }
-    s.session.endstep();
     s.drawflag = 1;
     mgcursor(mousearrow, 1, 1);
 }
@@ -109,7 +107,7 @@ bool changeangle(EditorState& s) {
     const things kept = thingnumber(s, k);
     things t = kept;
     mhide();
-    s.session.beginstep("angle of thing " + std::to_string(k));
+    StepScope step(s.session, "angle of thing " + std::to_string(k));
     const bool accepted = runsubmode(s, "angle", [&](int key) {
         const int previousx = s.mx;
         const int previousy = s.my;
@@ -127,7 +125,6 @@ bool changeangle(EditorState& s) {
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setthing(k, kept);
-    s.session.endstep();
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;
@@ -143,7 +140,7 @@ void changeskill(EditorState& s) {
     const things kept = thingnumber(s, k);
     things t = kept;
     mhide();
-    s.session.beginstep("skill of thing " + std::to_string(k));
+    StepScope step(s.session, "skill of thing " + std::to_string(k));
     const bool accepted = runsubmode(s, "skill flags", [&](int key) {
         switch (key) {
             case '1':
@@ -160,7 +157,6 @@ void changeskill(EditorState& s) {
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
     if (!accepted) s.session.setthing(k, kept);
-    s.session.endstep();
     mshow();
     writecordthing(s.session, s.actx, s.acty, s.view);
 }

@@ -10,6 +10,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
+#include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
@@ -159,15 +160,9 @@ void actonkey(EditorState& s, int key, int& type) {
     }
 }
 
-}  // namespace
-
-void changetype(EditorState& s) {
-    s.viewmode = 0;
-    const int number = finditem(s.session, s.actx, s.acty, s.view);
-    if (number < 0) {
-        mshow();
-        return;
-    }
+// The choice of thing number's type, every type it shows on the way an edit of one undo step; the
+// type chosen is returned.
+int choosetype(EditorState& s, int number) {
     const Settings& settings = s.session.settings;
     const Game game = s.session.game();
     things t = s.session.level().thinglist[static_cast<std::size_t>(number)];
@@ -178,7 +173,7 @@ void changetype(EditorState& s) {
     int type = oldtype;
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
     int wheelpending = 0;  // clicks the recentring poll took in, for the next turn
-    s.session.beginstep("type of thing " + std::to_string(number));
+    StepScope step(s.session, "type of thing " + std::to_string(number));
     const bool accepted = runsubmode(s, "thing type", [&](int key) {
         const int before = type;
         actonkey(s, key, type);
@@ -232,8 +227,19 @@ void changetype(EditorState& s) {
     if (!accepted) type = oldtype;
     t.type = static_cast<std::int16_t>(type);
     s.session.setthing(number, t);
-    s.session.endstep();
-    s.lastchange = type;
+    return type;
+}
+
+}  // namespace
+
+void changetype(EditorState& s) {
+    s.viewmode = 0;
+    const int number = finditem(s.session, s.actx, s.acty, s.view);
+    if (number < 0) {
+        mshow();
+        return;
+    }
+    s.lastchange = choosetype(s, number);
     waitforunclick();
 }
 

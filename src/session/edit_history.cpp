@@ -1,6 +1,7 @@
 // Steps of the undo history: recording, merging, taking back and making again.
 #include "session/edit_history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,26 +18,18 @@ std::size_t listbytes(const std::vector<T>& list) {
     return list.size() * sizeof(T);
 }
 
-std::size_t listsbytes(const Level& lv) {
-    return listbytes(lv.thinglist) + listbytes(lv.linelist) + listbytes(lv.sectorlist) + listbytes(lv.sidelist) +
-           listbytes(lv.vertexlist) + listbytes(lv.seglist) + listbytes(lv.nodelist);
+std::size_t listsbytes(const LevelLists& l) {
+    return listbytes(l.thinglist) + listbytes(l.linelist) + listbytes(l.sectorlist) + listbytes(l.sidelist);
 }
 
-bool samelists(const Level& a, const Level& b, bool thingsonly) {
-    const auto same = [](const auto& x, const auto& y) {
-        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), listbytes(x)) == 0);
-    };
-    if (thingsonly) return same(a.thinglist, b.thinglist);
-    return same(a.thinglist, b.thinglist) && same(a.linelist, b.linelist) && same(a.sectorlist, b.sectorlist) &&
-           same(a.sidelist, b.sidelist);
+template <class T>
+bool samelist(const std::vector<T>& x, const std::vector<T>& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), listbytes(x)) == 0);
 }
 
-bool samelevel(const Level& a, const Level& b) {
-    const auto same = [](const auto& x, const auto& y) {
-        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), listbytes(x)) == 0);
-    };
-    return samelists(a, b, false) && same(a.vertexlist, b.vertexlist) && same(a.seglist, b.seglist) &&
-           same(a.nodelist, b.nodelist) && samerecord(a.blockmap, b.blockmap);
+bool samelists(const LevelLists& a, const LevelLists& b) {
+    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
+           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist);
 }
 
 template <class T>
@@ -53,58 +46,90 @@ void eraseat(std::vector<things>& list, std::int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) list.erase(list.begin() + index);
 }
 
+std::vector<things>& listof(Level& lv, const things*) { return lv.thinglist; }
+std::vector<linedefs>& listof(Level& lv, const linedefs*) { return lv.linelist; }
+std::vector<sectors>& listof(Level& lv, const sectors*) { return lv.sectorlist; }
+
+std::size_t levelbytes(const Level& l) {
+    return listbytes(l.thinglist) + listbytes(l.linelist) + listbytes(l.sectorlist) + listbytes(l.sidelist) +
+           listbytes(l.vertexlist) + listbytes(l.seglist) + listbytes(l.nodelist);
+}
+
+bool samelevel(const Level& a, const Level& b) {
+    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
+           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist) &&
+           samelist(a.vertexlist, b.vertexlist) && samelist(a.seglist, b.seglist) && samelist(a.nodelist, b.nodelist) &&
+           samerecord(a.blockmap, b.blockmap);
+}
+
+void putlists(Level& lv, const LevelLists& from) {
+    lv.thinglist = from.thinglist;
+    lv.linelist = from.linelist;
+    lv.sectorlist = from.sectorlist;
+    lv.sidelist = from.sidelist;
+}
+
+// Whether a change, applied, leaves the level as it was.
+struct NothingChanged {
+    template <class T>
+    bool operator()(const RecordChange<T>& c) const { return samerecord(c.before, c.after); }
+    bool operator()(const ThingInserted&) const { return false; }
+    bool operator()(const ThingDeleted&) const { return false; }
+    bool operator()(const ThingsReplaced& c) const { return samelist(c.before, c.after); }
+    bool operator()(const ListsReplaced& c) const { return samelists(c.before, c.after); }
+    bool operator()(const LevelReplaced& c) const { return samelevel(c.before, c.after); }
+};
+
+// A change applied to a level, forward (redo) or backward (undo).
+struct Applied {
+    Level& lv;
+    bool forward;
+    template <class T>
+    void operator()(const RecordChange<T>& c) const {
+        put(listof(lv, static_cast<const T*>(nullptr)), c.index, forward ? c.after : c.before);
+    }
+    void operator()(const ThingInserted& c) const {
+        if (forward) {
+            insertat(lv.thinglist, c.index, c.thing);
+        } else {
+            eraseat(lv.thinglist, c.index);
+        }
+    }
+    void operator()(const ThingDeleted& c) const {
+        if (forward) {
+            eraseat(lv.thinglist, c.index);
+        } else {
+            insertat(lv.thinglist, c.index, c.thing);
+        }
+    }
+    void operator()(const ThingsReplaced& c) const { lv.thinglist = forward ? c.after : c.before; }
+    void operator()(const ListsReplaced& c) const { putlists(lv, forward ? c.after : c.before); }
+    void operator()(const LevelReplaced& c) const { lv = forward ? c.after : c.before; }
+};
+
+// A later value of the same record as the step's last change replaces that change's after.
+template <class T>
+bool mergerecord(LevelChange& last, const LevelChange& next) {
+    auto* a = std::get_if<RecordChange<T>>(&last);
+    const auto* b = std::get_if<RecordChange<T>>(&next);
+    if (a == nullptr || b == nullptr || a->index != b->index) return false;
+    a->after = b->after;
+    return true;
+}
+
 }  // namespace
 
-std::size_t LevelChange::bytes() const {
-    return sizeof(LevelChange) + listsbytes(before) + listsbytes(after);
+std::size_t changebytes(const LevelChange& change) {
+    std::size_t lists = 0;
+    if (const auto* c = std::get_if<ThingsReplaced>(&change)) lists = listbytes(c->before) + listbytes(c->after);
+    if (const auto* c = std::get_if<ListsReplaced>(&change)) lists = listsbytes(c->before) + listsbytes(c->after);
+    if (const auto* c = std::get_if<LevelReplaced>(&change)) lists = levelbytes(c->before) + levelbytes(c->after);
+    return sizeof(LevelChange) + lists;
 }
 
-bool LevelChange::changesnothing() const {
-    switch (kind) {
-        case Kind::kThing: return samerecord(thingbefore, thingafter);
-        case Kind::kLine: return samerecord(linebefore, lineafter);
-        case Kind::kSector: return samerecord(sectorbefore, sectorafter);
-        case Kind::kInsertThing:
-        case Kind::kDeleteThing: return false;
-        case Kind::kThings: return samelists(before, after, true);
-        case Kind::kLists: return samelists(before, after, false);
-        case Kind::kLevel: return samelevel(before, after);
-    }
-    return false;
-}
+bool changesnothing(const LevelChange& change) { return std::visit(NothingChanged{}, change); }
 
-void applychange(Level& lv, const LevelChange& c, bool forward) {
-    using Kind = LevelChange::Kind;
-    switch (c.kind) {
-        case Kind::kThing: put(lv.thinglist, c.index, forward ? c.thingafter : c.thingbefore); break;
-        case Kind::kLine: put(lv.linelist, c.index, forward ? c.lineafter : c.linebefore); break;
-        case Kind::kSector: put(lv.sectorlist, c.index, forward ? c.sectorafter : c.sectorbefore); break;
-        case Kind::kInsertThing:
-            if (forward) {
-                insertat(lv.thinglist, c.index, c.thingafter);
-            } else {
-                eraseat(lv.thinglist, c.index);
-            }
-            break;
-        case Kind::kDeleteThing:
-            if (forward) {
-                eraseat(lv.thinglist, c.index);
-            } else {
-                insertat(lv.thinglist, c.index, c.thingbefore);
-            }
-            break;
-        case Kind::kThings: lv.thinglist = (forward ? c.after : c.before).thinglist; break;
-        case Kind::kLists: {
-            const Level& from = forward ? c.after : c.before;
-            lv.thinglist = from.thinglist;
-            lv.linelist = from.linelist;
-            lv.sectorlist = from.sectorlist;
-            lv.sidelist = from.sidelist;
-            break;
-        }
-        case Kind::kLevel: lv = forward ? c.after : c.before; break;
-    }
-}
+void applychange(Level& lv, const LevelChange& change, bool forward) { std::visit(Applied{lv, forward}, change); }
 
 void EditHistory::record(LevelChange change) {
     if (depth_ == 0) {
@@ -117,14 +142,9 @@ void EditHistory::record(LevelChange change) {
     std::vector<LevelChange>& changes = open_.changes;
     if (!changes.empty()) {
         LevelChange& last = changes.back();
-        using Kind = LevelChange::Kind;
-        if (last.kind == change.kind && last.index == change.index &&
-            (change.kind == Kind::kThing || change.kind == Kind::kLine || change.kind == Kind::kSector)) {
-            last.thingafter = change.thingafter;
-            last.lineafter = change.lineafter;
-            last.sectorafter = change.sectorafter;
+        if (mergerecord<things>(last, change) || mergerecord<linedefs>(last, change) ||
+            mergerecord<sectors>(last, change))
             return;
-        }
     }
     changes.push_back(std::move(change));
 }
@@ -143,19 +163,18 @@ void EditHistory::endstep() {
 }
 
 void EditHistory::abandonstep(Level& lv) {
-    using Kind = LevelChange::Kind;
     for (auto c = open_.changes.rbegin(); c != open_.changes.rend(); ++c) {
         // The step is dropped, so its lists move back instead of being copied; a thing taken out
         // goes back into room the list still has.
-        if (c->kind == Kind::kThings) {
-            lv.thinglist = std::move(c->before.thinglist);
-        } else if (c->kind == Kind::kLists) {
-            lv.thinglist = std::move(c->before.thinglist);
-            lv.linelist = std::move(c->before.linelist);
-            lv.sectorlist = std::move(c->before.sectorlist);
-            lv.sidelist = std::move(c->before.sidelist);
-        } else if (c->kind == Kind::kLevel) {
-            lv = std::move(c->before);
+        if (auto* t = std::get_if<ThingsReplaced>(&*c)) {
+            lv.thinglist = std::move(t->before);
+        } else if (auto* l = std::get_if<ListsReplaced>(&*c)) {
+            lv.thinglist = std::move(l->before.thinglist);
+            lv.linelist = std::move(l->before.linelist);
+            lv.sectorlist = std::move(l->before.sectorlist);
+            lv.sidelist = std::move(l->before.sidelist);
+        } else if (auto* w = std::get_if<LevelReplaced>(&*c)) {
+            lv = std::move(w->before);
         } else {
             applychange(lv, *c, false);
         }
@@ -169,7 +188,7 @@ void EditHistory::push(EditStep step) {
     // A step that changed nothing in the end (a sub-mode left with Esc) is no step.
     std::vector<LevelChange> kept;
     for (LevelChange& c : step.changes) {
-        if (!c.changesnothing()) kept.push_back(std::move(c));
+        if (!changesnothing(c)) kept.push_back(std::move(c));
     }
     if (kept.empty()) return;
     step.changes = std::move(kept);
@@ -192,7 +211,7 @@ void EditHistory::trim() {
 
 std::size_t EditHistory::stepbytes(const EditStep& step) {
     std::size_t total = sizeof(EditStep) + step.name.size();
-    for (const LevelChange& c : step.changes) total += c.bytes();
+    for (const LevelChange& c : step.changes) total += changebytes(c);
     return total;
 }
 

@@ -4,34 +4,61 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "level/level.h"
 
 namespace torvek {
 
-// One change of the level, with what it replaced, so that it can be taken back and made again.
-struct LevelChange {
-    enum class Kind {
-        kThing,        // thing index took thingafter in place of thingbefore
-        kLine,         // likewise a line
-        kSector,       // likewise a sector
-        kInsertThing,  // thingafter was put in at index
-        kDeleteThing,  // thingbefore was taken out at index
-        kThings,       // the whole thing list
-        kLists,        // things, lines, sectors and sides, as a change file replaces them
-        kLevel,        // the whole level with its vertices, segments, nodes and blockmap, as a reload
-    };
-    Kind kind = Kind::kThing;
+// The kinds of change of the level, each with what it replaced, so that it can be taken back and
+// made again.
+// Record index took after in place of before.
+template <class T>
+struct RecordChange {
     std::int32_t index = 0;
-    things thingbefore{}, thingafter{};
-    linedefs linebefore{}, lineafter{};
-    sectors sectorbefore{}, sectorafter{};
-    Level before, after;  // kThings: their thing lists; kLists: their four lists; kLevel: all
-
-    std::size_t bytes() const;
-    bool changesnothing() const;
+    T before{}, after{};
 };
+using ThingChange = RecordChange<things>;
+using LineChange = RecordChange<linedefs>;
+using SectorChange = RecordChange<sectors>;
+// thing was put in at index.
+struct ThingInserted {
+    std::int32_t index = 0;
+    things thing{};
+};
+// thing was taken out at index.
+struct ThingDeleted {
+    std::int32_t index = 0;
+    things thing{};
+};
+// The whole thing list.
+struct ThingsReplaced {
+    std::vector<things> before, after;
+};
+// The four lists a change file holds: what a load replaces.
+struct LevelLists {
+    std::vector<things> thinglist;
+    std::vector<linedefs> linelist;
+    std::vector<sectors> sectorlist;
+    std::vector<sidedefs> sidelist;
+};
+struct ListsReplaced {
+    LevelLists before, after;
+};
+// The whole level with its vertices, segments, nodes and blockmap: what a reload from the WAD
+// replaces.
+struct LevelReplaced {
+    Level before, after;
+};
+
+using LevelChange = std::variant<ThingChange, LineChange, SectorChange, ThingInserted, ThingDeleted, ThingsReplaced,
+                                 ListsReplaced, LevelReplaced>;
+
+// The memory a change holds: itself and the lists it keeps.
+std::size_t changebytes(const LevelChange& change);
+// Whether applying the change leaves the level as it was.
+bool changesnothing(const LevelChange& change);
 
 struct EditStep {
     std::string name;  // "move of thing 124"

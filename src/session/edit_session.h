@@ -80,6 +80,10 @@ public:
     saveinformation saveinfo{};
 
 private:
+    // Record n of list takes the value r, recorded first; false when there is no such record.
+    template <class T>
+    bool setrecord(std::vector<T>& list, std::int32_t n, const T& r);
+
     Level level_;
     EditHistory history_;
     std::uint64_t savedposition_ = 0;

@@ -933,6 +933,37 @@ TEST_F(ItemRandomizerTest, TheDialogueLeavesTheShortfallForTheStatusLineAfterThe
     EXPECT_EQ(ofclass('h'), 6);
 }
 
+// The deal asks nothing and shows nothing by itself; the command tells its passes in the status
+// line, in order, and makes the whole deal one undo step.
+TEST_F(ItemRandomizerTest, TheCommandTellsEachPassAndIsOneUndoStep) {
+    standardidentities();
+    setlevel(manyof(2011, 12));
+    const std::vector<Thing> before = snapshot();
+    session.forgethistory();
+    std::vector<std::string> told;
+    std::vector<things> list = lv().thinglist;
+    dealitems(settings, list, 2, 2, session.game(), [&](const std::string& text) { told.push_back(text); });
+    EXPECT_EQ(told, (std::vector<std::string>{"Please wait.. Creating required items", "Creating other items.."}));
+
+    dialogue("2", "1");
+    EditorState s = state();
+    std::ostringstream record;
+    redirectconsole(nullptr, &record);
+    randomizeitems(s);
+    redirectconsole(nullptr, nullptr);
+    EXPECT_TRUE(backend.scriptdone());
+    const std::string out = record.str();
+    const std::size_t first = out.find("Please wait.. Creating required items");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("Creating other items..", first), std::string::npos) << out;
+    EXPECT_EQ(ofclass('e'), 2);
+    EXPECT_EQ(session.history().steps(), 1u);
+    std::string name;
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_EQ(name, "F4 deal");
+    EXPECT_EQ(snapshot(), before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The things of each game
 

@@ -27,7 +27,7 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         helpbox box;  // {0} when only the line count is fixed
     };
     const Case cases[] = {
-        {"mainhelp", mainhelp, 22, {79, 125, 560, 354}},
+        {"mainhelp", mainhelp, 28, {79, 95, 560, 384}},
         {"skillhelp", skillhelp, 7, {135, 200, 504, 279}},
         {"lineattributehelp", lineattributehelp, 12, {167, 175, 472, 304}},
         {"mainlinehelp", mainlinehelp, 11, {}},
@@ -40,8 +40,13 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(linesof(c.page), c.lines);
-        if (c.box.right == 0) continue;
+        // Every page's box lies on the screen, so no line of it is cut off.
         const helpbox b = helpboxof(c.page);
+        EXPECT_GE(b.left, 0);
+        EXPECT_GE(b.top, 0);
+        EXPECT_LE(b.right, 639);
+        EXPECT_LE(b.bottom, 479);
+        if (c.box.right == 0) continue;
         EXPECT_EQ(b.left, c.box.left);
         EXPECT_EQ(b.top, c.box.top);
         EXPECT_EQ(b.right, c.box.right);

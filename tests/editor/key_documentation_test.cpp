@@ -1,0 +1,187 @@
+// Every key of the editor's key table, and every mouse action beside it, is told on the help pages
+// F1 shows and in the README's key table: a key added to the table without a word for the user
+// fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/editor_keys.h"
+#include "platform/screen/key_codes.h"
+#include "view/help_pages.h"
+
+namespace torvek {
+namespace {
+
+// How the pages and the README write a key: letters in upper case (they match in either case),
+// except 'q', which quits in lower case only.
+std::string spelling(std::uint16_t key) {
+    static const std::map<std::uint16_t, std::string> named = {
+        {kKeyF1, "F1"},   {kKeyF4, "F4"},     {kKeyF5, "F5"},         {kKeyF9, "F9"},
+        {kKeyF10, "F10"}, {kKeyHome, "Home"}, {kKeyCtrlZ, "Ctrl+Z"}, {kKeyCtrlY, "Ctrl+Y"},
+    };
+    if (const auto it = named.find(key); it != named.end()) return it->second;
+    if (key == 'q') return "q";
+    if (key >= 'a' && key <= 'z') return std::string(1, static_cast<char>(key - 'a' + 'A'));
+    if (key < 128 && std::ispunct(key) != 0) return std::string(1, static_cast<char>(key));
+    return "";
+}
+
+// The mouse's actions in the editor, which are no rows of the key table: how the pages and the
+// README's table name each.
+struct MouseAction {
+    const char* action;
+    const char* onpages;
+    const char* inreadme;
+};
+constexpr MouseAction kMouseActions[] = {
+    {"wheel", "Wheel: Zoom", "the wheel"},
+    {"pan", "Right and drag anywhere there is no item", "right drag elsewhere"},
+    {"zoom by dragging", "Center and drag", "middle drag"},
+    {"move a thing", "Right and drag on a thing", "right drag on a thing"},
+    {"show a thing's picture", "Left on a thing", "left click on a thing"},
+};
+
+std::vector<std::string> words(const std::string& text, const std::string& separators) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char c : text + separators.substr(0, 1)) {
+        if (separators.find(c) == std::string::npos) {
+            word += c;
+        } else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
+}
+
+// The keys a help line begins with: "S Save ...", "F or Home: Fit ...", "+/-: Zoom ...",
+// "Ctrl+Z/Ctrl+Y Undo ...". The words up to the first that is not a known key (or "or") count;
+// a word of several keys joined by '/' counts only when each is a key, so that "I/O commands:"
+// names none.
+std::set<std::string> linekeys(const std::string& line, const std::set<std::string>& known) {
+    std::set<std::string> keys;
+    for (std::string word : words(line, " ")) {
+        if (word == "or") continue;
+        while (!word.empty() && (word.back() == ':' || word.back() == ',')) word.pop_back();
+        const std::vector<std::string> parts = word == "/" ? std::vector<std::string>{"/"} : words(word, "/");
+        if (parts.empty() || !std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return known.count(p) != 0; }))
+            break;
+        keys.insert(parts.begin(), parts.end());
+    }
+    return keys;
+}
+
+// The pages F1 leads to: the first page and the three it offers.
+std::vector<std::string> helplines() {
+    std::vector<std::string> lines;
+    for (const helppage page : {mainhelp, mainitemhelp, mainlinehelp, mainsectorhelp}) {
+        for (int i = 0; page[i] != nullptr; ++i) lines.emplace_back(page[i]);
+    }
+    return lines;
+}
+
+// The rows of the README's table of keys and buttons, below its heading row.
+std::vector<std::string> readmekeyrows() {
+    std::ifstream in(TORVEK_SOURCE_DIR "/README.md");
+    std::vector<std::string> rows;
+    bool intable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| key or button |", 0) == 0) {
+            intable = true;
+        } else if (intable && line.rfind("|---", 0) != 0) {
+            if (line.rfind("|", 0) != 0) break;
+            rows.push_back(line);
+        }
+    }
+    return rows;
+}
+
+// The first cell of a README row, in the words it names keys by: "`A`, `B`, `G` with ..." gives
+// A, B, G, with ...
+std::set<std::string> cellkeys(const std::string& row) {
+    const std::string cell = row.substr(1, row.find('|', 1) - 1);
+    const std::vector<std::string> w = words(cell, " ,`()/");
+    return {w.begin(), w.end()};
+}
+
+struct KeyRow {
+    std::string spelled;
+    const char* name;
+};
+
+std::vector<KeyRow> keyrows() {
+    std::vector<KeyRow> rows;
+    for (const EditorCommand& c : editorcommands()) rows.push_back({spelling(c.key), c.name});
+    const EditorCommand* quit = commandforkey('q');
+    if (quit != nullptr) rows.push_back({spelling(quit->key), quit->name});
+    return rows;
+}
+
+TEST(KeyDocumentationTest, EveryKeyOfTheTableIsOnTheHelpPagesAndInTheReadme) {
+    const std::vector<KeyRow> rows = keyrows();
+    ASSERT_FALSE(rows.empty());
+    std::set<std::string> known;
+    for (const KeyRow& r : rows) {
+        ASSERT_FALSE(r.spelled.empty()) << "a key of \"" << r.name << "\" that this test cannot spell: name it above";
+        known.insert(r.spelled);
+    }
+    std::set<std::string> onpages;
+    for (const std::string& line : helplines()) {
+        const std::set<std::string> keys = linekeys(line, known);
+        onpages.insert(keys.begin(), keys.end());
+    }
+    const std::vector<std::string> readme = readmekeyrows();
+    ASSERT_FALSE(readme.empty()) << "the README's table of keys was not found";
+    std::set<std::string> inreadme;
+    for (const std::string& row : readme) {
+        const std::set<std::string> keys = cellkeys(row);
+        inreadme.insert(keys.begin(), keys.end());
+    }
+    for (const KeyRow& r : rows) {
+        EXPECT_EQ(onpages.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is on no help page";
+        EXPECT_EQ(inreadme.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is not in the README's key table";
+    }
+}
+
+TEST(KeyDocumentationTest, EveryMouseActionIsOnTheHelpPagesAndInTheReadme) {
+    const std::vector<std::string> lines = helplines();
+    const std::vector<std::string> readme = readmekeyrows();
+    for (const MouseAction& m : kMouseActions) {
+        SCOPED_TRACE(m.action);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(m.onpages, 0) == 0; }));
+        EXPECT_TRUE(std::any_of(readme.begin(), readme.end(), [&](const std::string& r) {
+            return r.substr(0, r.find('|', 1)).find(m.inreadme) != std::string::npos;
+        }));
+    }
+}
+
+// The reading of a help line: the keys it begins with, and none from the words after them.
+TEST(KeyDocumentationTest, AHelpLineNamesTheKeysItBeginsWith) {
+    const std::set<std::string> known = {"F", "Home", "+", "-", "S", "I", "Ctrl+Z", "Ctrl+Y", "F9", "C"};
+    const struct {
+        const char* line;
+        std::set<std::string> keys;
+    } cases[] = {
+        {"F or Home: Fit the whole level into the view", {"F", "Home"}},
+        {"+/-: Zoom in and out", {"+", "-"}},
+        {"Ctrl+Z/Ctrl+Y Undo the last edit/Redo it", {"Ctrl+Z", "Ctrl+Y"}},
+        {"S Save Changes to WAD(.wad) file", {"S"}},
+        {"I/O commands:", {}},
+        {"*C Change Side texture", {}},
+        {"F9 Change between line and sector mode when two vertexs are", {"F9"}},
+        {"Right and drag anywhere there is no item: Move map around", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(linekeys(c.line, known), c.keys) << c.line;
+}
+
+}  // namespace
+}  // namespace torvek
