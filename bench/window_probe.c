@@ -46,11 +46,16 @@ static Window findnamed(Display* d, Window w, const char* name) {
 static Window watched[MAXWATCHED];
 static int nwatched;
 
-static int ignoreerrors(Display* d, XErrorEvent* e) { (void)d; (void)e; return 0; }
+static int ignoreerrors(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
 
 /* Damage on the window and every child it has now (a toolkit may draw into a child window). */
 static void watchtree(Display* d, Window w) {
-    for (int i = 0; i < nwatched; ++i) if (watched[i] == w) goto children;
+    for (int i = 0; i < nwatched; ++i)
+        if (watched[i] == w) goto children;
     if (nwatched < MAXWATCHED) {
         watched[nwatched++] = w;
         XDamageCreate(d, w, XDamageReportNonEmpty);
@@ -72,7 +77,11 @@ static int countdamage(Display* d, Window w, int base, long long quietns, long l
     for (;;) {
         const long long now = nowns();
         if (now >= untilns || (quietns > 0 && presents > 0 && now - *last >= quietns)) break;
-        if (now - lastscan > 50000000LL) { watchtree(d, w); XFlush(d); lastscan = now; }
+        if (now - lastscan > 50000000LL) {
+            watchtree(d, w);
+            XFlush(d);
+            lastscan = now;
+        }
         while (XPending(d) > 0) {
             XEvent e;
             XNextEvent(d, &e);
@@ -91,7 +100,10 @@ static int countdamage(Display* d, Window w, int base, long long quietns, long l
 
 int main(int argc, char** argv) {
     Display* d = XOpenDisplay(NULL);
-    if (d == NULL) { fprintf(stderr, "no display\n"); return 1; }
+    if (d == NULL) {
+        fprintf(stderr, "no display\n");
+        return 1;
+    }
     XSetErrorHandler(ignoreerrors);
     int base = 0, errbase = 0;
     if (argc >= 2 && strcmp(argv[1], "cursor") == 0) {
@@ -102,15 +114,24 @@ int main(int argc, char** argv) {
         printf("cursor %dx%d hot %d,%d sum %lx\n", c->width, c->height, c->xhot, c->yhot, sum);
         return 0;
     }
-    if (!XDamageQueryExtension(d, &base, &errbase)) { fprintf(stderr, "no damage extension\n"); return 1; }
+    if (!XDamageQueryExtension(d, &base, &errbase)) {
+        fprintf(stderr, "no damage extension\n");
+        return 1;
+    }
     if (argc == 5 && strcmp(argv[1], "watch") == 0) {
         const long long until = nowns() + atoll(argv[4]) * 1000000LL;
         Window w = 0;
         while (!w && nowns() < until) {
             w = findnamed(d, DefaultRootWindow(d), argv[2]);
-            if (!w) { struct timespec t = {0, 1000000}; nanosleep(&t, NULL); }
+            if (!w) {
+                struct timespec t = {0, 1000000};
+                nanosleep(&t, NULL);
+            }
         }
-        if (!w) { fprintf(stderr, "no window named %s\n", argv[2]); return 1; }
+        if (!w) {
+            fprintf(stderr, "no window named %s\n", argv[2]);
+            return 1;
+        }
         long long last = 0;
         const int n = countdamage(d, w, base, atoll(argv[3]) * 1000000LL, until, &last);
         printf("window %lu\npresents %d\nlast %lld\n", (unsigned long)w, n, last);
@@ -118,8 +139,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && strcmp(argv[1], "count") == 0) {
         long long last = 0;
-        const int n = countdamage(d, (Window)strtoul(argv[2], NULL, 0), base, 0,
-                                  nowns() + atoll(argv[3]) * 1000000LL, &last);
+        const int n =
+            countdamage(d, (Window)strtoul(argv[2], NULL, 0), base, 0, nowns() + atoll(argv[3]) * 1000000LL, &last);
         printf("presents %d\n", n);
         return 0;
     }

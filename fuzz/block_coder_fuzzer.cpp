@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int word = compress(input.get(), length, coded.get(), dictionary);
     if (word > length || word < -length) __builtin_trap();
     if (word < 0) {
-        if (word != -length || std::memcmp(coded.get(), input.get(), static_cast<std::size_t>(length)) != 0) __builtin_trap();
+        if (word != -length || std::memcmp(coded.get(), input.get(), static_cast<std::size_t>(length)) != 0)
+            __builtin_trap();
     } else if (decompress(coded.get(), word, out.get()) != length ||
                std::memcmp(out.get(), input.get(), static_cast<std::size_t>(length)) != 0) {
         __builtin_trap();

@@ -7,25 +7,27 @@
 #include <sstream>
 #include <string>
 
+#include "change_file_target_level.h"
 #include "changefile/change_file.h"
 #include "config/configuration_tables.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
+#include "fuzz_harness.h"
 #include "level/level.h"
-#include "platform/services/console.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
-#include "testing/scripted_backend.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "session/edit_session.h"
-#include "change_file_target_level.h"
-#include "fuzz_harness.h"
+#include "testing/scripted_backend.h"
 
 using namespace torvek;
 
 namespace {
 
-bool within(std::int32_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; }
+bool within(std::int32_t n, std::size_t count) {
+    return n >= 0 && static_cast<std::size_t>(n) < count;
+}
 
 // Every line names two of the level's vertices and its sides, every side one of its sectors.
 bool sound(const Level& lv) {
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     torvek::fuzz::starteditorscreen();
     ScriptedBackend& backend = torvek::fuzz::backend();
     torvek::fuzz::InScratchFolder here;
-    std::ofstream("FUZZ.tvk", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream("FUZZ.tvk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     EditSession session(settings, nullptr, start);
     EditorState state(session);

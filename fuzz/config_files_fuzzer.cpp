@@ -25,7 +25,9 @@ namespace {
 
 const char* const kFiles[4] = {"torvek.cfg", "items.lst", "walltype.lst", "special.lst"};
 
-bool terminated(const char* text, std::size_t capacity) { return std::memchr(text, '\0', capacity) != nullptr; }
+bool terminated(const char* text, std::size_t capacity) {
+    return std::memchr(text, '\0', capacity) != nullptr;
+}
 
 // Each list ends with its mark within its slots, every value the editor uses is in its range,
 // and every text is terminated within its field.
@@ -57,8 +59,10 @@ void checksettings(const Settings& s) {
                 "an item's text is not terminated");
         require(r.game == kBothGames || r.game == kDoom2Only, "an item's game mark is unknown");
     }
-    for (const wallattidens& r : s.wallattiden) require(terminated(r.label, sizeof r.label), "a line special's label is not terminated");
-    for (const auto& text : s.specialiden) require(terminated(text, sizeof text), "a sector special's text is not terminated");
+    for (const wallattidens& r : s.wallattiden)
+        require(terminated(r.label, sizeof r.label), "a line special's label is not terminated");
+    for (const auto& text : s.specialiden)
+        require(terminated(text, sizeof text), "a sector special's text is not terminated");
 }
 
 // Things of every type the items list names (the first few), and lines of every type the

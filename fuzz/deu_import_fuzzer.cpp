@@ -9,7 +9,8 @@
 using namespace torvek;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream("fuzz.deu", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream("fuzz.deu", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     // A list the import must leave as it is when it refuses the file.
     std::vector<things> list(3);
     list[1].type = 3004;

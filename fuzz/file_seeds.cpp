@@ -9,19 +9,19 @@
 #include <map>
 #include <system_error>
 
+#include "change_file_target_level.h"
 #include "changefile/block_coder.h"
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
 #include "level/byte_codec.h"
-#include "change_file_target_level.h"
 
 namespace torvek::seeds {
 namespace fs = std::filesystem;
 
 void writeseed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     fs::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {
@@ -55,7 +55,8 @@ Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) 
         small.linelist.push_back(l);
     }
     small.vertexlist.resize(vertex.size());
-    for (const auto& [from, to] : vertex) small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
+    for (const auto& [from, to] : vertex)
+        small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
     small.sidelist.resize(side.size());
     for (const auto& [from, to] : side) {
         sidedefs s = whole.sidelist.at(static_cast<std::size_t>(from));
@@ -63,7 +64,8 @@ Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) 
         small.sidelist[static_cast<std::size_t>(to)] = s;
     }
     small.sectorlist.resize(sector.size());
-    for (const auto& [from, to] : sector) small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
+    for (const auto& [from, to] : sector)
+        small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
     const auto n = static_cast<std::ptrdiff_t>(std::min(thingcount, whole.thinglist.size()));
     small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + n);
     return small;
@@ -76,7 +78,8 @@ Level dressed(const Level& real, std::size_t thingcount) {
     Level lv = fuzz::changefiletargetlevel();
     const auto n = static_cast<std::ptrdiff_t>(std::min(thingcount, real.thinglist.size()));
     if (n > 0) lv.thinglist.assign(real.thinglist.begin(), real.thinglist.begin() + n);
-    for (std::size_t i = 0; i < lv.sectorlist.size() && i < real.sectorlist.size(); ++i) lv.sectorlist[i] = real.sectorlist[i];
+    for (std::size_t i = 0; i < lv.sectorlist.size() && i < real.sectorlist.size(); ++i)
+        lv.sectorlist[i] = real.sectorlist[i];
     for (std::size_t i = 0; i < lv.sidelist.size() && i < real.sidelist.size(); ++i) {
         const std::int16_t sector = lv.sidelist[i].sector;
         lv.sidelist[i] = real.sidelist[i];
@@ -121,7 +124,9 @@ std::string deutext(const std::string& title, const std::vector<things>& list, c
     return text;
 }
 
-Bytes bytesof(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesof(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // A seed the reader refuses would only teach the fuzzer the refusal: say so and fail the run.
 bool refused(const fs::path& seed, const std::string& problem) {
@@ -163,13 +168,16 @@ bool changefileseeds(const std::vector<SeedLevel>& levels, const fs::path& folde
         const std::vector<things>& all = s.level.thinglist;
         writeseed(folder, s.name + "-1xx.tvk", thingrecords(all));
         const std::vector<things> few(s.level.thinglist.begin(),
-                                      s.level.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(8, s.level.thinglist.size())));
+                                      s.level.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                                      8, s.level.thinglist.size())));
         writeseed(folder, s.name + "-1xx-8.tvk", thingrecords(few));
-        for (const auto& [name, count] : {std::pair{s.name + "-1xx.tvk", all.size()}, std::pair{s.name + "-1xx-8.tvk", few.size()}}) {
+        for (const auto& [name, count] :
+             {std::pair{s.name + "-1xx.tvk", all.size()}, std::pair{s.name + "-1xx-8.tvk", few.size()}}) {
             std::vector<things> read;
             std::string problem;
             const bool loads = load100tvk((folder / name).string(), read, problem);
-            if (refused(folder / name, loads && read.size() != count ? "a different number of things" : problem)) sound = false;
+            if (refused(folder / name, loads && read.size() != count ? "a different number of things" : problem))
+                sound = false;
         }
     }
     std::error_code ignored;
@@ -182,7 +190,8 @@ bool deuseeds(const std::vector<SeedLevel>& levels, const fs::path& folder) {
     for (const SeedLevel& s : levels) {
         const std::vector<things>& all = s.level.thinglist;
         for (std::size_t count : {std::size_t{1}, std::size_t{12}, all.size()}) {
-            const std::vector<things> part(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())));
+            const std::vector<things> part(all.begin(),
+                                           all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())));
             const std::string title = "DEU things of " + s.name;
             const std::string base = s.name + "-" + std::to_string(part.size());
             std::vector<std::string> names{base + ".txt"};
@@ -227,7 +236,8 @@ bool blockseeds(const std::vector<std::pair<std::string, Bytes>>& lumps, const f
             if (word <= 0) continue;
             writeseed(folder, base + ".coded", Bytes(coded.begin(), coded.begin() + word));
             const int produced = decompress(coded.data(), word, decoded.data());
-            if (produced != static_cast<int>(block.size()) || !std::equal(block.begin(), block.end(), decoded.begin())) {
+            if (produced != static_cast<int>(block.size()) ||
+                !std::equal(block.begin(), block.end(), decoded.begin())) {
                 sound = !refused(folder / (base + ".coded"), "it does not decode to its block");
             }
         }

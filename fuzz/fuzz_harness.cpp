@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "config/config_loader.h"
+#include "platform/screen/input_state.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/input_state.h"
 #include "platform/services/mouse.h"
 
 namespace torvek::fuzz {
@@ -41,8 +41,8 @@ const std::string& scratchfolder() {
         const char* chosen = std::getenv("TORVEK_FUZZ_SCRATCH");
         const bool shm = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
         const std::string base = chosen != nullptr && *chosen != '\0' ? std::string(chosen)
-                                 : shm ? std::string("/dev/shm")
-                                       : std::filesystem::temp_directory_path().string();
+                                 : shm                                ? std::string("/dev/shm")
+                                                                      : std::filesystem::temp_directory_path().string();
         std::string pattern = base + "/torvek-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("cannot make a scratch folder");
@@ -55,7 +55,9 @@ const std::string& scratchfolder() {
     return folder;
 }
 
-std::string scratchpath(const std::string& name) { return scratchfolder() + "/" + name; }
+std::string scratchpath(const std::string& name) {
+    return scratchfolder() + "/" + name;
+}
 
 InScratchFolder::InScratchFolder() : was_(std::filesystem::current_path().string()) {
     std::filesystem::current_path(scratchfolder());

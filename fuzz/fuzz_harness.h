@@ -30,13 +30,13 @@ std::string scratchpath(const std::string& name);
 // The scratch folder as the current folder for one input, for what looks for its files there
 // (the configuration files, the change files of a run).
 class InScratchFolder {
-public:
+  public:
     InScratchFolder();
     ~InScratchFolder();
     InScratchFolder(const InScratchFolder&) = delete;
     InScratchFolder& operator=(const InScratchFolder&) = delete;
 
-private:
+  private:
     std::string was_;
 };
 

@@ -19,10 +19,10 @@
 #include "file_seeds.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
-#include "level/wad_writer.h"
-#include "testing/fault_injection.h"
 #include "level/wad_directory_reader.h"
+#include "level/wad_writer.h"
 #include "platform/services/console.h"
+#include "testing/fault_injection.h"
 
 using namespace torvek;
 namespace fs = std::filesystem;
@@ -36,8 +36,8 @@ struct Entry {
     Bytes data;
 };
 
-const char* const kLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const char* const kLumpNames[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 Bytes readbytes(const std::string& path, std::int64_t at = 0, std::int64_t length = -1) {
     std::ifstream in(path, std::ios::binary);
@@ -110,7 +110,8 @@ std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t
         small.linelist.push_back(l);
     }
     small.vertexlist.resize(vertex.size());
-    for (const auto& [from, to] : vertex) small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
+    for (const auto& [from, to] : vertex)
+        small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
     small.sidelist.resize(side.size());
     for (const auto& [from, to] : side) {
         sidedefs s = whole.sidelist.at(static_cast<std::size_t>(from));
@@ -118,8 +119,10 @@ std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t
         small.sidelist[static_cast<std::size_t>(to)] = s;
     }
     small.sectorlist.resize(sector.size());
-    for (const auto& [from, to] : sector) small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
-    small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min(things, whole.thinglist.size())));
+    for (const auto& [from, to] : sector)
+        small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
+    small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                  things, whole.thinglist.size())));
     std::vector<ssegs> segs;
     for (std::size_t i = 0; i < std::min<std::size_t>(small.linelist.size(), 6); ++i) {
         ssegs s{};
@@ -137,9 +140,16 @@ std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t
     encoderecord(header, blockmap.data());
     Bytes ssectors{0, 0, 0, 0};
     ssectors[0] = static_cast<std::uint8_t>(segs.size());
-    return {encodeall(small.thinglist), encodeall(small.linelist), encodeall(small.sidelist),
-            encodeall(small.vertexlist), encodeall(segs), ssectors, encodeall(nodelist),
-            encodeall(small.sectorlist), Bytes{0}, blockmap};
+    return {encodeall(small.thinglist),
+            encodeall(small.linelist),
+            encodeall(small.sidelist),
+            encodeall(small.vertexlist),
+            encodeall(segs),
+            ssectors,
+            encodeall(nodelist),
+            encodeall(small.sectorlist),
+            Bytes{0},
+            blockmap};
 }
 
 std::string textof(const fs::path& path) {
@@ -157,8 +167,10 @@ std::vector<Entry> picturesof(const std::string& path, const Wad& wad, const cha
     bool inside = false;
     for (const object& o : wad.objects) {
         const std::string name = entryname(o.nameobject);
-        if (name == first) inside = true;
-        else if (name == last) inside = false;
+        if (name == first)
+            inside = true;
+        else if (name == last)
+            inside = false;
         else if (inside && o.objectlength > 0 && static_cast<std::size_t>(o.objectlength) <= limit) {
             all.push_back({name, readbytes(path, o.pointstart, o.objectlength)});
         }
@@ -223,7 +235,8 @@ int main(int argc, char** argv) {
         const object& o = wad.objects[static_cast<std::size_t>(slot)];
         if (o.objectlength > 0) sprites.push_back({entryname(o.nameobject), lump(o)});
     }
-    std::sort(sprites.begin(), sprites.end(), [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
+    std::sort(sprites.begin(), sprites.end(),
+              [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
     std::vector<Entry> chosen;
     for (std::size_t i : {std::size_t{0}, sprites.size() / 8, sprites.size() / 3, sprites.size() / 2}) {
         if (i < sprites.size()) chosen.push_back(sprites[i]);
@@ -308,10 +321,10 @@ int main(int argc, char** argv) {
     // WAD. The actions select the line between the first two vertices, set its first attribute,
     // step to the sector on its first side and step that sector's special.
     const Bytes actions{0x00, 0x02, 0x10, 0x02, 0x04, 0x19, 0x07, 0x03, 0x03, 0x05, 0x0a, 0x07};
-    for (const auto& [name, choice, acting] : {std::tuple{"small.wad", 0, true}, std::tuple{"small.wad", 0, false},
-                                                std::tuple{"map01-pictures.wad", 0x41, false},
-                                                std::tuple{"fresh-and-two.wad", 0x81, true},
-                                                std::tuple{"registered-layout.wad", 0x20, false}}) {
+    for (const auto& [name, choice, acting] :
+         {std::tuple{"small.wad", 0, true}, std::tuple{"small.wad", 0, false},
+          std::tuple{"map01-pictures.wad", 0x41, false}, std::tuple{"fresh-and-two.wad", 0x81, true},
+          std::tuple{"registered-layout.wad", 0x20, false}}) {
         Bytes seed{static_cast<std::uint8_t>(choice), static_cast<std::uint8_t>(acting ? actions.size() : 0)};
         if (acting) seed.insert(seed.end(), actions.begin(), actions.end());
         const Bytes w = readbytes((wads / name).string());
@@ -324,7 +337,8 @@ int main(int argc, char** argv) {
     std::vector<seeds::SeedLevel> levels{{"e1m1", whole, 1, 1}};
     const LevelSlot* fewest = first;
     for (const LevelSlot& slot : wad.levels) {
-        if (slot.group.levobjects[kLumpLinedefs].objectlength < fewest->group.levobjects[kLumpLinedefs].objectlength) fewest = &slot;
+        if (slot.group.levobjects[kLumpLinedefs].objectlength < fewest->group.levobjects[kLumpLinedefs].objectlength)
+            fewest = &slot;
     }
     if (fewest != first) {
         levels.push_back({"fewest-lines", readleveldata(iwad.c_str(), fewest->group, 0, 0),
@@ -351,7 +365,8 @@ int main(int argc, char** argv) {
         }
         const LevelSlot& slot = more.levels.front();
         std::string name = fs::path(path).stem().string() + "-" + slot.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         levels.push_back({name, readleveldata(path.c_str(), slot.group, 0, 0), static_cast<std::int16_t>(slot.episode),
                           static_cast<std::int16_t>(slot.map)});
         picturesfrom(path, more, fs::path(path).stem().string() + "-");

@@ -6,8 +6,8 @@
 
 #include "fuzz_harness.h"
 #include "picview/picture_viewer.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/services/graphics.h"
 
 using namespace torvek;
 using torvek::fuzz::require;
@@ -51,7 +51,8 @@ void draw(const Wad& wad, bool whole) {
     require(problem.find("no item pictures") == std::string::npos, "the picture was never looked at");
     require(firstcolumnclear(), "a picture was drawn left of its first column");
     if (whole) {
-        require(problem.find("-byte file") == std::string::npos, "a lump the file holds whole is said to run past the file");
+        require(problem.find("-byte file") == std::string::npos,
+                "a lump the file holds whole is said to run past the file");
     } else {
         require(!problem.empty(), "a lump cut short by the file is not reported");
     }

@@ -21,10 +21,10 @@
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_directory_reader.h"
-#include "platform/services/console.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "startup/startup.h"
 #include "view/map_transform.h"
 
@@ -45,7 +45,8 @@ ReadWad readwad(const std::string& path) {
     std::string problem;
     r.read = readdirectory(in, path, r.wad, problem);
     if (!r.read) return r;
-    for (const LevelSlot& slot : r.wad.levels) r.levels.push_back(readleveldata(path.c_str(), slot.group, slot.map - 1, 0));
+    for (const LevelSlot& slot : r.wad.levels)
+        r.levels.push_back(readleveldata(path.c_str(), slot.group, slot.map - 1, 0));
     return r;
 }
 
@@ -97,23 +98,47 @@ void act(ScriptedBackend& b, std::uint8_t action, const Level& lv, const maxes& 
             b.click(kButtonLeft);
             b.idle(3);
             break;
-        case 3: press(b, extendedkey(kScanF9)); break;
-        case 4: press(b, characterkey('a')); break;
-        case 5: press(b, characterkey('p')); break;
-        case 6: press(b, characterkey('c')); break;
-        case 7: press(b, BiosKey{13, kScanEnter, false}); break;
-        case 8: press(b, BiosKey{27, kScanEscape, false}); break;
-        case 9: press(b, characterkey(static_cast<char>('0' + arg % 10))); break;
+        case 3:
+            press(b, extendedkey(kScanF9));
+            break;
+        case 4:
+            press(b, characterkey('a'));
+            break;
+        case 5:
+            press(b, characterkey('p'));
+            break;
+        case 6:
+            press(b, characterkey('c'));
+            break;
+        case 7:
+            press(b, BiosKey{13, kScanEnter, false});
+            break;
+        case 8:
+            press(b, BiosKey{27, kScanEscape, false});
+            break;
+        case 9:
+            press(b, characterkey(static_cast<char>('0' + arg % 10)));
+            break;
         case 10: {
             const std::uint8_t arrows[4] = {kScanUp, kScanDown, kScanLeft, kScanRight};
             press(b, extendedkey(arrows[arg % 4]));
             break;
         }
-        case 11: press(b, characterkey("kdrb"[arg % 4])); break;
-        case 12: press(b, characterkey("g+-i"[arg % 4])); break;
-        case 13: press(b, BiosKey{static_cast<std::uint8_t>(arg % 2 == 0 ? 26 : 25), 0, false}); break;  // Ctrl+Z, Ctrl+Y
-        case 14: press(b, extendedkey(kScanF4)); break;
-        default: press(b, characterkey(static_cast<char>('A' + arg))); break;
+        case 11:
+            press(b, characterkey("kdrb"[arg % 4]));
+            break;
+        case 12:
+            press(b, characterkey("g+-i"[arg % 4]));
+            break;
+        case 13:
+            press(b, BiosKey{static_cast<std::uint8_t>(arg % 2 == 0 ? 26 : 25), 0, false});
+            break;  // Ctrl+Z, Ctrl+Y
+        case 14:
+            press(b, extendedkey(kScanF4));
+            break;
+        default:
+            press(b, characterkey(static_cast<char>('A' + arg)));
+            break;
     }
 }
 
@@ -138,7 +163,8 @@ void checksaved(const ReadWad& before, const ReadWad& after, const std::string& 
         const Level& a = before.levels[i];
         const Level& b = after.levels[i];
         require(after.wad.levels[i].name == before.wad.levels[i].name, "the saved WAD's levels changed places");
-        require(same(a.sidelist, b.sidelist) && same(a.vertexlist, b.vertexlist), "a save changed a level's sides or vertices");
+        require(same(a.sidelist, b.sidelist) && same(a.vertexlist, b.vertexlist),
+                "a save changed a level's sides or vertices");
         if (before.wad.levels[i].name == edited) {
             require(a.linelist.size() == b.linelist.size() && a.sectorlist.size() == b.sectorlist.size(),
                     "a save changed the number of the edited level's lines or sectors");

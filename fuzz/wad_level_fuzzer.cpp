@@ -38,7 +38,9 @@ template <class T>
 std::size_t recordsheld(const object& entry, std::int64_t filesize, int k) {
     if (entry.objectlength <= 0 || entry.pointstart < 0) return 0;
     const std::int64_t held = std::min<std::int64_t>(entry.objectlength, filesize - entry.pointstart);
-    return held <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(held) / disksize<T>(), static_cast<std::size_t>(mostrecords(k)));
+    return held <= 0 ? 0
+                     : std::min<std::size_t>(static_cast<std::size_t>(held) / disksize<T>(),
+                                             static_cast<std::size_t>(mostrecords(k)));
 }
 
 void checkdirectory(const Wad& wad, std::int64_t filesize) {
@@ -55,7 +57,8 @@ void checkdirectory(const Wad& wad, std::int64_t filesize) {
         }
     }
     require(wad.items.start >= 0 && wad.items.end >= 0, "the sprite range is negative");
-    require(wad.objects.size() <= std::max<std::size_t>(2500, kMostDirectoryEntries), "a directory past the limit was read");
+    require(wad.objects.size() <= std::max<std::size_t>(2500, kMostDirectoryEntries),
+            "a directory past the limit was read");
     for (const LevelSlot& slot : wad.levels) {
         require(levellumpproblem(slot.group).empty(), "a level with a lump past its limit was taken");
     }
@@ -72,9 +75,9 @@ Claims claimsof(const std::uint8_t* data, std::size_t size) {
     Claims c;
     if (size < 12) return c;
     const auto field = [&](std::size_t at) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
-                                         (static_cast<std::uint32_t>(data[at + 2]) << 16) |
-                                         (static_cast<std::uint32_t>(data[at + 3]) << 24));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
+            (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24));
     };
     c.header = true;
     c.entries = field(4);
@@ -90,7 +93,8 @@ void checkrefusal(const Claims& c, std::int64_t filesize, const std::string& pro
     if (c.entries < 0) {
         require(says("negative number of directory entries"), "a negative count was refused for another reason");
     } else if (c.at < 0 || dirend > filesize) {
-        require(says("runs past the end of the file"), "a directory past the file's end was refused for another reason");
+        require(says("runs past the end of the file"),
+                "a directory past the file's end was refused for another reason");
     } else if (c.entries > 0 && c.at < 12) {
         require(says("lies over the 12-byte WAD header"), "a directory over the header was refused for another reason");
     } else if (c.entries > kMostDirectoryEntries) {
@@ -138,12 +142,13 @@ void lookat(EditSession& session) {
 void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
     const level& group = slot.group;
     Level lv = readleveldata(wad.fname.c_str(), group, slot.map - 1, 1);
-    require(lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize, kLumpThings) &&
-                lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize, kLumpLinedefs) &&
-                lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize, kLumpSidedefs) &&
-                lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize, kLumpVertexes) &&
-                lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize, kLumpSectors),
-            "a level's records are not the ones its lumps hold");
+    require(
+        lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize, kLumpThings) &&
+            lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize, kLumpLinedefs) &&
+            lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize, kLumpSidedefs) &&
+            lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize, kLumpVertexes) &&
+            lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize, kLumpSectors),
+        "a level's records are not the ones its lumps hold");
 
     EditSession session(torvek::fuzz::shippedsettings(), const_cast<Wad*>(&wad), std::move(lv), group);
     findlimits(session.level(), session.xyminmax);
@@ -214,11 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::int64_t kLargest = std::int64_t{64} << 30;
     std::int64_t sparse = static_cast<std::int64_t>(size);
     if (claims.entries >= 0 && claims.at >= 0) {
-        sparse = std::max(sparse, static_cast<std::int64_t>(claims.at) + 16 * static_cast<std::int64_t>(claims.entries));
+        sparse =
+            std::max(sparse, static_cast<std::int64_t>(claims.at) + 16 * static_cast<std::int64_t>(claims.entries));
     }
-    const std::uint32_t more = static_cast<std::uint32_t>(data[size - 4]) | (static_cast<std::uint32_t>(data[size - 3]) << 8) |
-                               (static_cast<std::uint32_t>(data[size - 2]) << 16) |
-                               (static_cast<std::uint32_t>(data[size - 1]) << 24);
+    const std::uint32_t more =
+        static_cast<std::uint32_t>(data[size - 4]) | (static_cast<std::uint32_t>(data[size - 3]) << 8) |
+        (static_cast<std::uint32_t>(data[size - 2]) << 16) | (static_cast<std::uint32_t>(data[size - 1]) << 24);
     sparse = std::min(kLargest, sparse + 16 * static_cast<std::int64_t>(more));
     if (sparse == static_cast<std::int64_t>(size)) return 0;
     require(::truncate(path.c_str(), sparse) == 0, "the sparse file could not be made");

@@ -1,11 +1,11 @@
 // The torvek program: puts the platform on the real window and runs the editor.
-#include "editor/window_title.h"
-#include "platform/screen/backend.h"
-#include "platform/backends/sdl_backend.h"
-#include "startup/startup.h"
-
 #include <csignal>
 #include <string>
+
+#include "editor/window_title.h"
+#include "platform/backends/sdl_backend.h"
+#include "platform/screen/backend.h"
+#include "startup/startup.h"
 
 int main(int argc, char** argv) {
     // A write past the file-size limit must fail with its reason, not end the program with the

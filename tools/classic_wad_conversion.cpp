@@ -69,12 +69,16 @@ std::vector<SourceEntry> readdirectory(const std::vector<std::uint8_t>& wad) {
 
     const std::int32_t count = read32(wad, 4);
     const std::int32_t start = read32(wad, 8);
-    if (count < 0) throw ClassicWadError("the header gives a negative number of entries (" + std::to_string(count) + ")");
-    if (start < 0) throw ClassicWadError("the header gives a negative directory offset (" + std::to_string(start) + ")");
-    const std::uint64_t end = static_cast<std::uint64_t>(start) + kDirectoryEntrySize * static_cast<std::uint64_t>(count);
+    if (count < 0)
+        throw ClassicWadError("the header gives a negative number of entries (" + std::to_string(count) + ")");
+    if (start < 0)
+        throw ClassicWadError("the header gives a negative directory offset (" + std::to_string(start) + ")");
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(start) + kDirectoryEntrySize * static_cast<std::uint64_t>(count);
     if (end > size)
-        throw ClassicWadError("the directory of " + std::to_string(count) + " entries at offset " + std::to_string(start) +
-                              " runs past the end of the file (" + std::to_string(size) + " bytes)");
+        throw ClassicWadError("the directory of " + std::to_string(count) + " entries at offset " +
+                              std::to_string(start) + " runs past the end of the file (" + std::to_string(size) +
+                              " bytes)");
     if (count > 0 && static_cast<std::uint64_t>(start) < kHeaderSize)
         throw ClassicWadError("the directory at offset " + std::to_string(start) + " overlaps the header");
 
@@ -90,9 +94,10 @@ std::vector<SourceEntry> readdirectory(const std::vector<std::uint8_t>& wad) {
             throw ClassicWadError(describe(i, entry.name) + " has a negative offset or length (offset " +
                                   std::to_string(offset) + ", length " + std::to_string(length) + ")");
         if (static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length) > size)
-            throw ClassicWadError(describe(i, entry.name) + " claims bytes " + std::to_string(offset) + " to " +
-                                  std::to_string(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length)) +
-                                  ", past the end of the file (" + std::to_string(size) + " bytes)");
+            throw ClassicWadError(
+                describe(i, entry.name) + " claims bytes " + std::to_string(offset) + " to " +
+                std::to_string(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length)) +
+                ", past the end of the file (" + std::to_string(size) + " bytes)");
         entry.offset = static_cast<std::size_t>(offset);
         entry.length = static_cast<std::size_t>(length);
         entries.push_back(std::move(entry));
@@ -161,7 +166,8 @@ std::vector<std::uint8_t> makeclassicwad(const std::vector<std::uint8_t>& input,
     std::uint64_t total = kHeaderSize + kDirectoryEntrySize * static_cast<std::uint64_t>(output.size());
     for (const OutputEntry& entry : output) total += entry.length;
     if (total > kLargestWad)
-        throw ClassicWadError("the rewritten WAD would be " + std::to_string(total) + " bytes, more than a WAD can address");
+        throw ClassicWadError("the rewritten WAD would be " + std::to_string(total) +
+                              " bytes, more than a WAD can address");
 
     std::vector<std::uint8_t> wad;
     wad.reserve(static_cast<std::size_t>(total));

@@ -10,7 +10,7 @@ namespace torvek {
 
 // Why a WAD could not be rewritten. The message names the entry or field at fault.
 class ClassicWadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,8 +24,8 @@ inline constexpr int kClassicLevelGroups = kClassicEpisodes * 9;
 inline constexpr int kLevelGroupSize = 11;
 
 // The ten lumps of a level group, in the order they follow the marker.
-inline constexpr const char* kLevelLumpNames[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                  "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+inline constexpr const char* kLevelLumpNames[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                  "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 // Rewrites the bytes of a WAD into an IWAD laid out as the registered game: the opening lumps, the
 // level groups E1M1 .. E3M9, then every other entry in its original order. Each opening lump the

@@ -1,4 +1,6 @@
 // Throughput of the change files' block coder and decoder beside LZ4's default compressor.
+#include <benchmark/benchmark.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "changefile/block_coder.h"
 
@@ -37,8 +37,13 @@ Bytes syntheticlevel() {
     Bytes out;
     std::mt19937 generator(5);
     while (out.size() < 200000) {
-        const int fields[7] = {static_cast<int>(generator() % 900), static_cast<int>(generator() % 900),
-                               static_cast<int>(generator() % 4), 0, 0, static_cast<int>(generator() % 300), -1};
+        const int fields[7] = {static_cast<int>(generator() % 900),
+                               static_cast<int>(generator() % 900),
+                               static_cast<int>(generator() % 4),
+                               0,
+                               0,
+                               static_cast<int>(generator() % 300),
+                               -1};
         for (int f : fields) {
             out.push_back(static_cast<std::uint8_t>(f & 0xFF));
             out.push_back(static_cast<std::uint8_t>((f >> 8) & 0xFF));
@@ -65,7 +70,8 @@ LevelData readleveldata() {
         int levels = 0;
         for (std::uint32_t i = 0; i < count && dir + 16u * (i + 1) <= wad.size(); ++i) {
             const std::uint8_t* entry = &wad[dir + 16u * i];
-            const std::string name(reinterpret_cast<const char*>(entry + 8), strnlen(reinterpret_cast<const char*>(entry + 8), 8));
+            const std::string name(reinterpret_cast<const char*>(entry + 8),
+                                   strnlen(reinterpret_cast<const char*>(entry + 8), 8));
             if (ismarker(name)) {
                 ++levels;
                 if (levels == 2) first = out.size();
@@ -205,8 +211,9 @@ void BM_Lz4Compress(benchmark::State& state) {
         codedbytes = 0;
         for (std::size_t at = 0; at < data.size(); at += CBUF_SIZE) {
             const int n = static_cast<int>(std::min<std::size_t>(CBUF_SIZE, data.size() - at));
-            codedbytes += static_cast<std::size_t>(LZ4_compress_default(
-                              reinterpret_cast<const char*>(data.data() + at), out.data(), n, static_cast<int>(out.size()))) + 2;
+            codedbytes += static_cast<std::size_t>(LZ4_compress_default(reinterpret_cast<const char*>(data.data() + at),
+                                                                        out.data(), n, static_cast<int>(out.size()))) +
+                          2;
             benchmark::DoNotOptimize(out.data());
         }
     }
@@ -231,7 +238,8 @@ void BM_Lz4Decompress(benchmark::State& state) {
     std::vector<char> out(CBUF_SIZE);
     for (auto _ : state) {
         for (std::size_t i = 0; i < coded.size(); ++i) {
-            if (LZ4_decompress_safe(coded[i].data(), out.data(), static_cast<int>(coded[i].size()), CBUF_SIZE) != sizes[i]) {
+            if (LZ4_decompress_safe(coded[i].data(), out.data(), static_cast<int>(coded[i].size()), CBUF_SIZE) !=
+                sizes[i]) {
                 state.SkipWithError("block does not decode");
                 return;
             }

@@ -11,9 +11,9 @@
 #include "level/level.h"
 #include "level/wad.h"
 #include "platform/system/random_generator.h"
-#include "testing/scripted_backend.h"
 #include "session/item_deal.h"
 #include "support/bench_level.h"
+#include "testing/scripted_backend.h"
 #include "view/status_line.h"
 
 namespace torvek {
@@ -25,8 +25,7 @@ constexpr int kAmmunition = 75;  // 1.5 a enemy
 // Monsters, weapons, ammunition, health, decorations and a few player starts and keys, which
 // the shipped configuration protects.
 std::vector<things> buildsynthetic() {
-    const int types[] = {3004, 3001, 3002, 2001, 2007, 2008, 2011,
-                         2012, 2014, 2015, 2035, 48,   3004, 2048};
+    const int types[] = {3004, 3001, 3002, 2001, 2007, 2008, 2011, 2012, 2014, 2015, 2035, 48, 3004, 2048};
     std::vector<things> list;
     for (int k = 0; k < 10000; ++k) {
         things t{};
@@ -69,9 +68,8 @@ void BM_Deal(benchmark::State& state) {
         dealt = start;
         seedrandom(12345);
         state.ResumeTiming();
-        const std::string shortfall =
-            dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom,
-                      [](const std::string& text) { writestatus(text); });
+        const std::string shortfall = dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom,
+                                                [](const std::string& text) { writestatus(text); });
         complete = complete && shortfall.empty();
         benchmark::DoNotOptimize(shortfall);
     }

@@ -8,9 +8,9 @@
 
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "testing/scripted_backend.h"
 #include "session/edit_session.h"
 #include "support/bench_level.h"
+#include "testing/scripted_backend.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -53,7 +53,7 @@ Level buildsynthetic() {
 // benchmark is skipped and the screen closed at once, so that no backend is left active once
 // this set-up is gone.
 class StartedEditor {
-public:
+  public:
     StartedEditor(benchmark::State& state, bool synthetic) {
         startbenchscreen(backend);
         loadbenchsettings(settings);

@@ -30,8 +30,8 @@ void put32(std::vector<std::uint8_t>& out, std::int32_t v) {
 
 // A PWAD with one level E1M1 of n records of every kind.
 std::string writelevel(int n) {
-    const char* names[] = {"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                           "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    const char* names[] = {"E1M1",     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                           "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
     const int sizes[] = {0, 10, 14, 30, 4, 0, 0, 0, 26, 0, 8};
     std::vector<std::uint8_t> bytes(12);
     std::vector<std::pair<std::int32_t, std::int32_t>> dir;
@@ -54,8 +54,8 @@ std::string writelevel(int n) {
     put32(head, dirat);
     std::copy(head.begin(), head.end(), bytes.begin());
     const std::string path = "bench-level-" + std::to_string(n) + ".wad";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -92,7 +92,11 @@ void BM_LoadLevel(benchmark::State& state) {
     redirectconsole(nullptr, nullptr);
     unlink(path.c_str());
 }
-BENCHMARK(BM_LoadLevel)->RangeMultiplier(2)->Range(4000, 32000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)
+    ->RangeMultiplier(2)
+    ->Range(4000, 32000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SetlinkByNumber(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -1,8 +1,8 @@
 // Cost of the drawing the editor does every redraw: many lines, many discs, the status box.
 #include <benchmark/benchmark.h>
 
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
+#include "platform/services/graphics.h"
 #include "testing/scripted_backend.h"
 
 namespace torvek {

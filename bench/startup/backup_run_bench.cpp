@@ -1,4 +1,5 @@
 // The backup run (/b) over every level of freedoom1.wad rewritten into the registered layout.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "classic_wad_conversion.h"
 #include "platform/services/console.h"
-#include "testing/scripted_backend.h"
 #include "startup/startup.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek {
 namespace {

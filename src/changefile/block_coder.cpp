@@ -70,7 +70,9 @@ int runlength(const std::uint8_t* at, std::uint8_t c, int most) {
 
 }  // namespace
 
-void cleardictionary(std::uint16_t* dictionary) { std::fill(dictionary, dictionary + HASH_LEN, kEmptyEntry); }
+void cleardictionary(std::uint16_t* dictionary) {
+    std::fill(dictionary, dictionary + HASH_LEN, kEmptyEntry);
+}
 
 int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restrict out,
              std::uint16_t* __restrict dictionary) {

@@ -65,7 +65,7 @@ void decoderecords(const std::vector<std::uint8_t>& data, std::size_t& offset, s
 }
 
 bool countsfit(const numbers& n) {
-    const std::int32_t all[] = {n.numthings, n.numlines,  n.numsidedefs, n.numvertexs,
+    const std::int32_t all[] = {n.numthings,  n.numlines, n.numsidedefs, n.numvertexs,
                                 n.numsectors, n.numssegs, n.numnodes};
     for (std::int32_t c : all) {
         if (c < 0 || c > maxrecords) return false;
@@ -78,8 +78,8 @@ bool countsfit(const numbers& n) {
 // to the file's 32-bit counts.
 std::string oversizedkind(const Level& lv) {
     const std::pair<const char*, std::size_t> kinds[] = {
-        {"things", lv.thinglist.size()},   {"lines", lv.linelist.size()},     {"sectors", lv.sectorlist.size()},
-        {"sides", lv.sidelist.size()},     {"vertices", lv.vertexlist.size()}, {"segments", lv.seglist.size()},
+        {"things", lv.thinglist.size()}, {"lines", lv.linelist.size()},      {"sectors", lv.sectorlist.size()},
+        {"sides", lv.sidelist.size()},   {"vertices", lv.vertexlist.size()}, {"segments", lv.seglist.size()},
         {"nodes", lv.nodelist.size()},
     };
     for (const auto& [kind, count] : kinds) {
@@ -100,7 +100,9 @@ std::size_t expectedsize(const numbers& n) {
 
 }  // namespace
 
-std::string changefilebase(const std::string& fname) { return uppercase(fname); }
+std::string changefilebase(const std::string& fname) {
+    return uppercase(fname);
+}
 
 namespace {
 
@@ -286,10 +288,12 @@ std::string changefilefit(const ChangeFile& file, const Level& lv) {
         const linedefs& l = lv.linelist[i];
         const std::string line = "line " + std::to_string(i);
         if (f.vertexa != l.vertexa || f.vertexb != l.vertexb) {
-            return line + " joins vertices " + pair(f.vertexa, f.vertexb) + ", this level's " + pair(l.vertexa, l.vertexb);
+            return line + " joins vertices " + pair(f.vertexa, f.vertexb) + ", this level's " +
+                   pair(l.vertexa, l.vertexb);
         }
         if (f.sidedef1 != l.sidedef1 || f.sidedef2 != l.sidedef2) {
-            return line + " has sides " + pair(f.sidedef1, f.sidedef2) + ", this level's " + pair(l.sidedef1, l.sidedef2);
+            return line + " has sides " + pair(f.sidedef1, f.sidedef2) + ", this level's " +
+                   pair(l.sidedef1, l.sidedef2);
         }
     }
     for (std::size_t i = 0; i < file.sidelist.size(); ++i) {

@@ -11,9 +11,13 @@ namespace torvek {
 
 // ---- cpofstream ----
 
-cpofstream::cpofstream(const char* name) { open(name); }
+cpofstream::cpofstream(const char* name) {
+    open(name);
+}
 
-cpofstream::~cpofstream() { close(); }
+cpofstream::~cpofstream() {
+    close();
+}
 
 void cpofstream::open(const char* name) {
     close();
@@ -132,9 +136,13 @@ void cpofstream::close() {
 
 // ---- cpifstream ----
 
-cpifstream::cpifstream(const char* name) { open(name); }
+cpifstream::cpifstream(const char* name) {
+    open(name);
+}
 
-cpifstream::~cpifstream() { close(); }
+cpifstream::~cpifstream() {
+    close();
+}
 
 void cpifstream::open(const char* name) {
     close();

@@ -14,7 +14,7 @@ namespace torvek {
 // block; flush (or close, or destruction) writes the rest and the end marker. Open and write
 // failures show only in the file stream's state, and a write failure only once a block is out.
 class cpofstream : public std::ofstream {
-public:
+  public:
     cpofstream() = default;
     explicit cpofstream(const char* name);
     cpofstream(const cpofstream&) = delete;
@@ -40,7 +40,7 @@ public:
     // "write"), 0 while none has.
     int error() const { return error_; }
 
-private:
+  private:
     void openfile(const char* name);
     void putbytes(const char* bytes, std::streamsize n);
     void noteerror(int err);
@@ -56,7 +56,7 @@ private:
 // that ends without its end marker, and a read past the end marker all leave the stream failed
 // and deliver zero bytes; nothing is read past the end marker or the file.
 class cpifstream : public std::ifstream {
-public:
+  public:
     cpifstream() = default;
     explicit cpifstream(const char* name);
     cpifstream(const cpifstream&) = delete;
@@ -87,7 +87,7 @@ public:
 
     bool finished() const { return all_done != 0; }
 
-private:
+  private:
     void openfile(const char* name);
     void decode();
     // Makes a byte ready in outbuf; false when there is none (end marker, damage, no file).

@@ -23,7 +23,7 @@ constexpr std::size_t largestfile = 16u << 20;
 // The lines of the file, each without its line feed and the carriage return before it: DEU
 // files come from DOS, so both endings read alike.
 class DeuLines {
-public:
+  public:
     explicit DeuLines(std::string_view text) : text_(text) {}
 
     bool ended() const { return at_ >= text_.size(); }
@@ -46,13 +46,15 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t at_ = 0;
     std::size_t number_ = 0;
 };
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A whole text that is one decimal number, as DEU writes them: blanks, an optional sign and at
 // least one digit, then (where trailing is allowed) blanks only. Values beyond low..high are no
@@ -149,7 +151,8 @@ std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out
         return -1;
     }
     if (*count > maxdeuthings) {
-        problem = "Too many things in DEU file: " + std::to_string(*count) + ", at most " + std::to_string(maxdeuthings);
+        problem =
+            "Too many things in DEU file: " + std::to_string(*count) + ", at most " + std::to_string(maxdeuthings);
         return -1;
     }
     // Importing no things would only delete the level's.

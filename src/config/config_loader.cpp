@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/services/console.h"
 #include "config/configuration_tables.h"
 #include "config/data_files.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 
@@ -26,7 +26,7 @@ constexpr std::size_t kFieldLimit = 79;
 constexpr int kListLimit = 19;  // the twentieth slot holds the end mark
 
 class ConfigReader {
-public:
+  public:
     explicit ConfigReader(std::istream& in) : in_(in) {}
     bool ok() const { return in_.good(); }
     int get() {
@@ -55,7 +55,7 @@ public:
         }
     }
 
-private:
+  private:
     std::istream& in_;
     int line_ = 1;
 };
@@ -84,9 +84,9 @@ constexpr Range kRequiredCount{"required count", 0, 32767};
 int withinrange(int value, const Range& range, int line) {
     const int used = std::clamp(value, range.lowest, range.highest);
     if (used != value) {
-        consolewriteline("torvek.cfg line " + std::to_string(line) + ": " + range.what + " " +
-                         std::to_string(value) + " is outside " + std::to_string(range.lowest) + " to " +
-                         std::to_string(range.highest) + "; " + std::to_string(used) + " is used");
+        consolewriteline("torvek.cfg line " + std::to_string(line) + ": " + range.what + " " + std::to_string(value) +
+                         " is outside " + std::to_string(range.lowest) + " to " + std::to_string(range.highest) + "; " +
+                         std::to_string(used) + " is used");
     }
     return used;
 }
@@ -109,8 +109,8 @@ struct Lists {
 void warnfull(Lists& lists, int which, const char* what, int line) {
     if (lists.warned[which]) return;
     lists.warned[which] = true;
-    consolewriteline("torvek.cfg line " + std::to_string(line) + ": more than " +
-                     std::to_string(kListLimit) + " " + what + "; this one and any later ones are ignored");
+    consolewriteline("torvek.cfg line " + std::to_string(line) + ": more than " + std::to_string(kListLimit) + " " +
+                     what + "; this one and any later ones are ignored");
 }
 
 }  // namespace
@@ -130,8 +130,11 @@ bool loadconfig(Settings& settings) {
         switch (c) {
             case std::char_traits<char>::eof():
             case '\n':
-            case '\r': break;
-            case '#': in.skipline(); break;
+            case '\r':
+                break;
+            case '#':
+                in.skipline();
+                break;
             case 'i': {
                 const int d = in.get();
                 in.get();
@@ -202,13 +205,14 @@ bool loadconfig(Settings& settings) {
                 if (k >= 0 && k < 3) {
                     settings.config.autobackup[k] = withinrange(n, kBackupSwitch, line);
                 } else {
-                    consolewriteline("torvek.cfg line " + std::to_string(line) +
-                                     ": there is no automatic backup " + std::to_string(k) +
-                                     " (0 start, 1 before saving, 2 quit); the line is ignored");
+                    consolewriteline("torvek.cfg line " + std::to_string(line) + ": there is no automatic backup " +
+                                     std::to_string(k) + " (0 start, 1 before saving, 2 quit); the line is ignored");
                 }
                 break;
             }
-            default: in.skipline(); break;
+            default:
+                in.skipline();
+                break;
         }
     }
     // Each list ends with its mark after the last entry read.

@@ -20,11 +20,11 @@ constexpr int kBothGames = 0;
 constexpr int kDoom2Only = 2;
 
 struct objectiden {
-    char type = 0;      // item class letter
-    int num = 0;        // thing type number
+    char type = 0;  // item class letter
+    int num = 0;    // thing type number
     char label[30] = {};
-    int picnum = 0;     // picture number in the WAD's sprite range, 0 when none
-    char picname[9] = {};  // sprite lump name given instead of a number, resolved per WAD
+    int picnum = 0;         // picture number in the WAD's sprite range, 0 when none
+    char picname[9] = {};   // sprite lump name given instead of a number, resolved per WAD
     int game = kBothGames;  // kBothGames, or kDoom2Only for a thing DOOM does not have
 };
 
@@ -66,7 +66,7 @@ struct Settings {
     int rowof(int type) const;
     void identitieschanged() const { rowcache.clear(); }
 
-private:
+  private:
     mutable std::vector<std::int16_t> rowcache;
 };
 

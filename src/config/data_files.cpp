@@ -27,7 +27,9 @@ std::vector<fs::path> dataplaces() {
 
 }  // namespace
 
-std::string datafilepath(const std::string& name) { return datafilepath(std::initializer_list<std::string>{name}); }
+std::string datafilepath(const std::string& name) {
+    return datafilepath(std::initializer_list<std::string>{name});
+}
 
 std::string datafilepath(std::initializer_list<std::string> names) {
     std::error_code ec;

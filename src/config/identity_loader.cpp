@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/services/console.h"
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
 #include "config/data_files.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 
@@ -69,13 +69,11 @@ void loaditems(Settings& settings) {
         // end at the picture, and their rows are of both games.
         const std::size_t comma = rest.find(',');
         const std::string pic = trimmed(rest.substr(0, comma));
-        const std::string mark =
-            comma == std::string::npos ? std::string() : trimmed(rest.substr(comma + 1));
+        const std::string mark = comma == std::string::npos ? std::string() : trimmed(rest.substr(comma + 1));
         if (mark == "2") {
             r.game = kDoom2Only;
         } else if (!mark.empty()) {
-            warn("items.lst", row + 1,
-                 "unknown game mark \"" + mark + "\" (2 marks DOOM II only); read as both games");
+            warn("items.lst", row + 1, "unknown game mark \"" + mark + "\" (2 marks DOOM II only); read as both games");
         }
         if (!pic.empty() && !std::isdigit(static_cast<unsigned char>(pic[0])) && pic[0] != '-' && pic[0] != '+') {
             std::string name = pic.substr(0, 8);

@@ -24,10 +24,17 @@ namespace {
 
 void showhelp(EditorState&) {
     switch (help(mainhelp)) {
-        case '1': help(mainitemhelp); break;
-        case '2': help(mainlinehelp); break;
-        case '3': help(mainsectorhelp); break;
-        default: break;
+        case '1':
+            help(mainitemhelp);
+            break;
+        case '2':
+            help(mainlinehelp);
+            break;
+        case '3':
+            help(mainsectorhelp);
+            break;
+        default:
+            break;
     }
 }
 
@@ -49,8 +56,12 @@ void changeangleorattributes(EditorState& s) {
     if (!changelineattributes(s)) promptsectorvalue(s, SectorValue::kCeiling);
 }
 
-void promptfloor(EditorState& s) { promptsectorvalue(s, SectorValue::kFloor); }
-void promptbrightness(EditorState& s) { promptsectorvalue(s, SectorValue::kBrightness); }
+void promptfloor(EditorState& s) {
+    promptsectorvalue(s, SectorValue::kFloor);
+}
+void promptbrightness(EditorState& s) {
+    promptsectorvalue(s, SectorValue::kBrightness);
+}
 
 // F9: the next of the line and sector modes.
 void nextselectmode(EditorState& s) {
@@ -59,7 +70,9 @@ void nextselectmode(EditorState& s) {
 }
 
 // 'q' and F10 leave as closing the window does: after a question when there is something to lose.
-void quiteditor(EditorState& s) { s.quit = !s.session.modified() || confirmquit(s); }
+void quiteditor(EditorState& s) {
+    s.quit = !s.session.modified() || confirmquit(s);
+}
 
 // Ctrl+Z and Ctrl+Y: the last edit taken back, or made again, named in the status line.
 void undoedit(EditorState& s) {
@@ -107,7 +120,9 @@ constexpr EditorCommand kQuit = {'q', "quit", quiteditor};
 
 }  // namespace
 
-std::span<const EditorCommand> editorcommands() { return kCommands; }
+std::span<const EditorCommand> editorcommands() {
+    return kCommands;
+}
 
 const EditorCommand* commandforkey(std::uint16_t key) {
     if (key == 'q') return &kQuit;

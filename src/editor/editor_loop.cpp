@@ -10,8 +10,8 @@
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
 #include "level/wad_file.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
+#include "platform/services/graphics.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
 #include "view/hit_testing.h"
@@ -20,8 +20,7 @@
 namespace torvek {
 namespace {
 
-const char* const kNoNodesMessage =
-    "This level has no nodes yet: build them (zdbsp or glbsp) before it can be played";
+const char* const kNoNodesMessage = "This level has no nodes yet: build them (zdbsp or glbsp) before it can be played";
 
 // Said at the start instead of at the first 'S'. It comes before the nodes' message when both
 // apply: edits that cannot be saved are lost, a level without nodes only waits to be played.
@@ -94,8 +93,11 @@ void mousestep(EditorState& s) {
                 pan(s);
             }
             break;
-        case kButtonMiddle: dragzoom(s); break;
-        default: break;
+        case kButtonMiddle:
+            dragzoom(s);
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
 // The editor's screen: the whole map redrawn, and the pointer shape and status refreshed.
 #include "editor/editor_screen.h"
 
+#include "platform/screen/pointer_shapes.h"
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
-#include "platform/screen/pointer_shapes.h"
 #include "platform/system/heap_check.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"

@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/reload_command.h"
-#include "editor/window_title.h"
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
+#include "editor/reload_command.h"
+#include "editor/window_title.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
 #include "session/step_scope.h"
@@ -91,13 +91,10 @@ bool keepsplayerstart(const EditSession& session, const std::vector<things>& loa
     const auto start = [](const things& t) { return t.type == 1; };
     const std::vector<things>& held = session.level().thinglist;
     if (std::none_of(held.begin(), held.end(), start) || std::any_of(loaded.begin(), loaded.end(), start)) return true;
-    static const char* const page[] = {"",
-                                       "The file holds no player 1 start",
-                                       "The level would be left without one, and no engine plays it",
-                                       "",
-                                       "Should I load it all the same?",
-                                       "",
-                                       nullptr};
+    static const char* const page[] = {
+        "",     "The file holds no player 1 start", "The level would be left without one, and no engine plays it",
+        "",     "Should I load it all the same?",   "",
+        nullptr};
     return askyes(page);
 }
 
@@ -166,7 +163,8 @@ std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string&
 std::vector<std::string> changefilepage(const saveinformation& header, const std::string& misfit) {
     std::vector<std::string> page = changefilepage(header);
     // Said before the question, so the user answers it knowing what will come.
-    if (!misfit.empty()) page.insert(page.end() - 1, {"Its lines are another level's:", misfit, "Only its things will be loaded", ""});
+    if (!misfit.empty())
+        page.insert(page.end() - 1, {"Its lines are another level's:", misfit, "Only its things will be loaded", ""});
     return page;
 }
 
@@ -251,7 +249,9 @@ void loadchangefile(EditorState& s) {
             outcome = file.problem;
             refuse(outcome);
             break;
-        case ChangeFile::Kind::kOther: outcome = loadoldfile(s.session, file); break;
+        case ChangeFile::Kind::kOther:
+            outcome = loadoldfile(s.session, file);
+            break;
         case ChangeFile::Kind::kChangeFile:
             writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
             if (!file.problem.empty()) {
@@ -306,7 +306,9 @@ void startbackup(const EditorState& s) {
     if (s.session.settings.config.autobackup[0] != 0) writechange(s.session, "start", "Start Backup");
 }
 
-std::string quitbackupname(int n) { return n == 0 ? "QUIT.tvk" : "QUIT" + std::to_string(n) + ".tvk"; }
+std::string quitbackupname(int n) {
+    return n == 0 ? "QUIT.tvk" : "QUIT" + std::to_string(n) + ".tvk";
+}
 
 namespace {
 

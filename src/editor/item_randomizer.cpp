@@ -89,9 +89,8 @@ void randomizeitems(EditorState& s) {
     if (folded(help(status)) != 'y') return;
 
     std::vector<things> dealt = s.session.level().thinglist;
-    const std::string shortfall =
-        dealitems(s.session.settings, dealt, nume, numa, s.session.game(),
-                  [](const std::string& text) { writestatus(text); });
+    const std::string shortfall = dealitems(s.session.settings, dealt, nume, numa, s.session.game(),
+                                            [](const std::string& text) { writestatus(text); });
     StepScope step(s.session, "F4 deal");
     s.session.replacethings(std::move(dealt));
     // The redraw asked for below would wipe a status line written now.

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/config_loader.h"
 #include "editor/sub_mode.h"
 #include "editor/window_title.h"
 #include "platform/screen/backend.h"
-#include "platform/services/console.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
-#include "config/config_loader.h"
 #include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/hit_testing.h"
@@ -92,12 +92,14 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     const bool brightness = which == SectorValue::kBrightness;
     const int lowest = brightness ? 0 : -32768;
     const int highest = brightness ? 255 : 32767;
-    const std::string request = brightness ? "  Enter new brightness (0-255): "
-                                           : "  Enter new Altitude (" + std::to_string(lowest) + " - " +
-                                                 std::to_string(highest) + "): ";
+    const std::string request =
+        brightness ? "  Enter new brightness (0-255): "
+                   : "  Enter new Altitude (" + std::to_string(lowest) + " - " + std::to_string(highest) + "): ";
     // Three digits of brightness, six characters for -32768.
     const int limit = brightness ? 4 : 7;
-    const char* what = which == SectorValue::kFloor ? "floor" : which == SectorValue::kCeiling ? "ceiling" : "brightness";
+    const char* what = which == SectorValue::kFloor     ? "floor"
+                       : which == SectorValue::kCeiling ? "ceiling"
+                                                        : "brightness";
     ModeInTitle title(s, which == SectorValue::kFloor     ? "floor height"
                          : which == SectorValue::kCeiling ? "ceiling height"
                                                           : "brightness");
@@ -128,15 +130,26 @@ void changespecial(EditorState& s) {
         int special = sector.special;
         switch (key) {
             case '6':
-            case kKeyRight: special += 1; break;
+            case kKeyRight:
+                special += 1;
+                break;
             case '4':
-            case kKeyLeft: special -= 1; break;
+            case kKeyLeft:
+                special -= 1;
+                break;
             case '8':
-            case kKeyUp: special += 10; break;
+            case kKeyUp:
+                special += 10;
+                break;
             case '2':
-            case kKeyDown: special -= 10; break;
-            case '?': help(sectorattributehelp); break;
-            default: break;
+            case kKeyDown:
+                special -= 10;
+                break;
+            case '?':
+                help(sectorattributehelp);
+                break;
+            default:
+                break;
         }
         if (key == 0) {
             waitforturn(lastturn);

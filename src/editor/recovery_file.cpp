@@ -19,9 +19,13 @@
 namespace torvek {
 namespace {
 
-std::string basefor(const std::string& levelname, int slot) { return "R" + levelname + std::to_string(slot); }
+std::string basefor(const std::string& levelname, int slot) {
+    return "R" + levelname + std::to_string(slot);
+}
 
-std::string wadbasename(const std::string& wadfname) { return std::filesystem::path(wadfname).filename().string(); }
+std::string wadbasename(const std::string& wadfname) {
+    return std::filesystem::path(wadfname).filename().string();
+}
 
 // The description names the WAD, as much of its name as the field holds.
 std::string descriptionfor(const std::string& wadfname) {
@@ -31,7 +35,7 @@ std::string descriptionfor(const std::string& wadfname) {
 }
 
 bool modifiedtime(const std::string& file, std::time_t& when) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
     when = st.st_mtime;
     return true;
@@ -88,8 +92,9 @@ void endingsave(int cause, void*) {
     const std::string why = cause != 0 ? std::string("TORVEK ended by signal SIG") + signalname(cause)
                                        : std::string("TORVEK ended without being asked to (was its display lost?)");
     if (kept) {
-        std::fprintf(stderr, "%s: the unsaved edits of %s are kept in %s.tvk; start TORVEK on %s again, choose %s, "
-                             "press L, type %s and answer y to load them.\n",
+        std::fprintf(stderr,
+                     "%s: the unsaved edits of %s are kept in %s.tvk; start TORVEK on %s again, choose %s, "
+                     "press L, type %s and answer y to load them.\n",
                      why.c_str(), a.levelname.c_str(), a.base.c_str(), a.wadname.c_str(), a.levelname.c_str(),
                      a.base.c_str());
     } else {
@@ -124,8 +129,8 @@ std::string recoverynotice(const RecoveryFound& found) {
            ".tvk: press L, type " + found.base + ", answer y";
 }
 
-void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode,
-                 int map, const std::string& notice) {
+void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode, int map,
+                 const std::string& notice) {
     Armed& a = armed();
     a = Armed{};
     a.session = &session;
@@ -159,15 +164,19 @@ void disarmrecovery() {
     disarmendingsave();
     Armed& a = armed();
     if (a.written) {
-            std::error_code ignored;
-            std::filesystem::remove(a.base + ".tvk", ignored);
-        }
+        std::error_code ignored;
+        std::filesystem::remove(a.base + ".tvk", ignored);
+    }
     a = Armed{};
 }
 
-const std::string& recoverystartnotice() { return armed().notice; }
+const std::string& recoverystartnotice() {
+    return armed().notice;
+}
 
-std::string recoverybase() { return armed().base; }
+std::string recoverybase() {
+    return armed().base;
+}
 
 void recoverytick(bool idle) {
     Armed& a = armed();

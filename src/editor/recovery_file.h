@@ -34,8 +34,8 @@ std::string recoverynotice(const RecoveryFound& found);
 // disarmrecovery: after each quiet spell following an edit (recoverytick), and when a signal,
 // a crash or an exit nobody chose ends the program. levelname and the episode and map are the
 // edited level's; notice is what the status line shows at the start (empty for nothing).
-void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode,
-                 int map, const std::string& notice);
+void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode, int map,
+                 const std::string& notice);
 // The run ends as the user chose: this run's recovery file goes, for nothing unsaved remains
 // that the user wanted; the ending signals get their default actions back.
 void disarmrecovery();

@@ -6,9 +6,9 @@
 #include "editor/sub_mode.h"
 #include "picview/picture_viewer.h"
 #include "platform/screen/key_codes.h"
+#include "platform/screen/pointer_shapes.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
-#include "platform/screen/pointer_shapes.h"
 #include "session/step_scope.h"
 #include "view/help_box.h"
 #include "view/hit_testing.h"
@@ -19,9 +19,13 @@ namespace torvek {
 namespace {
 
 // The number of the thing under the pointer, or -1.
-int thingunderpointer(const EditorState& s) { return finditem(s.session, s.actx, s.acty, s.view); }
+int thingunderpointer(const EditorState& s) {
+    return finditem(s.session, s.actx, s.acty, s.view);
+}
 
-things thingnumber(const EditorState& s, int n) { return s.session.level().thinglist[static_cast<std::size_t>(n)]; }
+things thingnumber(const EditorState& s, int n) {
+    return s.session.level().thinglist[static_cast<std::size_t>(n)];
+}
 
 void insertoftype(EditorState& s, int type) {
     things t;
@@ -38,23 +42,44 @@ void insertoftype(EditorState& s, int type) {
 // The angle a key sets, or -1 for a key that sets none: the digits point as on the number pad.
 int compassangle(int key) {
     switch (key) {
-        case '6': case kKeyRight: return 0;
-        case '9': case kKeyPageUp: return 45;
-        case '8': case kKeyUp: return 90;
-        case '7': case kKeyHome: return 135;
-        case '4': case kKeyLeft: return 180;
-        case '1': case kKeyEnd: return 225;
-        case '2': case kKeyDown: return 270;
-        case '3': case kKeyPageDown: return 315;
-        default: return -1;
+        case '6':
+        case kKeyRight:
+            return 0;
+        case '9':
+        case kKeyPageUp:
+            return 45;
+        case '8':
+        case kKeyUp:
+            return 90;
+        case '7':
+        case kKeyHome:
+            return 135;
+        case '4':
+        case kKeyLeft:
+            return 180;
+        case '1':
+        case kKeyEnd:
+            return 225;
+        case '2':
+        case kKeyDown:
+            return 270;
+        case '3':
+        case kKeyPageDown:
+            return 315;
+        default:
+            return -1;
     }
 }
 
 }  // namespace
 
-void insertthing(EditorState& s) { insertoftype(s, s.session.settings.config.defaultobject[0]); }
+void insertthing(EditorState& s) {
+    insertoftype(s, s.session.settings.config.defaultobject[0]);
+}
 
-void replicatething(EditorState& s) { insertoftype(s, s.lastchange); }
+void replicatething(EditorState& s) {
+    insertoftype(s, s.lastchange);
+}
 
 void deletething(EditorState& s) {
     const int k = thingunderpointer(s);
@@ -144,13 +169,26 @@ void changeskill(EditorState& s) {
     const bool accepted = runsubmode(s, "skill flags", [&](int key) {
         switch (key) {
             case '1':
-            case '2': t.skill ^= 1; break;
-            case '3': t.skill ^= 2; break;
-            case '4': t.skill ^= 4; break;
-            case '5': t.skill ^= 8; break;
-            case '6': t.skill ^= 16; break;
-            case '?': help(skillhelp); break;
-            default: break;
+            case '2':
+                t.skill ^= 1;
+                break;
+            case '3':
+                t.skill ^= 2;
+                break;
+            case '4':
+                t.skill ^= 4;
+                break;
+            case '5':
+                t.skill ^= 8;
+                break;
+            case '6':
+                t.skill ^= 16;
+                break;
+            case '?':
+                help(skillhelp);
+                break;
+            default:
+                break;
         }
         if (key == 0) return;
         s.session.setthing(k, t);

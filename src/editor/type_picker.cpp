@@ -6,8 +6,8 @@
 
 #include "editor/sub_mode.h"
 #include "picview/picture_viewer.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/graphics.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
 #include "session/step_scope.h"
@@ -35,7 +35,9 @@ constexpr int kCentreColumn = 320;
 constexpr int kCentreRow = 200;
 constexpr int kScreenRows = 480;
 
-bool isdigitkey(int key) { return key >= '0' && key <= '9'; }
+bool isdigitkey(int key) {
+    return key >= '0' && key <= '9';
+}
 
 int wrapped(int type) {
     if (type > kHighestThingType) return kLowestThingType;
@@ -127,17 +129,28 @@ void showcandidate(EditorState& s, int type) {
 // Acts on one key of the picker other than those that end it.
 void actonkey(EditorState& s, int key, int& type) {
     switch (key) {
-        case kKeyLeft: type -= 1; break;
-        case kKeyRight: type += 1; break;
-        case kKeyUp: type += 10; break;
-        case kKeyDown: type -= 10; break;
-        case 'l': type = s.lastchange; break;
+        case kKeyLeft:
+            type -= 1;
+            break;
+        case kKeyRight:
+            type += 1;
+            break;
+        case kKeyUp:
+            type += 10;
+            break;
+        case kKeyDown:
+            type -= 10;
+            break;
+        case 'l':
+            type = s.lastchange;
+            break;
         case 'g': {
             // Room for four digits: thing types run up to 3006; a text that is no such number is
             // asked again. Esc or a closed window keep the type shown; an empty line is type 0,
             // from which the picker goes up to the first known type.
             int jump = 0;
-            if (asknumber("Jump to thing number: ", 5, 0, kHighestThingType, jump) != TypedNumber::kCancelled) type = jump;
+            if (asknumber("Jump to thing number: ", 5, 0, kHighestThingType, jump) != TypedNumber::kCancelled)
+                type = jump;
             break;
         }
         case 'v':

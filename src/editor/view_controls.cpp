@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
 namespace torvek {
 namespace {
 
@@ -12,7 +11,9 @@ namespace {
 // round to a negative zoom.
 constexpr int kMaxDivisor = 32767;
 
-std::int16_t clampdivisor(int v) { return static_cast<std::int16_t>(std::min(v, kMaxDivisor)); }
+std::int16_t clampdivisor(int v) {
+    return static_cast<std::int16_t>(std::min(v, kMaxDivisor));
+}
 
 // The map offset (from the view's minimum) at the middle of the pixels that pixel + shift lands
 // on with divisor div. Division truncates toward zero, so the pixel cell at 0 spans both signs.

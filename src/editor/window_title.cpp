@@ -6,8 +6,7 @@
 
 namespace torvek {
 
-std::string windowtitle(const std::string& wadpath, const std::string& level, bool modified,
-                        const std::string& mode) {
+std::string windowtitle(const std::string& wadpath, const std::string& level, bool modified, const std::string& mode) {
     const std::size_t slash = wadpath.find_last_of('/');
     std::string title = "TORVEK - " + (slash == std::string::npos ? wadpath : wadpath.substr(slash + 1));
     if (!level.empty()) title += " " + level;
@@ -19,8 +18,8 @@ std::string windowtitle(const std::string& wadpath, const std::string& level, bo
 void showtitle(EditorState& s) {
     Backend* backend = activebackend();
     if (backend == nullptr || s.session.wad == nullptr) return;
-    const std::string title = windowtitle(s.session.wad->fname, entryname(s.session.group.objectname),
-                                          s.session.modified(), s.mode);
+    const std::string title =
+        windowtitle(s.session.wad->fname, entryname(s.session.group.objectname), s.session.modified(), s.mode);
     if (title == s.title) return;
     s.title = title;
     backend->settitle(title);

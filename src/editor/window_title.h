@@ -20,13 +20,13 @@ void showtitle(EditorState& s);
 // Names a sub-mode or a prompt in the title for as long as it runs, the one it interrupted
 // coming back after it.
 class ModeInTitle {
-public:
+  public:
     ModeInTitle(EditorState& s, const char* mode);
     ~ModeInTitle();
     ModeInTitle(const ModeInTitle&) = delete;
     ModeInTitle& operator=(const ModeInTitle&) = delete;
 
-private:
+  private:
     EditorState& s_;
     std::string previous_;
 };

@@ -10,7 +10,7 @@ namespace torvek {
 // Reads fields one after another from a byte buffer. Reading past its end yields zeros and
 // marks the reader as short, so a caller can refuse the record; it never reads past the buffer.
 class ByteReader {
-public:
+  public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     void i16(std::int16_t& v) { v = static_cast<std::int16_t>(u16()); }
     void u16(std::uint16_t& v) { v = u16(); }
@@ -21,7 +21,7 @@ public:
     bool complete() const { return !short_; }
     std::size_t position() const { return pos_; }
 
-private:
+  private:
     std::uint8_t byte() {
         if (pos_ >= size_) {
             short_ = true;
@@ -47,7 +47,7 @@ private:
 
 // Writes fields one after another into a byte buffer that the caller sized for the record.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::uint8_t* out) : out_(out) {}
     void i16(const std::int16_t& v) { u16(static_cast<std::uint16_t>(v)); }
     void u16(const std::uint16_t& v) {
@@ -64,7 +64,7 @@ public:
     }
     std::size_t position() const { return pos_; }
 
-private:
+  private:
     std::uint8_t* out_;
     std::size_t pos_ = 0;
 };
@@ -72,14 +72,14 @@ private:
 // Counts the bytes of a record's fields at compile time, so each record's size on disk can be
 // checked against its format with static_assert.
 class ByteCounter {
-public:
+  public:
     constexpr void i16(const std::int16_t&) { size_ += 2; }
     constexpr void u16(const std::uint16_t&) { size_ += 2; }
     constexpr void i32(const std::int32_t&) { size_ += 4; }
     constexpr void chars(const char*, std::size_t n) { size_ += n; }
     constexpr std::size_t size() const { return size_; }
 
-private:
+  private:
     std::size_t size_ = 0;
 };
 

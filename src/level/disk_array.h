@@ -14,10 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <string>
 #include <ios>
+#include <map>
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace torvek {
@@ -33,7 +33,7 @@ namespace torvek {
 // folder. Unlike the tables' files it keeps its name and stays after the program: it is for the
 // user to read.
 class DskTraceLog {
-public:
+  public:
     static constexpr const char* kName = "debug.dbg";
 
     static std::ofstream& acquire() {
@@ -53,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Log {
         std::ofstream stream;
         int users = 0;
@@ -73,7 +73,7 @@ template <class T>
 class DskArray {
     static_assert(std::is_trivially_copyable_v<T>, "records go to the file as their raw bytes");
 
-public:
+  public:
     DskArray(int sz, int msz, int incr);
     ~DskArray();
     DskArray(const DskArray&) = delete;
@@ -107,21 +107,18 @@ public:
     // The child's copy of the table therefore takes a file of its own before it first writes.
     pid_t owner = 0;
 
-private:
+  private:
     // Byte position of a record; in 64 bits, so tables of more than 2 GB still find their records.
-    static off_t place(int indx) {
-        return static_cast<off_t>(indx) * static_cast<off_t>(sizeof(T));
-    }
+    static off_t place(int indx) { return static_cast<off_t>(indx) * static_cast<off_t>(sizeof(T)); }
     static int makeunnamedfile(char* name);
     static void writebytes(int to, const char* bytes, std::size_t count, off_t at);
     static void readbytes(int from, char* bytes, std::size_t count, off_t at);
     void writerecords(int first, const T* records, int count) {
-        writebytes(fd, reinterpret_cast<const char*>(records),
-                   static_cast<std::size_t>(count) * sizeof(T), place(first));
+        writebytes(fd, reinterpret_cast<const char*>(records), static_cast<std::size_t>(count) * sizeof(T),
+                   place(first));
     }
     void readrecords(int first, T* records, int count) {
-        readbytes(fd, reinterpret_cast<char*>(records), static_cast<std::size_t>(count) * sizeof(T),
-                  place(first));
+        readbytes(fd, reinterpret_cast<char*>(records), static_cast<std::size_t>(count) * sizeof(T), place(first));
     }
     void writeblank(int first, int count, const char* outofmemory);
     void ownfile();

@@ -22,7 +22,9 @@ constexpr std::int64_t kHeaderBytes = 12;
 
 const char* const kSystemFolders[] = {"/usr/share/games/doom", "/usr/local/share/games/doom"};
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 std::string uppercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -190,7 +192,9 @@ std::string findiwadin(const std::vector<std::string>& folders, bool doom2) {
     return found.empty() ? std::string() : found.front();
 }
 
-std::string findiwad(bool doom2) { return findiwadin(iwadfolders(), doom2); }
+std::string findiwad(bool doom2) {
+    return findiwadin(iwadfolders(), doom2);
+}
 
 bool haspalette(const std::vector<object>& objects) {
     return !objects.empty() && objects[0].pointstart >= 0 &&
@@ -224,17 +228,20 @@ bool borrowpicturesfrom(Wad& wad, const std::vector<std::string>& folders, std::
         }
         if (needpictures) wad.spritesource = std::move(read.source);
         const char* what = needpalette && needpictures ? "Pictures and palette" : needpictures ? "Pictures" : "Palette";
-        report = std::string(what) + " from the IWAD " + path + " (read only)" + (refusals.empty() ? "" : "; " + refusals);
+        report =
+            std::string(what) + " from the IWAD " + path + " (read only)" + (refusals.empty() ? "" : "; " + refusals);
         return true;
     }
 
     const std::string lacks = needpalette && needpictures ? "This WAD has no palette and no item pictures,"
                               : needpictures              ? "This WAD has no item pictures"
                                                           : "This WAD has no palette";
-    const std::string outcome = needpictures ? "pictures cannot be shown" : "pictures are shown in the standard colours";
+    const std::string outcome =
+        needpictures ? "pictures cannot be shown" : "pictures are shown in the standard colours";
     if (refusals.empty()) {
         std::vector<std::string> searched;
-        std::copy_if(folders.begin(), folders.end(), std::back_inserter(searched), [](const std::string& f) { return !f.empty(); });
+        std::copy_if(folders.begin(), folders.end(), std::back_inserter(searched),
+                     [](const std::string& f) { return !f.empty(); });
         const std::string where = searched.empty() ? std::string("no folder") : alternatives(searched);
         report = lacks + " and no IWAD (" + alternatives(lowercasenames(doom2)) + ") was found in " + where + ": " +
                  outcome + "; DOOMWADPATH or DOOMWADDIR can name the folder of one";
@@ -244,6 +251,8 @@ bool borrowpicturesfrom(Wad& wad, const std::vector<std::string>& folders, std::
     return false;
 }
 
-bool borrowpictures(Wad& wad, std::string& report) { return borrowpicturesfrom(wad, iwadfolders(), report); }
+bool borrowpictures(Wad& wad, std::string& report) {
+    return borrowpicturesfrom(wad, iwadfolders(), report);
+}
 
 }  // namespace torvek

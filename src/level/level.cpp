@@ -37,18 +37,38 @@ numbers Level::counts() const {
     return n;
 }
 
-void setlink(const Level& lv, const things*& p, std::int32_t n) { lookup(lv.thinglist, p, n); }
-void setlink(const Level& lv, const linedefs*& p, std::int32_t n) { lookup(lv.linelist, p, n); }
-void setlink(const Level& lv, const sidedefs*& p, std::int32_t n) { lookup(lv.sidelist, p, n); }
-void setlink(const Level& lv, const sectors*& p, std::int32_t n) { lookup(lv.sectorlist, p, n); }
-void setlink(const Level& lv, const ssegs*& p, std::int32_t n) { lookup(lv.seglist, p, n); }
+void setlink(const Level& lv, const things*& p, std::int32_t n) {
+    lookup(lv.thinglist, p, n);
+}
+void setlink(const Level& lv, const linedefs*& p, std::int32_t n) {
+    lookup(lv.linelist, p, n);
+}
+void setlink(const Level& lv, const sidedefs*& p, std::int32_t n) {
+    lookup(lv.sidelist, p, n);
+}
+void setlink(const Level& lv, const sectors*& p, std::int32_t n) {
+    lookup(lv.sectorlist, p, n);
+}
+void setlink(const Level& lv, const ssegs*& p, std::int32_t n) {
+    lookup(lv.seglist, p, n);
+}
 void setlink(const Level&, const vertexs*&, std::int32_t) {}
 
-void resetlink(Level& lv, const things*) { release(lv.thinglist); }
-void resetlink(Level& lv, const linedefs*) { release(lv.linelist); }
-void resetlink(Level& lv, const sidedefs*) { release(lv.sidelist); }
-void resetlink(Level& lv, const sectors*) { release(lv.sectorlist); }
-void resetlink(Level& lv, const ssegs*) { release(lv.seglist); }
+void resetlink(Level& lv, const things*) {
+    release(lv.thinglist);
+}
+void resetlink(Level& lv, const linedefs*) {
+    release(lv.linelist);
+}
+void resetlink(Level& lv, const sidedefs*) {
+    release(lv.sidelist);
+}
+void resetlink(Level& lv, const sectors*) {
+    release(lv.sectorlist);
+}
+void resetlink(Level& lv, const ssegs*) {
+    release(lv.seglist);
+}
 
 void resetlevellists(Level& lv) {
     checkmem();

@@ -24,8 +24,7 @@ std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k
     if (!in) return bytes;
     in.seekg(0, std::ios::end);
     const std::int64_t filesize = static_cast<std::int64_t>(in.tellg());
-    const std::int64_t available =
-        std::min<std::int64_t>({entry.objectlength, filesize - entry.pointstart, most});
+    const std::int64_t available = std::min<std::int64_t>({entry.objectlength, filesize - entry.pointstart, most});
     if (available <= 0) return bytes;
     bytes.resize(static_cast<std::size_t>(available));
     in.seekg(entry.pointstart);
@@ -37,7 +36,8 @@ std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k
 // The bytes of a lump of records: no more than its kind's limit of them.
 template <class T>
 std::vector<std::uint8_t> recordbytes(const char* fname, const level& group, int k) {
-    return lumpbytes(fname, group, k, static_cast<std::int64_t>(mostrecords(k)) * static_cast<std::int64_t>(disksize<T>()));
+    return lumpbytes(fname, group, k,
+                     static_cast<std::int64_t>(mostrecords(k)) * static_cast<std::int64_t>(disksize<T>()));
 }
 
 // The test read says so when a node lump holds more records than are read of it (an extended
@@ -60,7 +60,8 @@ std::int32_t readlist(const std::vector<std::uint8_t>& bytes, std::vector<T>& li
     const std::int32_t count = recordcount<T>(bytes);
     list.assign(static_cast<std::size_t>(count), T{});
     for (std::int32_t i = 0; i < count; ++i) {
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(), list[static_cast<std::size_t>(i)]);
+        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(),
+                     list[static_cast<std::size_t>(i)]);
     }
     return count;
 }
@@ -117,7 +118,9 @@ std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& leve
         std::int64_t length = 0;
         if (line != nullptr) {
             const auto at = [&](int v) {
-                return v >= 0 && static_cast<std::size_t>(v) < lv.vertexlist.size() ? lv.vertexlist[static_cast<std::size_t>(v)] : vertexs{};
+                return v >= 0 && static_cast<std::size_t>(v) < lv.vertexlist.size()
+                           ? lv.vertexlist[static_cast<std::size_t>(v)]
+                           : vertexs{};
             };
             const vertexs a = at(line->vertexa);
             const vertexs b = at(line->vertexb);

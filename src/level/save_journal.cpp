@@ -75,7 +75,7 @@ std::vector<std::uint8_t> encodejournal(const Journal& j) {
 
 // Reads fields of a journal without ever passing its end.
 class JournalReader {
-public:
+  public:
     explicit JournalReader(const std::vector<std::uint8_t>& bytes) : b_(bytes) {}
     bool take(std::size_t n) {
         if (b_.size() - at_ < n) return false;
@@ -85,13 +85,15 @@ public:
     bool u32(std::uint32_t& v) {
         if (!take(4)) return false;
         v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b_[at_ - 4 + static_cast<std::size_t>(i)]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(b_[at_ - 4 + static_cast<std::size_t>(i)]) << (8 * i);
         return true;
     }
     bool i64(std::int64_t& v) {
         if (!take(8)) return false;
         std::uint64_t u = 0;
-        for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(b_[at_ - 8 + static_cast<std::size_t>(i)]) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            u |= static_cast<std::uint64_t>(b_[at_ - 8 + static_cast<std::size_t>(i)]) << (8 * i);
         v = static_cast<std::int64_t>(u);
         return true;
     }
@@ -104,7 +106,7 @@ public:
     }
     std::size_t at() const { return at_; }
 
-private:
+  private:
     const std::vector<std::uint8_t>& b_;
     std::size_t at_ = 0;
 };
@@ -175,21 +177,25 @@ std::string realfile(const std::string& fname) {
 bool journalfits(WadFile& wad, const Journal& j, std::string& why) {
     struct stat st {};
     if (!wad.examine(st, why)) return false;
-    if (j.version == 2 && (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode)) {
-        why = "it was written for another file (device " + std::to_string(j.device) + ", inode " + std::to_string(j.inode) + ")";
+    if (j.version == 2 &&
+        (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode)) {
+        why = "it was written for another file (device " + std::to_string(j.device) + ", inode " +
+              std::to_string(j.inode) + ")";
         return false;
     }
     const std::int64_t size = static_cast<std::int64_t>(st.st_size);
     const std::int64_t longest = std::max(j.oldlength, j.newlength);
     if (size < j.oldlength || (j.version == 2 && size > longest)) {
-        why = "the file is " + std::to_string(size) + " bytes long, and the save went from " + std::to_string(j.oldlength) +
+        why = "the file is " + std::to_string(size) + " bytes long, and the save went from " +
+              std::to_string(j.oldlength) +
               (j.version == 2 ? " to " + std::to_string(j.newlength) : std::string(" on")) + " bytes";
         return false;
     }
     std::vector<std::uint8_t> now;
     for (const OldRegion& r : j.regions) {
         const std::size_t span = std::max(r.bytes.size(), r.written.size());
-        const std::int64_t inside = std::min<std::int64_t>(static_cast<std::int64_t>(span), std::max<std::int64_t>(size - r.at, 0));
+        const std::int64_t inside =
+            std::min<std::int64_t>(static_cast<std::int64_t>(span), std::max<std::int64_t>(size - r.at, 0));
         if (inside <= 0 || j.version == 1) continue;
         if (!wad.readat(r.at, static_cast<std::size_t>(inside), now, why)) return false;
         for (std::size_t i = 0; i < now.size(); ++i) {
@@ -276,9 +282,9 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
     {
         WadFile journal;
         std::string ignored;
-        const bool written = journal.create(journalname, problem) && journal.writeat(0, encodejournal(j), "the journal", problem) &&
-                             journal.flush("the journal", problem) && journal.close(problem) &&
-                             flushfolder(journalname, problem);
+        const bool written =
+            journal.create(journalname, problem) && journal.writeat(0, encodejournal(j), "the journal", problem) &&
+            journal.flush("the journal", problem) && journal.close(problem) && flushfolder(journalname, problem);
         if (!written) {
             if (exists(journalname)) removefile(journalname, ignored);
             problem = fname + " is as it was: " + problem;
@@ -299,7 +305,8 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
         // and the next start would then put the WAD back whole as it was before this save.
         std::string late;
         if (!flushfolder(journalname, late)) {
-            problem = "the save is in " + fname + ", but " + late + ": after a power cut now it could be put back as it was";
+            problem =
+                "the save is in " + fname + ", but " + late + ": after a power cut now it could be put back as it was";
         }
         wad.close(late);
         return true;
@@ -347,8 +354,8 @@ bool recoverfrom(const std::string& fname, const std::string& journalname, std::
     WadFile wad;
     std::string why;
     if (!wad.open(fname, problem)) {
-        message = "A save into " + fname + " did not finish, and the WAD cannot be opened (" + problem + "): the journal " +
-                  journalname + " stays for the next try";
+        message = "A save into " + fname + " did not finish, and the WAD cannot be opened (" + problem +
+                  "): the journal " + journalname + " stays for the next try";
         return false;
     }
     if (!journalfits(wad, j, why)) {

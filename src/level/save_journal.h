@@ -42,8 +42,8 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
 // followed by a write into the WAD, so it is only removed. A journal is applied only to the file
 // it names (the same inode) in a state its save can have left it in; one that does not fit is
 // renamed aside ("...journal.unfit"), named in message, and the WAD is left as it is. message
-// says what was done (empty when there was no journal). False, with message saying why, when a journal was found but could
-// not be dealt with: the WAD may then hold part of a save and must not be edited.
+// says what was done (empty when there was no journal). False, with message saying why, when a journal was found but
+// could not be dealt with: the WAD may then hold part of a save and must not be edited.
 bool recoverinterruptedsave(const std::string& fname, std::string& message);
 
 }  // namespace torvek

@@ -25,7 +25,9 @@ const object& Wad::paletteentry() const {
     return from.empty() ? none : from[0];
 }
 
-std::string levelname(int e, int l) { return "E" + std::to_string(e) + "M" + std::to_string(l); }
+std::string levelname(int e, int l) {
+    return "E" + std::to_string(e) + "M" + std::to_string(l);
+}
 
 std::string entryname(const char* name8) {
     std::size_t n = 0;

@@ -27,7 +27,9 @@ struct LevelSlot {
     // map tool may have no node lumps, REJECT or BLOCKMAP); a missing lump's slot in group is blank.
     int lumpentry[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-    bool hasnodes() const { return lumpentry[kLumpSegs] >= 0 && lumpentry[kLumpSsectors] >= 0 && lumpentry[kLumpNodes] >= 0; }
+    bool hasnodes() const {
+        return lumpentry[kLumpSegs] >= 0 && lumpentry[kLumpSsectors] >= 0 && lumpentry[kLumpNodes] >= 0;
+    }
 };
 
 // Another WAD's directory, read for lumps this one lacks: the palette or the item pictures of a
@@ -77,7 +79,9 @@ struct Wad {
     const std::string& palettefile() const { return palettesource.fname.empty() ? fname : palettesource.fname; }
     const object& paletteentry() const;
     const std::string& spritefile() const { return spritesource.fname.empty() ? fname : spritesource.fname; }
-    const std::vector<object>& spriteobjects() const { return spritesource.fname.empty() ? objects : spritesource.objects; }
+    const std::vector<object>& spriteobjects() const {
+        return spritesource.fname.empty() ? objects : spritesource.objects;
+    }
     const pictures& spriteitems() const { return spritesource.fname.empty() ? items : spritesource.items; }
 
     const LevelSlot* findlevel(const std::string& name) const;

@@ -8,7 +8,9 @@
 namespace torvek {
 namespace {
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // Entries decoded per read: 64 KiB of the file at a time.
 constexpr std::size_t kBlockEntries = 4096;
@@ -93,7 +95,8 @@ std::int32_t mostrecords(int k) {
 
 std::string levellumpproblem(const level& group) {
     for (const LumpLimit& limit : kLimits) {
-        const std::int64_t held = group.levobjects[limit.slot].objectlength / static_cast<std::int64_t>(limit.recordbytes);
+        const std::int64_t held =
+            group.levobjects[limit.slot].objectlength / static_cast<std::int64_t>(limit.recordbytes);
         if (held > limit.most) {
             return "its " + std::string(limit.lump) + " lump holds " + number(held) + " " + limit.records +
                    ", more than the " + number(limit.most) + " TORVEK reads";

@@ -12,25 +12,31 @@
 namespace torvek {
 namespace {
 
-const char* const kLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const char* const kLumpNames[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 constexpr int kOpening = 6;
 constexpr int kGroupEntries = 11;
 constexpr int kGroupsEnd = kOpening + 27 * kGroupEntries;  // 303
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
-void line(const std::string& text) { consolewriteline(text); }
+void line(const std::string& text) {
+    consolewriteline(text);
+}
 
-bool namedas(const object& o, const char* name) { return entryname(o.nameobject) == name; }
+bool namedas(const object& o, const char* name) {
+    return entryname(o.nameobject) == name;
+}
 
 // A level marker's name, ExMy (x and y from 1 to 9) or MAPxx (xx from 01 to 99), as episode and
 // map; false for any other name.
 bool markername(const std::string& name, int& episode, int& map) {
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3]) &&
-        name[1] != '0' && name[3] != '0') {
+    if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3]) && name[1] != '0' &&
+        name[3] != '0') {
         episode = name[1] - '0';
         map = name[3] - '0';
         return true;
@@ -210,8 +216,9 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
     std::vector<std::string> oversized;
     std::vector<LevelSlot> levels = findlevels(dir, incomplete, oversized);
     if (levels.empty()) {
-        problem = "it holds no level (a marker such as E1M1 or MAP01 followed by THINGS, LINEDEFS, SIDEDEFS, "
-                  "VERTEXES and SECTORS)";
+        problem =
+            "it holds no level (a marker such as E1M1 or MAP01 followed by THINGS, LINEDEFS, SIDEDEFS, "
+            "VERTEXES and SECTORS)";
         if (!oversized.empty()) {
             problem += ": " + oversized.front();
         } else if (!incomplete.empty()) {

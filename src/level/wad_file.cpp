@@ -15,7 +15,9 @@
 namespace torvek {
 namespace {
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // The fault seam's answer for an operation: true when it is to fail, with errno set.
 bool faulted(const char* operation) {
@@ -26,7 +28,9 @@ bool faulted(const char* operation) {
     return false;
 }
 
-std::string reason(int err) { return std::strerror(err); }
+std::string reason(int err) {
+    return std::strerror(err);
+}
 
 }  // namespace
 
@@ -98,7 +102,8 @@ bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, c
     if (faulted("write")) return failed(where, problem);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(at + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -122,7 +127,8 @@ bool WadFile::readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t
     bytes.assign(size, 0);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed("could not read " + name_, problem);
         if (n == 0) {
@@ -136,7 +142,8 @@ bool WadFile::readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t
 }
 
 bool WadFile::flush(const std::string& what, std::string& problem) {
-    if (faulted("flush") || ::fsync(fd_) != 0) return failed("could not flush " + what + " of " + name_ + " to the disk", problem);
+    if (faulted("flush") || ::fsync(fd_) != 0)
+        return failed("could not flush " + what + " of " + name_ + " to the disk", problem);
     return true;
 }
 

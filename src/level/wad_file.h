@@ -11,7 +11,7 @@
 namespace torvek {
 
 class WadFile {
-public:
+  public:
     WadFile() = default;
     WadFile(const WadFile&) = delete;
     WadFile& operator=(const WadFile&) = delete;
@@ -25,7 +25,8 @@ public:
     bool length(std::int64_t& size, std::string& problem);
     // What the system knows of the open file (its device, inode, size and times).
     bool examine(struct ::stat& st, std::string& problem);
-    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what, std::string& problem);
+    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
+                 std::string& problem);
     // Exactly size bytes from at; false when the file ends first.
     bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem);
     bool flush(const std::string& what, std::string& problem);
@@ -33,7 +34,7 @@ public:
     bool close(std::string& problem);
     const std::string& name() const { return name_; }
 
-private:
+  private:
     bool failed(const std::string& what, std::string& problem) const;
 
     int fd_ = -1;

@@ -27,14 +27,16 @@ void hashnumber(std::uint64_t& h, std::int64_t v) {
 
 // Hashes size bytes from at, or only the range when it does not lie inside the file: a lump
 // that no longer fits is a change like any other, and nothing is read past the end.
-bool hashrange(int fd, std::int64_t filesize, std::int64_t at, std::int64_t size, std::uint64_t& h, std::string& problem) {
+bool hashrange(int fd, std::int64_t filesize, std::int64_t at, std::int64_t size, std::uint64_t& h,
+               std::string& problem) {
     hashnumber(h, at);
     hashnumber(h, size);
     if (at < 0 || size <= 0 || at > filesize || size > filesize - at) return true;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(size, 1 << 16)));
     std::int64_t done = 0;
     while (done < size) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size - done, static_cast<std::int64_t>(buffer.size())));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::int64_t>(size - done, static_cast<std::int64_t>(buffer.size())));
         const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -48,8 +50,8 @@ bool hashrange(int fd, std::int64_t filesize, std::int64_t at, std::int64_t size
 }
 
 std::uint32_t u32at(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 }  // namespace

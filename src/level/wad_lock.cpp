@@ -43,7 +43,9 @@ long readholder(int fd) {
 
 }  // namespace
 
-WadLock::~WadLock() { release(); }
+WadLock::~WadLock() {
+    release();
+}
 
 void WadLock::release() {
     if (fd_ >= 0) ::close(fd_);

@@ -7,7 +7,7 @@
 namespace torvek {
 
 class WadLock {
-public:
+  public:
     enum class Outcome {
         kHeld,       // this editor has the WAD
         kTaken,      // another process has it: holder says which (0 when it is not known)
@@ -26,7 +26,7 @@ public:
     void release();
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "level/save_journal.h"
-#include "level/wad_identity.h"
 #include "level/wad_file.h"
-
+#include "level/wad_identity.h"
 
 namespace torvek {
 namespace {
@@ -18,7 +17,9 @@ namespace {
 constexpr std::size_t kEntryBytes = disksize<object>();
 constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max();
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // Directory offset of entry index.
 std::int64_t entryoffset(const Wad& wad, int index) {
@@ -68,7 +69,8 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
     if (!file.readat(0, disksize<header>(), head, problem)) return false;
     decoderecord(head.data(), head.size(), now);
     if (now.entries != wad.doomhead.entries || now.pointstart != wad.doomhead.pointstart) {
-        problem = wad.fname + " changed on disk since it was loaded (its header names another directory): not saved; "
+        problem = wad.fname +
+                  " changed on disk since it was loaded (its header names another directory): not saved; "
                   "'W' keeps your edits";
         return false;
     }
@@ -84,7 +86,8 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
         return false;
     }
     std::vector<std::uint8_t> directory;
-    if (!file.readat(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory, problem)) {
+    if (!file.readat(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory,
+                     problem)) {
         return false;
     }
     // With the directory before the lumps, a cut loses lumps only: any entry the file no longer
@@ -92,7 +95,8 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
     for (int i = 0; i < wad.doomhead.entries; ++i) {
         object entry;
         decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
-        if (entry.objectlength > 0) needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength);
+        if (entry.objectlength > 0)
+            needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength);
     }
     if (size < needed) {
         problem = wad.fname + " is " + number(size) + " bytes long but its directory needs " + number(needed) +
@@ -161,7 +165,8 @@ bool storedthings(WadFile& file, std::int64_t filesize, const SavePlan& plan, co
     bytes.clear();
     if (records < 0) return false;
     if (records == 0) return true;
-    return readplanned(file, filesize, plan, t.pointstart, static_cast<std::size_t>(records) * disksize<things>(), bytes);
+    return readplanned(file, filesize, plan, t.pointstart, static_cast<std::size_t>(records) * disksize<things>(),
+                       bytes);
 }
 
 // Keeps the THINGS entries of `objects` in step with the groups where it holds the directory as read.
@@ -186,7 +191,8 @@ bool lumpfits(const LumpKind& kind, const std::vector<T>& list, const level& lev
               std::string& problem) {
     const object& entry = levelinfo.levobjects[kind.index];
     const std::int64_t count = static_cast<std::int64_t>(list.size());
-    const std::int64_t capacity = entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
+    const std::int64_t capacity =
+        entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
     if (count <= capacity) return true;
     problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname + " lump holds " +
               number(capacity) + ": " + ending;
@@ -216,7 +222,8 @@ const LumpKind kLinedefsLump = {kLumpLinedefs, "LINEDEFS", "lines"};
 // The THINGS entry of every level group, as levels has them.
 void plandirectory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
     for (const LevelSlot& slot : levels) {
-        plan.writes.push_back({entryoffset(wad, slot.lumpentry[kLumpThings]), entrybytes(slot.group.levobjects[kLumpThings]),
+        plan.writes.push_back({entryoffset(wad, slot.lumpentry[kLumpThings]),
+                               entrybytes(slot.group.levobjects[kLumpThings]),
                                "the directory entries of " + slot.name});
     }
 }
@@ -239,14 +246,16 @@ bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Leve
             return false;
         }
         const std::int64_t length = static_cast<std::int64_t>(bytes.size());
-        const bool inplace = length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
+        const bool inplace =
+            length == t.objectlength || static_cast<std::int64_t>(t.pointstart) + t.objectlength == end;
         const std::int64_t at = inplace ? t.pointstart : end;
         if (at + length > kLargestOffset) {
             problem = "the things of " + slot.name + " would end past the largest offset a WAD can hold";
             return false;
         }
         // Episode and level from 0, as the status line has always counted them.
-        texts.push_back("Episode: " + number(slot.episode - 1) + "; Level: " + number(slot.map - 1) + "; At: " + number(at));
+        texts.push_back("Episode: " + number(slot.episode - 1) + "; Level: " + number(slot.map - 1) +
+                        "; At: " + number(at));
         plan.writes.push_back({at, std::move(bytes), "the things of " + slot.name});
         t.pointstart = static_cast<std::int32_t>(at);
         t.objectlength = static_cast<std::int32_t>(length);
@@ -272,7 +281,6 @@ bool savelump(const LumpKind& kind, const std::vector<T>& list, const char* fnam
     file.close(problem);
     return applysave(fname, plan, problem);
 }
-
 
 // A byte range of the file a save must leave as it is, and what it holds.
 struct Kept {
@@ -302,12 +310,14 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
         object entry;
         decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
         const std::string name = entryname(entry.nameobject) + " (directory entry " + number(i) + ")";
-        if (!thingsentry[static_cast<std::size_t>(i)]) kept.push_back({entryoffset(wad, i), entryoffset(wad, i + 1), "the directory entry of " + name});
-        const bool edits = editedslot != nullptr && (i == editedslot->lumpentry[kLumpThings] ||
-                                                     i == editedslot->lumpentry[kLumpSectors] ||
-                                                     i == editedslot->lumpentry[kLumpLinedefs]);
+        if (!thingsentry[static_cast<std::size_t>(i)])
+            kept.push_back({entryoffset(wad, i), entryoffset(wad, i + 1), "the directory entry of " + name});
+        const bool edits = editedslot != nullptr &&
+                           (i == editedslot->lumpentry[kLumpThings] || i == editedslot->lumpentry[kLumpSectors] ||
+                            i == editedslot->lumpentry[kLumpLinedefs]);
         if (!edits && entry.objectlength > 0) {
-            kept.push_back({entry.pointstart, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength, "the lump " + name});
+            kept.push_back({entry.pointstart, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength,
+                            "the lump " + name});
         }
     }
     std::vector<std::uint8_t> planned, held;
@@ -315,7 +325,8 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
         const std::int64_t wend = w.at + static_cast<std::int64_t>(w.bytes.size());
         if (!readplanned(file, filesize, plan, w.at, w.bytes.size(), planned)) return false;
         if (planned != w.bytes) {
-            problem = "a later write of the save would overwrite " + w.what + ": the WAD's lumps lie over one another, nothing was saved";
+            problem = "a later write of the save would overwrite " + w.what +
+                      ": the WAD's lumps lie over one another, nothing was saved";
             return false;
         }
         for (const Kept& k : kept) {
@@ -324,7 +335,8 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
             if (from >= to) continue;
             if (!file.readat(from, static_cast<std::size_t>(to - from), held, problem)) return false;
             if (!std::equal(held.begin(), held.end(), planned.begin() + (from - w.at))) {
-                problem = "writing " + w.what + " would change " + k.what + ", which lies over it in the file: nothing was saved";
+                problem = "writing " + w.what + " would change " + k.what +
+                          ", which lies over it in the file: nothing was saved";
                 return false;
             }
         }
@@ -376,7 +388,8 @@ bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps
         return false;
     }
     int edited = -1;
-    if (!findedited(wad, levelinfo, edited, problem) || !writesstayinplace(wad, file, size, plan, edited, problem)) return false;
+    if (!findedited(wad, levelinfo, edited, problem) || !writesstayinplace(wad, file, size, plan, edited, problem))
+        return false;
     return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
 
@@ -390,7 +403,8 @@ bool writeheader(const Wad& wad, std::string& problem) {
     return applysave(wad.fname, plan, problem);
 }
 
-bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
+bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
+                     const SaveProgress& progress) {
     return savelevel(wad, lv, levelinfo, false, problem, progress);
 }
 
@@ -402,7 +416,8 @@ bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinf
     return savelump(kLinedefsLump, lv.linelist, fname, levelinfo, problem);
 }
 
-bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem, const SaveProgress& progress) {
+bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
+                      const SaveProgress& progress) {
     problem.clear();
     const std::string ending = "nothing was saved";
     if (!lumpfits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||

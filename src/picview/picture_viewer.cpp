@@ -9,9 +9,9 @@
 
 #include "level/iwad_search.h"
 #include "level/wad_bounds.h"
+#include "platform/screen/input_state.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/input_state.h"
 #include "platform/services/keyboard.h"
 #include "platform/system/heap_check.h"
 
@@ -30,8 +30,8 @@ const char* const kNoPicture = "No Picture Info in .LST file";
 // When neither the WAD nor an IWAD gives item pictures, every type's picture number is 0, and
 // blaming the list would send the user to the wrong file. The lines fit the 40 columns of the
 // picture screen; joined by spaces they are the line for the editor's status line.
-const char* const kNoPicturesLines[] = {"This WAD has no item pictures", "and no IWAD lent any:",
-                                        "pictures cannot be shown"};
+const char* const kNoPicturesLines[] = {"This WAD has no item pictures",
+                                        "and no IWAD lent any:", "pictures cannot be shown"};
 constexpr int kNoPicturesLineHeight = 11;
 const char* const kNoPalette = "The game palette could not be read from the WAD; the standard colours are shown";
 
@@ -41,7 +41,9 @@ constexpr int kProblemRow = 21;
 // Far beyond any directory's size, and far from int's limits.
 constexpr int kFarthestPicture = 1000000000;
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 // A damaged directory name may hold any byte; a line break in it would split the report.
 std::string printablename(const object& o) {
@@ -73,14 +75,14 @@ std::int32_t i32(const std::vector<std::uint8_t>& b, std::size_t at) {
 // Keeps the first thing found wrong with a picture: the user gets one line, and the first
 // fault usually explains the ones after it.
 class Report {
-public:
+  public:
     explicit Report(std::string label) : label_(std::move(label)) {}
     void note(const std::string& what) {
         if (text_.empty()) text_ = label_ + ": " + what;
     }
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string label_;
     std::string text_;
 };
@@ -109,8 +111,9 @@ bool readlump(const char* fname, const object& entry, std::vector<std::uint8_t>&
     }
     const std::int64_t held = std::min(length, size - start);
     if (held < length) {
-        report.note("its lump of " + number(length) + " bytes at offset " + number(start) + " runs past the end of the " +
-                    number(size) + "-byte file; only " + number(held) + " bytes are used");
+        report.note("its lump of " + number(length) + " bytes at offset " + number(start) +
+                    " runs past the end of the " + number(size) + "-byte file; only " + number(held) +
+                    " bytes are used");
     }
     // A length the file only seems to hold (a sparse file) is not allocated: no picture of the
     // game comes near the limit.
@@ -195,11 +198,15 @@ void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
 }
 
 // The sprite range as the directory reader found it: S_START at items.start and S_END after it.
-bool spriterangeknown(const Wad& wad) { return hasitempictures(wad.spriteobjects(), wad.spriteitems()); }
+bool spriterangeknown(const Wad& wad) {
+    return hasitempictures(wad.spriteobjects(), wad.spriteitems());
+}
 
 // A directory was read (the reader always fills its slots) and neither it nor a borrowed one
 // holds item pictures. A WAD never read says nothing about its pictures.
-bool knownwithoutpictures(const Wad& wad) { return !wad.spriteobjects().empty() && !spriterangeknown(wad); }
+bool knownwithoutpictures(const Wad& wad) {
+    return !wad.spriteobjects().empty() && !spriterangeknown(wad);
+}
 
 std::string nopicturestext() {
     std::string text;
@@ -283,7 +290,8 @@ std::string showpicture(int p, const Wad& wad) {
         outtextxy(1, 20, number(p).c_str());
         return {};
     }
-    if (!spriterangeknown(wad)) return "Picture " + number(p) + ": the WAD has no item pictures between S_START and S_END";
+    if (!spriterangeknown(wad))
+        return "Picture " + number(p) + ": the WAD has no item pictures between S_START and S_END";
     const int last = items.objects - 1;
     if (p < 1 || p > last) {
         return "Picture " + number(p) + " is outside the item pictures, 1 to " + number(last);

@@ -22,12 +22,15 @@ std::string basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
 const std::vector<std::string>& knownengines() {
-    static const std::vector<std::string> engines = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof", "prboom-plus"};
+    static const std::vector<std::string> engines = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof",
+                                                     "prboom-plus"};
     return engines;
 }
 
@@ -78,7 +81,8 @@ bool splitcommand(const std::string& command, std::vector<std::string>& words, s
         } else if (c == '"') {
             std::size_t j = i + 1;
             for (; j < command.size() && command[j] != '"'; ++j) {
-                if (command[j] == '\\' && j + 1 < command.size() && (command[j + 1] == '"' || command[j + 1] == '\\')) ++j;
+                if (command[j] == '\\' && j + 1 < command.size() && (command[j + 1] == '"' || command[j + 1] == '\\'))
+                    ++j;
                 word += command[j];
             }
             if (j >= command.size()) {
@@ -131,7 +135,8 @@ EngineChoice chooseengine(const char* setting, const std::vector<std::string>& f
         }
     }
     // The Debian packages: prboom-plus brings dsda-doom, woof-doom brings woof.
-    choice.problem = "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE";
+    choice.problem =
+        "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE";
     return choice;
 }
 

@@ -60,9 +60,12 @@ std::string makeplaycopy(const EditSession& session, const std::string& folder, 
     played.readonly.clear();  // the copy is this editor's alone, whoever has the WAD
     if (session.wad->loaded.known) {
         // The copy must hold what was loaded, even if the WAD changed while it was copied.
-        std::string why = identifywad(played, played.loaded, problem) ? wadchange(session.wad->loaded, played.loaded, false) : problem;
+        std::string why = identifywad(played, played.loaded, problem)
+                              ? wadchange(session.wad->loaded, played.loaded, false)
+                              : problem;
         if (!why.empty()) {
-            problem = session.wad->fname + " changed on disk since it was loaded (" + why + "): not played; 'W' keeps your edits";
+            problem = session.wad->fname + " changed on disk since it was loaded (" + why +
+                      "): not played; 'W' keeps your edits";
             return {};
         }
     }

@@ -11,7 +11,7 @@ namespace torvek {
 
 // A folder of its own under TMPDIR (or /tmp), removed with everything in it when it goes.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() = default;
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -21,7 +21,7 @@ public:
     bool make(std::string& problem);
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -33,8 +33,8 @@ std::string howitended(const std::string& engine, const std::string& level, cons
     if (outcome.exited && outcome.status == 0) return "Played " + level + " in " + engine;
     if (outcome.exited) return engine + " ended with status " + std::to_string(outcome.status) + last;
     const char* name = ::strsignal(outcome.signal);
-    return engine + " was ended by signal " + std::to_string(outcome.signal) + (name != nullptr ? std::string(" (") + name + ")" : "") +
-           last;
+    return engine + " was ended by signal " + std::to_string(outcome.signal) +
+           (name != nullptr ? std::string(" (") + name + ")" : "") + last;
 }
 
 }  // namespace
@@ -54,7 +54,8 @@ std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayT
     return args;
 }
 
-std::string playlevel(const EditSession& session, const EngineChoice& engine, const std::vector<std::string>& iwadfolders,
+std::string playlevel(const EditSession& session, const EngineChoice& engine,
+                      const std::vector<std::string>& iwadfolders,
                       const std::function<void(const std::string&)>& starting,
                       const std::function<void()>& whilewaiting) {
     if (session.wad == nullptr) return std::string(kNotPlayed) + "the level has no WAD to play it from";
@@ -63,7 +64,8 @@ std::string playlevel(const EditSession& session, const EngineChoice& engine, co
     const LevelSlot* slot = session.wad->findlevel(name);
     if (slot == nullptr) return std::string(kNotPlayed) + "the WAD holds no level " + name;
     // An engine cannot play a level without nodes, and some crash on one.
-    if (!slot->hasnodes()) return std::string(kNotPlayed) + "this level has no nodes yet: build them (zdbsp or glbsp) first";
+    if (!slot->hasnodes())
+        return std::string(kNotPlayed) + "this level has no nodes yet: build them (zdbsp or glbsp) first";
 
     PlayTarget target;
     target.episode = slot->episode;
@@ -73,7 +75,8 @@ std::string playlevel(const EditSession& session, const EngineChoice& engine, co
         const bool doom2 = session.game() == Game::kDoom2;
         target.iwad = findiwadin(iwadfolders, doom2);
         if (target.iwad.empty()) {
-            return std::string(kNotPlayed) + "no IWAD (" + iwadnamelist(doom2) + ") for this PWAD: DOOMWADPATH can name its folder";
+            return std::string(kNotPlayed) + "no IWAD (" + iwadnamelist(doom2) +
+                   ") for this PWAD: DOOMWADPATH can name its folder";
         }
     }
 

@@ -31,7 +31,8 @@ std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayT
 // milliseconds while it runs. Returns what the status line says afterwards: "Played E1M1 in
 // chocolate-doom", "chocolate-doom ended with status 255: <its last line>", or why nothing was
 // played. iwadfolders are where the IWAD of a PWAD is looked for.
-std::string playlevel(const EditSession& session, const EngineChoice& engine, const std::vector<std::string>& iwadfolders,
+std::string playlevel(const EditSession& session, const EngineChoice& engine,
+                      const std::vector<std::string>& iwadfolders,
                       const std::function<void(const std::string&)>& starting,
                       const std::function<void()>& whilewaiting);
 

@@ -46,9 +46,15 @@ void eraseat(std::vector<things>& list, std::int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) list.erase(list.begin() + index);
 }
 
-std::vector<things>& listof(Level& lv, const things*) { return lv.thinglist; }
-std::vector<linedefs>& listof(Level& lv, const linedefs*) { return lv.linelist; }
-std::vector<sectors>& listof(Level& lv, const sectors*) { return lv.sectorlist; }
+std::vector<things>& listof(Level& lv, const things*) {
+    return lv.thinglist;
+}
+std::vector<linedefs>& listof(Level& lv, const linedefs*) {
+    return lv.linelist;
+}
+std::vector<sectors>& listof(Level& lv, const sectors*) {
+    return lv.sectorlist;
+}
 
 std::size_t levelbytes(const Level& l) {
     return listbytes(l.thinglist) + listbytes(l.linelist) + listbytes(l.sectorlist) + listbytes(l.sidelist) +
@@ -72,7 +78,9 @@ void putlists(Level& lv, const LevelLists& from) {
 // Whether a change, applied, leaves the level as it was.
 struct NothingChanged {
     template <class T>
-    bool operator()(const RecordChange<T>& c) const { return samerecord(c.before, c.after); }
+    bool operator()(const RecordChange<T>& c) const {
+        return samerecord(c.before, c.after);
+    }
     bool operator()(const ThingInserted&) const { return false; }
     bool operator()(const ThingDeleted&) const { return false; }
     bool operator()(const ThingsReplaced& c) const { return samelist(c.before, c.after); }
@@ -127,9 +135,13 @@ std::size_t changebytes(const LevelChange& change) {
     return sizeof(LevelChange) + lists;
 }
 
-bool changesnothing(const LevelChange& change) { return std::visit(NothingChanged{}, change); }
+bool changesnothing(const LevelChange& change) {
+    return std::visit(NothingChanged{}, change);
+}
 
-void applychange(Level& lv, const LevelChange& change, bool forward) { std::visit(Applied{lv, forward}, change); }
+void applychange(Level& lv, const LevelChange& change, bool forward) {
+    std::visit(Applied{lv, forward}, change);
+}
 
 void EditHistory::record(LevelChange change) {
     if (depth_ == 0) {

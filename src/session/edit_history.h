@@ -75,7 +75,7 @@ void applychange(Level& lv, const LevelChange& change, bool forward);
 // copies of the lists at most, for a change file's load), so its memory is bounded by the last
 // thousand steps' own size and 32 MB beside it.
 class EditHistory {
-public:
+  public:
     static constexpr std::size_t kKeptSteps = 1000;
     static constexpr std::size_t kKeptBytes = 32u << 20;
 
@@ -101,7 +101,7 @@ public:
     std::size_t steps() const { return done_.size(); }
     std::size_t bytes() const { return bytes_; }
 
-private:
+  private:
     void push(EditStep step);
     void trim();
     static std::size_t stepbytes(const EditStep& step);

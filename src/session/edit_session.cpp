@@ -36,11 +36,17 @@ bool EditSession::setrecord(std::vector<T>& list, std::int32_t n, const T& r) {
     return true;
 }
 
-bool EditSession::setthing(std::int32_t n, const things& r) { return setrecord(level_.thinglist, n, r); }
+bool EditSession::setthing(std::int32_t n, const things& r) {
+    return setrecord(level_.thinglist, n, r);
+}
 
-bool EditSession::setline(std::int32_t n, const linedefs& r) { return setrecord(level_.linelist, n, r); }
+bool EditSession::setline(std::int32_t n, const linedefs& r) {
+    return setrecord(level_.linelist, n, r);
+}
 
-bool EditSession::setsector(std::int32_t n, const sectors& r) { return setrecord(level_.sectorlist, n, r); }
+bool EditSession::setsector(std::int32_t n, const sectors& r) {
+    return setrecord(level_.sectorlist, n, r);
+}
 
 void EditSession::replacethings(std::vector<things> list) {
     history_.record(ThingsReplaced{level_.thinglist, list});

@@ -26,7 +26,7 @@ struct Selection {
 Game gameoflevel(const ::torvek::level& group);
 
 class EditSession {
-public:
+  public:
     // wad may be null (a level made in memory); group is the edited level's directory group.
     EditSession(Settings& settings, Wad* wad, Level level, ::torvek::level group = {});
 
@@ -79,7 +79,7 @@ public:
     maxes xyminmax{};
     saveinformation saveinfo{};
 
-private:
+  private:
     // Record n of list takes the value r, recorded first; false when there is no such record.
     template <class T>
     bool setrecord(std::vector<T>& list, std::int32_t n, const T& r);

@@ -10,7 +10,6 @@
 namespace torvek {
 namespace {
 
-
 // Types drawn at random lie in 0 to 3006: every item of the game has a number below 3007.
 constexpr int kTypeRange = 3007;
 constexpr int kListSize = 20;
@@ -33,9 +32,7 @@ bool validrow(int i) {
 // A generator value r scaled to 0 .. n - 1 in 32-bit arithmetic, wrapping as it does there when
 // r * n does not fit.
 int scaled(int r, int n) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) *
-                                     static_cast<std::uint32_t>(n)) /
-           32768;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) * static_cast<std::uint32_t>(n)) / 32768;
 }
 
 bool nomovematches(const Settings& st, int i) {
@@ -182,14 +179,13 @@ class Deal {
             const int count = pairs[k][1];
             if (count <= 0) continue;
             // A named type is placed as it is, unless its identity is of the other game.
-            const bool placeable = code < 0 ? namedtypeingame(st_, -code, game_)
-                                            : classdrawable(st_, code, rows_);
+            const bool placeable = code < 0 ? namedtypeingame(st_, -code, game_) : classdrawable(st_, code, rows_);
             const Shortfall::Reason unplaceable =
                 code < 0 ? Shortfall::Reason::kOtherGame : Shortfall::Reason::kNoTypeOfClass;
             for (int placed = 0; placed < count; ++placed) {
                 if (freethings_ == 0 || !placeable) {
-                    stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing : unplaceable, code,
-                         count, count - placed, itemsafter(pairs, k));
+                    stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing : unplaceable, code, count, count - placed,
+                         itemsafter(pairs, k));
                     return;
                 }
                 placeone(code);
@@ -199,8 +195,7 @@ class Deal {
 
     void fill() {
         bool drawable = false;
-        for (int n = 1; n < kTypeRange && !drawable; ++n)
-            drawable = rows_[n] >= 0 && !protectedrow_[rows_[n]];
+        for (int n = 1; n < kTypeRange && !drawable; ++n) drawable = rows_[n] >= 0 && !protectedrow_[rows_[n]];
         long long unfilled = 0;
         for (things& thing : list_) {
             things* t = &thing;
@@ -264,8 +259,7 @@ class Deal {
             }
         }
         for (std::int32_t k = 0; k < n; ++k) {
-            if ((reachable.empty() || reachable[static_cast<std::size_t>(k)]) && isfree(thingat(k)))
-                ++freethings_;
+            if ((reachable.empty() || reachable[static_cast<std::size_t>(k)]) && isfree(thingat(k))) ++freethings_;
         }
     }
 
@@ -297,8 +291,7 @@ class Deal {
 
     // Free things are never given back, so once none is left the later placing passes run out
     // too: they join the first such line rather than add one line each.
-    void stop(Shortfall::Reason reason, int code, long long count, long long left,
-              long long after) {
+    void stop(Shortfall::Reason reason, int code, long long count, long long left, long long after) {
         if (reason == Shortfall::Reason::kNoFreeThing) {
             for (Shortfall& f : shortfalls_) {
                 if (f.reason == reason) {

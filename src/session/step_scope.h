@@ -14,7 +14,7 @@ namespace torvek {
 // is left open. Scopes nest: the outermost names the step, and an exception through an inner one
 // abandons the whole step.
 class StepScope {
-public:
+  public:
     StepScope(EditSession& session, const std::string& name);
     // Closing a step adds it to the history, which can run out of memory too; that is thrown on to
     // the command's caller as any other failure of the command is.
@@ -22,7 +22,7 @@ public:
     StepScope(const StepScope&) = delete;
     StepScope& operator=(const StepScope&) = delete;
 
-private:
+  private:
     EditSession& session_;
     int exceptions_;  // in flight when the step began: one more at the end means it is left by one
 };

@@ -118,8 +118,8 @@ bool chooselevel(const Wad& wad, const LevelSlot*& chosen) {
     int level = 0;
     const bool gotlevel = ask("Which level(1-9) would you like to look at?", level, [&wad, episode](int l) {
         if (l >= 1 && l <= 9 && wad.levelpresent(episode, l)) return std::string();
-        return "Episode " + std::to_string(episode) + " of this WAD has no level " + std::to_string(l) +
-               ": choose " + presentlevels(wad, episode) + ".";
+        return "Episode " + std::to_string(episode) + " of this WAD has no level " + std::to_string(l) + ": choose " +
+               presentlevels(wad, episode) + ".";
     });
     if (!gotlevel) return false;
     chosen = wad.findlevel(episode, level);

@@ -27,8 +27,8 @@
 #include "platform/services/graphics.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
-#include "platform/system/random_generator.h"
 #include "platform/system/heap_check.h"
+#include "platform/system/random_generator.h"
 #include "startup/level_choice.h"
 #include "view/map_transform.h"
 
@@ -56,10 +56,18 @@ void readswitches(int argc, char** argv, Switches& s) {
         if (std::string_view(argv[i]) == "--") break;
         if (!isswitch(argv[i])) continue;
         switch (argv[i][1]) {
-            case 'b': s.buildbackup = true; break;
-            case 's': s.graphicsmode = true; break;
-            case 't': s.testmode = true; break;
-            case 'v': s.viewmode = true; break;
+            case 'b':
+                s.buildbackup = true;
+                break;
+            case 's':
+                s.graphicsmode = true;
+                break;
+            case 't':
+                s.testmode = true;
+                break;
+            case 'v':
+                s.viewmode = true;
+                break;
             default:
                 consolewriteline("Switch unknown.  Press a key to continue");
                 consolereadkey();
@@ -113,14 +121,16 @@ void backuprun(const Wad& wad) {
     consolewriteline("Building Backup...");
     for (const LevelSlot& slot : wad.levels) {
         consolewriteline("---");
-        consolewriteline(slot.episode > 0 ? "Episode " + std::to_string(slot.episode) : "Map " + std::to_string(slot.map));
+        consolewriteline(slot.episode > 0 ? "Episode " + std::to_string(slot.episode)
+                                          : "Map " + std::to_string(slot.map));
         saveinformation info;
         info.episode = static_cast<std::int16_t>(slot.episode);
         info.level = static_cast<std::int16_t>(slot.map);
         Level lv = readleveldata(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
         // Before graphics the status texts go to the console as they are, without a line end.
         consolewrite("Please wait.. Compressing and saving file: " + changefilebase(slot.name));
-        if (const ChangeFileSave saved = savelevelthingst(lv, info, slot.name, "Backup"); !saved) consolewrite(saved.problem);
+        if (const ChangeFileSave saved = savelevelthingst(lv, info, slot.name, "Backup"); !saved)
+            consolewrite(saved.problem);
         resetlevellists(lv);
         consolewriteline("");
     }
@@ -149,7 +159,8 @@ bool lockwad(const char* fname, WadLock& lock, std::string& readonly) {
 
 void savecrashrecovery(const EditSession& session) {
     // The heap is not to be trusted here: stdio only, as the heap check's own report.
-    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover"); !saved) {
+    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover");
+        !saved) {
         std::fprintf(stdout, "%s\n", saved.problem.c_str());
     }
 }
@@ -173,7 +184,9 @@ bool startgraphics(bool graphicsmode) {
 
 namespace {
 
-void crashsave(void* session) { savecrashrecovery(*static_cast<const EditSession*>(session)); }
+void crashsave(void* session) {
+    savecrashrecovery(*static_cast<const EditSession*>(session));
+}
 
 }  // namespace
 
@@ -186,9 +199,14 @@ int startandrun(int argc, char** argv) {
         return 0;
     }
     switch (readenquiry(argc, argv)) {
-        case Enquiry::kHelp: usage(); return 0;
-        case Enquiry::kVersion: consolewriteline("TORVEK " TORVEK_VERSION); return 0;
-        case Enquiry::kNone: break;
+        case Enquiry::kHelp:
+            usage();
+            return 0;
+        case Enquiry::kVersion:
+            consolewriteline("TORVEK " TORVEK_VERSION);
+            return 0;
+        case Enquiry::kNone:
+            break;
     }
     Switches sw;
     readswitches(argc, argv, sw);
@@ -223,8 +241,9 @@ int startandrun(int argc, char** argv) {
         consolewrite("Mouse driver not found.  Exiting.\n");
         if (const std::string why = mfailure(); !why.empty()) consolewriteline("The display said: " + why);
         if (!displaynamed()) {
-            consolewriteline("No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK "
-                             "from a terminal of a desktop session, or under a virtual X server (xvfb-run torvek ...).");
+            consolewriteline(
+                "No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK "
+                "from a terminal of a desktop session, or under a virtual X server (xvfb-run torvek ...).");
         }
         return 1;
     }
@@ -340,8 +359,8 @@ int startandrun(int argc, char** argv) {
     }
     // Memory ran out outside any command (each command is answered on its own): the edits are
     // kept in the crash change file while the session still holds them.
-    const ChangeFileSave crash = ranout ? savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover")
-                                        : ChangeFileSave{};
+    const ChangeFileSave crash =
+        ranout ? savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover") : ChangeFileSave{};
     setcrashsave(nullptr);
     if (ranout) {
         closegraph();
@@ -357,7 +376,8 @@ int startandrun(int argc, char** argv) {
     consolewriteline("Thank you for using TORVEK. Click or press a key to end.");
     if (choice == 1 && settings.config.autobackup[2] != 0) {
         consolewriteline("A quit with unsaved changes keeps the level in QUIT.tvk and the " +
-                         std::to_string(kQuitBackupsKept) + " quit backups before it as QUIT1.tvk (the latest) to QUIT" +
+                         std::to_string(kQuitBackupsKept) +
+                         " quit backups before it as QUIT1.tvk (the latest) to QUIT" +
                          std::to_string(kQuitBackupsKept) + ".tvk; a quit without changes writes none.");
     }
     waitforunclick();

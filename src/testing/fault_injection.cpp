@@ -5,6 +5,8 @@
 
 namespace torvek {
 
-void setfaultpoint(FaultPoint hook) { installedfaultpoint() = std::move(hook); }
+void setfaultpoint(FaultPoint hook) {
+    installedfaultpoint() = std::move(hook);
+}
 
 }  // namespace torvek

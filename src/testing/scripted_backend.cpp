@@ -99,13 +99,27 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
     batches_.pop_front();
     for (const Event& e : batch) {
         switch (e.kind) {
-            case Event::Kind::kKey: sink.keypressed(e.key); break;
-            case Event::Kind::kMove: sink.pointermoved(e.x, e.y); break;
-            case Event::Kind::kButton: sink.buttonchanged(e.button, e.down); break;
-            case Event::Kind::kWheel: sink.wheelturned(e.clicks); break;
-            case Event::Kind::kExpose: sink.screenexposed(); break;
-            case Event::Kind::kClose: sink.closerequested(); break;
-            case Event::Kind::kAction: e.action(); break;
+            case Event::Kind::kKey:
+                sink.keypressed(e.key);
+                break;
+            case Event::Kind::kMove:
+                sink.pointermoved(e.x, e.y);
+                break;
+            case Event::Kind::kButton:
+                sink.buttonchanged(e.button, e.down);
+                break;
+            case Event::Kind::kWheel:
+                sink.wheelturned(e.clicks);
+                break;
+            case Event::Kind::kExpose:
+                sink.screenexposed();
+                break;
+            case Event::Kind::kClose:
+                sink.closerequested();
+                break;
+            case Event::Kind::kAction:
+                e.action();
+                break;
         }
     }
     return static_cast<int>(batch.size());
@@ -118,8 +132,8 @@ void ScriptedBackend::present(const Frame& frame) {
     framewidth_ = frame.width;
     lastwhole_ = frame.changed == nullptr;
     lastchanged_.assign(frame.changed, frame.changed + (lastwhole_ ? 0 : frame.changedcount));
-    lastframe_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) *
-                                                       static_cast<std::size_t>(frame.height));
+    lastframe_.assign(frame.pixels,
+                      frame.pixels + static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
 }
 
 std::uint32_t ScriptedBackend::framepixel(int x, int y) const {

@@ -15,12 +15,12 @@ namespace torvek {
 // Thrown when the program keeps polling long after the script has run out, so that a test of
 // a loop that never ends fails instead of hanging.
 class ScriptExhausted : public std::runtime_error {
-public:
+  public:
     ScriptExhausted() : std::runtime_error("the input script ran out") {}
 };
 
 class ScriptedBackend : public Backend {
-public:
+  public:
     struct Event {
         enum class Kind { kKey, kMove, kButton, kWheel, kExpose, kClose, kAction } kind = Kind::kKey;
         BiosKey key{};
@@ -28,7 +28,7 @@ public:
         int y = 0;
         PointerButton button = kButtonLeft;
         bool down = false;
-        int clicks = 0;  // for kWheel: up positive
+        int clicks = 0;                // for kWheel: up positive
         std::function<void()> action;  // for kAction: run by the poll that takes the batch
     };
 
@@ -45,7 +45,7 @@ public:
     // Runs a test's own code at the poll that takes this batch, in the middle of the program's
     // loop: to look at the screen at that moment, or to change it and see whether it is redrawn.
     void run(std::function<void()> action);
-    void closewindow();           // the user's click on the window's close button
+    void closewindow();  // the user's click on the window's close button
     bool scriptdone() const { return batches_.empty(); }
 
     void setpointerdevice(bool present) { pointerdevice_ = present; }
@@ -89,7 +89,7 @@ public:
     void sleepms(int ms) override { clock_ += static_cast<std::uint64_t>(ms); }
     std::uint64_t nowms() override { return clock_; }
 
-private:
+  private:
     std::deque<std::vector<Event>> batches_;
     bool pointerdevice_ = true;
     bool screenavailable_ = true;

@@ -6,7 +6,9 @@
 #include "view/map_transform.h"
 
 namespace torvek {
-int checkthingexist(const Settings& settings, int type) { return settings.rowof(type); }
+int checkthingexist(const Settings& settings, int type) {
+    return settings.rowof(type);
+}
 
 void drawhelplabel() {
     static const char kLabel[] = "Press ? for help";

@@ -1,7 +1,6 @@
 // Extent, start zoom and the map-to-screen transform, with divisions truncating toward zero.
 #include "view/map_transform.h"
 
-
 namespace torvek {
 
 void findlimits(const Level& lv, maxes& view) {
@@ -16,8 +15,12 @@ void findlimits(const Level& lv, maxes& view) {
     view.ydiv = 5;
 }
 
-int screenx(const maxes& view, int x) { return (x - view.xmin) / view.xdiv - view.shiftx; }
+int screenx(const maxes& view, int x) {
+    return (x - view.xmin) / view.xdiv - view.shiftx;
+}
 
-int screeny(const maxes& view, int y) { return 480 - ((y - view.ymin) / view.ydiv - view.shifty); }
+int screeny(const maxes& view, int y) {
+    return 480 - ((y - view.ymin) / view.ydiv - view.shifty);
+}
 
 }  // namespace torvek

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/screen/input_state.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/input_state.h"
 #include "platform/services/keyboard.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
@@ -19,15 +19,24 @@ namespace {
 
 std::string compass(int angle) {
     switch (angle) {
-        case 0: return "E";
-        case 45: return "NE";
-        case 90: return "N";
-        case 135: return "NW";
-        case 180: return "W";
-        case 225: return "SW";
-        case 270: return "S";
-        case 315: return "SE";
-        default: return "";
+        case 0:
+            return "E";
+        case 45:
+            return "NE";
+        case 90:
+            return "N";
+        case 135:
+            return "NW";
+        case 180:
+            return "W";
+        case 225:
+            return "SW";
+        case 270:
+            return "S";
+        case 315:
+            return "SE";
+        default:
+            return "";
     }
 }
 
@@ -84,22 +93,28 @@ std::size_t utf8decode(std::string_view text, char32_t& code) {
 std::string asciifallback(char32_t code) {
     // U+00C0 to U+00FF, the accented letters of Latin-1, in order.
     static const char* const latin1[64] = {
-        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-        "D", "N", "O", "O", "O", "O", "O", "x", "O", "U", "U", "U", "U", "Y", "Th", "ss",
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-        "d", "n", "o", "o", "o", "o", "o", "/", "o", "u", "u", "u", "u", "y", "th", "y",
+        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
+        "D", "N", "O", "O", "O", "O", "O",  "x", "O", "U", "U", "U", "U", "Y", "Th", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  "/", "o", "u", "u", "u", "u", "y", "th", "y",
     };
     if (code >= 0xC0 && code <= 0xFF) return latin1[code - 0xC0];
     switch (code) {
-        case 0xA0: return " ";
+        case 0xA0:
+            return " ";
         case 0x2018:
-        case 0x2019: return "'";
+        case 0x2019:
+            return "'";
         case 0x201C:
-        case 0x201D: return "\"";
+        case 0x201D:
+            return "\"";
         case 0x2013:
-        case 0x2014: return "-";
-        case 0x2026: return "...";
-        default: return "?";
+        case 0x2014:
+            return "-";
+        case 0x2026:
+            return "...";
+        default:
+            return "?";
     }
 }
 
@@ -261,8 +276,8 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
     const int* svertex = session.selection.svertex;
     std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
     if (t != nullptr) {
-        return text + "  Item:" + checkidentify(session.settings, t->type) + "-" + std::to_string(t->type) + "  Angle:" +
-               std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
+        return text + "  Item:" + checkidentify(session.settings, t->type) + "-" + std::to_string(t->type) +
+               "  Angle:" + std::to_string(t->angle) + "-" + compass(t->angle) + "  Skill:" + checkskill(t->skill);
     }
     // A selected line or sector stays in sight while the pointer rests on a vertex: the
     // vertex comes first, the selection after it.
@@ -275,7 +290,9 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
     return text;
 }
 
-void writecordthing(const EditSession& s, int x, int y, maxes view) { showstatus(describeposition(s, x, y, view)); }
+void writecordthing(const EditSession& s, int x, int y, maxes view) {
+    showstatus(describeposition(s, x, y, view));
+}
 
 namespace {
 
@@ -316,9 +333,13 @@ bool editline(const std::string& prompt, char* text, int max, bool cancellable) 
 
 }  // namespace
 
-void graphcin(const std::string& prompt, char* text, int max, int, int) { editline(prompt, text, max, false); }
+void graphcin(const std::string& prompt, char* text, int max, int, int) {
+    editline(prompt, text, max, false);
+}
 
-bool graphcinline(const std::string& prompt, char* text, int max) { return editline(prompt, text, max, true); }
+bool graphcinline(const std::string& prompt, char* text, int max) {
+    return editline(prompt, text, max, true);
+}
 
 namespace {
 
@@ -329,11 +350,15 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+bool isdigitchar(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-bool typedempty(std::string_view text) { return trimmed(text).empty(); }
+bool typedempty(std::string_view text) {
+    return trimmed(text).empty();
+}
 
 std::optional<int> typedwholenumber(std::string_view text) {
     const std::string number(trimmed(text));

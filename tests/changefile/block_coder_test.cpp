@@ -1,12 +1,12 @@
 // The block coder against a plain, step-by-step model of its rules: same bytes, same dictionary.
+#include "changefile/block_coder.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "changefile/block_coder.h"
 
 namespace torvek {
 namespace {
@@ -114,8 +114,9 @@ Bytes mixed(std::mt19937& generator, int n) {
             case 2: {  // a repeat of earlier bytes, at distances around the farthest a copy reaches
                 if (out.size() < 3) break;
                 static const int distances[] = {3, 4, 8, 14, 15, 16, 17, 4097, 4098, 4099, 5000};
-                const int d = std::min<int>(static_cast<int>(out.size()), generator() % 2 ? distances[generator() % 11]
-                                                                                            : 3 + static_cast<int>(generator() % 300));
+                const int d = std::min<int>(
+                    static_cast<int>(out.size()),
+                    generator() % 2 ? distances[generator() % 11] : 3 + static_cast<int>(generator() % 300));
                 static const int lengths[] = {3, 15, 16, 270, 271, 272, 600};
                 const int len = generator() % 2 ? lengths[generator() % 7] : 3 + static_cast<int>(generator() % 30);
                 for (int i = 0; i < len; ++i) out.push_back(out[out.size() - static_cast<std::size_t>(d)]);
@@ -200,7 +201,8 @@ TEST(BlockCoderModelTest, OverlappingCopiesRepeatTheirPatternAsByteByByteDecodin
         }
         payload.push_back('!');
         for (int i = 0; i < 20; ++i) expected.push_back(static_cast<std::uint8_t>('a' + i));
-        for (int i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - static_cast<std::size_t>(c.distance)]);
+        for (int i = 0; i < c.length; ++i)
+            expected.push_back(expected[expected.size() - static_cast<std::size_t>(c.distance)]);
         expected.push_back('!');
 
         Bytes decoded(CBUF_SIZE);

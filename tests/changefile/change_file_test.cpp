@@ -1,14 +1,15 @@
 // Change files: save and load round trip, the exact decoded bytes, the 1.xx layout, damaged files refused.
+#include "changefile/change_file.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +23,15 @@
 #include <vector>
 
 #include "../platform/platform_fixture.h"
-#include "changefile/change_file.h"
 #include "changefile/compressed_stream.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "level/level.h"
-#include "platform/services/console.h"
-#include "testing/fault_injection.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
+#include "testing/fault_injection.h"
 
 namespace torvek {
 namespace {
@@ -49,7 +49,9 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-std::string flat(const char* text, std::size_t n) { return std::string(text, n); }
+std::string flat(const char* text, std::size_t n) {
+    return std::string(text, n);
+}
 
 Snapshot snapshot(const EditSession& session) {
     const Level& lv = session.level();
@@ -60,15 +62,15 @@ Snapshot snapshot(const EditSession& session) {
     }
     for (const sectors& p : lv.sectorlist) {
         s.sectors.push_back(std::to_string(p.flooralt) + "," + std::to_string(p.ceilingalt) + "," + flat(p.floor, 8) +
-                            flat(p.ceiling, 8) + "," + std::to_string(p.brightness) + "," +
-                            std::to_string(p.special) + "," + std::to_string(p.trigger));
+                            flat(p.ceiling, 8) + "," + std::to_string(p.brightness) + "," + std::to_string(p.special) +
+                            "," + std::to_string(p.trigger));
     }
     for (const sidedefs& p : lv.sidelist) {
         s.sides.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + "," + flat(p.wall1, 8) + flat(p.wall2, 8) +
                           flat(p.wall3, 8) + "," + std::to_string(p.sector));
     }
     const numbers num = lv.counts();
-    s.counts = {num.numthings, num.numlines,  num.numsidedefs, num.numvertexs,
+    s.counts = {num.numthings,  num.numlines, num.numsidedefs, num.numvertexs,
                 num.numsectors, num.numssegs, num.numnodes};
     const saveinformation& saveinfo = session.saveinfo;
     s.header = std::to_string(saveinfo.episode) + "/" + std::to_string(saveinfo.level) + "/" +
@@ -192,10 +194,12 @@ Bytes readplain(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class ChangeFileTest : public PlatformTest, public TestSession {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         redirectconsole(&in, &out);
@@ -449,15 +453,20 @@ TEST_F(ChangeFileTest, AFileBelongsToTheLevelOnlyWhenItsLinesAreJoinedAsTheLevel
         std::function<void(ChangeFile&)> damage;
         const char* says;
     } misfits[] = {
-        {"a line more", [](ChangeFile& f) { f.linelist.push_back(f.linelist[0]); }, "the file has 3 lines, this level 2"},
+        {"a line more", [](ChangeFile& f) { f.linelist.push_back(f.linelist[0]); },
+         "the file has 3 lines, this level 2"},
         {"no lines", [](ChangeFile& f) { f.linelist.clear(); }, "the file has 0 lines, this level 2"},
         {"a side fewer", [](ChangeFile& f) { f.sidelist.pop_back(); }, "the file has 1 sides, this level 2"},
-        {"a sector more", [](ChangeFile& f) { f.sectorlist.push_back(f.sectorlist[0]); }, "the file has 2 sectors, this level 1"},
-        {"first vertex", [](ChangeFile& f) { f.linelist[1].vertexa = 3; }, "line 1 joins vertices 3 and 2, this level's 1 and 2"},
-        {"second vertex", [](ChangeFile& f) { f.linelist[0].vertexb = 4; }, "line 0 joins vertices 0 and 4, this level's 0 and 1"},
+        {"a sector more", [](ChangeFile& f) { f.sectorlist.push_back(f.sectorlist[0]); },
+         "the file has 2 sectors, this level 1"},
+        {"first vertex", [](ChangeFile& f) { f.linelist[1].vertexa = 3; },
+         "line 1 joins vertices 3 and 2, this level's 1 and 2"},
+        {"second vertex", [](ChangeFile& f) { f.linelist[0].vertexb = 4; },
+         "line 0 joins vertices 0 and 4, this level's 0 and 1"},
         {"vertices swapped", [](ChangeFile& f) { std::swap(f.linelist[0].vertexa, f.linelist[0].vertexb); },
          "line 0 joins vertices 1 and 0, this level's 0 and 1"},
-        {"first side", [](ChangeFile& f) { f.linelist[1].sidedef1 = 0; }, "line 1 has sides 0 and -1, this level's 1 and -1"},
+        {"first side", [](ChangeFile& f) { f.linelist[1].sidedef1 = 0; },
+         "line 1 has sides 0 and -1, this level's 1 and -1"},
         {"a second side where the level has none", [](ChangeFile& f) { f.linelist[0].sidedef2 = 1; },
          "line 0 has sides 0 and 1, this level's 0 and -1"},
         {"sector", [](ChangeFile& f) { f.sidelist[1].sector = 1; }, "side 1 faces sector 1, this level's 0"},
@@ -528,7 +537,8 @@ TEST_F(ChangeFileTest, OldLayoutGarbageIsRefusedWhole) {
     } cases[] = {
         {"empty", {}, "Damaged file: OLD.tvk is empty, it holds no things.."},
         {"a half thing at the end", halfthing, "Damaged file: OLD.tvk holds 15 bytes, not whole things of 10 bytes.."},
-        {"a type nobody knows", strange, "thing 1 of OLD.tvk has type 23130, which neither items.lst nor this level knows"},
+        {"a type nobody knows", strange,
+         "thing 1 of OLD.tvk has type 23130, which neither items.lst nor this level knows"},
         {"a type of DOOM II on a DOOM level", doom2, "thing 1 of OLD.tvk has type 65, a thing of DOOM II only"},
         {"random bytes", noise, "thing 0 of OLD.tvk has type "},
     };
@@ -599,8 +609,8 @@ TEST_F(ChangeFileTest, AFileWithoutAPlayerStartIsAskedAbout) {
         typeline("nostart");
         backend.idle(2);
         backend.key(characterkey('y'));  // the file's page
-        backend.idle(4);  // the page's wait for the key's release comes first
-        backend.key(no);  // the player start's question
+        backend.idle(4);                 // the page's wait for the key's release comes first
+        backend.key(no);                 // the player start's question
         EditorState state(session);
         loadchangefile(state);
         EXPECT_TRUE(backend.scriptdone());
@@ -608,7 +618,7 @@ TEST_F(ChangeFileTest, AFileWithoutAPlayerStartIsAskedAbout) {
         typeline("OLD");
         backend.idle(2);
         backend.key(characterkey('y'));  // the 1.xx question
-        backend.idle(4);  // the page's wait for the key's release comes first
+        backend.idle(4);                 // the page's wait for the key's release comes first
         backend.key(no);
         loadchangefile(state);
         EXPECT_TRUE(backend.scriptdone());
@@ -655,7 +665,8 @@ TEST_F(ChangeFileTest, DamagedFilesAreRefusedAndTheLevelStays) {
     };
     std::vector<Case> cases;
     cases.push_back({"end marker cut off", Bytes(file.begin(), file.end() - 2), cutshort});
-    cases.push_back({"cut inside the block", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)), ""});
+    cases.push_back(
+        {"cut inside the block", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)), ""});
 
     auto coded = [&](const Bytes& decoded) {
         std::remove("tmp.tvk");  // the stream writes over an older, longer file without cutting it
@@ -667,13 +678,15 @@ TEST_F(ChangeFileTest, DamagedFilesAreRefusedAndTheLevelStays) {
     cases.push_back({"bad magic", coded(badmagic), ""});
     Bytes morethings = good;
     morethings[50] = 4;  // 4 things counted, 3 held
-    cases.push_back({"counts larger than the data", coded(morethings), damaged + "holds 222 bytes, its counts need 232.."});
+    cases.push_back(
+        {"counts larger than the data", coded(morethings), damaged + "holds 222 bytes, its counts need 232.."});
     Bytes fewer = good;
     fewer.pop_back();
     cases.push_back({"records end early", coded(fewer), damaged + "holds 221 bytes, its counts need 222.."});
     Bytes longer = good;
     longer.push_back(0);
-    cases.push_back({"more bytes than the counts need", coded(longer), damaged + "holds 223 bytes, its counts need 222.."});
+    cases.push_back(
+        {"more bytes than the counts need", coded(longer), damaged + "holds 223 bytes, its counts need 222.."});
     // 32,768 things, counted and held, so the size agrees with the counts and only the limit on
     // a count can refuse the file.
     Bytes huge = good;
@@ -745,8 +758,8 @@ TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
 }
 
 std::size_t entriesin(const std::filesystem::path& folder) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 // One record more than a change file can count, of each kind it counts: the reader would refuse
@@ -772,8 +785,8 @@ TEST_F(ChangeFileTest, ALevelWithTooManyRecordsOfAKindIsNotWritten) {
         Level lv = smalllevelrecords();
         c.grow(lv);
         setlevel(std::move(lv));
-        const std::string message = std::string("Not written: the level has 32768 ") + c.kind +
-                                    ", more than a change file can hold (32767)";
+        const std::string message =
+            std::string("Not written: the level has 32768 ") + c.kind + ", more than a change file can hold (32767)";
 
         std::filesystem::remove("BIG.tvk");
         const std::size_t before = entriesin(".");
@@ -987,7 +1000,9 @@ TEST(ChangeFilePageTest, NamesTheEpisodeAndLevelOrTheMap) {
         const std::vector<std::string> page = changefilepage(header);
         ASSERT_GE(page.size(), 5 + c.names.size() + 2);
         EXPECT_EQ(page[3], "Entryway");
-        EXPECT_EQ(std::vector<std::string>(page.begin() + 5, page.begin() + 5 + static_cast<std::ptrdiff_t>(c.names.size())), c.names);
+        EXPECT_EQ(
+            std::vector<std::string>(page.begin() + 5, page.begin() + 5 + static_cast<std::ptrdiff_t>(c.names.size())),
+            c.names);
         EXPECT_EQ(page.back(), "Continue with load?");
     }
 }

@@ -1,4 +1,7 @@
 // The change files' block coder and compressed streams: exact bytes, round trips, damaged files.
+#include "changefile/compressed_stream.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "changefile/block_coder.h"
-#include "changefile/compressed_stream.h"
 
 namespace torvek {
 namespace {
@@ -42,7 +42,8 @@ Bytes levellike(std::size_t n, unsigned seed) {
     while (out.size() < n) {
         const int x = static_cast<int>(generator() % 64) * 32 - 1024;
         const int y = static_cast<int>(generator() % 64) * 32 - 1024;
-        const int fields[5] = {x, y, static_cast<int>(generator() % 4) * 90, 3001 + static_cast<int>(generator() % 4), 7};
+        const int fields[5] = {x, y, static_cast<int>(generator() % 4) * 90, 3001 + static_cast<int>(generator() % 4),
+                               7};
         for (int f : fields) {
             out.push_back(static_cast<std::uint8_t>(f & 0xFF));
             out.push_back(static_cast<std::uint8_t>((f >> 8) & 0xFF));
@@ -53,7 +54,7 @@ Bytes levellike(std::size_t n, unsigned seed) {
 }
 
 class CompressedStreamTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("torvek_cstream_" + std::to_string(getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -143,7 +144,9 @@ struct Content {
     Bytes (*make)(std::size_t, unsigned);
 };
 
-Bytes zeros(std::size_t n, unsigned) { return Bytes(n, 0); }
+Bytes zeros(std::size_t n, unsigned) {
+    return Bytes(n, 0);
+}
 Bytes text(std::size_t n, unsigned seed) {
     static const char* words[] = {"SECTOR ", "LINEDEF ", "THING ", "E1M1 ", "STARTAN3 ", "-", "\n"};
     std::mt19937 generator(seed);
@@ -167,8 +170,8 @@ Bytes runsandnoise(std::size_t n, unsigned seed) {
     return out;
 }
 
-const Content kContents[] = {{"zeros", zeros}, {"random", randombytes}, {"level", levellike},
-                             {"text", text},   {"runs", runsandnoise}};
+const Content kContents[] = {
+    {"zeros", zeros}, {"random", randombytes}, {"level", levellike}, {"text", text}, {"runs", runsandnoise}};
 const std::size_t kSizes[] = {1, 2, 3, 17, 18, 19, 20, 24, 47, 48, 49, 100, 4098, 4099, 16383, 16384};
 
 TEST(BlockCoderTest, EveryBlockDecodesToItsInputWithinItsLimits) {
@@ -266,8 +269,8 @@ TEST_F(CompressedStreamTest, GetTakesSixteenBytesAndKeepsFifteen) {
     EXPECT_STREQ(header, "TORVEK 2.00");
     EXPECT_EQ(header[12], 1);
     EXPECT_EQ(header[14], 3);
-    EXPECT_EQ(header[15], 0);     // the sixteenth byte taken and replaced
-    EXPECT_EQ(in.get(), 'Z');     // exactly sixteen were taken
+    EXPECT_EQ(header[15], 0);  // the sixteenth byte taken and replaced
+    EXPECT_EQ(in.get(), 'Z');  // exactly sixteen were taken
 }
 
 TEST_F(CompressedStreamTest, GetStopsBeforeTheDelimiterAndIgnoreSkipsPastIt) {
@@ -342,9 +345,11 @@ TEST_F(CompressedStreamTest, DamagedFilesFailTheStreamCleanly) {
         {"long copy before the block start", withlength(6, {0x00, 0x40, 0x61, 0x20, 0x00, 0x00}), {}},
         {"far copy into an earlier block", afterstoredblock(withlength(4, {0x00, 0x80, 0x30, 0x00})), {1, 2, 3}},
         {"far copy into an earlier block, a literal after it",
-         afterstoredblock(withlength(5, {0x00, 0x80, 0x30, 0x00, 0x61})), {1, 2, 3}},
+         afterstoredblock(withlength(5, {0x00, 0x80, 0x30, 0x00, 0x61})),
+         {1, 2, 3}},
         {"far long copy into an earlier block",
-         afterstoredblock(withlength(5, {0x00, 0x80, 0x20, 0x00, 0x00})), {1, 2, 3}},
+         afterstoredblock(withlength(5, {0x00, 0x80, 0x20, 0x00, 0x00})),
+         {1, 2, 3}},
         {"runs past a block",
          [] {
              Bytes payload = {0x00, 0xF0};

@@ -1,4 +1,6 @@
 // Import of a DEU saved file's things: the column reading, and damaged files refused untouched.
+#include "changefile/deu_import.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "changefile/deu_import.h"
 #include "level/level.h"
 #include "platform/services/console.h"
 #include "support/wad_builder.h"
@@ -25,7 +26,7 @@ namespace {
 using Fields = std::array<int, 5>;  // x, y, angle, type, skill
 
 class DeuImportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { redirectconsole(&in, &out); }
     void TearDown() override { redirectconsole(nullptr, nullptr); }
     void clear() { lv = Level{}; }
@@ -43,7 +44,9 @@ protected:
         lv.vertexlist.resize(13);
         lv.sectorlist.resize(2);
     }
-    static const std::vector<Fields> levelthings() { return {{0, 0, 0, 100, 0}, {10, 0, 0, 101, 0}, {20, 0, 0, 102, 0}}; }
+    static const std::vector<Fields> levelthings() {
+        return {{0, 0, 0, 100, 0}, {10, 0, 0, 101, 0}, {20, 0, 0, 102, 0}};
+    }
 
     // The thing list in lump order (record number 0 first).
     std::vector<Fields> thinglist() const {
@@ -102,20 +105,25 @@ TEST_F(DeuImportTest, GoodFilesGiveTheirThings) {
     };
     const std::string title79(79, 'T');
     const Case cases[] = {
-        {"DOS line ends", "title\r\n2\r\n  1056 -3616    90     1 7\r\n   -64   128   180  3004 15\r\n",
+        {"DOS line ends",
+         "title\r\n2\r\n  1056 -3616    90     1 7\r\n   -64   128   180  3004 15\r\n",
          {{1056, -3616, 90, 1, 7}, {-64, 128, 180, 3004, 15}}},
         {"count with blanks and a sign", "title\n  +1  \n     1     2     3     4 5\n", {{1, 2, 3, 4, 5}}},
         {"last line without line end", "t\n1\n     1     2     3     4 5", {{1, 2, 3, 4, 5}}},
-        {"blank lines and a DOS end-of-file mark after the things", "t\n1\n     1     2     3     4 5\r\n\r\n  \n\x1A",
+        {"blank lines and a DOS end-of-file mark after the things",
+         "t\n1\n     1     2     3     4 5\r\n\r\n  \n\x1A",
          {{1, 2, 3, 4, 5}}},
         {"flags with blanks after them", "t\n1\n     1     2     3     4   5  \t\n", {{1, 2, 3, 4, 5}}},
-        {"the widest values fill their columns", "t\n1\n-32768 32767-10000     1 65535\n",
+        {"the widest values fill their columns",
+         "t\n1\n-32768 32767-10000     1 65535\n",
          {{-32768, 32767, -10000, 1, -1}}},
-        {"a 79-character title still ends at its line end", title79 + "\n1\n     1     2     3     4 5\n",
+        {"a 79-character title still ends at its line end",
+         title79 + "\n1\n     1     2     3     4 5\n",
          {{1, 2, 3, 4, 5}}},
         // A title of any length is the whole first line.
         {"an 80-character title is read to its line end",
-         title79 + "3\n2\n     1     2     3     4 5\n     6     7     8     9 10\n", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+         title79 + "3\n2\n     1     2     3     4 5\n     6     7     8     9 10\n",
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
         {"an empty title", "\n1\n     1     2     3     4 5\n", {{1, 2, 3, 4, 5}}},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // torvek.cfg and the three lists: line kinds, odd cases, limits, file names, and the shipped files.
+#include "config/config_loader.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,17 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/services/console.h"
-#include "config/config_loader.h"
+#include "../startup/startup_fixture.h"
 #include "config/configuration_tables.h"
 #include "level/wad.h"
-#include "../startup/startup_fixture.h"
+#include "platform/services/console.h"
 
 namespace torvek {
 namespace {
 
 class ConfigLoaderTest : public InFreshFolder {
-protected:
+  protected:
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
         InFreshFolder::TearDown();
@@ -37,8 +38,9 @@ protected:
 };
 
 TEST_F(ConfigLoaderTest, LineKindsFillTheirLists) {
-    ASSERT_TRUE(load("# colours\ncoE=4\ncoE=5\ncoa=14\ncw0=7\ncw1=11\ni3=300\ni3=0\ni0=3004\ni9=2001\n"
-                     "d=3\nd=0\nrs=300\nrs=E\nrr300=2\nrrE=2\nb1=1\nb0=0\n"));
+    ASSERT_TRUE(
+        load("# colours\ncoE=4\ncoE=5\ncoa=14\ncw0=7\ncw1=11\ni3=300\ni3=0\ni0=3004\ni9=2001\n"
+             "d=3\nd=0\nrs=300\nrs=E\nrr300=2\nrrE=2\nb1=1\nb0=0\n"));
     EXPECT_EQ(config.defaultcolor[0][0], 'E');
     EXPECT_EQ(config.defaultcolor[0][1], 4);
     EXPECT_EQ(config.defaultcolor[1][1], 5);  // both pairs stay; the drawing takes the last
@@ -95,11 +97,13 @@ TEST_F(ConfigLoaderTest, FullListsStopAtTheLimitWithOneWarning) {
     ASSERT_TRUE(load(text));
     EXPECT_EQ(config.defaultcolor[18][0], 'S');
     EXPECT_EQ(config.defaultcolor[19][0], 0);  // the end mark keeps its slot
-    EXPECT_EQ(out.str(),
-              "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
-              "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n"
-              "torvek.cfg line 27: there is no automatic backup 3 (0 start, 1 before saving, 2 quit); the line is ignored\n"
-              "torvek.cfg line 28: there is no automatic backup -1 (0 start, 1 before saving, 2 quit); the line is ignored\n");
+    EXPECT_EQ(
+        out.str(),
+        "torvek.cfg line 20: more than 19 thing colours (co); this one and any later ones are ignored\n"
+        "torvek.cfg line 26: there is no automatic backup 7 (0 start, 1 before saving, 2 quit); the line is ignored\n"
+        "torvek.cfg line 27: there is no automatic backup 3 (0 start, 1 before saving, 2 quit); the line is ignored\n"
+        "torvek.cfg line 28: there is no automatic backup -1 (0 start, 1 before saving, 2 quit); the line is "
+        "ignored\n");
     EXPECT_EQ(config.autobackup[0], 0);
     EXPECT_EQ(config.autobackup[1], 0);
     EXPECT_EQ(config.autobackup[2], 0);
@@ -111,7 +115,7 @@ TEST_F(ConfigLoaderTest, EveryListStopsAtTheLimitAndItsEndMarkStaysInTheList) {
     struct Case {
         const char* name;
         std::string (*entry)(int i);
-        const char* after;   // sets the field that follows the list
+        const char* after;  // sets the field that follows the list
         const char* warning;
         int (*nineteenth)(const configs&);
         int nineteenthwant;
@@ -208,7 +212,8 @@ TEST_F(ConfigLoaderTest, NumbersOutsideTheirRangeAreBroughtToTheNearestWithAWarn
         out.str("");
         ASSERT_TRUE(load(std::string("# two lines\n\n") + c.line + "\n"));
         EXPECT_EQ(c.field(config), c.used);
-        EXPECT_EQ(out.str(), *c.warning == '\0' ? std::string() : std::string("torvek.cfg line 3: ") + c.warning + "\n");
+        EXPECT_EQ(out.str(),
+                  *c.warning == '\0' ? std::string() : std::string("torvek.cfg line 3: ") + c.warning + "\n");
     }
 }
 
@@ -269,7 +274,7 @@ TEST_F(ConfigLoaderTest, TheSpecialsAreReadFromSpecialLstOrItsFormerName) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;  // path, first row
-        const char* read;                                         // the first row read
+        const char* read;                                        // the first row read
     };
     const std::string folder = "special.lst";
     const std::string former = "sectortype.lst";
@@ -323,7 +328,7 @@ TEST_F(ConfigLoaderTest, TheGameMarkAfterThePictureGivesTheRowItsGame) {
         {"m,87,Spawn spot,0,2", kDoom2Only, 0, ""},
         {"w,82,Double-barrel,57,2", kDoom2Only, 57, ""},
         {"o,85,Tall lamp, tlmpa0 ,  2 \r", kDoom2Only, 0, "TLMPA0"},  // blanks and CR around both
-        {"e,3004,Former human,POSSA1", kBothGames, 0, "POSSA1"},         // no mark
+        {"e,3004,Former human,POSSA1", kBothGames, 0, "POSSA1"},      // no mark
         {"e,3004,Former human,POSSA1\r", kBothGames, 0, "POSSA1"},
         {"a,2007,Clip,CLIPA0,", kBothGames, 0, "CLIPA0"},  // an empty mark is none
         {"a,2007,Clip,CLIPA0, ", kBothGames, 0, "CLIPA0"},
@@ -332,8 +337,7 @@ TEST_F(ConfigLoaderTest, TheGameMarkAfterThePictureGivesTheRowItsGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         // The marked row between two unmarked ones: a mark belongs to its line alone.
-        writefile("items.lst",
-                  std::string("p,1,Start,PLAYA1\n") + c.line + "\nh,2011,Stimpack,STIMA0\n");
+        writefile("items.lst", std::string("p,1,Start,PLAYA1\n") + c.line + "\nh,2011,Stimpack,STIMA0\n");
         out.str("");
         redirectconsole(nullptr, &out);
         loadidentify(settings);
@@ -370,8 +374,8 @@ TEST_F(ConfigLoaderTest, AnUnknownGameMarkWarnsOnceWithItsLineAndCountsAsBothGam
     const char* const marks[] = {"3", "1", "DOOM2", "2x", "2,2"};
     for (const char* mark : marks) {
         SCOPED_TRACE(mark);
-        writefile("items.lst", std::string("p,1,Start,PLAYA1\nh,2011,Stimpack,STIMA0\n") +
-                                   "e,64,Arch-vile,VILEA1," + mark + "\ne,66,Revenant,SKELA1,2\n");
+        writefile("items.lst", std::string("p,1,Start,PLAYA1\nh,2011,Stimpack,STIMA0\n") + "e,64,Arch-vile,VILEA1," +
+                                   mark + "\ne,66,Revenant,SKELA1,2\n");
         out.str("");
         redirectconsole(nullptr, &out);
         loadidentify(settings);
@@ -476,9 +480,11 @@ TEST(PictureNames, NamesResolveToTheirNumberInTheSpriteRange) {
     };
     const Case cases[] = {{"POSSA1", 2}, {"POSSA", 1}, {"BOSSA1", 4}, {"TROO", 3}, {"SARGA1", 0}, {"S_END", 0}};
     Settings settings;
-    for (std::size_t i = 0; i < std::size(cases); ++i) std::string(cases[i].picname).copy(settings.identify[i].picname, 8);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        std::string(cases[i].picname).copy(settings.identify[i].picname, 8);
     resolvepicturenames(settings, wad);
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(settings.identify[i].picnum, cases[i].picnum) << cases[i].picname;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(settings.identify[i].picnum, cases[i].picnum) << cases[i].picname;
 
     wad.items = {1, 40, 39};  // S_END lost: the range reaches past the last entry
     Settings beyond;

@@ -7,7 +7,7 @@ namespace torvek {
 namespace {
 
 class AngleEdgesTest : public EditorTest {
-protected:
+  protected:
     void press(BiosKey k) {
         backend.key(k);
         backend.idle(4);
@@ -47,8 +47,7 @@ TEST_F(AngleEdgesTest, OneStepOfThePointerAtEachEndOfTheTurn) {
         {315, 1, 0},    // one step past it wraps
         {45, -1, 0},    // the first angle is reached, not wrapped
         {0, -1, 315},   // one step below it wraps
-        {315, -1, 270},
-        {0, 1, 45},
+        {315, -1, 270}, {0, 1, 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " by " + std::to_string(c.dx));
@@ -63,8 +62,8 @@ TEST_F(AngleEdgesTest, EveryPadKeySetsItsCompassAngleWithAndWithoutNumLock) {
         int angle;
     };
     const Case cases[] = {
-        {'6', kScanRight, 0},   {'9', kScanPageUp, 45},   {'8', kScanUp, 90},  {'7', kScanHome, 135},
-        {'4', kScanLeft, 180},  {'1', kScanEnd, 225},     {'2', kScanDown, 270}, {'3', kScanPageDown, 315},
+        {'6', kScanRight, 0},  {'9', kScanPageUp, 45}, {'8', kScanUp, 90},    {'7', kScanHome, 135},
+        {'4', kScanLeft, 180}, {'1', kScanEnd, 225},   {'2', kScanDown, 270}, {'3', kScanPageDown, 315},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.digit));

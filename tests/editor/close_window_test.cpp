@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "support/status_line_look.h"
 #include "platform/services/graphics.h"
+#include "support/status_line_look.h"
 #include "view/status_line.h"
 
 namespace torvek {
 namespace {
 
 class CloseWindowTest : public EditorTest {
-protected:
+  protected:
     void press(BiosKey k) {
         backend.key(k);
         backend.idle(3);

@@ -14,7 +14,7 @@ namespace {
 
 // Each test types a short name, so it works in a folder of its own.
 class DeuCommandTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         home = std::filesystem::current_path();
@@ -100,7 +100,8 @@ TEST_F(DeuCommandTest, GarbageIsRefusedAndTheThingsStay) {
     std::vector<std::string> shown(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         importfile(cases[i].name);
-        backend.run([&, i] { shown[i] = statusshows(cases[i].says) ? "" : "not shown: " + std::string(cases[i].says); });
+        backend.run(
+            [&, i] { shown[i] = statusshows(cases[i].says) ? "" : "not shown: " + std::string(cases[i].says); });
     }
     quit();
     runeditor();

@@ -15,7 +15,7 @@ namespace torvek {
 // (two-sided); one thing at (200, 200). With the view's origin at (0, 0) and 5 map units a pixel
 // they are drawn at columns x / 5 and rows 480 - y / 5.
 class EditorTest : public PlatformTest, public TestSession {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         startvga();

@@ -30,11 +30,22 @@ TEST(EditorKeysTest, EveryLetterRunsTheSameCommandInEitherCaseAndKeyCodesOnlyThe
         int key;
         const char* name;
     } named[] = {
-        {'a', "angle, line attributes or ceiling"}, {'A', "angle, line attributes or ceiling"},
-        {'Z', "none"}, {'c', "change type"}, {'C', "change type"}, {'?', "help"}, {kKeyF1, "help"},
-        {kKeyF4, "randomize things"}, {kKeyF9, "next selection mode"}, {kKeyF10, "quit"}, {26, "undo"}, {25, "redo"},
+        {'a', "angle, line attributes or ceiling"},
+        {'A', "angle, line attributes or ceiling"},
+        {'Z', "none"},
+        {'c', "change type"},
+        {'C', "change type"},
+        {'?', "help"},
+        {kKeyF1, "help"},
+        {kKeyF4, "randomize things"},
+        {kKeyF9, "next selection mode"},
+        {kKeyF10, "quit"},
+        {26, "undo"},
+        {25, "redo"},
         // A key code whose low byte is a letter's is not that letter.
-        {kScanF2 * 256 + 'a', "none"}, {kScanF2 * 256 + 'A', "none"}, {0, "none"},
+        {kScanF2 * 256 + 'a', "none"},
+        {kScanF2 * 256 + 'A', "none"},
+        {0, "none"},
     };
     for (const auto& k : named) EXPECT_EQ(commandname(k.key), k.name) << k.key;
 }

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "../platform/platform_fixture.h"
+#include "config/config_loader.h"
 #include "editor/editor_loop.h"
-#include "platform/services/console.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/png_writer.h"
-#include "config/config_loader.h"
+#include "platform/services/console.h"
 #include "session/edit_session.h"
 #include "support/classic_wad.h"
 #include "support/level_state.h"
@@ -20,7 +20,7 @@ namespace torvek {
 namespace {
 
 class EditorScreenshotTest : public PlatformTest {
-protected:
+  protected:
     void TearDown() override {
         unsetenv("TORVEK_DATA_DIR");
         PlatformTest::TearDown();

@@ -1,4 +1,6 @@
 // 'W', 'L', the automatic backups and the crash save, through the editor on a small WAD.
+#include "editor/file_commands.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +14,16 @@
 #include <vector>
 
 #include "../platform/platform_fixture.h"
+#include "changefile/change_file.h"
 #include "changefile/compressed_stream.h"
 #include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "changefile/change_file.h"
-#include "editor/file_commands.h"
 #include "level/level.h"
 #include "level/wad.h"
+#include "platform/screen/key_codes.h"
 #include "platform/services/console.h"
 #include "platform/system/heap_check.h"
-#include "platform/screen/key_codes.h"
 #include "session/edit_session.h"
 #include "startup/startup.h"
 #include "support/level_state.h"
@@ -43,17 +44,19 @@ std::string descriptionof(const std::string& path) {
 }
 
 // The crash-save hook as the program installs it: the session comes as the context.
-void crashsave(void* session) { savecrashrecovery(*static_cast<const EditSession*>(session)); }
+void crashsave(void* session) {
+    savecrashrecovery(*static_cast<const EditSession*>(session));
+}
 
 class FileCommandsTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         startvga();
-        WadBuilder().level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}},
-                           {{0, 1, 1, 0, 0, 0, -1}})
+        WadBuilder()
+            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
             .write("edit.wad");
         load();
         ASSERT_TRUE(session.has_value());
@@ -139,7 +142,7 @@ TEST_F(FileCommandsTest, AChangeFileGetsTheUsersModeAndAFileWrittenAgainKeepsIts
     runeditor();
     ::umask(oldmask);
     const auto modeof = [](const char* name) {
-        struct stat st{};
+        struct stat st {};
         return ::stat(name, &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
     };
     EXPECT_EQ(modeof("NEW.tvk"), 0640);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/services/console.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/services/console.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -37,7 +37,7 @@ Covered coveredby(const Level& lv, const maxes& view) {
 }
 
 class FitLevelTest : public EditorTest {
-protected:
+  protected:
     // The level, its view's origin as a blockmap would give it, then the key and 'q'.
     void fitwith(BiosKey key) {
         backend.idle(2);

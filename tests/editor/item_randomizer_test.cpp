@@ -12,9 +12,9 @@
 
 #include "config/config_loader.h"
 #include "editor_fixture.h"
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/indexed_screen.h"
 #include "platform/system/random_generator.h"
 #include "view/help_box.h"
 #include "view/status_line.h"
@@ -92,9 +92,7 @@ class ItemRandomizerTest : public EditorTest {
         const int row = rowof(type);
         return row >= 0 && settings.identify[row].game == kDoom2Only;
     }
-    void standardidentities() {
-        setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows)));
-    }
+    void standardidentities() { setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows))); }
     // Type 0 has no identity, though the empty rows hold 0.
     int rowof(int type) const {
         if (type == 0) return -1;
@@ -289,10 +287,9 @@ TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRul
         int fixed;               // the answer when nothing is drawn
     };
     const Case cases[] = {
-        {-2012, {}, 2012},  // no identity needed
-        {-5, {}, 5},       {'e', {3001, 3004}, 0},
-        {'a', {2007}, 0},  {'z', {}, 0},  // no identity of the class
-        {'x', {}, 0},                     // only a type that a draw below 3007 never reaches
+        {-2012, {}, 2012},                                                          // no identity needed
+        {-5, {}, 5},       {'e', {3001, 3004}, 0}, {'a', {2007}, 0}, {'z', {}, 0},  // no identity of the class
+        {'x', {}, 0},  // only a type that a draw below 3007 never reaches
     };
     for (const Case& c : cases) {
         seedrandom(99);
@@ -318,11 +315,9 @@ TEST_F(ItemRandomizerTest, OnlyYesInEitherCaseGoesOnAtTheFirstQuestion) {
         bool goeson;
     };
     const Case cases[] = {
-        {characterkey('Y'), true},           {characterkey('y'), true},
-        {characterkey('n'), false},          {characterkey('N'), false},
-        {characterkey('x'), false},          {characterkey('\r'), false},
-        {characterkey('\x1b'), false},       {extendedkey(kScanF4), false},
-        {extendedkey(kScanF4, true), false},
+        {characterkey('Y'), true},     {characterkey('y'), true},     {characterkey('n'), false},
+        {characterkey('N'), false},    {characterkey('x'), false},    {characterkey('\r'), false},
+        {characterkey('\x1b'), false}, {extendedkey(kScanF4), false}, {extendedkey(kScanF4, true), false},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 6));
@@ -356,9 +351,8 @@ TEST_F(ItemRandomizerTest, OnlyYesOnTheConfirmationPageDeals) {
         bool deals;
     };
     const Case cases[] = {
-        {false, characterkey('y'), true},   {false, characterkey('Y'), true},
-        {false, characterkey('n'), false},  {false, characterkey('q'), false},
-        {false, characterkey('\r'), false}, {true, {}, false},
+        {false, characterkey('y'), true},  {false, characterkey('Y'), true},   {false, characterkey('n'), false},
+        {false, characterkey('q'), false}, {false, characterkey('\r'), false}, {true, {}, false},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 6));
@@ -404,10 +398,8 @@ TEST_F(ItemRandomizerTest, TheQuestionsAndTheConfirmationPageShowTheirTexts) {
     EXPECT_EQ(first, statusshowing("Are you sure you want to randomize?"));
     EXPECT_EQ(enemies, statusshowing("Number of enemies:  "));
     EXPECT_EQ(ammo, statusshowing("Amount of ammo per enemy (decimals accepted):  "));
-    EXPECT_NE(page, pageshowing(
-                        {"Number of enemies:", "10", "Amount of Ammo:", "1.5", "", "Is this OK?"}));
-    EXPECT_EQ(page, pageshowing(
-                        {"Number of enemies:", "10", "Amount of Ammo:", "15", "", "Is this OK?"}));
+    EXPECT_NE(page, pageshowing({"Number of enemies:", "10", "Amount of Ammo:", "1.5", "", "Is this OK?"}));
+    EXPECT_EQ(page, pageshowing({"Number of enemies:", "10", "Amount of Ammo:", "15", "", "Is this OK?"}));
 }
 
 TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
@@ -420,10 +412,9 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
     };
     // The page shows the count as a number: "010" as 10.
     const Case cases[] = {
-        {"10", "1.5", 15, "15"}, {"3", "0.25", 0, "0"}, {"3", "0.34", 1, "1"},
-        {"4", "", 0, "0"},       {"2", "2.9", 5, "5"},  {"3", "-1", 0, "-3"},
-        {"010", "1", 10, "10"},  {" 4 ", " .5 ", 2, "2"}, {"+2", "2.", 4, "4"},
-        {"2", "1e1", 20, "20"},
+        {"10", "1.5", 15, "15"}, {"3", "0.25", 0, "0"},  {"3", "0.34", 1, "1"},  {"4", "", 0, "0"},
+        {"2", "2.9", 5, "5"},    {"3", "-1", 0, "-3"},   {"010", "1", 10, "10"}, {" 4 ", " .5 ", 2, "2"},
+        {"+2", "2.", 4, "4"},    {"2", "1e1", 20, "20"},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 40));
@@ -436,8 +427,8 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
         randomizeitems(s);
         ASSERT_TRUE(backend.scriptdone()) << c.enemies << " x " << c.ratio;
         const std::string count = std::to_string(std::atoi(c.enemies));
-        EXPECT_EQ(page, pageshowing({"Number of enemies:", count.c_str(), "Amount of Ammo:", c.shown,
-                                     "", "Is this OK?"}))
+        EXPECT_EQ(page,
+                  pageshowing({"Number of enemies:", count.c_str(), "Amount of Ammo:", c.shown, "", "Is this OK?"}))
             << c.enemies << " x " << c.ratio;
         EXPECT_EQ(ofclass('e'), std::atoi(c.enemies)) << c.enemies << " x " << c.ratio;
         EXPECT_EQ(ofclass('a'), c.ammunition) << c.enemies << " x " << c.ratio;
@@ -496,8 +487,8 @@ TEST_F(ItemRandomizerTest, AnswersThatAreNotNumbersAreAskedAgain) {
         randomizeitems(s);
         ASSERT_TRUE(backend.scriptdone()) << c.enemies << " / " << c.ratio;
         EXPECT_EQ(again, statusshowing(std::string(c.enemies) + " is not a number. Number of enemies:  ")) << c.enemies;
-        EXPECT_EQ(ratioagain,
-                  statusshowing(std::string(c.ratio) + " is not a number. Amount of ammo per enemy (decimals accepted):  "))
+        EXPECT_EQ(ratioagain, statusshowing(std::string(c.ratio) +
+                                            " is not a number. Amount of ammo per enemy (decimals accepted):  "))
             << c.ratio;
         EXPECT_EQ(ofclass('e'), 4) << c.enemies;
         EXPECT_EQ(ofclass('a'), 6) << c.ratio;
@@ -545,12 +536,10 @@ TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) 
     EditorState u = state();
     randomizeitems(u);
     EXPECT_TRUE(backend.scriptdone());
-    EXPECT_EQ(page, pageshowing({"Number of enemies:", "2", "Amount of Ammo:", "2147483647", "",
-                                 "Is this OK?"}));
+    EXPECT_EQ(page, pageshowing({"Number of enemies:", "2", "Amount of Ammo:", "2147483647", "", "Is this OK?"}));
     EXPECT_EQ(ofclass('e'), 2);
     EXPECT_EQ(ofclass('a'), 2);
-    EXPECT_EQ(u.message,
-              "Could not place 2147483645 of 2147483647 items of class a: no free thing left");
+    EXPECT_EQ(u.message, "Could not place 2147483645 of 2147483647 items of class a: no free thing left");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,8 +549,7 @@ TEST_F(ItemRandomizerTest, WithoutRulesEveryThingIsDealtAndFilledThingsKeepAngle
     standardidentities();
     // Types without an identity, of classes that become free, and none at all.
     std::vector<int> types;
-    for (int i = 0; i < 60; ++i)
-        types.push_back(i % 4 == 0 ? 9999 : i % 4 == 1 ? 2011 : i % 4 == 2 ? 1 : 0);
+    for (int i = 0; i < 60; ++i) types.push_back(i % 4 == 0 ? 9999 : i % 4 == 1 ? 2011 : i % 4 == 2 ? 1 : 0);
     setlevel(types);
     const std::vector<Thing> before = snapshot();
     const std::string message = deal(10, 15);
@@ -598,8 +586,7 @@ TEST_F(ItemRandomizerTest, ProtectedThingsStayAsTheyAre) {
     settings.config.nomove[0] = 'p';
     settings.config.nomove[1] = -2035;
     std::vector<int> types;
-    for (int i = 0; i < 40; ++i)
-        types.push_back(i % 5 == 0 ? 1 : i % 5 == 1 ? 2035 : i % 5 == 2 ? 2014 : 9999);
+    for (int i = 0; i < 40; ++i) types.push_back(i % 5 == 0 ? 1 : i % 5 == 1 ? 2035 : i % 5 == 2 ? 2014 : 9999);
     setlevel(types);
     const std::vector<Thing> before = snapshot();
     EXPECT_EQ(deal(5, 5), "");
@@ -633,9 +620,7 @@ TEST_F(ItemRandomizerTest, RequiredItemsArePlacedAndNeverFilledBesides) {
     EXPECT_EQ(ofclass('e'), 3);
     EXPECT_EQ(ofclass('a'), 4);
     EXPECT_EQ(countif([this](const Thing& t) { return t.type == 2012 || classof(t.type) == 'w'; }),
-              countif([this](const Thing& t) {
-                  return (t.type == 2012 || classof(t.type) == 'w') && t.skill == 7;
-              }));
+              countif([this](const Thing& t) { return (t.type == 2012 || classof(t.type) == 'w') && t.skill == 7; }));
 }
 
 // The deal worked out step by step from the rules with the model generator: protected player
@@ -714,10 +699,8 @@ TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
     };
     // Five things, two of them protected player starts: three free.
     const Case cases[] = {
-        {'w', 2, 2, 1, 2, 1, 0,
-         "Could not place 1 of 2 items of class e and 1 more after them: no free thing left"},
-        {'w', 5, 1, 0, 3, 0, 0,
-         "Could not place 2 of 5 items of class w and 1 more after them: no free thing left"},
+        {'w', 2, 2, 1, 2, 1, 0, "Could not place 1 of 2 items of class e and 1 more after them: no free thing left"},
+        {'w', 5, 1, 0, 3, 0, 0, "Could not place 2 of 5 items of class w and 1 more after them: no free thing left"},
         {'w', 1, 1, 4, 1, 1, 1, "Could not place 3 of 4 items of class a: no free thing left"},
         {-2001, 1, 1, 1, 1, 1, 1, ""},
     };
@@ -752,8 +735,7 @@ TEST_F(ItemRandomizerTest, AFreeThingNoDrawCanReachDoesNotCountAsFree) {
         int freething;
         const char* message;
     };
-    const Case cases[] = {{5, "Could not place 1 of 1 item of class e: no free thing left"},
-                          {6, ""}};
+    const Case cases[] = {{5, "Could not place 1 of 1 item of class e: no free thing left"}, {6, ""}};
     for (const Case& c : cases) {
         std::vector<int> types = manyof(1, 40000);
         types[static_cast<std::size_t>(c.freething)] = 9999;
@@ -1065,8 +1047,7 @@ TEST_F(ItemRandomizerTest, ARequiredTypeOfTheOtherGameIsNotPlacedAndTheLineSaysW
         const char* message;
     };
     const Case cases[] = {
-        {"E1M1", 0,
-         "Could not place 2 of 2 items of type 82 and 1 more after them: a thing of DOOM II only"},
+        {"E1M1", 0, "Could not place 2 of 2 items of type 82 and 1 more after them: a thing of DOOM II only"},
         {"MAP01", 2, ""},
     };
     for (const Case& c : cases) {
@@ -1088,8 +1069,7 @@ TEST_F(ItemRandomizerTest, ARequiredTypeOfTheOtherGameIsNotPlacedAndTheLineSaysW
 }
 
 TEST_F(ItemRandomizerTest, PickRandomGivesOnlyTypesOfTheGame) {
-    setidentities(
-        {{'e', 3001}, {'e', 64, kDoom2Only}, {'e', 66, kDoom2Only}, {'x', 72, kDoom2Only}});
+    setidentities({{'e', 3001}, {'e', 64, kDoom2Only}, {'e', 66, kDoom2Only}, {'x', 72, kDoom2Only}});
     struct Case {
         int code;
         Game game;
@@ -1097,14 +1077,13 @@ TEST_F(ItemRandomizerTest, PickRandomGivesOnlyTypesOfTheGame) {
         int fixed;               // the answer when nothing is drawn
     };
     const Case cases[] = {
-        {'e', Game::kDoom, {3001}, 0},         {'e', Game::kDoom2, {3001, 64, 66}, 0},
-        {'x', Game::kDoom, {}, 0},             {'x', Game::kDoom2, {72}, 0},
-        {-64, Game::kDoom, {}, 0},             {-64, Game::kDoom2, {}, 64},
+        {'e', Game::kDoom, {3001}, 0},  {'e', Game::kDoom2, {3001, 64, 66}, 0},
+        {'x', Game::kDoom, {}, 0},      {'x', Game::kDoom2, {72}, 0},
+        {-64, Game::kDoom, {}, 0},      {-64, Game::kDoom2, {}, 64},
         {-2012, Game::kDoom, {}, 2012},  // a type without an identity is of no game in particular
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code) +
-                     (c.game == Game::kDoom ? " on DOOM" : " on DOOM II"));
+        SCOPED_TRACE("code " + std::to_string(c.code) + (c.game == Game::kDoom ? " on DOOM" : " on DOOM II"));
         seedrandom(31);
         ModelRandom model(31);
         int expected = c.fixed;

@@ -23,7 +23,7 @@ namespace {
 // except 'q', which quits in lower case only.
 std::string spelling(std::uint16_t key) {
     static const std::map<std::uint16_t, std::string> named = {
-        {kKeyF1, "F1"},   {kKeyF4, "F4"},     {kKeyF5, "F5"},         {kKeyF9, "F9"},
+        {kKeyF1, "F1"},   {kKeyF4, "F4"},     {kKeyF5, "F5"},        {kKeyF9, "F9"},
         {kKeyF10, "F10"}, {kKeyHome, "Home"}, {kKeyCtrlZ, "Ctrl+Z"}, {kKeyCtrlY, "Ctrl+Y"},
     };
     if (const auto it = named.find(key); it != named.end()) return it->second;
@@ -72,7 +72,8 @@ std::set<std::string> linekeys(const std::string& line, const std::set<std::stri
         if (word == "or") continue;
         while (!word.empty() && (word.back() == ':' || word.back() == ',')) word.pop_back();
         const std::vector<std::string> parts = word == "/" ? std::vector<std::string>{"/"} : words(word, "/");
-        if (parts.empty() || !std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return known.count(p) != 0; }))
+        if (parts.empty() ||
+            !std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return known.count(p) != 0; }))
             break;
         keys.insert(parts.begin(), parts.end());
     }
@@ -156,8 +157,8 @@ TEST(KeyDocumentationTest, EveryMouseActionIsOnTheHelpPagesAndInTheReadme) {
     const std::vector<std::string> readme = readmekeyrows();
     for (const MouseAction& m : kMouseActions) {
         SCOPED_TRACE(m.action);
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& l) { return l.rfind(m.onpages, 0) == 0; }));
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(m.onpages, 0) == 0; }));
         EXPECT_TRUE(std::any_of(readme.begin(), readme.end(), [&](const std::string& r) {
             return r.substr(0, r.find('|', 1)).find(m.inreadme) != std::string::npos;
         }));

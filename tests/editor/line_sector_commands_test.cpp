@@ -11,7 +11,7 @@ namespace {
 // In the fixture's level, line 0 joins vertices 0 and 1 with one side (sector 0); line 1 joins
 // vertices 1 and 2 with side 1 facing sector 1 and side 2 facing sector 0.
 class LineSectorTest : public EditorTest {
-protected:
+  protected:
     void marks(int a, int b, int mode) {
         const int points[3][2] = {{100, 100}, {300, 100}, {300, 300}};
         clickat(points[a][0], points[a][1]);
@@ -66,13 +66,11 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
         int floor, ceiling, brightness;
     };
     const Case cases[] = {
-        {1, 2, 2, 'b', "-300\r", 1, -300, 129, 0},
-        {2, 1, 3, 'b', "-300\r", 0, -300, 128, 0},
-        {0, 1, 3, 'b', "-300\r", -1, 0, 0, 0},  // one-sided line: no second sector
+        {1, 2, 2, 'b', "-300\r", 1, -300, 129, 0}, {2, 1, 3, 'b', "-300\r", 0, -300, 128, 0},
+        {0, 1, 3, 'b', "-300\r", -1, 0, 0, 0},     // one-sided line: no second sector
         {0, 1, 2, 'B', "12ab\r\r", 0, 0, 128, 0},  // not a number: asked again, then kept
-        {0, 1, 2, 'B', "300\r", 0, 300, 128, 0},    // past the range the prompt once showed
-        {1, 2, 2, 'b', "\r", 1, 0, 129, 0},
-        {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
+        {0, 1, 2, 'B', "300\r", 0, 300, 128, 0},   // past the range the prompt once showed
+        {1, 2, 2, 'b', "\r", 1, 0, 129, 0},        {1, 2, 2, 'a', "-24\r", 1, 0, -24, 0},
         {1, 2, 2, 'g', "2559\r", 1, 0, 129, 255},  // three characters survive a limit of four
         {1, 2, 2, 'g', "256\r\r", 1, 0, 129, 0},   // just past either end: refused and asked again;
         {1, 2, 2, 'g', "-1\r\r", 1, 0, 129, 0},    // the empty answer then keeps the sector as it was
@@ -104,13 +102,8 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     const BiosKey enter{13, 0x1C, false};
     const BiosKey esc{27, 0x01, false};
     const Case cases[] = {
-        {"138", characterkey('q'), 1 | 4 | 128},
-        {"11", enter, 0},
-        {"2", enter, 2},
-        {"8", esc, 0},
-        {"9", characterkey('q'), 256},
-        {"99", enter, 0},
-        {"123456789", enter, 511},
+        {"138", characterkey('q'), 1 | 4 | 128}, {"11", enter, 0}, {"2", enter, 2},           {"8", esc, 0},
+        {"9", characterkey('q'), 256},           {"99", enter, 0}, {"123456789", enter, 511},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -139,7 +132,7 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
 TEST_F(LineSectorTest, TypedAnswersThatAreNotNumbersAreAskedAgain) {
     struct Case {
         char key;
-        std::string typed;  // refused, then the value of the last column or an empty line
+        std::string typed;   // refused, then the value of the last column or an empty line
         std::string prompt;  // the question as it is asked again
         std::string then;
         int floor, ceiling, brightness;
@@ -217,10 +210,10 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
         {3, extendedkey(kScanDown), 0, enter, 17},  // -7 wraps to 17
         {5, characterkey('6'), 0, characterkey('q'), 6},
         {5, characterkey('2'), 0, enter, 17},
-        {5, none, 10, enter, 6},                    // pointer 10 pixels right
+        {5, none, 10, enter, 6},  // pointer 10 pixels right
         {5, none, -10, enter, 4},
-        {5, none, 3, enter, 5},                     // under 5 pixels: no step
-        {5, characterkey('8'), 0, esc, 5},          // cancel
+        {5, none, 3, enter, 5},             // under 5 pixels: no step
+        {5, characterkey('8'), 0, esc, 5},  // cancel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.special);

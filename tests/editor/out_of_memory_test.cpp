@@ -16,10 +16,10 @@
 #include "editor_fixture.h"
 #include "level/save_journal.h"
 #include "platform/services/console.h"
-#include "testing/fault_injection.h"
 #include "session/edit_session.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"
+#include "testing/fault_injection.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -102,7 +102,7 @@ TEST_F(OutOfMemoryTest, ACommandThatRunsOutLeavesTheLevelAsItWasAndNoStepOpen) {
 // was (its journal put back at once) or holds the whole save, never part of it, and the edits
 // stay to be saved.
 class SaveOutOfMemoryTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         startvga();
@@ -172,7 +172,8 @@ protected:
     // What the status line may say: the journal, when the save had made one, was dealt with.
     std::vector<std::string> messages() const {
         const std::string notdone = "Out of memory: save into the WAD was not done";
-        return {notdone, notdone + "; A save into " + path + " did not finish: " + path + " was put back as it was before it",
+        return {notdone,
+                notdone + "; A save into " + path + " did not finish: " + path + " was put back as it was before it",
                 notdone + "; A save into " + path + " was cut off before it began: " + path + " is as it was"};
     }
 

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -21,12 +21,12 @@
 #include "level/level.h"
 #include "level/wad.h"
 #include "level/wad_identity.h"
+#include "platform/screen/key_codes.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/key_codes.h"
 #include "session/edit_session.h"
-#include "support/status_line_look.h"
 #include "support/level_state.h"
+#include "support/status_line_look.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
 #include "view/status_line.h"
@@ -53,7 +53,7 @@ std::vector<std::string> linesof(const std::string& path) {
 
 // An environment variable set for one test and put back as it was afterwards.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name); old != nullptr) old_ = old;
         if (value) {
@@ -72,7 +72,7 @@ public:
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -86,7 +86,7 @@ std::vector<int> mappixels() {
 }
 
 class PlayCommandTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         startvga();
@@ -216,7 +216,8 @@ TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEveryth
     ASSERT_EQ(iwadpath.size(), 1u);
     EXPECT_EQ(fs::path(iwadpath[0]).filename(), "edit.wad");
     EXPECT_EQ(fs::path(iwadpath[0]).parent_path().parent_path(), fs::path(tmp));
-    const std::vector<std::string> expected = {kRecorder, "-iwad", iwadpath[0], "-warp", "1", "1", "-skill", "4", "-extra", "two words"};
+    const std::vector<std::string> expected = {kRecorder, "-iwad",  iwadpath[0], "-warp",  "1",
+                                               "1",       "-skill", "4",         "-extra", "two words"};
     EXPECT_EQ(linesof(record + "/argv"), expected);
     EXPECT_FALSE(fs::exists(record + "/file.wad"));  // an IWAD is not laid over anything
 
@@ -241,7 +242,7 @@ TEST_F(PlayCommandTest, F5PlaysAReadOnlyWadAndTheWadKeepsItsMode) {
     playandlook([&] { played = statusshows("Played E1M1 in recording_engine.sh"); });
     runeditor();
     EXPECT_TRUE(played);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(bytesof(path), original);
@@ -307,12 +308,14 @@ TEST_F(PlayCommandTest, APwadIsLaidOverTheIwadOfItsGameAtItsLevel) {
 
 TEST_F(PlayCommandTest, AFailingEngineSaysItsStatusAndLastLineAndTheCopyGoes) {
     ScopedVariable failing{"TORVEK_RECORD_STATUS", "255"};
-    ScopedVariable said{"TORVEK_RECORD_OUTPUT", "Z_Init: Init zone memory allocation daemon.\\nW_GetNumForName: FOOBAR not found!\\n\\n"};
+    ScopedVariable said{"TORVEK_RECORD_OUTPUT",
+                        "Z_Init: Init zone memory allocation daemon.\\nW_GetNumForName: FOOBAR not found!\\n\\n"};
     openwad("IWAD", "E1M1");
     insertthing();
     bool told = false;
-    playandlook([&] { told = statusshows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); }, {},
-                Pixel{250, 300});
+    playandlook(
+        [&] { told = statusshows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); },
+        {}, Pixel{250, 300});
     runeditor();
     EXPECT_TRUE(told);
     EXPECT_TRUE(session->modified());
@@ -326,7 +329,9 @@ TEST_F(PlayCommandTest, AnEngineThatCannotBeFoundIsNamedAndNothingIsLeftBehind) 
     bool told = false;
     backend.key(kF5);
     backend.idle(5);
-    backend.run([&] { told = statusshows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games"); });
+    backend.run([&] {
+        told = statusshows("TORVEK_ENGINE names no-such-engine-anywhere: no such program on PATH or in /usr/games");
+    });
     quit();
     runeditor();
     EXPECT_TRUE(told);
@@ -347,7 +352,8 @@ TEST_F(PlayCommandTest, F5RefusesAWadChangedOnDiskSinceTheLoadAndPlaysNothing) {
          [this] {
              std::vector<char> bytes = bytesof(path);
              bytes[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
-             std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
          }},
         {"the same bytes in another file put in its place", "it is another file now",
          [this] {

@@ -20,18 +20,18 @@
 #include "level/level.h"
 #include "level/wad.h"
 #include "platform/screen/backend.h"
-#include "platform/services/console.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
-#include "testing/scripted_backend.h"
 #include "playtest/engine_choice.h"
 #include "playtest/play_level.h"
 #include "session/edit_session.h"
-#include "support/status_line_look.h"
 #include "support/level_state.h"
+#include "support/status_line_look.h"
 #include "support/wad_builder.h"
+#include "testing/scripted_backend.h"
 #include "view/map_transform.h"
 #include "view/status_line.h"
 
@@ -87,9 +87,9 @@ void writedemo(const std::string& path) {
     std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     demo.insert(demo.end(), 35 * 4, 0);
     demo.push_back(0x80);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
 }
-
 
 // Opens the WAD's first level in the editor on the scripted backend, inserts a stimpack in the
 // middle of the screen and presses F5; once the engine has ended and the map is redrawn, shown is
@@ -201,10 +201,12 @@ int main(int argc, char** argv) {
         ::setenv("TORVEK_ENGINE", command.c_str(), 1);
     };
     for (const auto& [name, program] : engines) {
-        const std::string ending = name == "chocolate-doom"
-                                       ? " -extraconfig '" + config + "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui"
-                                       : " -playdemo '" + demo + "' -nodraw -nosound -nomusic -no_message_box";
-        for (const auto& [what, wadpath] : {std::pair<std::string, std::string>{"E1M1 of the IWAD", iwadcopy}, {"E1M1 as a PWAD", pwadcopy}}) {
+        const std::string ending =
+            name == "chocolate-doom"
+                ? " -extraconfig '" + config + "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui"
+                : " -playdemo '" + demo + "' -nodraw -nosound -nomusic -no_message_box";
+        for (const auto& [what, wadpath] :
+             {std::pair<std::string, std::string>{"E1M1 of the IWAD", iwadcopy}, {"E1M1 as a PWAD", pwadcopy}}) {
             freshrun(name, program + ending);
             const std::string before = readall(wadpath);
             const std::string played = "Played E1M1 in " + name;
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
         const std::string message = playlevel(session, chooseengine(), {}, {}, {});
         std::cout << "chocolate-doom, a demo that is not there: " << message << "\n";
         const std::string prefix = "chocolate-doom ended with status 255: ";
-        check(message.rfind(prefix, 0) == 0 && message.size() > prefix.size(), "the failure was not told with its last line");
+        check(message.rfind(prefix, 0) == 0 && message.size() > prefix.size(),
+              "the failure was not told with its last line");
         check(fs::is_empty(work + "/tmp"), "a failed play left files in " + work + "/tmp");
     }
     if (readall(work + "/e1m1.wad") != pwad) return fail("the PWAD was changed");

@@ -18,7 +18,7 @@ namespace torvek {
 namespace {
 
 class PromptCancelTest : public EditorTest {
-protected:
+  protected:
     void press(BiosKey k) {
         backend.key(k);
         backend.idle(4);
@@ -51,16 +51,13 @@ TEST_F(PromptCancelTest, EscAnEmptyLineOrABrightnessOutOfRangeLeaveTheSectorAsIt
         const char* typed;
         int floor, ceiling, brightness;
     } cases[] = {
-        {'g', "12\x1b\r", 160, 129, 160},  // Esc cancels; the Enter after it is a key of its own
-        {'b', "\r", 160, 129, 160},        // an empty line
-        {'g', "999\r\r", 160, 129, 160},   // outside 0 to 255: asked again, then kept
+        {'g', "12\x1b\r", 160, 129, 160},      // Esc cancels; the Enter after it is a key of its own
+        {'b', "\r", 160, 129, 160},            // an empty line
+        {'g', "999\r\r", 160, 129, 160},       // outside 0 to 255: asked again, then kept
         {'g', "256\r-1\r77\r", 160, 129, 77},  // asked until the value is in range
-        {'g', "999\r\x1b", 160, 129, 160},
-        {'g', "200\r", 160, 129, 200},
-        {'b', "-24\r", -24, 129, 160},
-        {'b', "-32768\r", -32768, 129, 160},  // heights take any 16-bit value
-        {'a', "32767\r", 160, 32767, 160},
-        {'a', "40000\r288\r", 160, 288, 160},  // beyond 16 bits: asked again
+        {'g', "999\r\x1b", 160, 129, 160},    {'g', "200\r", 160, 129, 200},
+        {'b', "-24\r", -24, 129, 160},        {'b', "-32768\r", -32768, 129, 160},   // heights take any 16-bit value
+        {'a', "32767\r", 160, 32767, 160},    {'a', "40000\r288\r", 160, 288, 160},  // beyond 16 bits: asked again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.key) + c.typed);
@@ -135,8 +132,14 @@ TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCom
         {"L: the file name", characterkey('l'), "ab\x1by", "Cancelled"},
         {"L: the page naming the level", characterkey('l'), "ab\r\x1by", "Not loaded"},
         {"M: the file name", characterkey('m'), "m.deu\x1b\r", "Cancelled"},
-        {"F4: are you sure", extendedkey(kScanF4), "\x1b" "1\r0\ry", nullptr},
-        {"F4: the enemies", extendedkey(kScanF4), "y1\x1b" "0\ry", nullptr},
+        {"F4: are you sure", extendedkey(kScanF4),
+         "\x1b"
+         "1\r0\ry",
+         nullptr},
+        {"F4: the enemies", extendedkey(kScanF4),
+         "y1\x1b"
+         "0\ry",
+         nullptr},
         {"F4: the ammunition", extendedkey(kScanF4), "y1\r0\x1by", nullptr},
         {"F4: the page", extendedkey(kScanF4), "y1\r0\r\x1by", nullptr},
     };

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -17,8 +17,8 @@
 #include "level/wad.h"
 #include "level/wad_identity.h"
 #include "level/wad_reload.h"
-#include "platform/services/console.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
 #include "session/edit_session.h"
 #include "support/level_state.h"
 #include "support/status_line_look.h"
@@ -29,13 +29,14 @@ namespace torvek {
 namespace {
 
 class SaveCommandTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         startvga();
         path = folder.file("edit.wad");
-        WadBuilder().level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
-                           {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+        WadBuilder()
+            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
             .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))  // after the level: an append moves THINGS
             .write(path);
         Level lv;
@@ -114,7 +115,7 @@ TEST_F(SaveCommandTest, TheWadKeepsItsModeThroughS) {
         press(characterkey('q'));
         runeditor();
         EXPECT_FALSE(session->modified()) << "the save went ahead";
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_FALSE(std::ifstream(path + "-journal").is_open());
@@ -186,7 +187,8 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
     } cases[] = {
         {"a thing changed in place by another program", false,
          " changed on disk since it was loaded (the lumps of its levels changed): not saved; 'W' keeps your edits"},
-        {"another TORVEK has it", true, " is opened read only: another TORVEK (process 7) is editing it; not saved, 'W' keeps your edits"},
+        {"another TORVEK has it", true,
+         " is opened read only: another TORVEK (process 7) is editing it; not saved, 'W' keeps your edits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -225,14 +227,15 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
         EXPECT_EQ(asked, !c.readonly);
         EXPECT_TRUE(session->modified());
         std::ifstream in(path, std::ios::binary);
-        EXPECT_TRUE(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == changed);
+        EXPECT_TRUE(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) ==
+                    changed);
     }
 }
 
 // After 'S' refused a WAD another program changed, the editor asks whether to load the level
 // again as the WAD holds it now.
 class ReloadTest : public SaveCommandTest {
-protected:
+  protected:
     // The session as the start-up makes it (the WAD's identity taken), with one thing the user
     // inserted; then the other program's change, and 'S'.
     void editthenrefuse(std::function<void()> otherprogram) {
@@ -280,8 +283,9 @@ protected:
 };
 
 bool samevertices(const std::vector<vertexs>& a, const std::vector<vertexs>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const vertexs& x, const vertexs& y) { return x.x == y.x && x.y == y.y; });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const vertexs& x, const vertexs& y) {
+               return x.x == y.x && x.y == y.y;
+           });
 }
 
 bool samethings(const std::vector<things>& a, const std::vector<things>& b) {
@@ -298,12 +302,14 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
         const char* label;
         std::function<void()> change;
     } cases[] = {
-        {"a thing changed in place", [this] {
+        {"a thing changed in place",
+         [this] {
              std::vector<std::uint8_t> bytes = filebytes();
              bytes[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
              writebytes(bytes);
          }},
-        {"the WAD written anew, a lump before the level, a thing more and a vertex moved", [this] {
+        {"the WAD written anew, a lump before the level, a thing more and a vertex moved",
+         [this] {
              WadBuilder()
                  .lump("OTHERS", std::vector<std::uint8_t>(24, 5))
                  .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}, {200, 100, 180, 2002, 7}},
@@ -315,10 +321,10 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         WadBuilder()
-                                    .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}},
-                                           {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
-                                    .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
-                                    .write(path);
+            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
+            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
+            .write(path);
         editthenrefuse([&] { c.change(); });
         std::vector<things> disk;
         std::vector<things> reloaded;
@@ -338,7 +344,8 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
             diskvertices = samevertices(session->level().vertexlist, ondisk.vertexlist);
             reloadsaid = statusshows("Reloaded E1M1 of " + path + " as it is on disk; Ctrl+Z brings your edits back");
             unmodified = !session->modified();
-            titleclean = backend.title().find('*') == std::string::npos && backend.title().find("reload?") == std::string::npos;
+            titleclean =
+                backend.title().find('*') == std::string::npos && backend.title().find("reload?") == std::string::npos;
             WadIdentity now;
             std::string problem;
             sameidentity = identifywad(wad, now, problem) && wadchange(wad.loaded, now, true).empty();
@@ -383,7 +390,8 @@ TEST_F(ReloadTest, AnyOtherAnswerKeepsTheEditsAndTheNextSaveRefusesAgain) {
             writebytes(changed);
         });
         const std::string refusal =
-            path + " changed on disk since it was loaded (the lumps of its levels changed): not saved; 'W' keeps your edits";
+            path +
+            " changed on disk since it was loaded (the lumps of its levels changed): not saved; 'W' keeps your edits";
         bool stands = false;
         bool kept = false;
         bool askedagain = false;
@@ -414,10 +422,14 @@ TEST_F(ReloadTest, AWadWithoutTheLevelOrNoWadAtAllIsNotReloaded) {
         const char* label;
         std::function<void(const std::string&)> change;
     } cases[] = {
-        {"the level is gone", [](const std::string& file) {
-             WadBuilder().level("E1M2", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}}).write(file);
+        {"the level is gone",
+         [](const std::string& file) {
+             WadBuilder()
+                 .level("E1M2", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
+                 .write(file);
          }},
-        {"no WAD any more", [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "not a WAD at all"; }},
+        {"no WAD any more",
+         [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "not a WAD at all"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

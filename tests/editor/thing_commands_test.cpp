@@ -6,7 +6,7 @@ namespace torvek {
 namespace {
 
 class ThingCommandsTest : public EditorTest {
-protected:
+  protected:
     // Keys of a command typed with the pointer resting on a map point, with time for the editor
     // to take them in.
     void at(int x, int y) {
@@ -110,7 +110,7 @@ TEST_F(ThingCommandsTest, RightDragMovesTheThingAndAQuickClickDoesNot) {
 TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) {
     struct Case {
         int start;
-        int dx;  // pointer motion in the sub-mode, pixels to the right
+        int dx;       // pointer motion in the sub-mode, pixels to the right
         BiosKey key;  // typed after it; 0 for none
         BiosKey end;
         int angle;
@@ -119,8 +119,8 @@ TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) 
     const BiosKey enter{13, 0x1C, false};
     const BiosKey esc{27, 0x01, false};
     const Case cases[] = {
-        {0, -1, none, enter, 315},     // 0 - 45 wraps to 315
-        {0, 8, none, enter, 0},        // 360 wraps to 0
+        {0, -1, none, enter, 315},  // 0 - 45 wraps to 315
+        {0, 8, none, enter, 0},     // 360 wraps to 0
         {90, 2, none, enter, 180},
         {270, 2, none, characterkey('q'), 0},
         {0, 0, characterkey('9'), enter, 45},
@@ -172,7 +172,7 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
         int skill;
     };
     const Case cases[] = {
-        {"1", 'q', 7 ^ 1}, {"2", 'q', 7 ^ 1}, {"12", 'q', 7}, {"3", 'q', 7 ^ 2},
+        {"1", 'q', 7 ^ 1}, {"2", 'q', 7 ^ 1},       {"12", 'q', 7}, {"3", 'q', 7 ^ 2},
         {"4", 'q', 7 ^ 4}, {"56", 'q', 7 | 8 | 16}, {"156", 27, 7}, {"9x", 'q', 7},
     };
     for (const Case& c : cases) {
@@ -189,7 +189,8 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
 }
 
 // A closed window can send no more keys or clicks: each mode must end by itself, accepting what
-// was set as 'q' does, and the editor leave once the question about the unsaved change is answered. A mode that kept polling would run the script out.
+// was set as 'q' does, and the editor leave once the question about the unsaved change is answered. A mode that kept
+// polling would run the script out.
 TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
     struct Case {
         char command;

@@ -1,4 +1,6 @@
 // The thing type picker: steps by key and motion, the search for known types, endings, pictures.
+#include "editor/type_picker.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -6,13 +8,12 @@
 #include <vector>
 
 #include "editor/editor_screen.h"
-#include "editor/type_picker.h"
 #include "editor_fixture.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/pointer_state.h"
-#include "view/help_box.h"
+#include "platform/services/graphics.h"
 #include "support/wad_builder.h"
+#include "view/help_box.h"
 #include "view/hit_testing.h"
 #include "view/status_line.h"
 
@@ -37,7 +38,9 @@ Gesture key(BiosKey k) {
         b.idle(4);
     };
 }
-Gesture letter(char c) { return key(characterkey(c)); }
+Gesture letter(char c) {
+    return key(characterkey(c));
+}
 Gesture typed(const std::string& text) {
     return [text](ScriptedBackend& b) {
         for (char c : text) {
@@ -47,10 +50,18 @@ Gesture typed(const std::string& text) {
         b.idle(2);
     };
 }
-Gesture left() { return key(extendedkey(kScanLeft)); }
-Gesture right() { return key(extendedkey(kScanRight)); }
-Gesture up() { return key(extendedkey(kScanUp)); }
-Gesture down() { return key(extendedkey(kScanDown)); }
+Gesture left() {
+    return key(extendedkey(kScanLeft));
+}
+Gesture right() {
+    return key(extendedkey(kScanRight));
+}
+Gesture up() {
+    return key(extendedkey(kScanUp));
+}
+Gesture down() {
+    return key(extendedkey(kScanDown));
+}
 // The pointer moved to a column of the row the picker recentres on.
 Gesture slideto(int column) {
     return [column](ScriptedBackend& b) {
@@ -92,7 +103,7 @@ Gesture viewpicture() {
 }
 
 class TypePickerTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         // A second thing, right under the point the picker recentres on, so that motion counts
@@ -180,8 +191,8 @@ protected:
         const auto onecolumn = [](std::uint8_t colour) {
             // width 1, height 3, offsets 0; the column's data at 12: a post at row 10 of three
             // pixels between its two padding bytes, then the end mark.
-            return std::vector<std::uint8_t>{1, 0, 3, 0, 0, 0, 0, 0, 12, 0, 0, 0,
-                                             10, 3, 0, colour, colour, colour, 0, 255};
+            return std::vector<std::uint8_t>{1, 0, 3,  0, 0, 0,      0,      0,      12, 0,
+                                             0, 0, 10, 3, 0, colour, colour, colour, 0,  255};
         };
         WadBuilder builder;
         builder.opening()
@@ -261,8 +272,7 @@ TEST_F(TypePickerTest, KeysStepThroughTheKnownTypesAndWrapAtBothEnds) {
         {"Down below 1: -5, upward to -4 wraps to the top", {5, 3006}, 5, {down()}, 3006},
         {"several steps", {1, 2, 3, 5}, 1, {right(), right(), right(), left()}, 3},
         {"Right with Shift held is no arrow", {1, 2}, 1, {key(extendedkey(kScanRight, true))}, 1},
-        {"an unknown type at entry goes upward on a key without action", {1, 9, 20}, 12,
-         {letter('x')}, 20},
+        {"an unknown type at entry goes upward on a key without action", {1, 9, 20}, 12, {letter('x')}, 20},
         {"an unknown type at entry stays when nothing is done", {1, 9, 20}, 12, {}, 12},
         {"'m' twice moves an unknown type upward", {1, 9}, 5, {letter('m'), letter('m')}, 9},
         {"'v' moves an unknown type upward", {1, 9}, 5, {viewpicture()}, 9},
@@ -345,15 +355,17 @@ TEST_F(TypePickerTest, SidewaysMotionStepsOnceATurnAndSmallMotionsAddUp) {
         known(c.types);
         start(c.from);
         std::vector<Gesture> gestures;
-        if (c.middlebutton) gestures.push_back([](ScriptedBackend& b) {
-            b.press(kButtonMiddle);
-            b.idle(2);
-        });
+        if (c.middlebutton)
+            gestures.push_back([](ScriptedBackend& b) {
+                b.press(kButtonMiddle);
+                b.idle(2);
+            });
         for (int column : c.columns) gestures.push_back(slideto(column));
-        if (c.middlebutton) gestures.push_back([](ScriptedBackend& b) {
-            b.release(kButtonMiddle);
-            b.idle(2);
-        });
+        if (c.middlebutton)
+            gestures.push_back([](ScriptedBackend& b) {
+                b.release(kButtonMiddle);
+                b.idle(2);
+            });
         pick(gestures);
         EXPECT_EQ(middle()->type, c.to);
     }
@@ -381,20 +393,26 @@ TEST_F(TypePickerTest, TheWheelStepsLikeLeftAndRightOneKnownTypeAClick) {
         {"down from 1 to the highest known", {1, 3, 3004}, 1, {wheel(-1)}, 3004},
         {"an unknown type at entry, up", {1, 9, 20}, 12, {wheel(1)}, 20},
         {"an unknown type at entry, down", {1, 9, 20}, 12, {wheel(-1)}, 9},
-        {"the middle button shows unknown types", {1, 5}, 1,
-         {middleheld(true), wheel(2), middleheld(false)}, 3},
-        {"the middle button, down to the unknown top", {1, 5}, 1,
-         {middleheld(true), wheel(-1), middleheld(false)}, 3006},
+        {"the middle button shows unknown types", {1, 5}, 1, {middleheld(true), wheel(2), middleheld(false)}, 3},
+        {"the middle button, down to the unknown top",
+         {1, 5},
+         1,
+         {middleheld(true), wheel(-1), middleheld(false)},
+         3006},
         {"with a key in the same turn", {1, 2, 3, 5}, 1, {right(), wheel(1)}, 3},
         {"with pending motion the other way", {1, 2, 3}, 2, {slideto(kMidColumn - 3), wheel(1)}, 3},
         // The motion steps at the turn's own poll; the click comes while the turn is drawn and
         // is taken in by the poll after the recentring, and must count at the next turn.
-        {"a click right after a motion step", {1, 2, 3}, 1, {[](ScriptedBackend& b) {
+        {"a click right after a motion step",
+         {1, 2, 3},
+         1,
+         {[](ScriptedBackend& b) {
              b.move(kMidColumn + 10, kMidRow);
              b.idle(1);
              b.wheel(1);
              b.idle(4);
-         }}, 3},
+         }},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,7 +522,8 @@ TEST_F(TypePickerTest, TheMiddleButtonShowsTheTypesOfDoom2AloneOnADoomLevel) {
               b.press(kButtonMiddle);
               b.idle(2);
           },
-          slideto(330), [](ScriptedBackend& b) {
+          slideto(330),
+          [](ScriptedBackend& b) {
               b.release(kButtonMiddle);
               b.idle(2);
           }});
@@ -592,14 +611,14 @@ TEST_F(TypePickerTest, AcceptKeepsTheCandidateCancelPutsTheOldTypeBackBothRememb
         {"Enter", key(characterkey('\r')), 3},
         {"Ctrl-Enter", key(BiosKey{10, kScanEnter, false}), 3},
         {"left click", click(kButtonLeft), 3},
-        {"left click while moving right", batch({moveright, buttonevent(kButtonLeft, true),
-                                                 buttonevent(kButtonLeft, false)}), 4},
+        {"left click while moving right",
+         batch({moveright, buttonevent(kButtonLeft, true), buttonevent(kButtonLeft, false)}), 4},
         {"the window closed", [](ScriptedBackend& b) { b.closewindow(); }, 3},
         {"Esc", key(characterkey(27)), 1},
         {"'c'", letter('c'), 1},
         {"right click", click(kButtonRight), 1},
-        {"right click while moving right", batch({moveright, buttonevent(kButtonRight, true),
-                                                  buttonevent(kButtonRight, false)}), 1},
+        {"right click while moving right",
+         batch({moveright, buttonevent(kButtonRight, true), buttonevent(kButtonRight, false)}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

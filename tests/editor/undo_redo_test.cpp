@@ -21,7 +21,7 @@ namespace torvek {
 namespace {
 
 class UndoRedoTest : public EditorTest {
-protected:
+  protected:
     void press(BiosKey k) {
         backend.key(k);
         backend.idle(3);
@@ -110,10 +110,23 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         const char* what;
         std::function<void()> edit;
     } cases[] = {
-        {"insert", [&] { at(100, 400); keys("i"); }},
-        {"replicate", [&] { at(100, 400); keys("r"); }},
-        {"delete", [&] { at(200, 200); keys("d"); }},
-        {"move", [&] {
+        {"insert",
+         [&] {
+             at(100, 400);
+             keys("i");
+         }},
+        {"replicate",
+         [&] {
+             at(100, 400);
+             keys("r");
+         }},
+        {"delete",
+         [&] {
+             at(200, 200);
+             keys("d");
+         }},
+        {"move",
+         [&] {
              at(200, 200);
              backend.press(kButtonRight);
              backend.idle(2);
@@ -121,17 +134,65 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
              backend.release(kButtonRight);
              backend.idle(3);
          }},
-        {"angle", [&] { at(200, 200); keys("a8\r"); }},
-        {"skill", [&] { at(200, 200); keys("k3\r"); }},
-        {"type", [&] { at(200, 200); press(characterkey('c')); press(extendedkey(kScanRight)); keys("\r"); }},
-        {"line attributes", [&] { marked(0, 1, 0); keys("a1\r"); }},
-        {"ceiling", [&] { marked(1, 2, 2); keys("a-24\r"); }},
-        {"floor", [&] { marked(1, 2, 2); keys("b-300\r"); }},
-        {"brightness", [&] { marked(1, 2, 2); keys("g200\r"); }},
-        {"special", [&] { marked(1, 2, 2); press(characterkey('p')); press(extendedkey(kScanRight)); keys("\r"); }},
-        {"random deal", [&] { press(extendedkey(kScanF4)); keys("y1\r0\ry"); }},
-        {"change file load", [&] { at(600, 50); keys("lback\ry"); }},
-        {"DEU import", [&] { at(600, 50); keys("mm.deu\r"); }},
+        {"angle",
+         [&] {
+             at(200, 200);
+             keys("a8\r");
+         }},
+        {"skill",
+         [&] {
+             at(200, 200);
+             keys("k3\r");
+         }},
+        {"type",
+         [&] {
+             at(200, 200);
+             press(characterkey('c'));
+             press(extendedkey(kScanRight));
+             keys("\r");
+         }},
+        {"line attributes",
+         [&] {
+             marked(0, 1, 0);
+             keys("a1\r");
+         }},
+        {"ceiling",
+         [&] {
+             marked(1, 2, 2);
+             keys("a-24\r");
+         }},
+        {"floor",
+         [&] {
+             marked(1, 2, 2);
+             keys("b-300\r");
+         }},
+        {"brightness",
+         [&] {
+             marked(1, 2, 2);
+             keys("g200\r");
+         }},
+        {"special",
+         [&] {
+             marked(1, 2, 2);
+             press(characterkey('p'));
+             press(extendedkey(kScanRight));
+             keys("\r");
+         }},
+        {"random deal",
+         [&] {
+             press(extendedkey(kScanF4));
+             keys("y1\r0\ry");
+         }},
+        {"change file load",
+         [&] {
+             at(600, 50);
+             keys("lback\ry");
+         }},
+        {"DEU import",
+         [&] {
+             at(600, 50);
+             keys("mm.deu\r");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

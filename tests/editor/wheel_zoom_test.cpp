@@ -38,16 +38,16 @@ bool keptrow(const maxes& before, const maxes& after, int row) {
 }
 
 std::string describe(const maxes& v) {
-    return "div " + std::to_string(v.xdiv) + "/" + std::to_string(v.ydiv) + ", shift " +
-           std::to_string(v.shiftx) + "/" + std::to_string(v.shifty);
+    return "div " + std::to_string(v.xdiv) + "/" + std::to_string(v.ydiv) + ", shift " + std::to_string(v.shiftx) +
+           "/" + std::to_string(v.shifty);
 }
 
 class WheelZoomTest : public EditorTest {
-protected:
+  protected:
     // The view set at the first pass (the editor resets the shifts at entry), the pointer put at
     // column, row; then each click of clicks is turned on its own and checked.
-    void turnclicks(int column, int rowfromtop, int div, int shiftx, int shifty,
-                    const std::vector<int>& clicks, maxes& last) {
+    void turnclicks(int column, int rowfromtop, int div, int shiftx, int shifty, const std::vector<int>& clicks,
+                    maxes& last) {
         backend.run([=, this] {
             view.xdiv = view.ydiv = static_cast<std::int16_t>(div);
             view.shiftx = static_cast<std::int16_t>(shiftx);

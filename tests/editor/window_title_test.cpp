@@ -1,4 +1,6 @@
 // The window's title: the WAD and level, the unsaved mark, and the sub-mode or prompt running.
+#include "editor/window_title.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/window_title.h"
 #include "editor_fixture.h"
 
 namespace torvek {
 namespace {
 
 class WindowTitleTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         wad.fname = "/home/me/maps/mine.wad";

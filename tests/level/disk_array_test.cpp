@@ -1,4 +1,7 @@
 // The disk-backed table: its window, its growth, its file, its trace log and its fatal failures.
+#include "level/disk_array.h"
+
+#include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "level/disk_array.h"
 #include "level/disk_tables.h"
 #include "level/level_records.h"
 
@@ -105,12 +105,14 @@ bool heldbythisprocess(const struct stat& file) {
     return false;
 }
 
-bool startswith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+bool startswith(const std::string& s, const std::string& head) {
+    return s.rfind(head, 0) == 0;
+}
 
 // Runs each test in a fresh folder, as tables make their files in the current folder, and reads
 // the lines the test added to the trace log.
 class DskArrayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home_ = fs::current_path();
         char folder[] = "/tmp/dskarray-XXXXXX";
@@ -219,9 +221,9 @@ TYPED_TEST(DskArrayRecords, IndexPastTheEndGrowsTheFileAndMovesTheWindowToItsEnd
         int memstart;
     };
     const Case cases[] = {
-        {1000, 1015, 15},      // one step
-        {2000, 2005, 1005},    // 67 steps
-        {40000, 40015, 39015}, // past what a 16-bit index could name
+        {1000, 1015, 15},       // one step
+        {2000, 2005, 1005},     // 67 steps
+        {40000, 40015, 39015},  // past what a 16-bit index could name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.indx));
@@ -289,7 +291,8 @@ TYPED_TEST(DskArrayRecords, AWidenedWindowHoldsEveryRecordWithoutMoving) {
     EXPECT_EQ(t.memstart, 0);
     EXPECT_EQ(t.memsize, std::min(3000, t.size));
     const std::size_t before = this->trace().size();
-    for (int k = 2999; k >= 0; --k) ASSERT_EQ(values(t[k]), values(stamped<TypeParam>(static_cast<std::uint32_t>(k + 1)))) << k;
+    for (int k = 2999; k >= 0; --k)
+        ASSERT_EQ(values(t[k]), values(stamped<TypeParam>(static_cast<std::uint32_t>(k + 1)))) << k;
     EXPECT_EQ(this->trace().size(), before);
     t.widen(10);  // never narrower
     EXPECT_EQ(t.memsize, 3000);
@@ -515,9 +518,9 @@ TEST_F(DskArrayTest, ForkedCopyLeavesTheFilesToTheProcessThatMadeThem) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "child reads 100 2 4\n");
-    for (const auto& [name, now, before] : {std::tuple{"local", filebytes(t), local},
-                                            std::tuple{"vertex", filebytes(vertex), vertices},
-                                            std::tuple{"node", filebytes(node), bspnodes}}) {
+    for (const auto& [name, now, before] :
+         {std::tuple{"local", filebytes(t), local}, std::tuple{"vertex", filebytes(vertex), vertices},
+          std::tuple{"node", filebytes(node), bspnodes}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(now.size(), before.size());
         EXPECT_TRUE(now == before) << "the child wrote into this process's file";
@@ -579,13 +582,11 @@ TEST_F(DskArrayTest, AProcessEndedByASignalLeavesNoFile) {
             // While the child lives, its files are open in this folder with no name.
             for (const int fd : fds) {
                 char link[PATH_MAX] = {};
-                const std::string at =
-                    "/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd);
+                const std::string at = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd);
                 EXPECT_GT(::readlink(at.c_str(), link, sizeof link - 1), 0) << at;
                 const std::string target = link;
                 EXPECT_TRUE(startswith(target, folder_.string() + "/T")) << target;
-                EXPECT_TRUE(target.size() > 10 && target.substr(target.size() - 10) == " (deleted)")
-                    << target;
+                EXPECT_TRUE(target.size() > 10 && target.substr(target.size() - 10) == " (deleted)") << target;
             }
             EXPECT_TRUE(folderfiles().empty());
             ::kill(child, SIGKILL);
@@ -624,8 +625,7 @@ TEST_F(DskArrayTest, AStartUpWithoutRoomForTheTablesFailsAndLeavesNoFile) {
             ::setrlimit(RLIMIT_FSIZE, &small);
             // This very program again, in this folder, asked to run no test: were its tables
             // built, it would end at once with status 0.
-            ::execl("/proc/self/exe", "torvek_tests", "--gtest_filter=-*",
-                    static_cast<char*>(nullptr));
+            ::execl("/proc/self/exe", "torvek_tests", "--gtest_filter=-*", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(err[1]);
@@ -639,16 +639,14 @@ TEST_F(DskArrayTest, AStartUpWithoutRoomForTheTablesFailsAndLeavesNoFile) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_TRUE(startswith(out, "Not enough room on HD for Virtual Mem: File too large\n"))
-            << out;
+        EXPECT_TRUE(startswith(out, "Not enough room on HD for Virtual Mem: File too large\n")) << out;
         EXPECT_TRUE(folderfiles().empty());
     }
 }
 
 TEST(DskArrayTables, VertexAndNodeTablesHaveTheEditorsWindowAndStep) {
-    for (const auto& [name, memsize, step, fd] :
-         {std::tuple{"vertex", vertex.memsize, vertex.increaseSize, vertex.fd},
-          std::tuple{"node", node.memsize, node.increaseSize, node.fd}}) {
+    for (const auto& [name, memsize, step, fd] : {std::tuple{"vertex", vertex.memsize, vertex.increaseSize, vertex.fd},
+                                                  std::tuple{"node", node.memsize, node.increaseSize, node.fd}}) {
         SCOPED_TRACE(name);
         EXPECT_GE(memsize, 1000);  // a loaded level may have widened it
         EXPECT_EQ(step, 15);

@@ -1,4 +1,6 @@
 // Finding the IWAD as DOOM engines do, and borrowing its palette and item pictures for a PWAD.
+#include "level/iwad_search.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <ostream>
 #include <utility>
 
-#include "level/iwad_search.h"
 #include "wad_reader_fixture.h"
 
 namespace torvek {
@@ -21,7 +22,7 @@ const std::vector<std::string> kSystemFolders = {"/usr/share/games/doom", "/usr/
 
 // Sets or unsets an environment variable for one test and puts back what it was.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* was = std::getenv(name)) before_ = was;
         if (value) {
@@ -40,7 +41,7 @@ public:
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> before_;
 };
@@ -57,7 +58,9 @@ struct FolderCase {
     std::vector<std::string> folders;  // before the two system folders
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IwadFoldersTest : public ::testing::TestWithParam<FolderCase> {};
 
@@ -72,8 +75,7 @@ TEST_P(IwadFoldersTest, DoomwadpathThenDoomwaddirThenTheSystemFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     IwadSearch, IwadFoldersTest,
-    ::testing::Values(FolderCase{"NeitherSet", std::nullopt, std::nullopt, {}},
-                      FolderCase{"BothEmpty", "", "", {}},
+    ::testing::Values(FolderCase{"NeitherSet", std::nullopt, std::nullopt, {}}, FolderCase{"BothEmpty", "", "", {}},
                       FolderCase{"PathOfOne", "/w/a", std::nullopt, {"/w/a"}},
                       FolderCase{"PathInItsOrder", "/w/b:/w/a", std::nullopt, {"/w/b", "/w/a"}},
                       FolderCase{"EmptyPartsSkipped", ":/w/a::/w/b:", std::nullopt, {"/w/a", "/w/b"}},
@@ -90,10 +92,12 @@ struct SearchCase {
     std::string found;  // folder/name, empty for none
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IwadSearchTest : public ::testing::TestWithParam<SearchCase> {
-protected:
+  protected:
     std::vector<std::string> folders() const {
         std::vector<std::string> list;
         for (const char* f : {"path1", "path2", "dir", "sys1", "sys2"}) list.push_back(root.file(f));
@@ -121,17 +125,20 @@ TEST_P(IwadSearchTest, FindsTheFirstNameOfTheFirstFolderHoldingOne) {
 INSTANTIATE_TEST_SUITE_P(
     IwadSearch, IwadSearchTest,
     ::testing::Values(
-        SearchCase{"Nothing", {}, false, ""},
-        SearchCase{"LastSystemFolder", {"sys2/doom.wad"}, false, "sys2/doom.wad"},
-        SearchCase{"FirstPathFolderBeforeSecond", {"path2/doom.wad", "path1/freedoom1.wad"}, false, "path1/freedoom1.wad"},
+        SearchCase{"Nothing", {}, false, ""}, SearchCase{"LastSystemFolder", {"sys2/doom.wad"}, false, "sys2/doom.wad"},
+        SearchCase{
+            "FirstPathFolderBeforeSecond", {"path2/doom.wad", "path1/freedoom1.wad"}, false, "path1/freedoom1.wad"},
         SearchCase{"PathBeforeDir", {"dir/doom.wad", "path2/freedoom1.wad"}, false, "path2/freedoom1.wad"},
         SearchCase{"DirBeforeSystem", {"sys1/doom.wad", "dir/doomu.wad"}, false, "dir/doomu.wad"},
-        SearchCase{"DoomBeforeDoomuBeforeFreedoom", {"sys1/freedoom1.wad", "sys1/doomu.wad", "sys1/doom.wad"}, false,
+        SearchCase{"DoomBeforeDoomuBeforeFreedoom",
+                   {"sys1/freedoom1.wad", "sys1/doomu.wad", "sys1/doom.wad"},
+                   false,
                    "sys1/doom.wad"},
         SearchCase{"DoomuBeforeFreedoom", {"sys1/freedoom1.wad", "sys1/doomu.wad"}, false, "sys1/doomu.wad"},
         SearchCase{"UpperCase", {"dir/DOOMU.WAD"}, false, "dir/DOOMU.WAD"},
         SearchCase{"UpperCaseKeepsTheNameOrder", {"path1/FREEDOOM1.WAD", "path1/DOOM.WAD"}, false, "path1/DOOM.WAD"},
-        SearchCase{"AFolderOfTheNameIsNoFile", {"path1/doom.wad/", "path1/freedoom1.wad"}, false, "path1/freedoom1.wad"},
+        SearchCase{
+            "AFolderOfTheNameIsNoFile", {"path1/doom.wad/", "path1/freedoom1.wad"}, false, "path1/freedoom1.wad"},
         SearchCase{"DoomIgnoresDoom2Names", {"path1/doom2.wad", "path1/freedoom2.wad"}, false, ""},
         SearchCase{"Doom2IgnoresDoomNames", {"path1/doom.wad", "path1/freedoom1.wad"}, true, ""},
         SearchCase{"Doom2Names", {"path1/doom.wad", "dir/freedoom2.wad"}, true, "dir/freedoom2.wad"},
@@ -176,7 +183,7 @@ WadBuilder iwad() {
 }
 
 class BorrowPicturesTest : public WadReaderTest {
-protected:
+  protected:
     // A PWAD of one level, with its own palette and pictures when asked.
     static WadBuilder pwad(bool palette, bool pictures) {
         WadBuilder built("PWAD");
@@ -236,7 +243,8 @@ TEST_F(BorrowPicturesTest, APwadWithoutPaletteAndPicturesBorrowsBothQuietly) {
     // The borrowed directory is laid out as readdirectory lays out a WAD read by name.
     const std::vector<object>& slots = pw.spriteobjects();
     ASSERT_EQ(slots.size(), built.entries().size());
-    for (std::size_t k = 0; k < slots.size(); ++k) EXPECT_TRUE(sameentry(slots[k], reference.objects[k])) << "slot " << k;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        EXPECT_TRUE(sameentry(slots[k], reference.objects[k])) << "slot " << k;
     EXPECT_EQ(entryname(pw.paletteentry().nameobject), "PLAYPAL");
     EXPECT_TRUE(sameitems(pw.spriteitems(), reference.items));
     EXPECT_EQ(entryname(slots[static_cast<std::size_t>(pw.spriteitems().start) + 2].nameobject), "BOSSA1");
@@ -260,7 +268,9 @@ struct MissingCase {
     const char* report;  // before " from the IWAD"; empty when nothing is borrowed
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BorrowWhatIsMissingTest : public BorrowPicturesTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -275,7 +285,8 @@ TEST_P(BorrowWhatIsMissingTest, OnlyWhatThePwadLacksIsBorrowed) {
     EXPECT_TRUE(borrowpicturesfrom(pw, {iwads()}, report));
     EXPECT_EQ(pw.palettesource.fname, c.borrowspalette ? path : "");
     EXPECT_EQ(pw.spritesource.fname, c.borrowspictures ? path : "");
-    EXPECT_EQ(report, *c.report == '\0' ? std::string() : std::string(c.report) + " from the IWAD " + path + " (read only)");
+    EXPECT_EQ(report,
+              *c.report == '\0' ? std::string() : std::string(c.report) + " from the IWAD " + path + " (read only)");
     if (!c.borrowspalette) {
         EXPECT_TRUE(pw.palettesource.objects.empty());
         EXPECT_TRUE(std::equal(pw.palette, pw.palette + 768, before.palette));
@@ -290,20 +301,20 @@ TEST_P(BorrowWhatIsMissingTest, OnlyWhatThePwadLacksIsBorrowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     IwadSearch, BorrowWhatIsMissingTest,
-    ::testing::Values(
-        MissingCase{"HasBoth", true, true, nullptr, false, false, ""},
-        MissingCase{"HasItsPalette", true, false, nullptr, false, true, "Pictures"},
-        MissingCase{"HasItsPictures", false, true, nullptr, true, false, "Palette"},
-        MissingCase{"PaletteTooShort", true, true, [](WadBuilder& w) { w.entries().at(0).data.resize(767); }, true,
-                    false, "Palette"},
-        MissingCase{"NothingBetweenTheMarkers", true, true,
-                    [](WadBuilder& w) {
-                        auto& e = w.entries();
-                        e.erase(std::find_if(e.begin(), e.end(), [](const WadEntry& x) { return x.name == "MYSPRA1"; }));
-                    },
-                    false, true, "Pictures"},
-        MissingCase{"EndMarkerMissing", true, true, [](WadBuilder& w) { w.entries().back().name = "S_ENDX"; }, false,
-                    true, "Pictures"}),
+    ::testing::Values(MissingCase{"HasBoth", true, true, nullptr, false, false, ""},
+                      MissingCase{"HasItsPalette", true, false, nullptr, false, true, "Pictures"},
+                      MissingCase{"HasItsPictures", false, true, nullptr, true, false, "Palette"},
+                      MissingCase{"PaletteTooShort", true, true,
+                                  [](WadBuilder& w) { w.entries().at(0).data.resize(767); }, true, false, "Palette"},
+                      MissingCase{"NothingBetweenTheMarkers", true, true,
+                                  [](WadBuilder& w) {
+                                      auto& e = w.entries();
+                                      e.erase(std::find_if(e.begin(), e.end(),
+                                                           [](const WadEntry& x) { return x.name == "MYSPRA1"; }));
+                                  },
+                                  false, true, "Pictures"},
+                      MissingCase{"EndMarkerMissing", true, true,
+                                  [](WadBuilder& w) { w.entries().back().name = "S_ENDX"; }, false, true, "Pictures"}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 // A WAD of MAPxx levels only is for DOOM II; one ExMy level among them makes it DOOM's.
@@ -314,8 +325,10 @@ TEST_F(BorrowPicturesTest, TheGameOfTheLevelsChoosesTheIwad) {
         std::vector<std::pair<const char*, int>> levels;  // name, episode
         std::string iwad;
     };
-    const Case cases[] = {{{{"MAP01", 0}}, doom2}, {{{"MAP01", 0}, {"MAP07", 0}}, doom2},
-                          {{{"E1M1", 1}}, doom}, {{{"E1M1", 1}, {"MAP01", 0}}, doom}};
+    const Case cases[] = {{{{"MAP01", 0}}, doom2},
+                          {{{"MAP01", 0}, {"MAP07", 0}}, doom2},
+                          {{{"E1M1", 1}}, doom},
+                          {{{"E1M1", 1}, {"MAP01", 0}}, doom}};
     for (const Case& c : cases) {
         Wad w;
         w.fname = folder.file("levels.wad");
@@ -347,8 +360,9 @@ TEST_F(BorrowPicturesTest, WithoutAnIwadNothingIsBorrowedAndTheReportSaysWhereIt
         Wad pw = readpwad(pwad(c.palette, c.pictures));
         std::string report;
         EXPECT_FALSE(borrowpicturesfrom(pw, {empty(), folder.file("not-there")}, report));
-        EXPECT_EQ(report, "This WAD has " + c.lacks + " and no IWAD (doom.wad, doomu.wad or freedoom1.wad) was found in " +
-                              empty() + " or " + folder.file("not-there") + ": " + c.outcome +
+        EXPECT_EQ(report, "This WAD has " + c.lacks +
+                              " and no IWAD (doom.wad, doomu.wad or freedoom1.wad) was found in " + empty() + " or " +
+                              folder.file("not-there") + ": " + c.outcome +
                               "; DOOMWADPATH or DOOMWADDIR can name the folder of one");
         EXPECT_TRUE(pw.palettesource.fname.empty());
         EXPECT_TRUE(pw.spritesource.fname.empty());
@@ -359,15 +373,17 @@ TEST_F(BorrowPicturesTest, WithoutAnIwadNothingIsBorrowedAndTheReportSaysWhereIt
 // Damage to the IWAD's header or directory, and what its refusal must say.
 struct DamageCase {
     const char* name;
-    std::function<void(WadBuilder&)> entries;            // before building
+    std::function<void(WadBuilder&)> entries;               // before building
     std::function<void(std::vector<std::uint8_t>&)> bytes;  // after building
     std::string reason;  // the whole reason, or the part of it that does not depend on sizes
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedIwadTest : public BorrowPicturesTest, public ::testing::WithParamInterface<DamageCase> {
-protected:
+  protected:
     std::string placedamaged(const std::string& folder, const std::string& name) {
         const DamageCase& c = GetParam();
         WadBuilder built = iwad();
@@ -376,7 +392,8 @@ protected:
         if (c.bytes) c.bytes(bytes);
         std::filesystem::create_directories(folder);
         const std::string path = (std::filesystem::path(folder) / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     // The report is before, " was refused (", the reason and after.
@@ -421,7 +438,8 @@ TEST_P(DamagedIwadTest, AloneIsRefusedWithItsReasonAndNothingIsBorrowed) {
 std::size_t entryindex(const std::string& name) {
     const WadBuilder built = iwad();
     const auto& e = built.entries();
-    return static_cast<std::size_t>(std::find_if(e.begin(), e.end(), [&](const WadEntry& x) { return x.name == name; }) - e.begin());
+    return static_cast<std::size_t>(
+        std::find_if(e.begin(), e.end(), [&](const WadEntry& x) { return x.name == name; }) - e.begin());
 }
 
 void rename(WadBuilder& w, const std::string& from, const std::string& to) {
@@ -439,8 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "it does not start with IWAD or PWAD"},
         DamageCase{"NegativeEntries", nullptr, [](std::vector<std::uint8_t>& b) { poke32(b, 4, -3); },
                    "the header gives a negative number of directory entries (-3)"},
-        DamageCase{"DirectoryPastTheEnd", nullptr,
-                   [](std::vector<std::uint8_t>& b) { truncate(b, b.size() - 1); },
+        DamageCase{"DirectoryPastTheEnd", nullptr, [](std::vector<std::uint8_t>& b) { truncate(b, b.size() - 1); },
                    "runs past the end of the file"},
         DamageCase{"DirectoryAtANegativeOffset", nullptr, [](std::vector<std::uint8_t>& b) { poke32(b, 8, -16); },
                    "runs past the end of the file"},
@@ -449,9 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
                        poke32(b, direntry(b, entryindex("BOSSA1")) + 4, static_cast<std::int32_t>(b.size()));
                    },
                    "directory entry " + std::to_string(entryindex("BOSSA1")) + " (BOSSA1) lies outside the file"},
-        DamageCase{"EntryAtANegativeOffset", nullptr,
-                   [](std::vector<std::uint8_t>& b) { poke32(b, direntry(b, entryindex("TROOA1")), -1); },
-                   "directory entry " + std::to_string(entryindex("TROOA1")) + " (TROOA1) lies outside the file: offset -1"},
+        DamageCase{
+            "EntryAtANegativeOffset", nullptr,
+            [](std::vector<std::uint8_t>& b) { poke32(b, direntry(b, entryindex("TROOA1")), -1); },
+            "directory entry " + std::to_string(entryindex("TROOA1")) + " (TROOA1) lies outside the file: offset -1"},
         DamageCase{"NoPalette", [](WadBuilder& w) { rename(w, "PLAYPAL", "PLAYPAX"); }, nullptr,
                    "it has no palette (PLAYPAL of 768 bytes)"},
         DamageCase{"ShortPalette", [](WadBuilder& w) { w.entries().at(0).data.resize(700); }, nullptr,
@@ -475,7 +493,8 @@ TEST_F(BorrowPicturesTest, ACandidateWithAPwadHeaderIsUsedAndOneWithNeitherIsPas
         std::filesystem::remove_all(folder.file("first"));
         std::filesystem::create_directories(folder.file("first"));
         const std::string first = folder.file("first") + "/doom.wad";
-        std::ofstream(first, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(first, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         WadBuilder other = iwad();
         for (std::uint8_t& b : other.entries().at(0).data) b = static_cast<std::uint8_t>(b ^ 0x33);
         const std::string second = place(other, folder.file("second"), "doom.wad");

@@ -1,5 +1,6 @@
 // Level lumps into the level's lists: counts, record order, partial records, the blockmap header.
 #include "level/level_lump_reader.h"
+
 #include "wad_reader_fixture.h"
 
 namespace torvek {
@@ -9,9 +10,8 @@ using LevelLumpReaderTest = WadReaderTest;
 
 TEST_F(LevelLumpReaderTest, ThingsLinesVerticesAndBlockmapOfALevel) {
     WadBuilder built;
-    built.level("E1M1", {{10, 20, 90, 9, 7}, {-5, 6, 0, 3004, 1}, {1, 2, 3, 4, 5}},
-                {{0, 0}, {64, 0}, {64, -64}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 5, 11, 3, 1, 2}},
-                {-1000, -2000, 12, 9});
+    built.level("E1M1", {{10, 20, 90, 9, 7}, {-5, 6, 0, 3004, 1}, {1, 2, 3, 4, 5}}, {{0, 0}, {64, 0}, {64, -64}},
+                {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 5, 11, 3, 1, 2}}, {-1000, -2000, 12, 9});
     const std::string path = save(built.build());
     std::string problem;
     ASSERT_TRUE(readwad(path, problem)) << problem;

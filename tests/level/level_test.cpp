@@ -1,16 +1,16 @@
 // Lookup by record number, insertion at the end, removal and release of the level's record lists.
+#include "level/level.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "level/level.h"
-
 namespace torvek {
 namespace {
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     // Reads things with types 100, 101, ... in lump order after those the list already holds.
     void readthings(int count) {
         for (int i = 0; i < count; ++i) {

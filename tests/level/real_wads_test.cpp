@@ -52,14 +52,15 @@ std::string pwadof(const std::string& source, const std::string& level, const st
         const object& o = slot->group.levobjects[k];
         const std::string name = entryname(o.nameobject);
         if (std::find(keep.begin(), keep.end(), name) == keep.end()) continue;
-        built.lump(name, std::vector<std::uint8_t>(bytes.begin() + o.pointstart, bytes.begin() + o.pointstart + o.objectlength));
+        built.lump(name, std::vector<std::uint8_t>(bytes.begin() + o.pointstart,
+                                                   bytes.begin() + o.pointstart + o.objectlength));
     }
     built.write(path);
     return path;
 }
 
-const std::vector<std::string> kAllLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                            "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const std::vector<std::string> kAllLumps = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                            "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 const std::vector<std::string> kNoNodes = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"};
 
 struct Case {
@@ -70,7 +71,9 @@ struct Case {
     bool nodes;
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.label;
+}
 
 std::string copied(const std::string& from, const std::string& folder) {
     if (from.empty()) return {};
@@ -86,14 +89,16 @@ const Case kCases[] = {
     {"freedoom2 MAP32", [](const std::string& f) { return copied(installed("freedoom2.wad"), f); }, "MAP32", 32, true},
     {"freedm MAP01", [](const std::string& f) { return copied(installed("freedm.wad"), f); }, "MAP01", 32, true},
     {"registered layout E1M1", [](const std::string& f) { return copied(classicwadpath(), f); }, "E1M1", 36, true},
-    {"one-level PWAD", [](const std::string& f) { return pwadof(installed("freedoom1.wad"), "E1M1", kAllLumps, f + "/e1m1.wad"); },
+    {"one-level PWAD",
+     [](const std::string& f) { return pwadof(installed("freedoom1.wad"), "E1M1", kAllLumps, f + "/e1m1.wad"); },
      "E1M1", 1, true},
-    {"level without nodes", [](const std::string& f) { return pwadof(installed("freedoom2.wad"), "MAP01", kNoNodes, f + "/nonodes.wad"); },
+    {"level without nodes",
+     [](const std::string& f) { return pwadof(installed("freedoom2.wad"), "MAP01", kNoNodes, f + "/nonodes.wad"); },
      "MAP01", 1, false},
 };
 
 class RealWadTest : public ::testing::TestWithParam<Case> {
-protected:
+  protected:
     void SetUp() override { redirectconsole(nullptr, &said); }
     void TearDown() override { redirectconsole(nullptr, nullptr); }
     TempFolder folder;

@@ -25,8 +25,8 @@
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
-#include "testing/fault_injection.h"
 #include "support/wad_builder.h"
+#include "testing/fault_injection.h"
 
 namespace torvek {
 namespace {
@@ -55,10 +55,12 @@ struct Scenario {
     Edit edit;
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const Scenario& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SaveJournalBase : public ::testing::Test {
-protected:
+  protected:
     virtual Edit edit() const = 0;
     void SetUp() override {
         redirectconsole(nullptr, &quiet);
@@ -101,9 +103,13 @@ protected:
         load(wad, lv, group);
         const Wad kept = wad;
         switch (edit()) {
-            case Edit::kMove: lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x + 8); break;
+            case Edit::kMove:
+                lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x + 8);
+                break;
             case Edit::kInsert:
-            case Edit::kInsertAgain: appendthing(lv, things{96, 96, 180, 3001, 7}); break;
+            case Edit::kInsertAgain:
+                appendthing(lv, things{96, 96, 180, 3001, 7});
+                break;
         }
         lv.sectorlist[0].flooralt = static_cast<std::int16_t>(lv.sectorlist[0].flooralt - 8);
         lv.linelist[0].clip = static_cast<std::int16_t>(lv.linelist[0].clip ^ 1);
@@ -141,12 +147,12 @@ protected:
 };
 
 class SaveJournalTest : public SaveJournalBase, public ::testing::WithParamInterface<Scenario> {
-protected:
+  protected:
     Edit edit() const override { return GetParam().edit; }
 };
 
 class GrowingSaveTest : public SaveJournalBase {
-protected:
+  protected:
     Edit edit() const override { return Edit::kInsert; }
 };
 
@@ -182,7 +188,8 @@ TEST_P(SaveJournalTest, AKillAtAnyPointLeavesTheWadBeforeOrAfterOnceRecovered) {
         EXPECT_TRUE(before || now == after) << "the WAD is neither as before nor as after the save";
         ++states[before ? "before" : "after"];
         if (before && !message.empty()) {
-            EXPECT_TRUE(message.find("did not finish") != std::string::npos || message.find("cut off before it began") != std::string::npos)
+            EXPECT_TRUE(message.find("did not finish") != std::string::npos ||
+                        message.find("cut off before it began") != std::string::npos)
                 << message;
         }
     }
@@ -265,7 +272,8 @@ TEST_F(GrowingSaveTest, LimitsAndMissingFilesAreToldTheWadAsBefore) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
         std::string problem;
         const bool saved = editandsave(problem);
-        const bool told = problem.find("File too large") != std::string::npos && problem.find("is as it was") != std::string::npos;
+        const bool told =
+            problem.find("File too large") != std::string::npos && problem.find("is as it was") != std::string::npos;
         ::_exit(!saved && told && filebytes(path) == start && !std::filesystem::exists(journalpath(path)) ? 0 : 1);
     }
     int status = 0;

@@ -1,13 +1,14 @@
 // What a WAD may claim: directories and level lumps bounded by the file and by sane limits, so a
 // header of a sparse file larger than memory is refused with a message instead of ending the
 // program, and a lump larger than a level can have is never allocated.
+#include "level/wad_bounds.h"
+
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
-#include "level/wad_bounds.h"
 #include "level/wad_file.h"
 #include "wad_reader_fixture.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr std::int64_t k32GiB = std::int64_t{32} << 30;
 
 class WadBoundsTest : public WadReaderTest {
-protected:
+  protected:
     // A file of size bytes holding only a 12-byte header: the rest is a hole, which takes no
     // room on the disk however large it is.
     std::string sparseheader(const std::string& name, std::int32_t entries, std::int32_t at, std::int64_t size) {
@@ -105,8 +106,10 @@ TEST_F(WadBoundsTest, ALevelWithALumpLongerThanALevelCanHaveIsLeftOut) {
         std::int64_t most;
         const char* records;
     } cases[] = {
-        {"THINGS", 10, kMostThings, "things"},       {"LINEDEFS", 14, kMostNumberedRecords, "lines"},
-        {"SIDEDEFS", 30, kMostNumberedRecords, "sides"}, {"VERTEXES", 4, kMostNumberedRecords, "vertices"},
+        {"THINGS", 10, kMostThings, "things"},
+        {"LINEDEFS", 14, kMostNumberedRecords, "lines"},
+        {"SIDEDEFS", 30, kMostNumberedRecords, "sides"},
+        {"VERTEXES", 4, kMostNumberedRecords, "vertices"},
         {"SECTORS", 26, kMostNumberedRecords, "sectors"},
     };
     for (const auto& c : cases) {
@@ -146,7 +149,8 @@ TEST_F(WadBoundsTest, NodeLumpsAreReadUpToTheLimitAndTheBlockmapForItsHeader) {
          {std::tuple{"NODES", 28, "nodes"}, std::tuple{"SEGS", 12, "segments"}}) {
         SCOPED_TRACE(lump);
         std::string problem;
-        ASSERT_TRUE(readwad(withlonglump(lump, std::int64_t{recordbytes} * (kMostNumberedRecords + 5)), problem)) << problem;
+        ASSERT_TRUE(readwad(withlonglump(lump, std::int64_t{recordbytes} * (kMostNumberedRecords + 5)), problem))
+            << problem;
         const LevelSlot& slot = *wad.findlevel(1, 2);
         out.str("");
         Level read;

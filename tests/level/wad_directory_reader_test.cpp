@@ -9,7 +9,9 @@ namespace {
 
 using WadDirectoryTest = WadReaderTest;
 
-std::vector<std::uint8_t> bytesof(int n) { return std::vector<std::uint8_t>(static_cast<std::size_t>(n), 7); }
+std::vector<std::uint8_t> bytesof(int n) {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(n), 7);
+}
 
 TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
     WadBuilder built;
@@ -44,14 +46,29 @@ TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
     EXPECT_EQ(entryname(wad.objects[6].nameobject), "TEXTURE1");
 
     const std::vector<std::string> lines = reportlines();
-    const std::vector<std::string> head = {"Read Header: ", "Number of entries 312", "First entry at " + std::to_string(dir),
-                                           "------", "Standard opening", "----", "Object 0",
-                                           "Start of object at 12", "Length of object is 10752",
-                                           "Name of object is PLAYPAL", "----", "Object 1"};
+    const std::vector<std::string> head = {"Read Header: ",
+                                           "Number of entries 312",
+                                           "First entry at " + std::to_string(dir),
+                                           "------",
+                                           "Standard opening",
+                                           "----",
+                                           "Object 0",
+                                           "Start of object at 12",
+                                           "Length of object is 10752",
+                                           "Name of object is PLAYPAL",
+                                           "----",
+                                           "Object 1"};
     ASSERT_GE(lines.size(), head.size());
     EXPECT_TRUE(std::equal(head.begin(), head.end(), lines.begin()));
-    const std::vector<std::string> tail = {"---", "Episode 0", "---", "Episode 1", "---", "Episode 2",
-                                           "Texture 1 start", "Texture 2 start", "Beginning of item pictures",
+    const std::vector<std::string> tail = {"---",
+                                           "Episode 0",
+                                           "---",
+                                           "Episode 1",
+                                           "---",
+                                           "Episode 2",
+                                           "Texture 1 start",
+                                           "Texture 2 start",
+                                           "Beginning of item pictures",
                                            "End of item pictures"};
     EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), lines.rbegin()));
     EXPECT_EQ(lines.size(), 5 + 6 * 5 + 6 + 4u);
@@ -145,9 +162,8 @@ TEST_F(WadDirectoryTest, AGroupWithoutANeededLumpIsNoLevelOneWithoutNodesIs) {
         bool level;
         bool nodes;
     } cases[] = {
-        {"SECTORS", false, true}, {"VERTEXES", false, true}, {"THINGS", false, true},
-        {"SEGS", true, false},    {"NODES", true, false},    {"REJECT", true, true},
-        {"BLOCKMAP", true, true},
+        {"SECTORS", false, true}, {"VERTEXES", false, true}, {"THINGS", false, true},  {"SEGS", true, false},
+        {"NODES", true, false},   {"REJECT", true, true},    {"BLOCKMAP", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lump);
@@ -207,19 +223,31 @@ TEST_F(WadDirectoryTest, DamagedFilesAreRefusedWithTheirProblemAndChangeNothing)
         change(b);
         table.push_back({what, b, expected});
     };
-    damaged("empty file", [](auto& b) { truncate(b, 0); }, "too short for the 12-byte WAD header");
-    damaged("short header", [](auto& b) { truncate(b, 7); }, "too short for the 12-byte WAD header");
-    damaged("negative entry count", [](auto& b) { poke32(b, 4, -3); }, "negative number of directory entries");
-    damaged("entry count too large", [](auto& b) { poke32(b, 4, 1 << 30); }, "runs past the end of the file");
-    damaged("directory past the end", [](auto& b) { poke32(b, 8, static_cast<std::int32_t>(b.size())); },
-            "runs past the end of the file");
-    damaged("negative directory offset", [](auto& b) { poke32(b, 8, -16); }, "runs past the end of the file");
-    damaged("file cut inside the directory", [](auto& b) { truncate(b, b.size() - 5); }, "runs past the end");
-    damaged("lump past the end", [](auto& b) { poke32(b, direntry(b, 7), 0x7FFFFFF0); }, "lies outside the file");
-    damaged("lump too long", [](auto& b) { poke32(b, direntry(b, 7) + 4, 1 << 24); }, "lies outside the file");
-    damaged("negative lump length", [](auto& b) { poke32(b, direntry(b, 8) + 4, -1); }, "lies outside the file");
-    damaged("negative lump offset", [](auto& b) { poke32(b, direntry(b, 9), -100); }, "lies outside the file");
-    damaged("no level group", [](auto& b) { b[direntry(b, 6) + 8] = 'X'; }, "holds no level");
+    damaged(
+        "empty file", [](auto& b) { truncate(b, 0); }, "too short for the 12-byte WAD header");
+    damaged(
+        "short header", [](auto& b) { truncate(b, 7); }, "too short for the 12-byte WAD header");
+    damaged(
+        "negative entry count", [](auto& b) { poke32(b, 4, -3); }, "negative number of directory entries");
+    damaged(
+        "entry count too large", [](auto& b) { poke32(b, 4, 1 << 30); }, "runs past the end of the file");
+    damaged(
+        "directory past the end", [](auto& b) { poke32(b, 8, static_cast<std::int32_t>(b.size())); },
+        "runs past the end of the file");
+    damaged(
+        "negative directory offset", [](auto& b) { poke32(b, 8, -16); }, "runs past the end of the file");
+    damaged(
+        "file cut inside the directory", [](auto& b) { truncate(b, b.size() - 5); }, "runs past the end");
+    damaged(
+        "lump past the end", [](auto& b) { poke32(b, direntry(b, 7), 0x7FFFFFF0); }, "lies outside the file");
+    damaged(
+        "lump too long", [](auto& b) { poke32(b, direntry(b, 7) + 4, 1 << 24); }, "lies outside the file");
+    damaged(
+        "negative lump length", [](auto& b) { poke32(b, direntry(b, 8) + 4, -1); }, "lies outside the file");
+    damaged(
+        "negative lump offset", [](auto& b) { poke32(b, direntry(b, 9), -100); }, "lies outside the file");
+    damaged(
+        "no level group", [](auto& b) { b[direntry(b, 6) + 8] = 'X'; }, "holds no level");
     {
         WadBuilder nolevel;
         nolevel.opening().lump("TEXTURE1", bytesof(8));
@@ -263,7 +291,8 @@ TEST_F(WadDirectoryTest, TheReportNamesTheLevelsOfEveryEpisodeAndTheMaps) {
         std::vector<std::string> levels;
         std::vector<std::string> tail;  // the report's last lines
     } cases[] = {
-        {"episode 1 only", {"E1M1", "E1M3"},
+        {"episode 1 only",
+         {"E1M1", "E1M3"},
          {"Episode 0", "Levels found by name: E1M1 E1M3", "---", "Episode 1", "Levels found by name: none", "---",
           "Episode 2", "Levels found by name: none"}},
         {"a fourth episode, out of order, and maps",
@@ -271,11 +300,13 @@ TEST_F(WadDirectoryTest, TheReportNamesTheLevelsOfEveryEpisodeAndTheMaps) {
          {"Episode 0", "Levels found by name: E1M2", "---", "Episode 1", "Levels found by name: none", "---",
           "Episode 2", "Levels found by name: none", "---", "Episode 3", "Levels found by name: E4M1 E4M3", "---",
           "Maps found by name: MAP01 MAP05"}},
-        {"a fifth episode", {"E5M9", "E2M2"},
+        {"a fifth episode",
+         {"E5M9", "E2M2"},
          {"Levels found by name: none", "---", "Episode 1", "Levels found by name: E2M2", "---", "Episode 2",
           "Levels found by name: none", "---", "Episode 3", "Levels found by name: none", "---", "Episode 4",
           "Levels found by name: E5M9"}},
-        {"maps only", {"MAP32", "MAP02"},
+        {"maps only",
+         {"MAP32", "MAP02"},
          {"---", "Episode 0", "Levels found by name: none", "---", "Episode 1", "Levels found by name: none", "---",
           "Episode 2", "Levels found by name: none", "---", "Maps found by name: MAP02 MAP32"}},
     };
@@ -288,7 +319,8 @@ TEST_F(WadDirectoryTest, TheReportNamesTheLevelsOfEveryEpisodeAndTheMaps) {
         ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
         const std::vector<std::string> lines = reportlines();
         ASSERT_GE(lines.size(), c.tail.size());
-        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.tail.size()), lines.end()), c.tail)
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.tail.size()), lines.end()),
+                  c.tail)
             << out.str();
         // Each episode's lines once, and nothing past the last.
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Episode 0"), 1);

@@ -1,15 +1,15 @@
 // The WAD stays the user's while it is edited: no save writes over what another program or
 // another editor changed since the load, two editors never both write one WAD, and a journal is
 // only ever applied to the file it was made for, found through every name of that file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,8 +26,8 @@
 #include "level/wad_lock.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
-#include "testing/fault_injection.h"
 #include "support/wad_builder.h"
+#include "testing/fault_injection.h"
 
 namespace torvek {
 namespace {
@@ -76,7 +76,7 @@ Bytes appendlumpanddirectory(const Bytes& wad) {
 }
 
 class WadOwnershipTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         redirectconsole(nullptr, &quiet);
         fs::create_directories(folder.file("real"));
@@ -155,7 +155,8 @@ TEST_F(WadOwnershipTest, AChangeOnDiskSinceTheLoadIsNeverWrittenOver) {
         std::function<void(const std::string&)> change;
         const char* says;
     } cases[] = {
-        {"a lump appended and the directory moved", [](const std::string& p) { writebytes(p, appendlumpanddirectory(filebytes(p))); },
+        {"a lump appended and the directory moved",
+         [](const std::string& p) { writebytes(p, appendlumpanddirectory(filebytes(p))); },
          "changed on disk since it was loaded"},
         {"a thing changed in place",
          [this](const std::string& p) {
@@ -246,7 +247,8 @@ TEST_F(WadOwnershipTest, TwoEditorsNeverBothWriteOneWad) {
     first.release();
     EXPECT_EQ(second.take(path, holder, problem), WadLock::Outcome::kHeld) << problem;
 
-    wad.readonly = "f.wad is opened read only: another TORVEK (process 7) is editing it; not saved, 'W' keeps your edits";
+    wad.readonly =
+        "f.wad is opened read only: another TORVEK (process 7) is editing it; not saved, 'W' keeps your edits";
     EXPECT_FALSE(insertandsave(problem));
     EXPECT_EQ(problem, wad.readonly);
     EXPECT_TRUE(filebytes(path) == start);

@@ -17,7 +17,7 @@
 namespace torvek {
 
 class WadReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { redirectconsole(nullptr, &out); }
     void TearDown() override { redirectconsole(nullptr, nullptr); }
     std::string save(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.wad") {

@@ -19,20 +19,20 @@
 #include "editor/file_commands.h"
 #include "editor/item_randomizer.h"
 #include "level/level.h"
-#include "level/save_journal.h"
 #include "level/level_lump_reader.h"
+#include "level/save_journal.h"
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
-#include "platform/services/console.h"
-#include "testing/fault_injection.h"
-#include "platform/system/random_generator.h"
 #include "platform/screen/backend.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
-#include "testing/scripted_backend.h"
+#include "platform/system/random_generator.h"
 #include "session/edit_session.h"
+#include "testing/fault_injection.h"
+#include "testing/scripted_backend.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -51,10 +51,12 @@ int fail(const std::string& why) {
 
 // One second of a level with nobody touching the controls, as a version 1.9 demo.
 void writedemo(const std::string& path, int episode, int map) {
-    std::vector<unsigned char> demo = {109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    std::vector<unsigned char> demo = {
+        109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
     demo.insert(demo.end(), 35 * 4, 0);
     demo.push_back(0x80);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
 }
 
 std::string readall(const std::string& path) {
@@ -68,8 +70,9 @@ int runengine(const std::string& work, const std::string& name, const std::strin
     fs::remove_all(home);
     fs::create_directories(home);
     const std::string logpath = work + "/" + name + ".log";
-    const std::string command = "cd '" + home + "' && HOME='" + home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " +
-                                args + " > '" + logpath + "' 2>&1";
+    const std::string command = "cd '" + home + "' && HOME='" + home +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + args +
+                                " > '" + logpath + "' 2>&1";
     const int status = std::system(command.c_str());
     log = readall(logpath);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -87,8 +90,10 @@ int playsaved(const std::string& work, const std::string& wadpath, int episode, 
         const std::string config = work + "/endoom.cfg";
         std::ofstream(config) << "show_endoom 0\n";
         std::string log;
-        const int status = runengine(work, "chocolate", std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
-                                                            "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui", log);
+        const int status = runengine(work, "chocolate",
+                                     std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
+                                         "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui",
+                                     log);
         std::cout << "chocolate-doom exit " << status << "\n";
         if (status != 0) {
             std::cerr << log;
@@ -99,11 +104,15 @@ int playsaved(const std::string& work, const std::string& wadpath, int episode, 
     }
     if (dsda) {
         std::string log;
-        const int status = runengine(work, "dsda", std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
-                                                       "' -nodraw -nosound -nomusic -no_message_box", log);
-        const bool warned = log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
+        const int status = runengine(work, "dsda",
+                                     std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
+                                         "' -nodraw -nosound -nomusic -no_message_box",
+                                     log);
+        const bool warned =
+            log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
         const bool played = log.find("Timed 35 gametics") != std::string::npos;
-        std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "") << (played ? ", timed 35 gametics" : "") << "\n";
+        std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "")
+                  << (played ? ", timed 35 gametics" : "") << "\n";
         if (status != 0 || warned || !played) {
             std::cerr << log;
             ++failures;
@@ -158,7 +167,8 @@ int dealandplay(const std::string& work, const char* iwad, const std::string& na
         const int row = settings.rowof(t.type);
         if ((t.type >= 64 && t.type <= 89) || (row >= 0 && !ingame(settings.identify[row], Game::kDoom))) ++doom2only;
     }
-    std::cout << name << ": dealt and saved " << lv.thinglist.size() << " things, " << doom2only << " of DOOM II only\n";
+    std::cout << name << ": dealt and saved " << lv.thinglist.size() << " things, " << doom2only
+              << " of DOOM II only\n";
     if (game == Game::kDoom && doom2only != 0) return fail("the dealt DOOM level holds things of DOOM II only");
     return playsaved(work, wadpath, game == Game::kDoom2 ? 1 : episode, map, name + " dealt", chocolate, dsda);
 }
@@ -308,7 +318,8 @@ int main(int argc, char** argv) {
     readlevelthings(lv, 0, wadpath.c_str(), group, 0);
     readlevellines(lv, 0, wadpath.c_str(), group);
     readlevelsectors(lv, 0, wadpath.c_str(), group);
-    if (lv.thinglist.size() < 10 || lv.sectorlist.size() < 2) return fail("E1M1 of freedoom1.wad is smaller than expected");
+    if (lv.thinglist.size() < 10 || lv.sectorlist.size() < 2)
+        return fail("E1M1 of freedoom1.wad is smaller than expected");
 
     // Inserted: a stimpack and a shotgun on the first player start; moved: the first thing that is not
     // a player start; deleted: the last thing of the lump; heights: sector 1 and the last sector.
@@ -357,7 +368,8 @@ int main(int argc, char** argv) {
     redirectconsole(nullptr, nullptr);
     const LevelSlot* savedlevel = reread.findlevel(1, 1);
     if (savedlevel == nullptr) return fail("the saved WAD has no E1M1");
-    if (readlevelthings(back, 0, wadpath.c_str(), savedlevel->group, 0) != saved) return fail("the saved E1M1 holds another number of things");
+    if (readlevelthings(back, 0, wadpath.c_str(), savedlevel->group, 0) != saved)
+        return fail("the saved E1M1 holds another number of things");
 
     int failures = playsaved(work, wadpath, 1, 1, "E1M1 edited", chocolate, dsda);
     failures += dealandplay(work, kFreedoom, "E1M1", Game::kDoom, chocolate, dsda);

@@ -66,11 +66,12 @@ struct Source {
 };
 const Source kSources[] = {
     {"registered layout", [] { return classicwadpath(); }},
-    {"freedoom1 by name", [] { return std::filesystem::exists(kFreedoomWadPath) ? std::string(kFreedoomWadPath) : std::string(); }},
+    {"freedoom1 by name",
+     [] { return std::filesystem::exists(kFreedoomWadPath) ? std::string(kFreedoomWadPath) : std::string(); }},
 };
 
 class WadWriterTest : public WadReaderTest {
-protected:
+  protected:
     // Copies the WAD into the temp folder (never writing the original) and loads the level.
     std::string loadcopy(const std::string& source, const std::string& levelname) {
         const std::string path = copyinto(source, folder, "edit.wad");
@@ -132,7 +133,9 @@ TEST_F(WadWriterTest, UneditedSaveLeavesTheFileAsItWasAndReportsEveryLevel) {
         for (int e = 0; e < 4; ++e) {
             for (int l = 0; l < 9; ++l) {
                 const int t = thingsindex(dir, levelname(e + 1, l + 1));
-                if (t >= 0) expected += "Episode: " + std::to_string(e) + "; Level: " + std::to_string(l) + "; At: " + std::to_string(dir[static_cast<std::size_t>(t)].offset);
+                if (t >= 0)
+                    expected += "Episode: " + std::to_string(e) + "; Level: " + std::to_string(l) +
+                                "; At: " + std::to_string(dir[static_cast<std::size_t>(t)].offset);
             }
         }
         expected += "Write header";
@@ -219,7 +222,9 @@ WadBuilder classicbuilder() {
     WadBuilder built;
     built.opening();
     for (int e = 0; e < 3; ++e) {
-        for (int l = 0; l < 9; ++l) built.level(levelname(e + 1, l + 1), {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
+        for (int l = 0; l < 9; ++l)
+            built.level(levelname(e + 1, l + 1),
+                        {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
     }
     built.lump("TEXTURE1", {1, 2, 3, 4});
     return built;
@@ -275,7 +280,8 @@ TEST_F(WadWriterTest, LumpDoesNotGrowOverOneAppendedInTheSameSave) {
     const std::vector<Entry> dir = directoryof(bytes);
     const int t9 = thingsindex(dir, "E3M9");
     const std::size_t entry9 = direntry(bytes, static_cast<std::size_t>(t9));
-    const std::vector<std::uint8_t> lump9 = slice(bytes, static_cast<std::size_t>(dir[static_cast<std::size_t>(t9)].offset), 20);
+    const std::vector<std::uint8_t> lump9 =
+        slice(bytes, static_cast<std::size_t>(dir[static_cast<std::size_t>(t9)].offset), 20);
     poke32(bytes, entry9, static_cast<std::int32_t>(bytes.size()));
     bytes.insert(bytes.end(), lump9.begin(), lump9.end());
     const std::string path = save(bytes, "twomoves.wad");
@@ -342,8 +348,10 @@ TEST_F(WadWriterTest, CountsBeyondTheirLumpsAreRefusedWithNothingWritten) {
         // One record more than the lump holds: the count is the list's size.
         const std::int32_t count = static_cast<std::int32_t>(group.levobjects[c.lump].objectlength / c.size) + 1;
         while (lv.counts().*c.count < count) {
-            if (c.lump == kLumpSectors) lv.sectorlist.push_back(sectors{});
-            else lv.linelist.push_back(linedefs{});
+            if (c.lump == kLumpSectors)
+                lv.sectorlist.push_back(sectors{});
+            else
+                lv.linelist.push_back(linedefs{});
         }
         const numbers counts = lv.counts();
         ASSERT_EQ(counts.*c.count, count);
@@ -368,7 +376,9 @@ TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
     const std::vector<ThingRecord> two = {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}};
     const std::vector<VertexRecord> square = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     const std::vector<LineRecord> lines = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}};
-    const auto twolevels = [&] { return WadBuilder("PWAD").level("E1M1", two, square, lines).level("E1M2", two, square, lines).build(); };
+    const auto twolevels = [&] {
+        return WadBuilder("PWAD").level("E1M1", two, square, lines).level("E1M2", two, square, lines).build();
+    };
     // E1M2's THINGS entry given E1M1's lump, as a tool that merges equal lumps leaves them.
     const auto shared = [&] {
         std::vector<std::uint8_t> bytes = twolevels();
@@ -391,7 +401,7 @@ TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
     struct Case {
         const char* what;
         std::function<std::vector<std::uint8_t>()> bytes;
-        bool addsathing;  // else one thing moves: the lump keeps its size and is written in place
+        bool addsathing;      // else one thing moves: the lump keeps its size and is written in place
         const char* problem;  // empty: the save goes ahead
     };
     const Case cases[] = {
@@ -524,11 +534,14 @@ TEST_F(WadWriterTest, WadWithoutTheNeededLevelGroupsIsRefused) {
     } cases[] = {
         {"edited level not in the WAD", [this] { std::memcpy(group.objectname, "E2M5\0\0\0", 8); }, "E2M5"},
         {"no level groups at all", [this] { wad.levels.clear(); }, "no level group"},
-        {"group past the directory", [this] { wad.levels.at(0).lumpentry[kLumpThings] = wad.doomhead.entries; }, "past the end"},
-        {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; }, "changed on disk since it was loaded"},
+        {"group past the directory", [this] { wad.levels.at(0).lumpentry[kLumpThings] = wad.doomhead.entries; },
+         "past the end"},
+        {"group changed on disk", [this] { wad.levels.at(0).entry = wad.doomhead.entries - 3; },
+         "changed on disk since it was loaded"},
         // The group's last entry is compared too.
         {"blockmap entry changed on disk",
-         [this] { wad.levels.at(0).group.levobjects[kLumpBlockmap].objectlength += 8; }, "changed on disk since it was loaded"},
+         [this] { wad.levels.at(0).group.levobjects[kLumpBlockmap].objectlength += 8; },
+         "changed on disk since it was loaded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -561,7 +574,8 @@ std::string saveinchild(const std::function<bool()>& restrict, const std::functi
     ::close(fds[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -601,13 +615,23 @@ TEST_F(WadWriterTest, FailedWritesKeepTheDirectoryAndTheEdits) {
              return setrlimit(RLIMIT_FSIZE, &limit) == 0;
          },
          std::strerror(EFBIG), true},
-        {"WAD deleted", kInProcess, [](const std::string& path) { std::filesystem::remove(path); return path; }, nullptr,
-         std::strerror(ENOENT), false},
+        {"WAD deleted", kInProcess,
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             return path;
+         },
+         nullptr, std::strerror(ENOENT), false},
         {"WAD truncated", kInProcess,
-         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); return path; },
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+             return path;
+         },
          nullptr, "cut short", true},
         {"path is a folder", kInProcess,
-         [this](const std::string&) { std::filesystem::create_directory(folder.file("folder.wad")); return folder.file("folder.wad"); },
+         [this](const std::string&) {
+             std::filesystem::create_directory(folder.file("folder.wad"));
+             return folder.file("folder.wad");
+         },
          nullptr, std::strerror(EISDIR), false},
     };
     for (const auto& c : cases) {
@@ -672,7 +696,8 @@ TEST_F(WadWriterTest, SaveSucceedsAfterAFailureWithTheSameEdits) {
     std::filesystem::remove(path);
     std::string problem;
     ASSERT_FALSE(save(path, problem));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(save(path, problem)) << problem;
     clearlevel();
     load(path, "E1M3");

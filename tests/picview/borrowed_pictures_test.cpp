@@ -14,9 +14,9 @@
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "picview/picture_viewer.h"
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/indexed_screen.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> screenpixels() {
 }
 
 class BorrowedPicturesTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         redirectconsole(nullptr, &console);

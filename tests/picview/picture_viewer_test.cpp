@@ -1,4 +1,7 @@
-// The picture viewer: drawing picture lumps, damaged lumps refused or clipped, the palette, the browser and the editor's view.
+// The picture viewer: drawing picture lumps, damaged lumps refused or clipped, the palette, the browser and the
+// editor's view.
+#include "picview/picture_viewer.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -12,16 +15,15 @@
 #include <vector>
 
 #include "../platform/platform_fixture.h"
-#include "level/wad_directory_reader.h"
 #include "level/wad.h"
 #include "level/wad_bounds.h"
-#include "picview/picture_viewer.h"
-#include "platform/services/console.h"
+#include "level/wad_directory_reader.h"
 #include "platform/screen/frame_compositor.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/platform_poll.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "support/classic_wad.h"
 #include "support/wad_builder.h"
 
@@ -106,8 +108,8 @@ std::string screendifference(const std::vector<std::uint8_t>& got, const std::ve
     for (std::size_t i = 0; i < got.size(); ++i) {
         if (got[i] == want[i]) continue;
         if (differing++ == 0) {
-            first = " first at (" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) + "): " +
-                    std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+            first = " first at (" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) +
+                    "): " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
         }
     }
     return differing == 0 ? std::string() : std::to_string(differing) + " pixels differ;" + first;
@@ -124,7 +126,7 @@ void expectreport(const std::string& report, int p, const std::string& keyword) 
 }
 
 class PictureViewerTest : public PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         redirectconsole(nullptr, &console);
@@ -213,7 +215,9 @@ struct SoundCase {
     std::vector<Column> columns;
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureDrawingTest : public PictureViewerTest, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -233,18 +237,17 @@ std::vector<std::uint8_t> ramp(int n, int first) {
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PictureSound, PictureDrawingTest,
-    ::testing::Values(SoundCase{"PostAtRow10", {{{10, {21, 22, 23}}}}},
-                      SoundCase{"ColumnOfOnlyItsEnd", {{}}},
-                      SoundCase{"EmptyColumnBeforeAFullOne", {{}, {{0, {40}}}}},
-                      SoundCase{"TwoPostsInAColumn", {{{2, {5, 6}}, {30, {7}}}}},
-                      SoundCase{"PostWithoutPixels", {{{4, {}}, {9, {50}}}}},
-                      SoundCase{"ThreeColumns", {{{0, {1}}}, {{1, {2, 3}}}, {{100, {4, 5, 6}}}}},
-                      SoundCase{"PostTallerThanTheScreen", {{{20, ramp(250, 1)}}}},
-                      SoundCase{"PostBelowTheScreen", {{{254, {60}}}, {{199, {61, 62}}}}},
-                      SoundCase{"FullWidth", std::vector<Column>(320, Column{{7, {9, 10}}})}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PictureSound, PictureDrawingTest,
+                         ::testing::Values(SoundCase{"PostAtRow10", {{{10, {21, 22, 23}}}}},
+                                           SoundCase{"ColumnOfOnlyItsEnd", {{}}},
+                                           SoundCase{"EmptyColumnBeforeAFullOne", {{}, {{0, {40}}}}},
+                                           SoundCase{"TwoPostsInAColumn", {{{2, {5, 6}}, {30, {7}}}}},
+                                           SoundCase{"PostWithoutPixels", {{{4, {}}, {9, {50}}}}},
+                                           SoundCase{"ThreeColumns", {{{0, {1}}}, {{1, {2, 3}}}, {{100, {4, 5, 6}}}}},
+                                           SoundCase{"PostTallerThanTheScreen", {{{20, ramp(250, 1)}}}},
+                                           SoundCase{"PostBelowTheScreen", {{{254, {60}}}, {{199, {61, 62}}}}},
+                                           SoundCase{"FullWidth", std::vector<Column>(320, Column{{7, {9, 10}}})}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 struct DamageCase {
     const char* name;
@@ -256,7 +259,9 @@ struct DamageCase {
     int picture = 1;
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureDamageTest : public PictureViewerTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -311,17 +316,33 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return withcolumnoffset(1, static_cast<std::int64_t>(picturelump(kThreeColumns).size())); },
                    {kThreeColumns[0], {}, kThreeColumns[2]},
                    "outside"},
-        DamageCase{"ColumnOffsetFarBeyond", [] { return withcolumnoffset(2, 0x7FFFFFF0); },
-                   {kThreeColumns[0], kThreeColumns[1]}, "outside"},
-        DamageCase{"NegativeColumnOffset", [] { return withcolumnoffset(0, -1); },
-                   {{}, kThreeColumns[1], kThreeColumns[2]}, "outside"},
+        DamageCase{"ColumnOffsetFarBeyond",
+                   [] { return withcolumnoffset(2, 0x7FFFFFF0); },
+                   {kThreeColumns[0], kThreeColumns[1]},
+                   "outside"},
+        DamageCase{"NegativeColumnOffset",
+                   [] { return withcolumnoffset(0, -1); },
+                   {{}, kThreeColumns[1], kThreeColumns[2]},
+                   "outside"},
         // A post of 20 pixels of which the lump holds 3.
         DamageCase{"PostRunningPastTheLump",
-                   [] { return cut(picturelump({{{2, ramp(20, 31)}}}), 12 + 3 + 3); },
+                   [] {
+                       return cut(picturelump({{{2, ramp(20, 31)}}}), 12 + 3 + 3);
+                   },
                    {{{2, {31, 32, 33}}}},
                    "runs past"},
-        DamageCase{"PostCutAfterItsTopRow", [] { return cut(picturelump({{{2, {31}}}}), 12 + 1); }, {}, "runs past"},
-        DamageCase{"PostCutBeforeItsPixels", [] { return cut(picturelump({{{2, {31}}}}), 12 + 3); }, {}, "runs past"},
+        DamageCase{"PostCutAfterItsTopRow",
+                   [] {
+                       return cut(picturelump({{{2, {31}}}}), 12 + 1);
+                   },
+                   {},
+                   "runs past"},
+        DamageCase{"PostCutBeforeItsPixels",
+                   [] {
+                       return cut(picturelump({{{2, {31}}}}), 12 + 3);
+                   },
+                   {},
+                   "runs past"},
         // Two whole posts, then the lump ends where the 255 should be.
         DamageCase{"MissingEnd",
                    [] {
@@ -342,12 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"WiderThan320Columns",
                    [] {
                        std::vector<Column> columns;
-                       for (int t = 0; t < 330; ++t) columns.push_back({{t % 150, {static_cast<std::uint8_t>(1 + t % 70)}}});
+                       for (int t = 0; t < 330; ++t)
+                           columns.push_back({{t % 150, {static_cast<std::uint8_t>(1 + t % 70)}}});
                        return picturelump(columns);
                    },
                    [] {
                        std::vector<Column> columns;
-                       for (int t = 0; t < 320; ++t) columns.push_back({{t % 150, {static_cast<std::uint8_t>(1 + t % 70)}}});
+                       for (int t = 0; t < 320; ++t)
+                           columns.push_back({{t % 150, {static_cast<std::uint8_t>(1 + t % 70)}}});
                        return columns;
                    }(),
                    "320"},
@@ -359,10 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
                        put16(b, 0, 0xFFFF);
                        return b;
                    },
-                   kThreeColumns,
-                   "320"},
+                   kThreeColumns, "320"},
         DamageCase{"NumberOfTheEndMarker", [] { return picturelump(kThreeColumns); }, {}, "item pictures", 2},
-        DamageCase{"NumberOfTheLumpAfterTheEndMarker", [] { return picturelump(kThreeColumns); }, {}, "item pictures", 3},
+        DamageCase{
+            "NumberOfTheLumpAfterTheEndMarker", [] { return picturelump(kThreeColumns); }, {}, "item pictures", 3},
         DamageCase{"NumberMinus2", [] { return picturelump(kThreeColumns); }, {}, "item pictures", -2},
         DamageCase{"LargestNumber", [] { return picturelump(kThreeColumns); }, {}, "item pictures", INT_MAX},
         DamageCase{"SmallestNumber", [] { return picturelump(kThreeColumns); }, {}, "item pictures", INT_MIN}),
@@ -535,7 +558,9 @@ struct ShowCase {
     bool byclick;  // else a key ends the view
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureInitShowTest : public PictureViewerTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -612,7 +637,7 @@ TEST_F(PictureViewerTest, InitShowOfPicture0ShowsTheMessage) {
 
 // The browser over 25 pictures; picture k is one pixel of colour 100 + k at column 0, row k.
 class PictureBrowserTest : public PictureViewerTest {
-protected:
+  protected:
     void SetUp() override {
         PictureViewerTest::SetUp();
         std::vector<std::vector<std::uint8_t>> pictures;
@@ -648,7 +673,9 @@ struct BrowseCase {
     int shown;
 };
 // The case's name, not its bytes, wherever GoogleTest prints the parameter.
-void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureBrowseKeysTest : public PictureBrowserTest, public ::testing::WithParamInterface<BrowseCase> {};
 
@@ -788,7 +815,8 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
     ASSERT_GT(drawn, 500);
 
     // From picture 1 to picture p with the browser's keys.
-    press(std::string(static_cast<std::size_t>((p - 1) / 10), '8') + std::string(static_cast<std::size_t>((p - 1) % 10), '6'));
+    press(std::string(static_cast<std::size_t>((p - 1) / 10), '8') +
+          std::string(static_cast<std::size_t>((p - 1) % 10), '6'));
     std::vector<std::uint32_t> frame;
     std::vector<std::uint8_t> indices;
     int framewidth = 0;

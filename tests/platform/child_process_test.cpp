@@ -17,7 +17,9 @@
 namespace torvek {
 namespace {
 
-ChildOutcome shell(const std::string& script) { return runchild({"/bin/sh", "-c", script}); }
+ChildOutcome shell(const std::string& script) {
+    return runchild({"/bin/sh", "-c", script});
+}
 
 TEST(ChildProcessTest, TheStatusAndTheLastLineOfBothOutputsComeBack) {
     struct Case {
@@ -86,7 +88,8 @@ TEST(ChildProcessTest, AProgramThatCannotRunIsNotStartedAndSaysWhy) {
 
 TEST(ChildProcessTest, ALotOfOutputDoesNotStallTheChildAndItsEndIsKept) {
     // Far more than a pipe holds: a reader that waited for the end first would never see it.
-    const ChildOutcome outcome = shell("i=0; while [ $i -lt 30000 ]; do echo \"line $i of the engine's output\"; i=$((i+1)); done; echo the end");
+    const ChildOutcome outcome = shell(
+        "i=0; while [ $i -lt 30000 ]; do echo \"line $i of the engine's output\"; i=$((i+1)); done; echo the end");
     ASSERT_TRUE(outcome.succeeded()) << outcome.problem;
     EXPECT_EQ(outcome.lastline, "the end");
 }

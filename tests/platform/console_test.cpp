@@ -1,14 +1,15 @@
 // Console number input, key reads at the end of input, output in and out of a graphics mode, and
 // the random generator.
+#include "platform/services/console.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "platform/services/console.h"
 #include "platform/system/random_generator.h"
 #include "platform_fixture.h"
 
@@ -16,7 +17,7 @@ namespace torvek {
 namespace {
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { redirectconsole(nullptr, nullptr); }
     std::ostringstream out;
 };
@@ -27,9 +28,9 @@ TEST_F(ConsoleTest, IntegerInputTakesTheNumberAtTheStartOfALine) {
         bool ok;
         int value;
     };
-    const Case cases[] = {{"2\n", true, 2},         {"  -300\n", true, -300}, {"12ab\n", true, 12},
-                          {"+7", true, 7},          {"abc\n", false, 99},     {"\n", false, 99},
-                          {"99999999999\n", false, 99}, {"-", false, 99},      {"", false, 99}};
+    const Case cases[] = {
+        {"2\n", true, 2},  {"  -300\n", true, -300},     {"12ab\n", true, 12}, {"+7", true, 7}, {"abc\n", false, 99},
+        {"\n", false, 99}, {"99999999999\n", false, 99}, {"-", false, 99},     {"", false, 99}};
     for (const Case& c : cases) {
         std::istringstream in(c.line);
         redirectconsole(&in, &out);
@@ -73,7 +74,7 @@ TEST_F(ConsoleTest, OutputGoesToTheConsoleWithoutCursorCodesWhenNotATerminal) {
 
 // Sets LC_ALL for one test and puts back what was there.
 class LocaleForTest {
-public:
+  public:
     explicit LocaleForTest(const char* locale) {
         if (const char* was = std::getenv("LC_ALL")) saved_ = was;
         setenv("LC_ALL", locale, 1);
@@ -88,7 +89,7 @@ public:
     LocaleForTest(const LocaleForTest&) = delete;
     LocaleForTest& operator=(const LocaleForTest&) = delete;
 
-private:
+  private:
     std::optional<std::string> saved_;
 };
 
@@ -115,19 +116,25 @@ void expectwritten(std::ostringstream& out, const std::vector<TerminalCase>& cas
 
 std::vector<TerminalCase> hostilecases() {
     return {
-        {"\x1b[2J", "?[2J", "?[2J"},                           // clear the screen
+        {"\x1b[2J", "?[2J", "?[2J"},                          // clear the screen
         {"E1M1\x1b[31mred", "E1M1?[31mred", "E1M1?[31mred"},  // colour
-        {"\x1b]0;title\x07", "?]0;title?", "?]0;title?"},      // window title, ended by BEL
+        {"\x1b]0;title\x07", "?]0;title?", "?]0;title?"},     // window title, ended by BEL
         {"ring\a", "ring?", "ring?"},
         {"ab\bc", "ab?c", "ab?c"},
         {"keep\roverwrite", "keep?overwrite", "keep?overwrite"},
         {std::string("NU\0L", 4), "NU?L", "NU?L"},
         {"tab\there", "tab?here", "tab?here"},
         {"del\x7f", "del?", "del?"},
-        {"\x9b" "2J", "?2J", "?2J"},          // CSI of an 8-bit terminal
-        {"\x85\x90\x9d", "???", "???"},      // NEL, DCS, OSC
-        {"\xc2\x9b" "2J", "\xc2?2J", "?2J"},  // U+009B, CSI of a UTF-8 terminal
-        {"\xe0\x82\x9b" "2J", "\xe0??2J", "\xe0??2J"},  // an overlong U+009B is no letter
+        {"\x9b"
+         "2J",
+         "?2J", "?2J"},                  // CSI of an 8-bit terminal
+        {"\x85\x90\x9d", "???", "???"},  // NEL, DCS, OSC
+        {"\xc2\x9b"
+         "2J",
+         "\xc2?2J", "?2J"},  // U+009B, CSI of a UTF-8 terminal
+        {"\xe0\x82\x9b"
+         "2J",
+         "\xe0??2J", "\xe0??2J"},  // an overlong U+009B is no letter
     };
 }
 
@@ -146,7 +153,11 @@ TEST_F(ConsoleTest, PrintableTextLineEndsAndLettersAreWrittenAsTheyAre) {
         {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},  // no byte of \xc3\xa9 is a C1 control
         {"caf\xe9", "caf\xe9", "caf\xe9"},              // Latin-1, not UTF-8
         // The second byte of U+00DC and of U+20AC are C1 controls to an 8-bit terminal.
-        {"\xc3\x9c" "ber.wad", "\xc3?ber.wad", "\xc3\x9c" "ber.wad"},
+        {"\xc3\x9c"
+         "ber.wad",
+         "\xc3?ber.wad",
+         "\xc3\x9c"
+         "ber.wad"},
         {"5\xe2\x82\xac", "5\xe2?\xac", "5\xe2\x82\xac"},
     };
     expectwritten(out, cases);
@@ -156,7 +167,9 @@ TEST_F(ConsoleTest, AC1ControlSplitOverTwoWritesIsStillReplaced) {
     LocaleForTest set("C.UTF-8");
     redirectconsole(nullptr, &out);
     consolewrite("\xc2");
-    consolewrite("\x9b" "2J");
+    consolewrite(
+        "\x9b"
+        "2J");
     EXPECT_EQ(out.str(), "\xc2?2J");
 }
 
@@ -174,7 +187,9 @@ TEST_F(ConsoleScreenTest, AGraphicsModeDrawsTheTextAsTheTerminalShowsIt) {
         consolewrite(text);
         return litpixels();
     };
-    const std::set<Pixel> hostile = drawn("\x1b[2J\x7f\x9b" "A");
+    const std::set<Pixel> hostile = drawn(
+        "\x1b[2J\x7f\x9b"
+        "A");
     const std::set<Pixel> shown = drawn("?[2J??A");
     redirectconsole(nullptr, nullptr);
     // The terminal gets both texts too, each on a line of its own, the way the window shows them.

@@ -1,20 +1,21 @@
 // The ending signals: a signal the save takes over ends the program by that signal after the save,
 // at the next safe point; one that was ignored or handled by someone else stays as it was.
+#include "platform/system/ending_signals.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <gtest/gtest.h>
-
-#include "platform/system/ending_signals.h"
-
 namespace torvek {
 namespace {
 
 int savedcause = -1;
-void recordsave(int cause, void*) { savedcause = cause; }
+void recordsave(int cause, void*) {
+    savedcause = cause;
+}
 // Writes the cause where the parent of a death test can read it: the child's memory goes with it.
 void reportsave(int cause, void* path) {
     if (FILE* f = std::fopen(static_cast<const char*>(path), "w")) {
@@ -25,13 +26,13 @@ void reportsave(int cause, void* path) {
 void otherhandler(int) {}
 
 void (*handlerof(int sig))(int) {
-    struct sigaction now{};
+    struct sigaction now {};
     sigaction(sig, nullptr, &now);
     return now.sa_handler;
 }
 
 class EndingSignalsTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         disarmendingsave();
         for (int sig : {SIGHUP, SIGUSR1, SIGALRM}) signal(sig, SIG_DFL);

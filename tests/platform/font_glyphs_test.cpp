@@ -48,8 +48,7 @@ TEST(FontGlyphs, SpaceIsBlankAndEveryOtherGlyphHasInk) {
     for (int code = 32; code <= 126; ++code) {
         const char c = static_cast<char>(code);
         const std::uint8_t* rows = glyphrows(c);
-        const bool anyInk =
-            std::any_of(rows, rows + kGlyphHeight, [](std::uint8_t r) { return r != 0; });
+        const bool anyInk = std::any_of(rows, rows + kGlyphHeight, [](std::uint8_t r) { return r != 0; });
         EXPECT_EQ(anyInk, c != ' ') << show(c);
     }
 }
@@ -96,8 +95,7 @@ TEST(FontGlyphs, OnlyDescendingGlyphsUseTheLastRow) {
 TEST(FontGlyphs, CharactersOutsidePrintableAsciiDrawAsQuestionMark) {
     const std::uint8_t* question = glyphrows('?');
     for (char c : {'\0', '\t', '\n', char(31), char(127), char(128), char(200), char(255)}) {
-        EXPECT_TRUE(rowsEqual(glyphrows(c), question))
-            << "code " << static_cast<int>(static_cast<unsigned char>(c));
+        EXPECT_TRUE(rowsEqual(glyphrows(c), question)) << "code " << static_cast<int>(static_cast<unsigned char>(c));
     }
     // The edges of the printable range are real glyphs, not the fallback.
     EXPECT_FALSE(rowsEqual(glyphrows(' '), question));
@@ -107,10 +105,8 @@ TEST(FontGlyphs, CharactersOutsidePrintableAsciiDrawAsQuestionMark) {
 TEST(FontGlyphs, PrintableGlyphsAreAllDistinct) {
     for (int a = 32; a <= 126; ++a) {
         for (int b = a + 1; b <= 126; ++b) {
-            EXPECT_FALSE(
-                rowsEqual(glyphrows(static_cast<char>(a)), glyphrows(static_cast<char>(b))))
-                << show(static_cast<char>(a)) << " and " << show(static_cast<char>(b))
-                << " look the same";
+            EXPECT_FALSE(rowsEqual(glyphrows(static_cast<char>(a)), glyphrows(static_cast<char>(b))))
+                << show(static_cast<char>(a)) << " and " << show(static_cast<char>(b)) << " look the same";
         }
     }
 }
@@ -118,10 +114,9 @@ TEST(FontGlyphs, PrintableGlyphsAreAllDistinct) {
 TEST(FontGlyphs, LookAlikesDifferInMoreThanOnePixel) {
     // A single-pixel difference is too easy to miss at 1x for characters that appear side by side
     // in coordinates, lump names and texture names.
-    const std::pair<char, char> pairs[] = {{'0', 'O'}, {'1', 'l'}, {'1', 'I'}, {'l', 'I'},
-                                           {'l', '|'}, {'I', '|'}, {'5', 'S'}, {'2', 'Z'},
-                                           {'8', 'B'}, {'0', 'D'}, {'g', 'q'}, {'g', 'y'},
-                                           {'i', 'l'}, {'.', ','}, {':', ';'}};
+    const std::pair<char, char> pairs[] = {{'0', 'O'}, {'1', 'l'}, {'1', 'I'}, {'l', 'I'}, {'l', '|'},
+                                           {'I', '|'}, {'5', 'S'}, {'2', 'Z'}, {'8', 'B'}, {'0', 'D'},
+                                           {'g', 'q'}, {'g', 'y'}, {'i', 'l'}, {'.', ','}, {':', ';'}};
     for (const auto& [a, b] : pairs) {
         const std::uint8_t* ra = glyphrows(a);
         const std::uint8_t* rb = glyphrows(b);
@@ -137,14 +132,12 @@ TEST(FontGlyphs, LookAlikesDifferInMoreThanOnePixel) {
 
 TEST(FontGlyphs, PairedBracketsAreMirrorImages) {
     // Catches a swapped or shifted entry among the bracket characters.
-    const std::pair<char, char> pairs[] = {
-        {'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'}, {'/', '\\'}};
+    const std::pair<char, char> pairs[] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'}, {'/', '\\'}};
     for (const auto& [open, close] : pairs) {
         const std::uint8_t* ro = glyphrows(open);
         const std::uint8_t* rc = glyphrows(close);
         for (int r = 0; r < kGlyphHeight; ++r) {
-            EXPECT_EQ(mirrored(ro[r]), rc[r])
-                << show(open) << " vs " << show(close) << " row " << r;
+            EXPECT_EQ(mirrored(ro[r]), rc[r]) << show(open) << " vs " << show(close) << " row " << r;
         }
     }
 }

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "platform/screen/frame_compositor.h"
-#include "platform/screen/pointer_state.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/key_codes.h"
-#include "platform/services/mouse.h"
 #include "platform/screen/platform_poll.h"
 #include "platform/screen/pointer_shapes.h"
+#include "platform/screen/pointer_state.h"
+#include "platform/services/graphics.h"
+#include "platform/services/mouse.h"
 #include "platform_fixture.h"
 
 namespace torvek {
@@ -21,7 +21,8 @@ using FramePresentingTest = PlatformTest;
 std::vector<std::uint8_t> screencopy() {
     const IndexedScreen& s = currentscreen();
     std::vector<std::uint8_t> copy(static_cast<std::size_t>(s.width() * s.height()));
-    for (int y = 0; y < s.height(); ++y) std::memcpy(copy.data() + y * s.width(), s.row(y), static_cast<std::size_t>(s.width()));
+    for (int y = 0; y < s.height(); ++y)
+        std::memcpy(copy.data() + y * s.width(), s.row(y), static_cast<std::size_t>(s.width()));
     return copy;
 }
 
@@ -220,7 +221,7 @@ TEST_F(FramePresentingTest, IdlePollsSleepLongOnceThingsHaveSettled) {
     pollinput();
     pollinput();
     EXPECT_LE(backend.lastwaitms(), 10);  // just after input a loop is still busy
-    inputstate().takekey();  // a key left waiting keeps the polls short until it is read
+    inputstate().takekey();               // a key left waiting keeps the polls short until it is read
     for (int i = 0; i < 20; ++i) pollinput();
     EXPECT_GE(backend.lastwaitms(), 500);
 }
@@ -231,9 +232,9 @@ TEST(PointerCursorImage, EveryShapePixelBecomesABlockOfTheCursorPicture) {
     auto at = [&](int x, int y) { return image[static_cast<std::size_t>(y * 48 + x)]; };
     for (int dy = 0; dy < 3; ++dy) {
         for (int dx = 0; dx < 3; ++dx) {
-            EXPECT_EQ(at(0 + dx, 0 + dy), 0xFF000000u);  // outline
-            EXPECT_EQ(at(3 + dx, 3 + dy), 0xFFFFFFFFu);  // the white tip at the hot spot
-            EXPECT_EQ(at(45 + dx, 0 + dy), 0x00000000u); // clear beside it
+            EXPECT_EQ(at(0 + dx, 0 + dy), 0xFF000000u);   // outline
+            EXPECT_EQ(at(3 + dx, 3 + dy), 0xFFFFFFFFu);   // the white tip at the hot spot
+            EXPECT_EQ(at(45 + dx, 0 + dy), 0x00000000u);  // clear beside it
         }
     }
     // An inverting pixel (both mask bits set) cannot be a cursor's: it is shown black.

@@ -4,14 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/font_glyphs.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/indexed_screen.h"
 #include "platform_fixture.h"
 
 namespace torvek {
 namespace {
-
 
 std::set<Pixel> pixelsofcolor(int color) {
     std::set<Pixel> lit;
@@ -30,9 +29,8 @@ struct Segment {
 
 TEST_F(GraphicsDrawTest, LinesHitBothEndsAndStepOnePixelAtATime) {
     startvga();
-    const Segment segments[] = {{10, 10, 100, 10},  {10, 10, 10, 100}, {10, 10, 100, 100},
-                                {100, 10, 10, 50},  {5, 300, 40, 20},  {600, 470, 3, 2},
-                                {320, 240, 320, 240}, {0, 0, 639, 479}};
+    const Segment segments[] = {{10, 10, 100, 10}, {10, 10, 10, 100}, {10, 10, 100, 100},   {100, 10, 10, 50},
+                                {5, 300, 40, 20},  {600, 470, 3, 2},  {320, 240, 320, 240}, {0, 0, 639, 479}};
     for (const Segment& s : segments) {
         clearviewport();
         setcolor(15);
@@ -121,8 +119,7 @@ TEST_F(GraphicsDrawTest, ClippedSegmentsMatchAStepByStepWalkInEveryDirection) {
         const int x2 = 320 + next(spread), y2 = 240 + next(spread);
         clearviewport();
         line(x1, y1, x2, y2);
-        ASSERT_EQ(litpixels(), referencesegment(x1, y1, x2, y2))
-            << x1 << "," << y1 << " - " << x2 << "," << y2;
+        ASSERT_EQ(litpixels(), referencesegment(x1, y1, x2, y2)) << x1 << "," << y1 << " - " << x2 << "," << y2;
     }
 }
 
@@ -138,7 +135,7 @@ TEST_F(GraphicsDrawTest, ExtremeCoordinatesAreAcceptedAndClipped) {
     EXPECT_TRUE(diagonal.count({0, 0}));
     EXPECT_TRUE(diagonal.count({479, 479}));
     clearviewport();
-    line(-32768, -5, 32767, -5);    // wholly above
+    line(-32768, -5, 32767, -5);      // wholly above
     line(-5000, 30000, 5000, 32767);  // wholly below
     circle(32767, -32768, 2);
     fillellipse(-32768, 32767, 30, 30);
@@ -151,9 +148,8 @@ TEST_F(GraphicsDrawTest, CircleOfRadiusTwo) {
     startvga();
     setcolor(14);
     circle(100, 100, 2);
-    const std::set<Pixel> expected = {{100, 98}, {100, 102}, {98, 100}, {102, 100},
-                                      {99, 98},  {101, 98},  {99, 102}, {101, 102},
-                                      {98, 99},  {98, 101},  {102, 99}, {102, 101}};
+    const std::set<Pixel> expected = {{100, 98}, {100, 102}, {98, 100}, {102, 100}, {99, 98},  {101, 98},
+                                      {99, 102}, {101, 102}, {98, 99},  {98, 101},  {102, 99}, {102, 101}};
     EXPECT_EQ(pixelsofcolor(14), expected);
     EXPECT_EQ(litpixels().size(), expected.size());
 }
@@ -236,8 +232,7 @@ TEST_F(GraphicsDrawTest, ImageBlocksPutTheRectangleBackExactly) {
         fillpoly(4, box);
         putimage(r.l, r.t, saved.data(), kCopyPut);
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                ASSERT_EQ(currentscreen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < 640; ++x) ASSERT_EQ(currentscreen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
     }
     EXPECT_EQ(imagesize(79, 130, 560, 349), 4u + 482u * 220u);
 }

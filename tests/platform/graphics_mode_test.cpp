@@ -1,9 +1,9 @@
 // Mode changes, drivers, colour registers, the detection dialogue and console text on the screen.
 #include <sstream>
 
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/indexed_screen.h"
 #include "platform/services/vga_palettes.h"
 #include "platform_fixture.h"
 
@@ -12,7 +12,9 @@ namespace {
 
 using GraphicsModeTest = PlatformTest;
 
-int svgadriver() { return installuserdriver("Svga256m", DetectVGA256); }
+int svgadriver() {
+    return installuserdriver("Svga256m", DetectVGA256);
+}
 
 TEST_F(GraphicsModeTest, TheThreeModesOfTheEditorAndThePictureViews) {
     EXPECT_EQ(getgraphmode(), -1);

@@ -1,4 +1,7 @@
 // The heap check: a sound heap passes, damaged blocks are found, checkmem reports and ends the run.
+#include "platform/system/heap_check.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,10 +11,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "platform/system/heap_check.h"
 
 namespace torvek {
 namespace {
@@ -143,7 +142,9 @@ std::vector<char*> blocksinarow(std::size_t count, std::size_t size) {
     return blocks;
 }
 
-std::size_t checksperround() { return (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1; }
+std::size_t checksperround() {
+    return (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
+}
 
 // The checks one checkmem would make, until one finds damage or limit of them found none.
 struct SliceResult {
@@ -222,7 +223,9 @@ TEST(HeapCheckTest, FreeingTheBlockTheRoundStandsOnMovesTheRoundOn) {
 
 int crashsaves = 0;
 
-void countcrashsave(void* count) { ++*static_cast<int*>(count); }
+void countcrashsave(void* count) {
+    ++*static_cast<int*>(count);
+}
 
 TEST(HeapCheckTest, CheckmemReturnsAndSavesNothingWhileTheHeapIsSound) {
     crashsaves = 0;
@@ -233,7 +236,7 @@ TEST(HeapCheckTest, CheckmemReturnsAndSavesNothingWhileTheHeapIsSound) {
 }
 
 class HeapCheckDeathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         style = GTEST_FLAG_GET(death_test_style);
         GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -262,8 +265,8 @@ struct Damage {
 const Damage damages[] = {
     // The string terminator written one place too far.
     {"one byte past the end", [](char* block, std::size_t size) { block[size] = '\0'; }, heapguarddamaged},
-    {"one byte before the start",
-     [](char* block, std::size_t) { block[-1] = static_cast<char>(block[-1] ^ 0xff); }, heapheaderdamaged},
+    {"one byte before the start", [](char* block, std::size_t) { block[-1] = static_cast<char>(block[-1] ^ 0xff); },
+     heapheaderdamaged},
 };
 
 TEST_F(HeapCheckDeathTest, CheckmemReportsTheDamageAndEndsWithCodeOne) {

@@ -1,8 +1,9 @@
 // Key codes as the editor compares them, two-part getch keys, key tests and the click waits.
-#include "platform/screen/key_codes.h"
 #include "platform/services/keyboard.h"
-#include "platform/services/mouse.h"
+
+#include "platform/screen/key_codes.h"
 #include "platform/screen/platform_poll.h"
+#include "platform/services/mouse.h"
 #include "platform_fixture.h"
 
 namespace torvek {

@@ -1,9 +1,10 @@
 // The mouse driver as the editor relies on it: counter, coordinates, limits, clicks, shapes.
-#include "platform/screen/frame_compositor.h"
-#include "platform/screen/pointer_state.h"
 #include "platform/services/mouse.h"
+
+#include "platform/screen/frame_compositor.h"
 #include "platform/screen/platform_poll.h"
 #include "platform/screen/pointer_shapes.h"
+#include "platform/screen/pointer_state.h"
 #include "platform_fixture.h"
 
 namespace torvek {
@@ -146,9 +147,8 @@ TEST_F(MouseTest, TheFourShapesDifferFromTheArrowOnlyInTheirLetterRows) {
         int firstrow, lastrow;  // rows where screen or cursor words may differ
         std::uint16_t screen10, cursor11;
     };
-    const Case cases[] = {{mouseitem, 10, 14, 0x01F1, 0x4604},
-                          {mousemove, 9, 14, 0x01C4, 0x461B},
-                          {mousevertex, 10, 15, 0x01E0, 0x460A}};
+    const Case cases[] = {
+        {mouseitem, 10, 14, 0x01F1, 0x4604}, {mousemove, 9, 14, 0x01C4, 0x461B}, {mousevertex, 10, 15, 0x01E0, 0x460A}};
     for (const Case& c : cases) {
         for (int row = 0; row < 16; ++row) {
             if (row >= c.firstrow && row <= c.lastrow) continue;

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "platform/screen/backend.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
+#include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
 #include "testing/scripted_backend.h"
 
@@ -29,7 +29,7 @@ inline std::set<Pixel> litpixels() {
 }
 
 class PlatformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         closegraph();
         inputstate().reset();

@@ -1,17 +1,17 @@
 // PNG files of the screen: the chunk layout and the pixels they carry.
-#include <cstdint>
-#include <vector>
+#include "platform/screen/png_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/screen/png_writer.h"
+#include <cstdint>
+#include <vector>
 
 namespace torvek {
 namespace {
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 // The checksums as their standards define them, bit by bit and sum by sum, apart from the
@@ -36,7 +36,8 @@ std::uint32_t adler32of(const std::vector<std::uint8_t>& data) {
 TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
     const int w = 300, h = 250;  // more than one stored block of 65535 bytes
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     const std::vector<std::uint8_t> png = encodepng(pixels.data(), w, h);
 
     const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -1,8 +1,9 @@
 // How presses and typed text in the window become keyboard BIOS codes.
-#include "platform/screen/key_codes.h"
 #include "platform/backends/sdl_key_translation.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/screen/key_codes.h"
 
 namespace torvek {
 namespace {

@@ -1,9 +1,9 @@
 // Runs the demonstration screen in a real SDL window and logs the input it receives.
+#include <cstdio>
+
+#include "platform/backends/sdl_backend.h"
 #include "platform/services/demo_screen.h"
 #include "platform/services/mouse.h"
-#include "platform/backends/sdl_backend.h"
-
-#include <cstdio>
 
 int main() {
     using namespace torvek;

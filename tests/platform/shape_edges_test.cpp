@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/services/graphics.h"
 #include "platform_fixture.h"
 
 namespace torvek {

@@ -99,15 +99,17 @@ TEST(EngineChoiceTest, WithoutASettingTheFirstKnownEngineInstalledPlays) {
     const std::string chocolate = program(b, "chocolate-doom");
     EXPECT_EQ(chooseengine(nullptr, {a, b}).program, chocolate);
     EXPECT_EQ(chooseengine(nullptr, {a}).name, "woof");
-    EXPECT_EQ(knownengines(), (std::vector<std::string>{"chocolate-doom", "crispy-doom", "dsda-doom", "woof", "prboom-plus"}));
+    EXPECT_EQ(knownengines(),
+              (std::vector<std::string>{"chocolate-doom", "crispy-doom", "dsda-doom", "woof", "prboom-plus"}));
 }
 
 TEST(EngineChoiceTest, NoEngineInstalledNamesThePackagesToInstall) {
     TempFolder folder;
     const EngineChoice choice = chooseengine(nullptr, {folder.path()});
     EXPECT_TRUE(choice.program.empty());
-    EXPECT_EQ(choice.problem,
-              "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE");
+    EXPECT_EQ(
+        choice.problem,
+        "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE");
 }
 
 TEST(EngineChoiceTest, TheSettingNamesTheEngineAndWordsToPassOn) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,17 +33,17 @@ TEST(PlayLevelTest, TheEngineGetsTheWadTheLevelTheSkillAndThenTheUsersWords) {
     engine.extra = {"-nomusic", "-config", "my settings.cfg"};
     PlayTarget iwad{"/tmp/p/freedoom1.wad", "", 4, 7};
     EXPECT_EQ(enginearguments(engine, iwad),
-              (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/tmp/p/freedoom1.wad", "-warp", "4", "7", "-skill",
-                                        "4", "-nomusic", "-config", "my settings.cfg"}));
+              (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/tmp/p/freedoom1.wad", "-warp", "4", "7",
+                                        "-skill", "4", "-nomusic", "-config", "my settings.cfg"}));
     engine.extra.clear();
     PlayTarget pwad{"/usr/share/games/doom/freedoom2.wad", "/tmp/p/mine.wad", 0, 12};
     EXPECT_EQ(enginearguments(engine, pwad),
-              (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/usr/share/games/doom/freedoom2.wad", "-file",
-                                        "/tmp/p/mine.wad", "-warp", "12", "-skill", "4"}));
+              (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/usr/share/games/doom/freedoom2.wad",
+                                        "-file", "/tmp/p/mine.wad", "-warp", "12", "-skill", "4"}));
 }
 
 class PlayLevelRefusalTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (const char* old = std::getenv("TMPDIR"); old != nullptr) oldtmp = old;
         ::setenv("TMPDIR", tmp.c_str(), 1);
@@ -109,14 +109,17 @@ TEST_F(PlayLevelRefusalTest, APwadWithoutAnIwadOfItsGameIsNotPlayed) {
     fs::create_directories(folder.file("iwads"));
     WadBuilder("IWAD").level("MAP01").write(folder.file("iwads") + "/doom2.wad");
     open(WadBuilder("PWAD").level("E1M2", {{0, 0, 0, 1, 7}}));
-    EXPECT_EQ(play(engine), "Not played: no IWAD (doom.wad, doomu.wad or freedoom1.wad) for this PWAD: DOOMWADPATH can name its folder");
+    EXPECT_EQ(
+        play(engine),
+        "Not played: no IWAD (doom.wad, doomu.wad or freedoom1.wad) for this PWAD: DOOMWADPATH can name its folder");
     EXPECT_TRUE(leftnothing());
 }
 
 TEST_F(PlayLevelRefusalTest, NoEngineAndNoWadSayWhy) {
     open(WadBuilder().level("E1M1", {{0, 0, 0, 1, 7}}));
     EngineChoice none;
-    none.problem = "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE";
+    none.problem =
+        "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE";
     EXPECT_EQ(play(none), none.problem);
     EditSession nowad(settings, nullptr, session->level());
     EXPECT_EQ(playlevel(nowad, engine, {}, {}, {}), "Not played: the level has no WAD to play it from");
@@ -149,7 +152,7 @@ TEST_F(PlayLevelRefusalTest, AnEngineThatCannotStartSaysWhyAndTheCopyGoes) {
 
 // The permission bits of a file, or -1 when it is not there.
 int modeof(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
@@ -157,7 +160,9 @@ int modeof(const std::string& path) {
 // save into it, and the user's file keeps its bytes and its mode. An ordinary user is tried as
 // well as root, whom a read-only mode does not stop.
 TEST_F(PlayLevelRefusalTest, AReadOnlyWadGivesAWritableCopyAndKeepsItsMode) {
-    open(WadBuilder().level("E1M1", {{0, 0, 0, 1, 7}}, {{0, 0}, {64, 0}}, {{0, 1, 1, 0, 0, 0, -1}}).lump("TEXTURE1", {1, 2, 3}));
+    open(WadBuilder()
+             .level("E1M1", {{0, 0, 0, 1, 7}}, {{0, 0}, {64, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
+             .lump("TEXTURE1", {1, 2, 3}));
     session->insertthing(things{32, 32, 0, 2011, 7});  // the THINGS lump grows: the copy is written
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(path.c_str(), 0444);

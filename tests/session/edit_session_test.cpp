@@ -13,7 +13,7 @@ namespace torvek {
 namespace {
 
 class EditSessionTest : public ::testing::Test, public TestSession {
-protected:
+  protected:
     void SetUp() override {
         Level lv;
         for (int i = 0; i < 3; ++i) lv.thinglist.push_back(things{static_cast<std::int16_t>(10 * i), 0, 0, 3004, 7});
@@ -44,13 +44,29 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
         const char* name;
         std::function<void(EditSession&)> edit;
     } cases[] = {
-        {"insert", [](EditSession& s) { s.insertthing(things{5, 5, 90, 2011, 7}); }},
+        {"insert",
+         [](EditSession& s) {
+             s.insertthing(things{5, 5, 90, 2011, 7});
+         }},
         {"delete", [](EditSession& s) { s.deletething(1); }},
-        {"set thing", [](EditSession& s) { s.setthing(2, things{1, 2, 3, 4, 5}); }},
-        {"set line", [](EditSession& s) { s.setline(0, linedefs{0, 1, 1, 0, 0, 0, -1}); }},
-        {"set sector", [](EditSession& s) { s.setsector(0, sectors{8, 128, {}, {}, 160, 9, 0}); }},
-        {"replace things", [](EditSession& s) { s.replacethings({things{7, 7, 0, 1, 7}}); }},
-        {"replace level", [](EditSession& s) {
+        {"set thing",
+         [](EditSession& s) {
+             s.setthing(2, things{1, 2, 3, 4, 5});
+         }},
+        {"set line",
+         [](EditSession& s) {
+             s.setline(0, linedefs{0, 1, 1, 0, 0, 0, -1});
+         }},
+        {"set sector",
+         [](EditSession& s) {
+             s.setsector(0, sectors{8, 128, {}, {}, 160, 9, 0});
+         }},
+        {"replace things",
+         [](EditSession& s) {
+             s.replacethings({things{7, 7, 0, 1, 7}});
+         }},
+        {"replace level",
+         [](EditSession& s) {
              Level lv = s.level();
              lv.thinglist.clear();
              lv.linelist.push_back(linedefs{1, 0, 0, 0, 0, 0, -1});
@@ -201,7 +217,8 @@ TEST_F(EditSessionTest, StepsDroppedOffTheOldEndGiveTheirMemoryBack) {
     EXPECT_GE(perstep, 8000 * sizeof(things));
     EXPECT_LT(perstep, 8000 * sizeof(things) + 4096) << "a step counts its lists, not the dropped steps";
     std::string name;
-    while (session.undo(name)) {}
+    while (session.undo(name)) {
+    }
     EXPECT_EQ(session.history().bytes(), 0u);
     EXPECT_EQ(session.level().thinglist[0].x, 100) << "the oldest step kept is the 101st";
 }

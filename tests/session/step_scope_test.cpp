@@ -15,7 +15,7 @@ namespace torvek {
 namespace {
 
 class StepScopeTest : public ::testing::Test, public TestSession {
-public:
+  public:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) addthing(10 * i, 0, 3004);
         session.forgethistory();

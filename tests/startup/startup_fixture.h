@@ -14,7 +14,7 @@
 namespace torvek {
 
 class InFreshFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
         char pattern[] = "/tmp/torvek-test-XXXXXX";
@@ -32,13 +32,9 @@ protected:
         unsetenv("TORVEK_DATA_DIR");
         if (!folder_.empty()) std::filesystem::remove_all(folder_);
     }
-    void writefile(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
+    void writefile(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
     // The shipped file of that name, from the source tree's data folder.
-    static std::string shipped(const std::string& name) {
-        return std::string(TORVEK_SOURCE_DIR) + "/data/" + name;
-    }
+    static std::string shipped(const std::string& name) { return std::string(TORVEK_SOURCE_DIR) + "/data/" + name; }
 
     std::filesystem::path old_;
     std::string folder_;

@@ -1,5 +1,7 @@
 // The start-up sequence as a user meets it: switches, failures with their messages and statuses,
 // the level questions, and a whole run that loads a level and opens the screen.
+#include "startup/startup.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,26 +19,25 @@
 #include "config/config_loader.h"
 #include "config/configuration_tables.h"
 #include "level/level_lump_reader.h"
-#include "level/wad_bounds.h"
 #include "level/wad.h"
+#include "level/wad_bounds.h"
 #include "level/wad_directory_reader.h"
-#include "platform/services/console.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
-#include "testing/scripted_backend.h"
-#include "startup/startup.h"
+#include "platform/services/console.h"
+#include "platform/services/graphics.h"
 #include "startup_fixture.h"
 #include "support/classic_wad.h"
 #include "support/level_state.h"
 #include "support/wad_builder.h"
+#include "testing/scripted_backend.h"
 
 namespace torvek {
 namespace {
 
 // Sets or removes an environment variable for one test and puts back what was there.
 class EnvironmentForTest {
-public:
+  public:
     EnvironmentForTest(const char* name, const char* value) : name_(name) {
         if (const char* was = std::getenv(name)) saved_ = was;
         if (value != nullptr) {
@@ -55,7 +56,7 @@ public:
     EnvironmentForTest(const EnvironmentForTest&) = delete;
     EnvironmentForTest& operator=(const EnvironmentForTest&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> saved_;
 };
@@ -70,7 +71,7 @@ const std::string kUsage =
     "--          End of the switches: the WAD's name follows\n";
 
 class StartupTest : public InFreshFolder {
-protected:
+  protected:
     void SetUp() override {
         InFreshFolder::SetUp();
         setenv("TORVEK_DATA_DIR", (std::string(TORVEK_SOURCE_DIR) + "/data").c_str(), 1);
@@ -195,7 +196,8 @@ TEST_F(StartupTest, FailuresBeforeTheLevelEndWithTheirMessageAndStatusOne) {
         {"a cut WAD", {"cut.wad"}, "cut.wad is not a WAD TORVEK can read: its directory of 11 entries"},
         {"a folder", {"afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
         {"a folder after a switch", {"/b", "afolder.wad"}, "afolder.wad is a folder, not a WAD file.\n"},
-        {"a 32 GiB WAD claiming two billion entries", {"huge.wad"},
+        {"a 32 GiB WAD claiming two billion entries",
+         {"huge.wad"},
          "huge.wad is not a WAD TORVEK can read: its header claims 2147483647 directory entries, more than the "
          "1048576 TORVEK reads.\n"},
     };
@@ -420,12 +422,11 @@ TEST_F(StartupTest, AnswersNamingNoLevelAreAskedAgainAndTheEndOfInputStops) {
     EXPECT_EQ(run({pwad()}, "0\nabc\n4\n1\n10\n5\n"), 1);
     const std::string episodeq = "Which episode(1-1) would you like to edit?\n";
     const std::string levelq = "Which level(1-9) would you like to look at?\n";
-    EXPECT_TRUE(said("---\nLevel examinations\n" + episodeq + "There is no episode 0 in this WAD: choose 1.\n" +
-                     episodeq + "Please type a number.\n" + episodeq +
-                     "There is no episode 4 in this WAD: choose 1.\n" + episodeq + levelq +
-                     "Episode 1 of this WAD has no level 10: choose 1.\n" + levelq +
-                     "Episode 1 of this WAD has no level 5: choose 1.\n" + levelq +
-                     "The input ended before a level was chosen.\n"))
+    EXPECT_TRUE(said(
+        "---\nLevel examinations\n" + episodeq + "There is no episode 0 in this WAD: choose 1.\n" + episodeq +
+        "Please type a number.\n" + episodeq + "There is no episode 4 in this WAD: choose 1.\n" + episodeq + levelq +
+        "Episode 1 of this WAD has no level 10: choose 1.\n" + levelq +
+        "Episode 1 of this WAD has no level 5: choose 1.\n" + levelq + "The input ended before a level was chosen.\n"))
         << out.str();
     EXPECT_EQ(getgraphmode(), -1);
 }
@@ -472,7 +473,12 @@ TEST_F(StartupTest, AMapIsLoadedByItsNumberAndItsChangeFilesNameIt) {
 TEST_F(StartupTest, TheReportNamesTheFourthEpisodeTheMapsAndTheIwadThatLends) {
     std::filesystem::create_directories("iwads");
     WadBuilder iwad("IWAD");
-    iwad.opening().level("E1M1").lump("S_START").lump("TROOA1", {1, 0, 1, 0}).lump("BOSSA1", {1, 0, 1, 0}).lump("S_END");
+    iwad.opening()
+        .level("E1M1")
+        .lump("S_START")
+        .lump("TROOA1", {1, 0, 1, 0})
+        .lump("BOSSA1", {1, 0, 1, 0})
+        .lump("S_END");
     iwad.write("iwads/doom.wad");
     WadBuilder("PWAD").level("E4M3", {{0, 0, 90, 1, 7}}).level("MAP05").level("E1M2").write("four.wad");
     const char* old = std::getenv("DOOMWADPATH");
@@ -488,15 +494,18 @@ TEST_F(StartupTest, TheReportNamesTheFourthEpisodeTheMapsAndTheIwadThatLends) {
         unsetenv("DOOMWADPATH");
     }
     EXPECT_EQ(status, 0) << out.str().substr(0, 3000);
-    EXPECT_TRUE(said("---\nEpisode 0\nLevels found by name: E1M2\n---\nEpisode 1\nLevels found by name: none\n"
-                     "---\nEpisode 2\nLevels found by name: none\n---\nEpisode 3\nLevels found by name: E4M3\n"
-                     "---\nMaps found by name: MAP05\n"))
+    EXPECT_TRUE(
+        said("---\nEpisode 0\nLevels found by name: E1M2\n---\nEpisode 1\nLevels found by name: none\n"
+             "---\nEpisode 2\nLevels found by name: none\n---\nEpisode 3\nLevels found by name: E4M3\n"
+             "---\nMaps found by name: MAP05\n"))
         << out.str().substr(0, 3000);
-    EXPECT_TRUE(said("Load up DOOM palette\nPictures and palette from the IWAD " + folder_ + "/iwads/doom.wad (read only)\n"))
+    EXPECT_TRUE(
+        said("Load up DOOM palette\nPictures and palette from the IWAD " + folder_ + "/iwads/doom.wad (read only)\n"))
         << out.str().substr(0, 3000);
     EXPECT_FALSE(said("This WAD has no palette"));
-    EXPECT_TRUE(said("Which episode(1-4) would you like to edit?\nWhich level(1-9) would you like to look at?\n\n"
-                     "Loading Episode 4 Level 3---\n"))
+    EXPECT_TRUE(
+        said("Which episode(1-4) would you like to edit?\nWhich level(1-9) would you like to look at?\n\n"
+             "Loading Episode 4 Level 3---\n"))
         << out.str().substr(0, 3000);
 }
 
@@ -527,8 +536,8 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     const LevelSlot* slot = read.findlevel(2, 3);
     ASSERT_NE(slot, nullptr);
     const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
-    EXPECT_TRUE(said("\nLoading Episode 2 Level 3---\nExamine level 2\nNumber of objects " +
-                     std::to_string(things) + "\nNumber of vertexs: "))
+    EXPECT_TRUE(said("\nLoading Episode 2 Level 3---\nExamine level 2\nNumber of objects " + std::to_string(things) +
+                     "\nNumber of vertexs: "))
         << out.str();
     EXPECT_EQ(static_cast<std::int32_t>(edited.thinglist.size()), things);
     EXPECT_EQ(static_cast<std::int32_t>(edited.linelist.size()),
@@ -551,7 +560,8 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
 // level's own, in the order it was made.
 TEST_F(StartupTest, TheTestReadsReportReachesTheTerminal) {
     WadBuilder wad("PWAD");
-    wad.level("E1M1", {{0, 0, 90, 1, 7}}, {{0, 0}, {64, 0}, {64, 48}}, {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}});
+    wad.level("E1M1", {{0, 0, 90, 1, 7}}, {{0, 0}, {64, 0}, {64, 48}},
+              {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}});
     // The second seg starts 16 units along its line: the test read reports it with that line's length.
     std::vector<std::uint8_t>& segs = wad.levellump("E1M1", "SEGS").data;
     ASSERT_EQ(segs.size(), 24u);
@@ -601,7 +611,8 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     for (const objectiden& r : settings.identify) {
         if (r.picname[0] == '\0' || r.picnum == 0) continue;
         ++resolved;
-        const std::string lump = entryname(read.objects[static_cast<std::size_t>(read.items.start + r.picnum)].nameobject);
+        const std::string lump =
+            entryname(read.objects[static_cast<std::size_t>(read.items.start + r.picnum)].nameobject);
         EXPECT_EQ(lump.rfind(r.picname, 0), 0u) << r.picname << " gave " << lump;
         EXPECT_GT(r.picnum, 0);
         EXPECT_LT(r.picnum, read.items.objects);

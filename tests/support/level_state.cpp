@@ -22,7 +22,9 @@ int append(EditSession& session, std::vector<T> Level::*list, const T& record) {
 
 }  // namespace
 
-TestSession::TestSession() : session(settings, &wad, Level{}) { settings.config.defaultwallcolor[0][0] = -1; }
+TestSession::TestSession() : session(settings, &wad, Level{}) {
+    settings.config.defaultwallcolor[0][0] = -1;
+}
 
 int TestSession::addthing(int x, int y, int type, int angle, int skill) {
     things t;
@@ -73,7 +75,9 @@ void TestSession::setblockmap(const blockmaps& b) {
     session.replacelevel(std::move(next));
 }
 
-void TestSession::setlevel(Level lv) { session.replacelevel(std::move(lv)); }
+void TestSession::setlevel(Level lv) {
+    session.replacelevel(std::move(lv));
+}
 
 void TestSession::setidentity(int row, char itemclass, int type, const char* label) {
     objectiden& r = settings.identify[row];

@@ -17,7 +17,7 @@ namespace torvek {
 // the return value is the record's number. The set-up goes through the session's edit path, so
 // the session counts as modified afterwards: call session.markunmodified() where that matters.
 class TestSession {
-public:
+  public:
     TestSession();
     TestSession(const TestSession&) = delete;
     TestSession& operator=(const TestSession&) = delete;

@@ -8,7 +8,8 @@ namespace torvek {
 namespace {
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 }  // namespace
@@ -22,14 +23,16 @@ bool readownpng(const std::string& path, RgbImage& image) {
     std::size_t at = 8;
     while (at + 12 <= b.size()) {
         const std::size_t len = be32(b, at);
-        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               b.begin() + static_cast<std::ptrdiff_t>(at + 8));
         if (at + 12 + len > b.size()) return false;
         if (type == "IHDR") {
             image.width = static_cast<int>(be32(b, at + 8));
             image.height = static_cast<int>(be32(b, at + 12));
             if (b[at + 16] != 8 || b[at + 17] != 2) return false;
         } else if (type == "IDAT") {
-            z.insert(z.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8), b.begin() + static_cast<std::ptrdiff_t>(at + 8 + len));
+            z.insert(z.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                     b.begin() + static_cast<std::ptrdiff_t>(at + 8 + len));
         }
         at += 12 + len;
     }
@@ -40,7 +43,8 @@ bool readownpng(const std::string& path, RgbImage& image) {
         const bool last = z[p] & 1;
         const std::size_t len = z[p + 1] | (z[p + 2] << 8);
         if (p + 5 + len > z.size()) return false;
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(p + 5), z.begin() + static_cast<std::ptrdiff_t>(p + 5 + len));
+        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(p + 5),
+                   z.begin() + static_cast<std::ptrdiff_t>(p + 5 + len));
         p += 5 + len;
         if (last) break;
     }

@@ -122,7 +122,9 @@ void check(const std::vector<std::uint8_t>& wad, std::size_t offset, std::size_t
 
 }  // namespace
 
-WadBuilder::WadBuilder(const std::string& iden) : iden_(iden) { iden_.resize(4, '\0'); }
+WadBuilder::WadBuilder(const std::string& iden) : iden_(iden) {
+    iden_.resize(4, '\0');
+}
 
 WadBuilder& WadBuilder::lump(const std::string& name, std::vector<std::uint8_t> data) {
     entries_.push_back({name, std::move(data)});
@@ -135,7 +137,7 @@ WadBuilder& WadBuilder::level(const std::string& name, const std::vector<ThingRe
     std::vector<std::uint8_t> ssectors;
     if (!lines.empty()) {
         append16(ssectors, static_cast<std::int16_t>(lines.size()));  // seg count
-        append16(ssectors, 0);                                         // first seg
+        append16(ssectors, 0);                                        // first seg
     }
     lump(name);
     lump("THINGS", records(things));
@@ -188,9 +190,13 @@ WadBuilder& WadBuilder::classiclevels() {
     return *this;
 }
 
-std::vector<WadEntry>& WadBuilder::entries() { return entries_; }
+std::vector<WadEntry>& WadBuilder::entries() {
+    return entries_;
+}
 
-const std::vector<WadEntry>& WadBuilder::entries() const { return entries_; }
+const std::vector<WadEntry>& WadBuilder::entries() const {
+    return entries_;
+}
 
 WadEntry& WadBuilder::levellump(const std::string& level, const std::string& lump) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -288,8 +294,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-const std::string& TempFolder::path() const { return path_; }
+const std::string& TempFolder::path() const {
+    return path_;
+}
 
-std::string TempFolder::file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+std::string TempFolder::file(const std::string& name) const {
+    return (std::filesystem::path(path_) / name).string();
+}
 
 }  // namespace torvek

@@ -28,7 +28,7 @@ using BlockmapHeader = std::array<std::int16_t, 4>;  // origin x, origin y, colu
 // The bytes are written here field by field, apart from the editor's own codecs, so a fault there
 // cannot hide itself in the tests.
 class WadBuilder {
-public:
+  public:
     // iden is the header's first four bytes; a shorter one is padded with NULs and a longer one cut,
     // so tests can make headers that are not IWAD or PWAD.
     explicit WadBuilder(const std::string& iden = "IWAD");
@@ -75,7 +75,7 @@ public:
     // Writes build() to path. Throws std::runtime_error when the file can't be written.
     void write(const std::string& path) const;
 
-private:
+  private:
     std::string iden_;
     std::vector<WadEntry> entries_;
 };
@@ -99,7 +99,7 @@ void truncate(std::vector<std::uint8_t>& wad, std::size_t size);
 
 // A fresh empty folder under the system temp folder, removed with all it holds by the destructor.
 class TempFolder {
-public:
+  public:
     TempFolder();  // throws std::runtime_error when no folder can be made
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -109,7 +109,7 @@ public:
     // The path of a file named name in the folder; nothing is created.
     std::string file(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
     int owner_ = 0;  // the process that made the folder
 };

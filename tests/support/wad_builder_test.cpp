@@ -1,4 +1,6 @@
 // The test-data helpers: the WAD builder's bytes, and the rewrite into the registered IWAD layout.
+#include "support/wad_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "../../tools/classic_wad_conversion.h"
 #include "support/classic_wad.h"
-#include "support/wad_builder.h"
 
 namespace torvek {
 namespace {
@@ -84,8 +85,8 @@ Bytes pattern(std::size_t n, std::uint8_t seed) {
     return b;
 }
 
-const std::vector<std::string> kLevelLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                              "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const std::vector<std::string> kLevelLumps = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                              "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 // ---- the builder ----
 
@@ -236,7 +237,7 @@ TEST(WadBuilder, BlockmapGridsNoLumpCanHoldGetTheHeaderAlone) {
     } cases[] = {
         {{0, 0, 1, 1}, 8 + 2 + 4},
         {{5, 5, 255, 256}, 8 + 2 * 65280 + 4},  // the list lands at word 65284, still reachable
-        {{0, 0, 256, 256}, 8},                   // 65536 offsets: the list would be out of reach
+        {{0, 0, 256, 256}, 8},                  // 65536 offsets: the list would be out of reach
         {{0, 0, 0, 5}, 8},
         {{0, 0, 5, -1}, 8},
         {{0, 0, -32768, -32768}, 8},
@@ -266,7 +267,7 @@ TEST(WadBuilder, OpeningIsTheRegisteredIwadsFirstSixLumps) {
     EXPECT_EQ(playpal.at(768 * 1 + 3 * 2 + 1), 253);
     EXPECT_EQ(playpal.at(768 * 1 + 3 * 2 + 2), 19);
     EXPECT_EQ(p.entries[1].data.at(256 * 33 + 200), 200);  // the last map is an identity too
-    EXPECT_EQ(p.entries[4].data.at(3), 2);                  // DEMO2 starts on E1M2
+    EXPECT_EQ(p.entries[4].data.at(3), 2);                 // DEMO2 starts on E1M2
 }
 
 TEST(WadBuilder, ClassicLevelsAreE1M1ToE3M9InOrder) {
@@ -377,8 +378,8 @@ WadBuilder freedoomlike() {
         for (int m = 1; m <= 9; ++m)
             b.level("E" + std::to_string(e) + "M" + std::to_string(m),
                     {{static_cast<std::int16_t>(e), static_cast<std::int16_t>(m), 0, 1, 7}});
-    const char* rest[] = {"PLAYPAL", "COLORMAP", "GENMIDI", "FREEDOOM", "ENDOOM", "DEMO1", "DEMO2",
-                          "DEMO3",   "DEMO4",    "TEXTURE1", "S_START", "POSSA1",  "S_END"};
+    const char* rest[] = {"PLAYPAL", "COLORMAP", "GENMIDI",  "FREEDOOM", "ENDOOM", "DEMO1", "DEMO2",
+                          "DEMO3",   "DEMO4",    "TEXTURE1", "S_START",  "POSSA1", "S_END"};
     std::uint8_t seed = 1;
     for (const char* name : rest) b.lump(name, pattern(std::string(name).size() * 3, seed++));
     for (std::size_t i = 0; i < b.entries().size(); ++i) {
@@ -518,7 +519,8 @@ TEST(ClassicWadConversion, RefusesDamagedFieldsWithAMessageNamingTheFault) {
         {"negative directory", [](Bytes& w) { poke32(w, 8, -16); }, "negative directory offset"},
         {"count too big", [&](Bytes& w) { poke32(w, 4, static_cast<std::int32_t>(entries + 1)); }, "runs past the end"},
         {"huge count", [](Bytes& w) { poke32(w, 4, 0x7FFFFFFF); }, "runs past the end"},
-        {"directory past end", [](Bytes& w) { poke32(w, 8, static_cast<std::int32_t>(w.size())); }, "runs past the end"},
+        {"directory past end", [](Bytes& w) { poke32(w, 8, static_cast<std::int32_t>(w.size())); },
+         "runs past the end"},
         {"directory cut", [](Bytes& w) { truncate(w, w.size() - 1); }, "runs past the end"},
         {"directory on header", [](Bytes& w) { poke32(w, 8, 4); }, "overlaps the header"},
         {"lump past end", [](Bytes& w) { poke32(w, direntry(w, 8), static_cast<std::int32_t>(w.size())); },
@@ -527,7 +529,8 @@ TEST(ClassicWadConversion, RefusesDamagedFieldsWithAMessageNamingTheFault) {
          "entry 3 (SIDEDEFS)"},
         {"lump too long", [](Bytes& w) { poke32(w, direntry(w, 1) + 4, static_cast<std::int32_t>(w.size())); },
          "past the end of the file"},
-        {"lump wraps", [](Bytes& w) {
+        {"lump wraps",
+         [](Bytes& w) {
              poke32(w, direntry(w, 2), 0x7FFFFFF0);
              poke32(w, direntry(w, 2) + 4, 0x7FFFFFF0);
          },

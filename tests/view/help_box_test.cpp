@@ -1,12 +1,13 @@
 // The help box: its size from the page, its place, what it shows, what closes it, the exact restore.
+#include "view/help_box.h"
+
 #include <cstring>
 #include <string>
 
 #include "../platform/platform_fixture.h"
 #include "platform/screen/indexed_screen.h"
-#include "platform/screen/pointer_state.h"
 #include "platform/screen/key_codes.h"
-#include "view/help_box.h"
+#include "platform/screen/pointer_state.h"
 
 namespace torvek {
 namespace {
@@ -56,10 +57,15 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
     EXPECT_STREQ(anglehelp[2], "  \\ | /   to change direction to the direction the arrows");
     EXPECT_STREQ(mainhelp[3], "F9 Change between line and sector mode when two vertexs are");
     // The line attribute page names each of DOOM's nine bits by the digit that toggles it.
-    const char* const bits[] = {"1 Impassible by player and enemies", "2 Blocks monsters",
-                                "3 Two-sided (only with a second side)", "4 Upper texture unpegged",
-                                "5 Lower texture unpegged", "6 Secret: one-sided on the automap",
-                                "7 Blocks sound", "8 Never shown on the automap", "9 Always shown on the automap"};
+    const char* const bits[] = {"1 Impassible by player and enemies",
+                                "2 Blocks monsters",
+                                "3 Two-sided (only with a second side)",
+                                "4 Upper texture unpegged",
+                                "5 Lower texture unpegged",
+                                "6 Secret: one-sided on the automap",
+                                "7 Blocks sound",
+                                "8 Never shown on the automap",
+                                "9 Always shown on the automap"};
     for (int i = 0; i < 9; ++i) EXPECT_STREQ(lineattributehelp[i], bits[i]);
     // The fit key is on the first page, among the map movements.
     bool fitkey = false;

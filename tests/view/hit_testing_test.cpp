@@ -1,8 +1,9 @@
 // Picking things and vertices near a map point, lines and sectors through two marked vertices,
 // and the pointer's place on the map.
+#include "view/hit_testing.h"
+
 #include <string>
 
-#include "view/hit_testing.h"
 #include "view/map_transform.h"
 #include "view_fixture.h"
 
@@ -72,11 +73,11 @@ TEST_F(HitTestingTest, VerticalToleranceFollowsTheHorizontalDivisor) {
 
 TEST_F(HitTestingTest, OfSeveralNearThingsTheHighestNumberedWins) {
     const maxes view = viewat(0, 0);
-    addthing(100, 100, 1);   // 0
-    addthing(104, 104, 1);   // 1
-    addthing(3000, 0, 1);    // 2
-    addthing(96, 96, 1);     // 3
-    addthing(2000, 0, 1);    // 4
+    addthing(100, 100, 1);  // 0
+    addthing(104, 104, 1);  // 1
+    addthing(3000, 0, 1);   // 2
+    addthing(96, 96, 1);    // 3
+    addthing(2000, 0, 1);   // 4
     EXPECT_EQ(finditem(session, 100, 100, view), 3);
     EXPECT_EQ(finditem(session, 108, 108, view), 1);  // only 0 and 1 reach this far
     EXPECT_EQ(finditem(session, 109, 100, view), 1);
@@ -109,7 +110,7 @@ TEST_F(HitTestingTest, EmptyListsFindNothing) {
 
 // Sides 0 to 3 belong to sectors 4, 2, 6 and 1.
 class HitTestingMarksTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         for (int sector : {4, 2, 6, 1}) addside(sector);
@@ -235,8 +236,8 @@ TEST_F(HitTestingTest, FindactTurnsThePointerIntoMapCoordinates) {
 // A map point right of and above the origin is drawn at a pixel; that pixel leads back to at most
 // xdiv - 1 units left of and ydiv - 1 units below the point, never right of or above it.
 TEST_F(HitTestingTest, FindactOfADrawnPixelGivesThePixelsLowerLeftCorner) {
-    const maxes views[] = {viewat(-1000, -2000), viewat(-1000, -2000, 3, 7, 12, -9),
-                           viewat(0, 0, 1, 1), viewat(64, -64, 16, 2, -5, 5)};
+    const maxes views[] = {viewat(-1000, -2000), viewat(-1000, -2000, 3, 7, 12, -9), viewat(0, 0, 1, 1),
+                           viewat(64, -64, 16, 2, -5, 5)};
     for (const maxes& view : views) {
         for (int dx = 0; dx < 700; dx += 13) {
             for (int dy = 0; dy < 700; dy += 11) {
@@ -245,8 +246,8 @@ TEST_F(HitTestingTest, FindactOfADrawnPixelGivesThePixelsLowerLeftCorner) {
                 int x = screenx(view, px);
                 int y = 480 - screeny(view, py);
                 findact(x, y, view);
-                SCOPED_TRACE(testing::Message() << "point " << px << "," << py << " xdiv " << view.xdiv
-                                                << " ydiv " << view.ydiv);
+                SCOPED_TRACE(testing::Message()
+                             << "point " << px << "," << py << " xdiv " << view.xdiv << " ydiv " << view.ydiv);
                 EXPECT_LE(x, px);
                 EXPECT_GE(x, px - (view.xdiv - 1));
                 EXPECT_LE(y, py);

@@ -1,20 +1,20 @@
 // The view of a loaded level, the map-to-screen transform, and things and lines on the screen in
 // their configured colours.
+#include "view/map_drawing.h"
+
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "platform/screen/pointer_state.h"
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
-#include "platform/screen/pointer_state.h"
-#include "view/map_drawing.h"
 #include "view/map_transform.h"
 #include "view_fixture.h"
 
 namespace torvek {
 namespace {
-
 
 // ---------------------------------------------------------------------------------------------
 // The view and the transform
@@ -141,7 +141,7 @@ TEST_F(MapDrawingTest, CheckthingexistGivesTheFirstRowOfTheType) {
 // Things
 
 class MapDrawingScreenTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         startvga();
@@ -341,8 +341,8 @@ TEST_F(MapDrawingScreenTest, OnlyTheLinesOfTheLevelAreDrawn) {
 TEST_F(MapDrawingScreenTest, LineNamingAMissingVertexIsSkipped) {
     setvertices({{-750, -1500}, {-250, -1500}, {-250, -1250}});
     addline(-1, 0);
-    addline(0, 3);   // one past the last vertex
-    addline(2, 1);   // the one line that can be drawn
+    addline(0, 3);  // one past the last vertex
+    addline(2, 1);  // the one line that can be drawn
     addline(900, -5);
     addline(1, 1000);
     drawlines(session, view, 0);

@@ -1,23 +1,24 @@
 // The status line: messages, the description of what lies under the pointer, and typed input.
+#include "view/status_line.h"
+
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/screen/key_codes.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
-#include "platform/screen/key_codes.h"
-#include "view/status_line.h"
 #include "view_fixture.h"
 
 namespace torvek {
 namespace {
 
 class StatusLineTest : public ViewTest {
-protected:
+  protected:
     void TearDown() override {
         redirectconsole(nullptr, nullptr);
         ViewTest::TearDown();
@@ -39,9 +40,8 @@ TEST_F(StatusLineTest, SkillFlagsGiveTheirPiecesInBitOrder) {
         const char* text;
     };
     const Case cases[] = {
-        {0, ""},     {1, "1,2,"},        {2, "3,"},       {4, "4,"},
-        {8, "D"},    {16, "M"},          {7, "1,2,3,4,"}, {31, "1,2,3,4,DM"},
-        {9, "1,2,D"}, {22, "3,4,M"},     {32, ""},        {0x7FE0 | 5, "1,2,4,"},
+        {0, ""},         {1, "1,2,"},        {2, "3,"},    {4, "4,"},     {8, "D"}, {16, "M"},
+        {7, "1,2,3,4,"}, {31, "1,2,3,4,DM"}, {9, "1,2,D"}, {22, "3,4,M"}, {32, ""}, {0x7FE0 | 5, "1,2,4,"},
     };
     for (const Case& c : cases) EXPECT_EQ(checkskill(c.flags), c.text) << "flags " << c.flags;
 }
@@ -84,9 +84,9 @@ TEST_F(StatusLineTest, ThingTypesAreNamedByTheFirstIdentityRow) {
         const char* name;
     };
     // Empty rows have type number 0 and no label: type 0 must not find one of them.
-    const Case cases[] = {{0, "Nothing"},   {9, "L"},         {2011, "Stimpack"},
-                          {3006, "Lost soul"}, {5, "Blue keycard for the big door"},
-                          {6, "Unknown"},   {-1, "Unknown"}};
+    const Case cases[] = {
+        {0, "Nothing"}, {9, "L"},       {2011, "Stimpack"}, {3006, "Lost soul"}, {5, "Blue keycard for the big door"},
+        {6, "Unknown"}, {-1, "Unknown"}};
     for (const Case& c : cases) EXPECT_EQ(checkidentify(settings, c.type), c.name) << "type " << c.type;
 }
 
@@ -99,7 +99,7 @@ TEST_F(StatusLineTest, ThingTypesAreNamedByTheFirstIdentityRow) {
 // Lines: 0 from 3 to 7, one-sided (side 0, sector 0); 1 from 9 to 8, two-sided (sides 1 and 2,
 // sectors 1 and 2); 2 from 10 to 11 without sides.
 class StatusLineDescribeTest : public StatusLineTest {
-protected:
+  protected:
     void SetUp() override {
         StatusLineTest::SetUp();
         setidentity(0, 'W', 9, "L");
@@ -179,7 +179,7 @@ TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections
         int angle;
         const char* point;
     };
-    const Case cases[] = {{0, "E"},   {45, "NE"}, {90, "N"},  {135, "NW"}, {180, "W"}, {225, "SW"},
+    const Case cases[] = {{0, "E"},   {45, "NE"},  {90, "N"}, {135, "NW"}, {180, "W"}, {225, "SW"},
                           {270, "S"}, {315, "SE"}, {30, ""},  {360, ""},   {-90, ""},  {1, ""}};
     const things* first = nullptr;
     setlink(lv(), first, 0);  // the thing at (1056, -3616)
@@ -188,9 +188,9 @@ TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections
     for (const Case& c : cases) {
         t.angle = static_cast<std::int16_t>(c.angle);
         ASSERT_TRUE(session.setthing(0, t));
-        EXPECT_EQ(describeposition(session, 1056, -3616, view), "Pos X,Y:1056,-3616  Item:L-9  Angle:" +
-                                                             std::to_string(c.angle) + "-" + c.point +
-                                                             "  Skill:1,2,3,4,");
+        EXPECT_EQ(
+            describeposition(session, 1056, -3616, view),
+            "Pos X,Y:1056,-3616  Item:L-9  Angle:" + std::to_string(c.angle) + "-" + c.point + "  Skill:1,2,3,4,");
     }
 }
 
@@ -267,8 +267,9 @@ TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
     startvga();
     ASSERT_EQ(statuscolumns(), 106);
     const std::string row(106, 'a');
-    const std::string words = "Could not save E1M1: the write into freedoom1.wad failed: No space left on device; "
-                              "the WAD is as it was, and the edits are kept to save again";
+    const std::string words =
+        "Could not save E1M1: the write into freedoom1.wad failed: No space left on device; "
+        "the WAD is as it was, and the edits are kept to save again";
     struct Case {
         std::string text;
         std::vector<std::string> rows;
@@ -277,12 +278,14 @@ TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
         {"", {""}},
         {row, {row}},
         {row + "b", {row, "b"}},  // no blank: cut where the row ends
-        {words, {"Could not save E1M1: the write into freedoom1.wad failed: No space left on device; the WAD is as it was,",
-                 "and the edits are kept to save again"}},
+        {words,
+         {"Could not save E1M1: the write into freedoom1.wad failed: No space left on device; the WAD is as it was,",
+          "and the edits are kept to save again"}},
         {row + " " + row, {row, row}},
         {row + " " + row + "c", {row, std::string(103, 'a') + "..."}},
         {row + " " + std::string(60, 'b') + " " + std::string(60, 'c'), {row, std::string(60, 'b') + "..."}},
-        {std::string(30, 'x') + " " + std::string(100, 'y'), {std::string(30, 'x') + " " + std::string(75, 'y'), std::string(25, 'y')}},
+        {std::string(30, 'x') + " " + std::string(100, 'y'),
+         {std::string(30, 'x') + " " + std::string(75, 'y'), std::string(25, 'y')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -315,13 +318,13 @@ TEST_F(StatusLineTest, CharactersOutsideAsciiShowOnceEachInTheirPlainForm) {
     const Case cases[] = {
         {"Caf\xc3\xa9", "Cafe"},
         {"\xc3\x80\xc3\x86\xc3\x9f\xc3\xbf", "AAEssy"},
-        {"\xe6\x97\xa5\xe6\x9c\xac.wad", "??.wad"},        // two CJK characters
-        {"\xf0\x9f\x98\x80!", "?!"},                       // a four-byte character
+        {"\xe6\x97\xa5\xe6\x9c\xac.wad", "??.wad"},  // two CJK characters
+        {"\xf0\x9f\x98\x80!", "?!"},                 // a four-byte character
         {"\xe2\x80\x9cquit\xe2\x80\x9d \xe2\x80\x93 ok\xe2\x80\xa6", "\"quit\" - ok..."},
-        {"\xff\xfe", "??"},                                  // no UTF-8: one '?' a byte, as the font draws them
-        {"\xc3", "?"},                                        // a sequence cut short
-        {"\xc0\xaf", "??"},                                  // an overlong form
-        {"\xed\xa0\x80", "???"},                            // a surrogate
+        {"\xff\xfe", "??"},       // no UTF-8: one '?' a byte, as the font draws them
+        {"\xc3", "?"},            // a sequence cut short
+        {"\xc0\xaf", "??"},       // an overlong form
+        {"\xed\xa0\x80", "???"},  // a surrogate
     };
     for (const Case& c : cases) {
         EXPECT_EQ(statusrows(c.text), std::vector<std::string>{c.shown}) << c.text;
@@ -354,7 +357,7 @@ TEST_F(StatusLineDescribeTest, MessagesAreRecordedOnTheTerminalButDescriptionsAn
 // Typed input
 
 class StatusLineGraphcinTest : public StatusLineTest {
-protected:
+  protected:
     void SetUp() override {
         StatusLineTest::SetUp();
         startvga();
@@ -385,7 +388,11 @@ TEST_F(StatusLineGraphcinTest, KeysEditTheTextUntilEnterUnderTheLengthLimit) {
         {"ab", 5, "c\r", "abc"},  // a pre-filled text is edited from its end
         {"ab", 5, "\b\r", "a"},
         {"ab", 3, "c\r", "ab"},
-        {"", 5, "a\x1b" "b\r", "a\x1b" "b"},  // Escape is stored like a letter
+        {"", 5,
+         "a\x1b"
+         "b\r",
+         "a\x1b"
+         "b"},  // Escape is stored like a letter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\", max " << c.max << ", keys "
@@ -441,14 +448,32 @@ TEST(TypedNumberTest, WholeNumbersAreDigitsWithASignAndBlanksAround) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"255", 255},       {"-300", -300},     {"+12", 12},
-        {"  7  ", 7},       {"007", 7},         {"-0", 0},          {"2147483647", 2147483647},
+        {"0", 0},
+        {"255", 255},
+        {"-300", -300},
+        {"+12", 12},
+        {"  7  ", 7},
+        {"007", 7},
+        {"-0", 0},
+        {"2147483647", 2147483647},
         {"-2147483648", INT_MIN},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"12ab", std::nullopt},
-        {"a-99999", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"1 2", std::nullopt},
-        {"- 3", std::nullopt}, {"--1", std::nullopt}, {"1.5", std::nullopt}, {"0x10", std::nullopt},
-        {"1e3", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"\t5", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12ab", std::nullopt},
+        {"a-99999", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"1 2", std::nullopt},
+        {"- 3", std::nullopt},
+        {"--1", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"\t5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(typedwholenumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -459,12 +484,14 @@ TEST(TypedNumberTest, DecimalsTakeOnePointAndAnExponent) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5", 1.5},        {".25", 0.25},       {"2.", 2.0},         {"-1", -1.0},
-        {" +0.5 ", 0.5},     {"1e30", 1e30},      {"2.5E-1", 0.25},    {"3e+2", 300.0},
-        {"", std::nullopt},  {".", std::nullopt}, {"1..2", std::nullopt}, {"1.2.3", std::nullopt},
-        {"abc", std::nullopt}, {"2x", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-        {"1e", std::nullopt}, {"e5", std::nullopt}, {"1e+", std::nullopt}, {"1e2.5", std::nullopt},
-        {"0x1p3", std::nullopt}, {"1,5", std::nullopt},
+        {"1.5", 1.5},          {".25", 0.25},           {"2.", 2.0},
+        {"-1", -1.0},          {" +0.5 ", 0.5},         {"1e30", 1e30},
+        {"2.5E-1", 0.25},      {"3e+2", 300.0},         {"", std::nullopt},
+        {".", std::nullopt},   {"1..2", std::nullopt},  {"1.2.3", std::nullopt},
+        {"abc", std::nullopt}, {"2x", std::nullopt},    {"nan", std::nullopt},
+        {"inf", std::nullopt}, {"1e", std::nullopt},    {"e5", std::nullopt},
+        {"1e+", std::nullopt}, {"1e2.5", std::nullopt}, {"0x1p3", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(typeddecimal(c.text), c.value) << '"' << c.text << '"';
     EXPECT_TRUE(typedempty(""));

@@ -1,8 +1,6 @@
 // The map view tests' fixture: a session of each test's own on the scripted screen.
 #pragma once
 
-#include "view/map_drawing.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,13 +9,14 @@
 #include "../platform/platform_fixture.h"
 #include "platform/screen/indexed_screen.h"
 #include "support/level_state.h"
+#include "view/map_drawing.h"
 
 namespace torvek {
 
 // The session under test is the fixture's own (TestSession): add records with addthing,
 // addline, addside, addsector and setvertices.
 class ViewTest : public PlatformTest, public TestSession {
-protected:
+  protected:
     void SetUp() override {
         PlatformTest::SetUp();
         backend.setidlelimit(50);
@@ -47,7 +46,6 @@ protected:
             for (int x = 0; x < 640; ++x) area.push_back(s.pixel(x, y));
         return area;
     }
-
 };
 
 }  // namespace torvek

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/screen/pointer_shapes.h"
 #include "platform/backends/sdl_key_translation.h"
+#include "platform/screen/pointer_shapes.h"
 
 namespace torvek {
 namespace {
@@ -93,8 +93,8 @@ bool SdlBackend::openscreen(int width, int height) {
             scale = std::clamp(std::min((desktop.w - 80) / 640, (desktop.h - 120) / 480), 1, 3);
             if (desktop.refresh_rate > 0) intervalms_ = std::max(1, 1000 / desktop.refresh_rate);
         }
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                   480 * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         SDL_SetWindowMinimumSize(window_, 320, 240);
         SDL_ShowCursor(SDL_DISABLE);  // until the driver shows its pointer
@@ -125,8 +125,7 @@ int SdlBackend::logicaly(int windowy) const {
 void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
     switch (e.type) {
         case SDL_KEYDOWN: {
-            const KeyDownMeaning m =
-                translatekeydown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+            const KeyDownMeaning m = translatekeydown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
             suppresstext_ = !m.expecttext;
             if (m.emit) sink.keypressed(m.key);
             break;
@@ -171,13 +170,21 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED: uncovered_ = true; break;
-                case SDL_WINDOWEVENT_CLOSE: sink.closerequested(); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    uncovered_ = true;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    sink.closerequested();
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_QUIT: sink.closerequested(); break;
-        default: break;
+        case SDL_QUIT:
+            sink.closerequested();
+            break;
+        default:
+            break;
     }
 }
 
@@ -233,8 +240,8 @@ bool SdlBackend::blit(const FrameRect& r) {
     if (surface_ == nullptr || picturewidth_ != width_ || pictureheight_ != height_) return false;
     const int s = scale_;
     const SDL_PixelFormat* format = surface_->format;
-    const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u &&
-                        format->Gmask == 0xFF00u && format->Bmask == 0xFFu;
+    const bool direct =
+        format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0xFF00u && format->Bmask == 0xFFu;
     // The columns of the window the rectangle covers, clipped to it.
     const int left = std::max(offsetx_ + r.x * s, 0);
     const int right = std::min(offsetx_ + (r.x + r.width) * s, surface_->w);
@@ -247,8 +254,9 @@ bool SdlBackend::blit(const FrameRect& r) {
         for (int wx = left; wx < right; ++wx) {
             const std::uint32_t c = from[(wx - offsetx_) / s];
             scaled[static_cast<std::size_t>(wx - left)] =
-                direct ? c : SDL_MapRGB(format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                                        static_cast<Uint8>(c));
+                direct ? c
+                       : SDL_MapRGB(format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                    static_cast<Uint8>(c));
         }
         for (int k = 0; k < s; ++k) {
             const int wy = offsety_ + y * s + k;
@@ -282,8 +290,8 @@ void SdlBackend::present(const Frame& frame) {
         if (!openscreen(frame.width, frame.height)) return;
     }
     const std::size_t size = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-    const bool whole = frame.changed == nullptr || repaint_ || surface_ == nullptr ||
-                       picture_.size() != size || picturewidth_ != frame.width;
+    const bool whole = frame.changed == nullptr || repaint_ || surface_ == nullptr || picture_.size() != size ||
+                       picturewidth_ != frame.width;
     picturewidth_ = frame.width;
     pictureheight_ = frame.height;
     if (whole) {
@@ -295,8 +303,8 @@ void SdlBackend::present(const Frame& frame) {
     for (int i = 0; i < frame.changedcount; ++i) {
         const FrameRect& r = frame.changed[i];
         for (int y = r.y; y < r.y + r.height; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
-                                   static_cast<std::size_t>(r.x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(r.x);
             std::memcpy(picture_.data() + at, frame.pixels + at, static_cast<std::size_t>(r.width) * 4);
         }
         if (!blit(r)) return;
@@ -326,8 +334,8 @@ void SdlBackend::applycursor() {
     if (found == cursors_.end()) {
         const int side = 16 * scale_;
         std::vector<std::uint32_t> image = pointercursorimage(pointer_.data(), scale_);
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(image.data(), side, side, 32, side * 4,
-                                                                  SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(image.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Cursor* cursor = nullptr;
         if (picture != nullptr) {
             const int hotx = std::clamp(static_cast<int>(pointer_[32]) * scale_ + scale_ / 2, 0, side - 1);
@@ -381,8 +389,8 @@ void SdlBackend::sleepms(int ms) {
         int now = 0;
         for (int i = 0; i < n; ++i) {
             const Uint8 what = waiting[i].window.event;
-            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
-                what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED ||
+                what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 ++now;
             }
         }
@@ -391,6 +399,8 @@ void SdlBackend::sleepms(int ms) {
     }
 }
 
-std::uint64_t SdlBackend::nowms() { return SDL_GetTicks64(); }
+std::uint64_t SdlBackend::nowms() {
+    return SDL_GetTicks64();
+}
 
 }  // namespace torvek

@@ -14,7 +14,7 @@
 namespace torvek {
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -34,7 +34,7 @@ public:
     void sleepms(int ms) override;
     std::uint64_t nowms() override;
 
-private:
+  private:
     // A pointer shape as the window system's cursor: its mask words and hot spot.
     using CursorKey = std::array<std::uint16_t, 34>;
 
@@ -60,7 +60,7 @@ private:
     int scale_ = 1;
     int offsetx_ = 0;
     int offsety_ = 0;
-    bool repaint_ = true;  // the next present paints the whole window
+    bool repaint_ = true;     // the next present paints the whole window
     bool uncovered_ = false;  // the window system wants the window painted again
     int intervalms_ = 16;
     // The picture last presented, kept to repaint the window after it was resized.

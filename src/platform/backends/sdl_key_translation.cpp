@@ -22,47 +22,82 @@ KeyDownMeaning text() {
 // Scan codes of the keys that never type a character.
 std::uint8_t extendedscan(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_F1: return kScanF1;
-        case SDL_SCANCODE_F2: return kScanF2;
-        case SDL_SCANCODE_F3: return kScanF3;
-        case SDL_SCANCODE_F4: return kScanF4;
-        case SDL_SCANCODE_F5: return kScanF5;
-        case SDL_SCANCODE_F6: return kScanF6;
-        case SDL_SCANCODE_F7: return kScanF7;
-        case SDL_SCANCODE_F8: return kScanF8;
-        case SDL_SCANCODE_F9: return kScanF9;
-        case SDL_SCANCODE_F10: return kScanF10;
-        case SDL_SCANCODE_F11: return kScanF11;
-        case SDL_SCANCODE_F12: return kScanF12;
-        case SDL_SCANCODE_UP: return kScanUp;
-        case SDL_SCANCODE_DOWN: return kScanDown;
-        case SDL_SCANCODE_LEFT: return kScanLeft;
-        case SDL_SCANCODE_RIGHT: return kScanRight;
-        case SDL_SCANCODE_HOME: return kScanHome;
-        case SDL_SCANCODE_END: return kScanEnd;
-        case SDL_SCANCODE_PAGEUP: return kScanPageUp;
-        case SDL_SCANCODE_PAGEDOWN: return kScanPageDown;
-        case SDL_SCANCODE_INSERT: return kScanInsert;
-        case SDL_SCANCODE_DELETE: return kScanDelete;
-        default: return 0;
+        case SDL_SCANCODE_F1:
+            return kScanF1;
+        case SDL_SCANCODE_F2:
+            return kScanF2;
+        case SDL_SCANCODE_F3:
+            return kScanF3;
+        case SDL_SCANCODE_F4:
+            return kScanF4;
+        case SDL_SCANCODE_F5:
+            return kScanF5;
+        case SDL_SCANCODE_F6:
+            return kScanF6;
+        case SDL_SCANCODE_F7:
+            return kScanF7;
+        case SDL_SCANCODE_F8:
+            return kScanF8;
+        case SDL_SCANCODE_F9:
+            return kScanF9;
+        case SDL_SCANCODE_F10:
+            return kScanF10;
+        case SDL_SCANCODE_F11:
+            return kScanF11;
+        case SDL_SCANCODE_F12:
+            return kScanF12;
+        case SDL_SCANCODE_UP:
+            return kScanUp;
+        case SDL_SCANCODE_DOWN:
+            return kScanDown;
+        case SDL_SCANCODE_LEFT:
+            return kScanLeft;
+        case SDL_SCANCODE_RIGHT:
+            return kScanRight;
+        case SDL_SCANCODE_HOME:
+            return kScanHome;
+        case SDL_SCANCODE_END:
+            return kScanEnd;
+        case SDL_SCANCODE_PAGEUP:
+            return kScanPageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return kScanPageDown;
+        case SDL_SCANCODE_INSERT:
+            return kScanInsert;
+        case SDL_SCANCODE_DELETE:
+            return kScanDelete;
+        default:
+            return 0;
     }
 }
 
 // The number pad without Num Lock moves the cursor, as on a PC.
 std::uint8_t padnavigationscan(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_KP_7: return kScanHome;
-        case SDL_SCANCODE_KP_8: return kScanUp;
-        case SDL_SCANCODE_KP_9: return kScanPageUp;
-        case SDL_SCANCODE_KP_4: return kScanLeft;
-        case SDL_SCANCODE_KP_5: return kScanPadCentre;
-        case SDL_SCANCODE_KP_6: return kScanRight;
-        case SDL_SCANCODE_KP_1: return kScanEnd;
-        case SDL_SCANCODE_KP_2: return kScanDown;
-        case SDL_SCANCODE_KP_3: return kScanPageDown;
-        case SDL_SCANCODE_KP_0: return kScanInsert;
-        case SDL_SCANCODE_KP_PERIOD: return kScanDelete;
-        default: return 0;
+        case SDL_SCANCODE_KP_7:
+            return kScanHome;
+        case SDL_SCANCODE_KP_8:
+            return kScanUp;
+        case SDL_SCANCODE_KP_9:
+            return kScanPageUp;
+        case SDL_SCANCODE_KP_4:
+            return kScanLeft;
+        case SDL_SCANCODE_KP_5:
+            return kScanPadCentre;
+        case SDL_SCANCODE_KP_6:
+            return kScanRight;
+        case SDL_SCANCODE_KP_1:
+            return kScanEnd;
+        case SDL_SCANCODE_KP_2:
+            return kScanDown;
+        case SDL_SCANCODE_KP_3:
+            return kScanPageDown;
+        case SDL_SCANCODE_KP_0:
+            return kScanInsert;
+        case SDL_SCANCODE_KP_PERIOD:
+            return kScanDelete;
+        default:
+            return 0;
     }
 }
 
@@ -83,11 +118,16 @@ KeyDownMeaning translatekeydown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 m
     }
     switch (scancode) {
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return complete(ctrl ? 10 : 13, kScanEnter, shift);
-        case SDL_SCANCODE_ESCAPE: return complete(27, kScanEscape, shift);
-        case SDL_SCANCODE_BACKSPACE: return complete(8, kScanBackspace, shift);
-        case SDL_SCANCODE_TAB: return shift ? complete(0, kScanTab, true) : complete(9, kScanTab, false);
-        default: break;
+        case SDL_SCANCODE_KP_ENTER:
+            return complete(ctrl ? 10 : 13, kScanEnter, shift);
+        case SDL_SCANCODE_ESCAPE:
+            return complete(27, kScanEscape, shift);
+        case SDL_SCANCODE_BACKSPACE:
+            return complete(8, kScanBackspace, shift);
+        case SDL_SCANCODE_TAB:
+            return shift ? complete(0, kScanTab, true) : complete(9, kScanTab, false);
+        default:
+            break;
     }
     const bool letter = sym >= SDLK_a && sym <= SDLK_z;
     const bool digit = sym >= SDLK_0 && sym <= SDLK_9;

@@ -10,7 +10,7 @@
 namespace torvek {
 
 struct KeyDownMeaning {
-    bool emit = false;        // the key is complete: deliver `key`
+    bool emit = false;  // the key is complete: deliver `key`
     BiosKey key{};
     bool expecttext = false;  // the character follows as typed text
 };

@@ -19,7 +19,7 @@ enum PointerButton : int { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 
 
 // Receives what a backend has seen. Pointer positions are in pixels of the logical screen.
 class InputSink {
-public:
+  public:
     virtual ~InputSink() = default;
     virtual void keypressed(BiosKey key) = 0;
     virtual void pointermoved(int x, int y) = 0;
@@ -57,7 +57,7 @@ struct PointerLook {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // True when there is a display with a pointer to work with.
     virtual bool pointerdevicepresent() = 0;

@@ -6,7 +6,11 @@ namespace {
 Backend* current = nullptr;
 }
 
-Backend* activebackend() { return current; }
-void setactivebackend(Backend* backend) { current = backend; }
+Backend* activebackend() {
+    return current;
+}
+void setactivebackend(Backend* backend) {
+    current = backend;
+}
 
 }  // namespace torvek

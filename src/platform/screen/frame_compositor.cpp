@@ -49,8 +49,8 @@ void composerect(const IndexedScreen& screen, const std::uint32_t lookup[256], c
     const int width = screen.width();
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint8_t* from = screen.row(y) + r.x;
-        std::uint32_t* to = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                            static_cast<std::size_t>(r.x);
+        std::uint32_t* to =
+            rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(r.x);
         for (int x = 0; x < r.width; ++x) to[x] = lookup[from[x]];
     }
 }
@@ -108,17 +108,24 @@ void drawpointer(const PointerView& pointer, std::uint32_t* rgba, int width, int
             if (x < 0 || y < 0 || x >= width || y >= height) continue;
             std::uint32_t& out = rgba[static_cast<std::size_t>(y * width + x)];
             switch (pointerpixel(pointer.shape, col, row)) {
-                case PointerPixel::kTransparent: break;
-                case PointerPixel::kBlack: out = 0xFF000000u; break;
-                case PointerPixel::kWhite: out = 0xFFFFFFFFu; break;
-                case PointerPixel::kInverted: out ^= 0x00FFFFFFu; break;
+                case PointerPixel::kTransparent:
+                    break;
+                case PointerPixel::kBlack:
+                    out = 0xFF000000u;
+                    break;
+                case PointerPixel::kWhite:
+                    out = 0xFFFFFFFFu;
+                    break;
+                case PointerPixel::kInverted:
+                    out ^= 0x00FFFFFFu;
+                    break;
             }
         }
     }
 }
 
-void composeframe(const IndexedScreen& screen, const PointerView& pointer,
-                  std::vector<std::uint32_t>& rgba, int& width, int& height) {
+void composeframe(const IndexedScreen& screen, const PointerView& pointer, std::vector<std::uint32_t>& rgba, int& width,
+                  int& height) {
     if (!screen.active()) {
         width = 640;
         height = 480;

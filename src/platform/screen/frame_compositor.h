@@ -12,15 +12,14 @@ namespace torvek {
 
 // Fills rgba (0xAARRGGBB) with the screen in its colour registers and, when visible, the
 // pointer over it. A screen without a mode gives a black 640 x 480 picture.
-void composeframe(const IndexedScreen& screen, const PointerView& pointer,
-                  std::vector<std::uint32_t>& rgba, int& width, int& height);
+void composeframe(const IndexedScreen& screen, const PointerView& pointer, std::vector<std::uint32_t>& rgba, int& width,
+                  int& height);
 
 // The screen's colour registers as 0xAARRGGBB values.
 void colourlookup(const IndexedScreen& screen, std::uint32_t lookup[256]);
 
 // Writes the part r of the screen into rgba, a picture of the screen's size, without pointer.
-void composerect(const IndexedScreen& screen, const std::uint32_t lookup[256], const FrameRect& r,
-                 std::uint32_t* rgba);
+void composerect(const IndexedScreen& screen, const std::uint32_t lookup[256], const FrameRect& r, std::uint32_t* rgba);
 
 // The rectangles where the screen differs from before, a copy of its pixels row by row from
 // the same size of screen; rows close together share one rectangle, so that there are few.

@@ -17,7 +17,7 @@ struct DacColor {
 using DacTable = std::array<DacColor, 256>;
 
 class IndexedScreen {
-public:
+  public:
     // colors is 16 or 256; a 16-colour screen keeps only the low four bits of every pixel.
     void setup(int width, int height, int colors);
     void release();
@@ -56,10 +56,9 @@ public:
     std::uint64_t version() const { return version_; }
     void touch() { ++version_; }
 
-private:
+  private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
     std::uint8_t clamp(int color) const { return static_cast<std::uint8_t>(color & (colors_ - 1)); }
 

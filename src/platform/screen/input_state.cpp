@@ -5,7 +5,9 @@
 
 namespace torvek {
 
-void InputState::keypressed(BiosKey key) { keys_.push_back(key); }
+void InputState::keypressed(BiosKey key) {
+    keys_.push_back(key);
+}
 
 // The backend reports pixels of the screen it shows; the driver works on 640 x 480.
 void InputState::pointermoved(int x, int y) {
@@ -26,10 +28,16 @@ void InputState::buttonchanged(PointerButton button, bool down) {
 }
 
 // A sum, not a queue: clicks in opposite ways between two polls cancel out, as on the wheel itself.
-void InputState::wheelturned(int clicks) { wheel_ += clicks; }
+void InputState::wheelturned(int clicks) {
+    wheel_ += clicks;
+}
 
-void InputState::screenexposed() { exposed_ = true; }
-void InputState::closerequested() { closewanted_ = true; }
+void InputState::screenexposed() {
+    exposed_ = true;
+}
+void InputState::closerequested() {
+    closewanted_ = true;
+}
 
 BiosKey InputState::takekey() {
     const BiosKey key = keys_.front();
@@ -55,7 +63,9 @@ void InputState::placepointer(int x, int y) {
     y_ = y;
 }
 
-void InputState::reset() { *this = InputState{}; }
+void InputState::reset() {
+    *this = InputState{};
+}
 
 InputState& inputstate() {
     static InputState state;

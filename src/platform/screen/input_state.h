@@ -9,7 +9,7 @@
 namespace torvek {
 
 class InputState : public InputSink {
-public:
+  public:
     void keypressed(BiosKey key) override;
     void pointermoved(int x, int y) override;
     void buttonchanged(PointerButton button, bool down) override;
@@ -45,7 +45,7 @@ public:
 
     void reset();
 
-private:
+  private:
     std::deque<BiosKey> keys_;
     std::uint64_t keystaken_ = 0;
     int x_ = 0;

@@ -1,7 +1,7 @@
 // Scan codes of the US keyboard for typed characters, and keys built from characters.
-#include <cstring>
-
 #include "platform/screen/key_codes.h"
+
+#include <cstring>
 
 namespace torvek {
 namespace {
@@ -37,6 +37,8 @@ BiosKey characterkey(char c) {
     return BiosKey{static_cast<std::uint8_t>(c), scanofcharacter(c), shift};
 }
 
-BiosKey extendedkey(std::uint8_t scan, bool shift) { return BiosKey{0, scan, shift}; }
+BiosKey extendedkey(std::uint8_t scan, bool shift) {
+    return BiosKey{0, scan, shift};
+}
 
 }  // namespace torvek

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/screen/backend.h"
-#include "platform/system/ending_signals.h"
 #include "platform/screen/frame_compositor.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/pointer_state.h"
+#include "platform/system/ending_signals.h"
 
 namespace torvek {
 namespace {
@@ -168,8 +168,8 @@ std::vector<FrameRect> updatepicture(bool& full) {
     }
     s.indexed.resize(size);
     for (int y = 0; y < s.height; ++y) {
-        std::memcpy(s.indexed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width),
-                    screen.row(y), static_cast<std::size_t>(s.width));
+        std::memcpy(s.indexed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width), screen.row(y),
+                    static_cast<std::size_t>(s.width));
     }
     // The pointer drawn before is taken out, and drawn again where it is now.
     if (s.pointerdrawn && s.pointerat.width > 0 && s.pointerat.height > 0) {
@@ -227,9 +227,13 @@ bool keysbeingread() {
 
 }  // namespace
 
-void markscreenchanged() { presentstate().forced = true; }
+void markscreenchanged() {
+    presentstate().forced = true;
+}
 
-void presentnow() { present(false); }
+void presentnow() {
+    present(false);
+}
 
 void pollinput() {
     // Every loop of the program polls: the one safe place to act on a signal that ends it.

@@ -48,10 +48,16 @@ std::vector<std::uint32_t> pointercursorimage(const std::uint16_t* shape, int sc
         for (int x = 0; x < side; ++x) {
             std::uint32_t colour = 0;
             switch (pointerpixel(shape, x / scale, y / scale)) {
-                case PointerPixel::kTransparent: colour = 0x00000000u; break;
-                case PointerPixel::kWhite: colour = 0xFFFFFFFFu; break;
+                case PointerPixel::kTransparent:
+                    colour = 0x00000000u;
+                    break;
+                case PointerPixel::kWhite:
+                    colour = 0xFFFFFFFFu;
+                    break;
                 case PointerPixel::kBlack:
-                case PointerPixel::kInverted: colour = 0xFF000000u; break;
+                case PointerPixel::kInverted:
+                    colour = 0xFF000000u;
+                    break;
             }
             image[static_cast<std::size_t>(y * side + x)] = colour;
         }

@@ -22,10 +22,16 @@ PointerState& pointerstate() {
     return s;
 }
 
-void resetpointerstate() { pointerstate() = arrowpointer(); }
+void resetpointerstate() {
+    pointerstate() = arrowpointer();
+}
 
-int pointercolumn(int x) { return std::clamp(x, pointerstate().hmin, pointerstate().hmax); }
-int pointerrow(int y) { return std::clamp(y, pointerstate().vmin, pointerstate().vmax); }
+int pointercolumn(int x) {
+    return std::clamp(x, pointerstate().hmin, pointerstate().hmax);
+}
+int pointerrow(int y) {
+    return std::clamp(y, pointerstate().vmin, pointerstate().vmax);
+}
 
 PointerView currentpointer() {
     const PointerState& s = pointerstate();

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "platform/screen/backend.h"
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/platform_poll.h"
+#include "platform/services/graphics.h"
 
 namespace torvek {
 namespace {
@@ -42,12 +42,20 @@ ConsoleState& state() {
     return s;
 }
 
-std::istream& input() { return state().in != nullptr ? *state().in : std::cin; }
-std::ostream& output() { return state().out != nullptr ? *state().out : std::cout; }
+std::istream& input() {
+    return state().in != nullptr ? *state().in : std::cin;
+}
+std::ostream& output() {
+    return state().out != nullptr ? *state().out : std::cout;
+}
 
 // Escape sequences and terminal modes only make sense on a real terminal of our own.
-bool terminalout() { return state().out == nullptr && isatty(STDOUT_FILENO) == 1; }
-bool terminalin() { return state().in == nullptr && isatty(STDIN_FILENO) == 1; }
+bool terminalout() {
+    return state().out == nullptr && isatty(STDOUT_FILENO) == 1;
+}
+bool terminalin() {
+    return state().in == nullptr && isatty(STDIN_FILENO) == 1;
+}
 
 void leaveraw() {
     ConsoleState& s = state();
@@ -89,7 +97,9 @@ constexpr char kStandIn = '?';
 // Bytes a terminal may act on instead of printing: the C0 controls but the line feed that ends a
 // line, DEL, and the C1 controls, which a terminal in an 8-bit character set (the Linux console
 // without UTF-8, xterm under a Latin-1 locale) takes as single-byte ESC sequences: 0x9B is CSI.
-bool actsonterminal(unsigned char c) { return (c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+bool actsonterminal(unsigned char c) {
+    return (c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
 
 // The length of the well-formed UTF-8 sequence that starts text, 0 when none does. Overlong forms
 // and surrogates are not well formed, so they cannot smuggle a C1 code point past the check.
@@ -247,7 +257,9 @@ bool consolereadint(int& value) {
     return true;
 }
 
-bool consoleinputended() { return !input().good(); }
+bool consoleinputended() {
+    return !input().good();
+}
 
 void consolegotoxy(int col, int row) {
     endmirroredline();
@@ -312,7 +324,9 @@ void delay(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void setconsoleonscreen(bool shown) { state().onscreen = shown; }
+void setconsoleonscreen(bool shown) {
+    state().onscreen = shown;
+}
 
 void redirectconsole(std::istream* in, std::ostream* out) {
     leaveraw();

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/graphics.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
+#include "platform/screen/pointer_shapes.h"
+#include "platform/services/graphics.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/mouse.h"
-#include "platform/screen/pointer_shapes.h"
 
 namespace torvek {
 namespace {
@@ -94,8 +94,8 @@ void drawscene(const std::string& wadname) {
 // A help-style box in the middle of the screen, put back exactly when closed.
 void helpbox() {
     const std::vector<std::string> lines = {
-        "Help box:", "Width 8 pixels a character plus 10, height 10 a line plus 10.",
-        "", "Click or press a key to close it; the screen under it comes back."};
+        "Help box:", "Width 8 pixels a character plus 10, height 10 a line plus 10.", "",
+        "Click or press a key to close it; the screen under it comes back."};
     std::size_t m = 0;
     for (const auto& l : lines) m = std::max(m, l.size());
     const int w = 8 * static_cast<int>(m) + 10;
@@ -157,8 +157,7 @@ void rundemoscreen(const std::string& wadname, bool log) {
         if (b != lastb || x != lastx || y != lasty) {
             if (log) std::printf("pointer %d %d %d\n", b, x, y);
             std::fflush(stdout);
-            status("mpos: buttons " + std::to_string(b) + "  x " + std::to_string(x) + "  y " +
-                   std::to_string(y));
+            status("mpos: buttons " + std::to_string(b) + "  x " + std::to_string(x) + "  y " + std::to_string(y));
             lastb = b;
             lastx = x;
             lasty = y;

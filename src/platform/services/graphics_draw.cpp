@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/graphics.h"
 #include "platform/services/graphics_state.h"
-#include "platform/screen/indexed_screen.h"
 
 namespace torvek {
 namespace {
 
-bool drawing() { return getgraphmode() != -1; }
+bool drawing() {
+    return getgraphmode() != -1;
+}
 
 int fillcolor() {
     const GraphicsState& g = graphicsstate();
@@ -67,17 +69,23 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
         const std::int64_t hi = minorstep > 0 ? minorlimit - minorstart : minorstart;
         if (tfirst > tlast || offset(tfirst) > hi || offset(tlast) < lo) return;
         const bool inside = offset(tfirst) >= lo && offset(tlast) <= hi;  // no search needed
-        std::int64_t a = tfirst, b = inside ? tfirst : tlast;  // first t with offset(t) >= lo
+        std::int64_t a = tfirst, b = inside ? tfirst : tlast;             // first t with offset(t) >= lo
         while (a < b) {
             const std::int64_t m = a + (b - a) / 2;
-            if (offset(m) >= lo) b = m; else a = m + 1;
+            if (offset(m) >= lo)
+                b = m;
+            else
+                a = m + 1;
         }
         tfirst = a;
         a = inside ? tlast : tfirst;
         b = tlast;  // last t with offset(t) <= hi
         while (a < b) {
             const std::int64_t m = a + (b - a + 1) / 2;
-            if (offset(m) <= hi) a = m; else b = m - 1;
+            if (offset(m) <= hi)
+                a = m;
+            else
+                b = m - 1;
         }
         tlast = a;
     }
@@ -94,8 +102,8 @@ void drawsegment(int x1, int y1, int x2, int y2, int color) {
     const std::ptrdiff_t width = screen.width();
     const std::ptrdiff_t alongmajor = static_cast<std::ptrdiff_t>(xmajor ? majorstep : majorstep * width);
     const std::ptrdiff_t alongminor = static_cast<std::ptrdiff_t>(xmajor ? minorstep * width : minorstep);
-    std::uint8_t* pixel = xmajor ? screen.row(static_cast<int>(minorpos)) + majorpos
-                                 : screen.row(static_cast<int>(majorpos)) + minorpos;
+    std::uint8_t* pixel =
+        xmajor ? screen.row(static_cast<int>(minorpos)) + majorpos : screen.row(static_cast<int>(majorpos)) + minorpos;
     const auto ink = static_cast<std::uint8_t>(color & (screen.colors() - 1));
     const std::int64_t growth = 2 * minor;
     *pixel = ink;
@@ -138,12 +146,18 @@ const std::vector<std::pair<int, int>>& octant(int radius) {
 
 // Coordinates far off the screen are pulled in to a range where arithmetic cannot overflow
 // and the shape still misses the screen.
-int tame(int v) { return std::clamp(v, -100000, 100000); }
+int tame(int v) {
+    return std::clamp(v, -100000, 100000);
+}
 
 }  // namespace
 
-void setcolor(int color) { graphicsstate().color = color; }
-int getcolor() { return graphicsstate().color; }
+void setcolor(int color) {
+    graphicsstate().color = color;
+}
+int getcolor() {
+    return graphicsstate().color;
+}
 
 void setfillstyle(int pattern, int color) {
     GraphicsState& g = graphicsstate();
@@ -156,14 +170,20 @@ void moveto(int x, int y) {
     g.cpx = x;
     g.cpy = y;
 }
-int getx() { return graphicsstate().cpx; }
-int gety() { return graphicsstate().cpy; }
+int getx() {
+    return graphicsstate().cpx;
+}
+int gety() {
+    return graphicsstate().cpy;
+}
 
 void putpixel(int x, int y, int color) {
     if (drawing()) currentscreen().plot(x, y, color);
 }
 
-int getpixel(int x, int y) { return currentscreen().pixel(x, y); }
+int getpixel(int x, int y) {
+    return currentscreen().pixel(x, y);
+}
 
 void line(int x1, int y1, int x2, int y2) {
     if (drawing()) drawsegment(x1, y1, x2, y2, graphicsstate().color);

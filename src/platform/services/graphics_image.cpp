@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/services/graphics.h"
 #include "platform/screen/indexed_screen.h"
+#include "platform/services/graphics.h"
 
 namespace torvek {
 namespace {
@@ -13,7 +13,9 @@ namespace {
 // by row. Pixels of the rectangle that lie off the screen are saved as 0 and never put back.
 constexpr unsigned kHeader = 4;
 
-int spanof(int a, int b) { return std::abs(b - a) + 1; }
+int spanof(int a, int b) {
+    return std::abs(b - a) + 1;
+}
 
 }  // namespace
 
@@ -59,11 +61,21 @@ void putimage(int left, int top, const void* buffer, int op) {
             const std::uint8_t v = p[x];
             std::uint8_t& old = row[static_cast<std::size_t>(x)];
             switch (op) {
-                case kXorPut: old = static_cast<std::uint8_t>(v ^ old); break;
-                case kOrPut: old = static_cast<std::uint8_t>(v | old); break;
-                case kAndPut: old = static_cast<std::uint8_t>(v & old); break;
-                case kNotPut: old = static_cast<std::uint8_t>(~v); break;
-                default: old = v; break;
+                case kXorPut:
+                    old = static_cast<std::uint8_t>(v ^ old);
+                    break;
+                case kOrPut:
+                    old = static_cast<std::uint8_t>(v | old);
+                    break;
+                case kAndPut:
+                    old = static_cast<std::uint8_t>(v & old);
+                    break;
+                case kNotPut:
+                    old = static_cast<std::uint8_t>(~v);
+                    break;
+                default:
+                    old = v;
+                    break;
             }
         }
         screen.writerow(left, sy, w, row.data());

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "platform/screen/backend.h"
+#include "platform/screen/indexed_screen.h"
+#include "platform/screen/platform_poll.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
 #include "platform/services/graphics_state.h"
-#include "platform/screen/indexed_screen.h"
-#include "platform/screen/platform_poll.h"
 #include "platform/services/vga_palettes.h"
 
 namespace torvek {
@@ -86,7 +86,9 @@ int registerfarbgidriver(const linkeddriver& driver) {
     return installuserdriver(driver.name, nullptr);
 }
 
-int registerbgifont(const linkedfont&) { return kSmallFont; }
+int registerbgifont(const linkedfont&) {
+    return kSmallFont;
+}
 
 int installuserdriver(const char* name, int (*detect)()) {
     auto& drivers = userdrivers();
@@ -174,7 +176,9 @@ int graphresult() {
     return result;
 }
 
-int getgraphmode() { return graphicsstate().mode; }
+int getgraphmode() {
+    return graphicsstate().mode;
+}
 
 void closegraph() {
     GraphicsState& g = graphicsstate();
@@ -195,8 +199,12 @@ void closegraph() {
     presentnow();
 }
 
-int getmaxx() { return currentscreen().width() - 1; }
-int getmaxy() { return currentscreen().height() - 1; }
+int getmaxx() {
+    return currentscreen().width() - 1;
+}
+int getmaxy() {
+    return currentscreen().height() - 1;
+}
 
 void setrgbpalette(int color, int red, int green, int blue) {
     if (color < 0 || color > 255) return;

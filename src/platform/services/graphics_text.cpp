@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/screen/indexed_screen.h"
 #include "platform/services/font_glyphs.h"
 #include "platform/services/graphics.h"
 #include "platform/services/graphics_state.h"
-#include "platform/screen/indexed_screen.h"
 
 namespace torvek {
 namespace {
@@ -71,7 +71,9 @@ void drawtext(int x, int y, const char* text) {
     }
 }
 
-int cellheight() { return currentscreen().height() >= 400 ? 16 : 8; }
+int cellheight() {
+    return currentscreen().height() >= 400 ? 16 : 8;
+}
 
 }  // namespace
 
@@ -82,7 +84,9 @@ void settextstyle(int font, int direction, int size) {
     g.charsize = std::max(1, size);
 }
 
-void outtextxy(int x, int y, const char* text) { drawtext(x, y, text); }
+void outtextxy(int x, int y, const char* text) {
+    drawtext(x, y, text);
+}
 
 void outtext(const char* text) {
     if (text == nullptr) return;
@@ -95,10 +99,16 @@ int textwidth(const char* text) {
     return text == nullptr ? 0 : metrics().advance * static_cast<int>(std::strlen(text));
 }
 
-int textheight(const char*) { return metrics().height; }
+int textheight(const char*) {
+    return metrics().height;
+}
 
-int consolecolumns() { return currentscreen().width() / 8; }
-int consolerows() { return currentscreen().height() / cellheight(); }
+int consolecolumns() {
+    return currentscreen().width() / 8;
+}
+int consolerows() {
+    return currentscreen().height() / cellheight();
+}
 
 void drawconsolecell(int col, int row, char c) {
     if (!currentscreen().active()) return;

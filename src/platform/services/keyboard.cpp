@@ -2,11 +2,11 @@
 #include "platform/services/keyboard.h"
 
 #include "platform/screen/backend.h"
-#include "platform/services/console.h"
 #include "platform/screen/input_state.h"
 #include "platform/screen/key_codes.h"
-#include "platform/services/mouse.h"
 #include "platform/screen/platform_poll.h"
+#include "platform/services/console.h"
+#include "platform/services/mouse.h"
 
 namespace torvek {
 namespace {
@@ -41,7 +41,9 @@ namespace {
 bool lastshift = false;
 }  // namespace
 
-bool lastkeyshifted() { return lastshift; }
+bool lastkeyshifted() {
+    return lastshift;
+}
 
 int getkey() {
     lastshift = false;

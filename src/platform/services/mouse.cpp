@@ -17,8 +17,12 @@ constexpr int kScreenHeight = kPointerScreenHeight;
 
 int wheelclicks = 0;  // taken in by the latest mpos
 
-int clampcolumn(int x) { return pointercolumn(x); }
-int clamprow(int y) { return pointerrow(y); }
+int clampcolumn(int x) {
+    return pointercolumn(x);
+}
+int clamprow(int y) {
+    return pointerrow(y);
+}
 
 // Video modes a VGA mouse driver knows: the BIOS text and graphics modes and the first VESA ones.
 bool knownvideomode(int mode) {
@@ -63,7 +67,9 @@ void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
     y = static_cast<std::uint16_t>(kScreenHeight - clamprow(in.pointery()));
 }
 
-int mwheel() { return wheelclicks; }
+int mwheel() {
+    return wheelclicks;
+}
 
 void mput(int x, int y) {
     const int column = clampcolumn(x);
@@ -72,8 +78,7 @@ void mput(int x, int y) {
     Backend* backend = activebackend();
     const IndexedScreen& screen = currentscreen();
     if (backend != nullptr && backend->hasscreen() && screen.active()) {
-        backend->warppointer(column * screen.width() / kScreenWidth,
-                             row * screen.height() / kScreenHeight);
+        backend->warppointer(column * screen.width() / kScreenWidth, row * screen.height() / kScreenHeight);
     }
 }
 
@@ -96,6 +101,8 @@ void mgcursor(const std::uint16_t* shape, int hotx, int hoty) {
     s.hoty = hoty;
 }
 
-int msetvideo(int mode, int /*font*/) { return knownvideomode(mode) ? 0 : -1; }
+int msetvideo(int mode, int /*font*/) {
+    return knownvideomode(mode) ? 0 : -1;
+}
 
 }  // namespace torvek

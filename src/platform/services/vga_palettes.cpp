@@ -7,26 +7,24 @@ namespace torvek {
 namespace {
 
 constexpr DacColor kSixteen[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 constexpr std::uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
 // One hue wheel of 24 steps between a low and a high component value, with the three
 // intermediate values for the ramps: blue, up through magenta, red, yellow, green, cyan.
-void wheel(DacTable& dac, int first, std::uint8_t lo, std::uint8_t a, std::uint8_t b,
-           std::uint8_t c, std::uint8_t hi) {
+void wheel(DacTable& dac, int first, std::uint8_t lo, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t hi) {
     const std::uint8_t up[5] = {lo, a, b, c, hi};
     int k = first;
     auto put = [&](std::uint8_t r, std::uint8_t g, std::uint8_t bl) { dac[k++] = {r, g, bl}; };
-    for (int i = 0; i < 4; ++i) put(up[i], lo, hi);      // blue -> magenta
-    for (int i = 4; i > 0; --i) put(hi, lo, up[i]);      // magenta -> red
-    for (int i = 0; i < 4; ++i) put(hi, up[i], lo);      // red -> yellow
-    for (int i = 4; i > 0; --i) put(up[i], hi, lo);      // yellow -> green
-    for (int i = 0; i < 4; ++i) put(lo, hi, up[i]);      // green -> cyan
-    for (int i = 4; i > 0; --i) put(lo, up[i], hi);      // cyan -> blue
+    for (int i = 0; i < 4; ++i) put(up[i], lo, hi);  // blue -> magenta
+    for (int i = 4; i > 0; --i) put(hi, lo, up[i]);  // magenta -> red
+    for (int i = 0; i < 4; ++i) put(hi, up[i], lo);  // red -> yellow
+    for (int i = 4; i > 0; --i) put(up[i], hi, lo);  // yellow -> green
+    for (int i = 0; i < 4; ++i) put(lo, hi, up[i]);  // green -> cyan
+    for (int i = 4; i > 0; --i) put(lo, up[i], hi);  // cyan -> blue
 }
 
 }  // namespace

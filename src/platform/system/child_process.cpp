@@ -21,7 +21,9 @@ constexpr int kWaitSliceMs = 20;
 // Only the end of the output is kept: an engine may print for as long as it runs.
 constexpr std::size_t kKeptOutputBytes = 8192;
 
-std::string reason(int err) { return std::strerror(err); }
+std::string reason(int err) {
+    return std::strerror(err);
+}
 
 // Both ends of a pipe, closed when it goes.
 struct Pipe {
@@ -135,7 +137,8 @@ ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    if (const int err = ::posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ); err != 0) {
+    if (const int err = ::posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+        err != 0) {
         outcome.problem = reason(err);
         return outcome;
     }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace torvek {
 namespace {
@@ -41,7 +41,7 @@ void runsave(int cause) {
 }
 
 [[noreturn]] void endbysignal(int sig) {
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
@@ -56,7 +56,7 @@ void runsave(int cause) {
 
 void crashed(int sig) {
     // A second fault inside the save, or the save hanging, ends the program by default.
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGALRM, &dfl, nullptr);
@@ -76,7 +76,7 @@ void atexitsave() {
 struct Previous {
     int sig = 0;
     bool taken = false;
-    struct sigaction action{};
+    struct sigaction action {};
 };
 Previous previous[std::size(kAsked) + std::size(kCrashes)];
 std::size_t previouscount = 0;
@@ -88,7 +88,7 @@ void takeover(void (*handler)(int), int flags, const int* first, const int* last
         p.taken = false;
         if (sigaction(*s, nullptr, &p.action) != 0) continue;
         if ((p.action.sa_flags & SA_SIGINFO) != 0 || p.action.sa_handler != SIG_DFL) continue;
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = handler;
         action.sa_flags = flags;
         sigemptyset(&action.sa_mask);
@@ -138,20 +138,34 @@ void actonendingsignal() {
 
 const char* signalname(int sig) {
     switch (sig) {
-        case SIGHUP: return "HUP";
-        case SIGINT: return "INT";
-        case SIGQUIT: return "QUIT";
-        case SIGTERM: return "TERM";
-        case SIGPIPE: return "PIPE";
-        case SIGALRM: return "ALRM";
-        case SIGUSR1: return "USR1";
-        case SIGUSR2: return "USR2";
-        case SIGSEGV: return "SEGV";
-        case SIGBUS: return "BUS";
-        case SIGFPE: return "FPE";
-        case SIGILL: return "ILL";
-        case SIGABRT: return "ABRT";
-        default: return "?";
+        case SIGHUP:
+            return "HUP";
+        case SIGINT:
+            return "INT";
+        case SIGQUIT:
+            return "QUIT";
+        case SIGTERM:
+            return "TERM";
+        case SIGPIPE:
+            return "PIPE";
+        case SIGALRM:
+            return "ALRM";
+        case SIGUSR1:
+            return "USR1";
+        case SIGUSR2:
+            return "USR2";
+        case SIGSEGV:
+            return "SEGV";
+        case SIGBUS:
+            return "BUS";
+        case SIGFPE:
+            return "FPE";
+        case SIGILL:
+            return "ILL";
+        case SIGABRT:
+            return "ABRT";
+        default:
+            return "?";
     }
 }
 

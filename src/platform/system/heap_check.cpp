@@ -18,8 +18,8 @@ namespace {
 struct alignas(std::max_align_t) blockheader {
     std::uintptr_t prevcode;  // links, scrambled with linkkey
     std::uintptr_t nextcode;
-    std::size_t size;         // payload bytes as requested
-    std::uintptr_t seal;      // sealof(this) while the header is sound
+    std::size_t size;     // payload bytes as requested
+    std::uintptr_t seal;  // sealof(this) while the header is sound
 };
 static_assert(sizeof(blockheader) == heapheaderbytes);
 // malloc returns memory aligned for max_align_t; a header of whole max_align_t units keeps the
@@ -79,7 +79,9 @@ std::uintptr_t sealof(const blockheader* block) {
     return h ^ (h >> 29);
 }
 
-bool sealed(const blockheader* block) { return block->seal == sealof(block); }
+bool sealed(const blockheader* block) {
+    return block->seal == sealof(block);
+}
 
 unsigned char* guardof(blockheader* block) {
     return reinterpret_cast<unsigned char*>(block + 1) + block->size;
@@ -300,15 +302,35 @@ void setcrashsave(void (*save)(void*), void* context) {
 // them to the address sanitizer: its own guards see a stray byte at the instant it is read or
 // written, where these would hide the first bytes past a block from it until the next check.
 #ifndef TORVEK_NO_HEAP_GUARDS
-void* operator new(std::size_t size) { return torvek::allocate(size); }
-void* operator new[](std::size_t size) { return torvek::allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return torvek::allocatenothrow(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return torvek::allocatenothrow(size); }
+void* operator new(std::size_t size) {
+    return torvek::allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return torvek::allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return torvek::allocatenothrow(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return torvek::allocatenothrow(size);
+}
 
-void operator delete(void* payload) noexcept { torvek::release(payload); }
-void operator delete[](void* payload) noexcept { torvek::release(payload); }
-void operator delete(void* payload, const std::nothrow_t&) noexcept { torvek::release(payload); }
-void operator delete[](void* payload, const std::nothrow_t&) noexcept { torvek::release(payload); }
-void operator delete(void* payload, std::size_t) noexcept { torvek::release(payload); }
-void operator delete[](void* payload, std::size_t) noexcept { torvek::release(payload); }
+void operator delete(void* payload) noexcept {
+    torvek::release(payload);
+}
+void operator delete[](void* payload) noexcept {
+    torvek::release(payload);
+}
+void operator delete(void* payload, const std::nothrow_t&) noexcept {
+    torvek::release(payload);
+}
+void operator delete[](void* payload, const std::nothrow_t&) noexcept {
+    torvek::release(payload);
+}
+void operator delete(void* payload, std::size_t) noexcept {
+    torvek::release(payload);
+}
+void operator delete[](void* payload, std::size_t) noexcept {
+    torvek::release(payload);
+}
 #endif  // TORVEK_NO_HEAP_GUARDS

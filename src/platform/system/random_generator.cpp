@@ -14,7 +14,9 @@ std::uint32_t& seedstate() {
 
 }  // namespace
 
-void seedrandom(unsigned seed) { seedstate() = seed; }
+void seedrandom(unsigned seed) {
+    seedstate() = seed;
+}
 
 void seedrandomfromclock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
