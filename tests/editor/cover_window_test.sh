@@ -6,22 +6,14 @@
 set -euo pipefail
 torvek=$1
 out=$2
-wad=/usr/share/games/doom/freedoom1.wad
-rm -rf "$out" && mkdir -p "$out"
-[ -f "$wad" ] || { echo "freedoom1.wad is not installed"; exit 1; }
-cp "$wad" "$out/freedoom1.wad"
-chmod u+w "$out/freedoom1.wad"
-
 . "$(dirname "$0")/../support/xvfb_display.sh"
 . "$(dirname "$0")/../support/editor_window.sh"
+copywad freedoom1.wad
+
 startxvfb 891 940
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
-(cd "$out" && printf '1\n1\n' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$torvek" freedoom1.wad >console.log 2>&1) &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad' | head -n 1)
-[ -n "$wid" ] || fail "the window did not appear"
+starteditor freedoom1.wad "1\n1\n"
 shot() { import -window "$wid" -depth 8 "$out/$1.ppm"; }
 same() { cmp -s "$out/$1.ppm" "$out/$2.ppm"; }
 # Waits up to 10 s for the window to show the picture of shot $1 again.

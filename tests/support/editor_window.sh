@@ -1,4 +1,7 @@
-# Sourced by the window tests after xvfb_display.sh. leaveeditor ends the editor whose process
+# Sourced by the window tests after xvfb_display.sh. copywad NAME empties $out and puts a writable
+# copy of Debian's NAME in it; starteditor NAME ANSWERS starts the editor there on that copy, with
+# ANSWERS typed at its level questions, and waits for its window: $pid, $wid and $scale (the
+# window's whole-number scale of 640 x 480) are set, or the test's fail is called. leaveeditor ends the editor whose process
 # number is $pid and whose window is $wid as a user does: 'q' ('y' when it asks about unsaved
 # changes), the farewell in $out/console.log,
 # then a click, given again if a busy machine lost it, so a test never waits for ever. It calls
@@ -20,4 +23,20 @@ leaveeditor() {
     kill -0 "$pid" 2>/dev/null && fail "the editor did not end on the click after its farewell"
     wait "$pid" || fail "the editor exited with an error"
     pid=""
+}
+
+copywad() {
+    local wad=/usr/share/games/doom/$1
+    rm -rf "$out" && mkdir -p "$out"
+    [ -f "$wad" ] || { echo "$1 is not installed"; exit 1; }
+    cp "$wad" "$out/$1"
+    chmod u+w "$out/$1"
+}
+starteditor() {
+    (cd "$out" && printf '%b' "$2" | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$torvek" "$1" >console.log 2>&1) &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^TORVEK - $1" | head -n 1 || true)
+    [ -n "$wid" ] || fail "the window did not appear"
+    scale=$(($(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640))
 }
