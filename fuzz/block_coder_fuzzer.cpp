@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(input.get(), data, static_cast<std::size_t>(length));
     const auto coded = std::make_unique<std::uint8_t[]>(CBUF_SIZE);
     std::uint16_t dictionary[HASH_LEN];
-    cleardictionary(dictionary);
+    clear_dictionary(dictionary);
     const int word = compress(input.get(), length, coded.get(), dictionary);
     if (word > length || word < -length) __builtin_trap();
     if (word < 0) {

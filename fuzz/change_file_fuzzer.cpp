@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     EditSession session(settings, nullptr, start);
     EditorState state(session);
-    for (char c : std::string("FUZZ")) press(backend, characterkey(c));
+    for (char c : std::string("FUZZ")) press(backend, character_key(c));
     press(backend, BiosKey{13, kScanEnter, false});
     // At most one page or question comes; a 'y' it does not take is drained before the next input.
     backend.idle(2);
-    backend.key(characterkey('y'));
-    loadchangefile(state);
+    backend.key(character_key('y'));
+    load_change_file(state);
 
     const Level& lv = session.level();
     if (!sound(lv)) __builtin_trap();
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.kind == ChangeFile::Kind::kChangeFile) {
         // A sound file loads whole when its lines are the level's, else its things only.
         const bool loads = file.problem.empty();
-        const bool whole = loads && changefilefit(file, start).empty();
+        const bool whole = loads && change_file_fit(file, start).empty();
         if (!loads && session.modified()) __builtin_trap();
         if (loads && lv.thinglist.size() != file.thinglist.size()) __builtin_trap();
         if (whole && (lv.linelist.size() != file.linelist.size() || lv.sectorlist.size() != file.sectorlist.size() ||

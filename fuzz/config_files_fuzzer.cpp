@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadidentify(settings);
     checksettings(settings);
     Wad wad;
-    resolvepicturenames(settings, wad);
+    resolve_picture_names(settings, wad);
 
     EditSession session(settings, nullptr, levelof(settings));
     findlimits(session.level(), session.xyminmax);
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int shown = 0;
     for (const things& t : session.level().thinglist) {
         checkidentify(settings, t.type);
-        const std::string text = describeposition(session, t.x, t.y, session.xyminmax);
+        const std::string text = describe_position(session, t.x, t.y, session.xyminmax);
         if (shown++ < 3) writestatus(text);
     }
     for (int i = 0; i < 8; ++i) {

@@ -27,8 +27,8 @@ void writeseed(const fs::path& folder, const std::string& name, const Bytes& byt
 namespace {
 
 Bytes thingrecords(const std::vector<things>& list) {
-    Bytes out(list.size() * disksize<things>());
-    for (std::size_t i = 0; i < list.size(); ++i) encoderecord(list[i], out.data() + i * disksize<things>());
+    Bytes out(list.size() * disk_size<things>());
+    for (std::size_t i = 0; i < list.size(); ++i) encode_record(list[i], out.data() + i * disk_size<things>());
     return out;
 }
 
@@ -147,7 +147,7 @@ bool readsback(const fs::path& base, const Level& lv, const Level* target) {
         return !refused(seed, "the records read back differ from the level's");
     }
     if (target == nullptr) return true;
-    return !refused(seed, changefilefit(file, *target));
+    return !refused(seed, change_file_fit(file, *target));
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ bool blockseeds(const std::vector<std::pair<std::string, Bytes>>& lumps, const f
             const std::string base = name + "-" + std::to_string(block.size());
             writeseed(folder, base + ".raw", block);
             Bytes input = block;
-            cleardictionary(dictionary.data());
+            clear_dictionary(dictionary.data());
             const int word = compress(input.data(), static_cast<int>(input.size()), coded.data(), dictionary.data());
             // A block that would not shrink is stored as it is: the raw seed covers it.
             if (word <= 0) continue;

@@ -78,9 +78,9 @@ std::unique_ptr<ScriptedBackend>& current() {
 void install() {
     current() = std::make_unique<ScriptedBackend>();
     // A loop waiting on input that never comes fails at once instead of polling for long.
-    current()->setidlelimit(200);
-    setactivebackend(current().get());
-    inputstate().reset();
+    current()->set_idle_limit(200);
+    set_active_backend(current().get());
+    input_state().reset();
     int status = 0;
     int buttons = 0;
     mreset(status, buttons);
@@ -92,10 +92,10 @@ ScriptedBackend& backend() {
     static const bool made = [] {
         scratchfolder();
         install();
-        redirectconsole(nullptr, &consolesink());
+        redirect_console(nullptr, &consolesink());
         // The readers' reports are kept (they are made from the input too) but not drawn: drawing
         // them took most of each run's time.
-        setconsoleonscreen(false);
+        set_console_on_screen(false);
         return true;
     }();
     (void)made;
@@ -115,17 +115,17 @@ std::ostringstream& consolesink() {
 
 void resetinput() {
     ScriptedBackend& b = backend();
-    while (!b.scriptdone()) {
+    while (!b.script_done()) {
         try {
-            b.pump(inputstate(), 0);
+            b.pump(input_state(), 0);
         } catch (const ScriptExhausted&) {
             break;
         }
     }
-    const int x = inputstate().pointerx();
-    const int y = inputstate().pointery();
-    inputstate().reset();
-    inputstate().placepointer(x, y);
+    const int x = input_state().pointer_x();
+    const int y = input_state().pointer_y();
+    input_state().reset();
+    input_state().place_pointer(x, y);
     consolesink().str("");
     consolesink().clear();
 }

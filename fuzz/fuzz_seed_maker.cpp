@@ -39,7 +39,7 @@ struct Entry {
 const char* const kLumpNames[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                     "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
-Bytes readbytes(const std::string& path, std::int64_t at = 0, std::int64_t length = -1) {
+Bytes read_bytes(const std::string& path, std::int64_t at = 0, std::int64_t length = -1) {
     std::ifstream in(path, std::ios::binary);
     if (length < 0) return Bytes(std::istreambuf_iterator<char>(in), {});
     Bytes bytes(static_cast<std::size_t>(length));
@@ -79,8 +79,8 @@ using seeds::writeseed;
 
 template <class T>
 Bytes encodeall(const std::vector<T>& list) {
-    Bytes out(list.size() * disksize<T>());
-    for (std::size_t i = 0; i < list.size(); ++i) encoderecord(list[i], out.data() + i * disksize<T>());
+    Bytes out(list.size() * disk_size<T>());
+    for (std::size_t i = 0; i < list.size(); ++i) encode_record(list[i], out.data() + i * disk_size<T>());
     return out;
 }
 
@@ -135,9 +135,9 @@ std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t
     std::vector<nodes> nodelist(2);
     nodelist[0].index1 = 0x8000;
     nodelist[1].index2 = 0x8001;
-    blockmaps header = blockmapofvertices(small.vertexlist);
+    blockmaps header = blockmap_of_vertices(small.vertexlist);
     Bytes blockmap(8);
-    encoderecord(header, blockmap.data());
+    encode_record(header, blockmap.data());
     Bytes ssectors{0, 0, 0, 0};
     ssectors[0] = static_cast<std::uint8_t>(segs.size());
     return {encodeall(small.thinglist),
@@ -166,13 +166,13 @@ std::vector<Entry> picturesof(const std::string& path, const Wad& wad, const cha
     std::vector<Entry> all;
     bool inside = false;
     for (const object& o : wad.objects) {
-        const std::string name = entryname(o.nameobject);
+        const std::string name = entry_name(o.nameobject);
         if (name == first)
             inside = true;
         else if (name == last)
             inside = false;
         else if (inside && o.objectlength > 0 && static_cast<std::size_t>(o.objectlength) <= limit) {
-            all.push_back({name, readbytes(path, o.pointstart, o.objectlength)});
+            all.push_back({name, read_bytes(path, o.pointstart, o.objectlength)});
         }
     }
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     const fs::path data = argv[2];
     const fs::path out = argv[3];
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
 
     // The configuration files: the shipped four, and a few lines of each kind with faults.
     const std::vector<std::string> shipped = {textof(data / "torvek.cfg"), textof(data / "items.lst"),
@@ -222,18 +222,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", iwad.c_str(), problem.c_str());
         return 1;
     }
-    const LevelSlot* first = wad.findlevel(1, 1);
+    const LevelSlot* first = wad.find_level(1, 1);
     if (first == nullptr) {
         std::fprintf(stderr, "%s has no E1M1\n", iwad.c_str());
         return 1;
     }
-    auto lump = [&](const object& o) { return readbytes(iwad, o.pointstart, o.objectlength); };
+    auto lump = [&](const object& o) { return read_bytes(iwad, o.pointstart, o.objectlength); };
 
     // The pictures: a few sprites of different sizes, as their lumps hold them.
     std::vector<Entry> sprites;
     for (std::int32_t slot = wad.items.start + 1; slot < wad.items.end; ++slot) {
         const object& o = wad.objects[static_cast<std::size_t>(slot)];
-        if (o.objectlength > 0) sprites.push_back({entryname(o.nameobject), lump(o)});
+        if (o.objectlength > 0) sprites.push_back({entry_name(o.nameobject), lump(o)});
     }
     std::sort(sprites.begin(), sprites.end(),
               [](const Entry& a, const Entry& b) { return a.data.size() < b.data.size(); });
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     // The WADs: E1M1 whole, a small sound level in several layouts, each with little else.
     std::vector<Bytes> e1m1;
     for (const object& o : first->group.levobjects) e1m1.push_back(lump(o));
-    const Level whole = readleveldata(iwad.c_str(), first->group, 0, 0);
+    const Level whole = read_level_data(iwad.c_str(), first->group, 0, 0);
     const std::vector<Bytes> small = smalllevel(whole, 24, 12);
     Bytes palette = lump(wad.objects[0]);
     palette.resize(std::min<std::size_t>(palette.size(), 768));
@@ -278,14 +278,14 @@ int main(int argc, char** argv) {
                                    {"DEMO1", {}},        {"DEMO2", {}},    {"DEMO3", {}}};
         for (int g = 0; g < 27; ++g) {
             const std::vector<Bytes> lumps = g == 0 ? small : std::vector<Bytes>(10);
-            for (const Entry& e : group(levelname(g / 9 + 1, g % 9 + 1), lumps)) entries.push_back(e);
+            for (const Entry& e : group(level_name(g / 9 + 1, g % 9 + 1), lumps)) entries.push_back(e);
         }
         entries.insert(entries.end(), pictures.begin(), pictures.end());
         writeseed(wads, "registered-layout.wad", wadbytes("IWAD", entries));
     }
 
     // The journal found at a start: the small WAD as a save of one thing more left it, cut off at
-    // each of a few of its writes into the WAD, with the journal's body (no checksum, no end mark).
+    // each of a few of its writes into the WAD, with the journal's body (no check_sum, no end mark).
     {
         const fs::path scratch = out / "save_journal_fuzzer.tmp";
         fs::create_directories(scratch);
@@ -296,13 +296,13 @@ int main(int argc, char** argv) {
             std::ifstream wadin(path, std::ios::binary);
             if (!readdirectory(wadin, path, saved, problem)) continue;
             const level g = saved.levels.front().group;
-            Level lv = readleveldata(path.c_str(), g, 0, 0);
-            appendthing(lv, things{8, 8, 0, 2011, 7});
+            Level lv = read_level_data(path.c_str(), g, 0, 0);
+            append_thing(lv, things{8, 8, 0, 2011, 7});
             Bytes seed;
             int n = 0;
-            setfaultpoint([&](const char*) {
+            set_fault_point([&](const char*) {
                 if (++n != cut) return 0;
-                const Bytes w = readbytes(path), j = readbytes(journalpath(path));
+                const Bytes w = read_bytes(path), j = read_bytes(journal_path(path));
                 if (j.size() < 8) return 5;
                 seed = {static_cast<std::uint8_t>(w.size()), static_cast<std::uint8_t>(w.size() >> 8),
                         static_cast<std::uint8_t>(w.size() >> 16), static_cast<std::uint8_t>(w.size() >> 24)};
@@ -310,8 +310,8 @@ int main(int argc, char** argv) {
                 seed.insert(seed.end(), j.begin(), j.end() - 8);
                 return 5;  // EIO: the save puts the WAD back and removes its journal
             });
-            savelevelintowad(saved, lv, g, problem);
-            setfaultpoint({});
+            save_level_into_wad(saved, lv, g, problem);
+            set_fault_point({});
             if (!seed.empty()) writeseed(out / "save_journal_fuzzer", "cut-" + std::to_string(cut), seed);
         }
         fs::remove_all(scratch);
@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
           std::tuple{"registered-layout.wad", 0x20, false}}) {
         Bytes seed{static_cast<std::uint8_t>(choice), static_cast<std::uint8_t>(acting ? actions.size() : 0)};
         if (acting) seed.insert(seed.end(), actions.begin(), actions.end());
-        const Bytes w = readbytes((wads / name).string());
+        const Bytes w = read_bytes((wads / name).string());
         seed.insert(seed.end(), w.begin(), w.end());
         writeseed(out / "startup_fuzzer", std::string(acting ? "acting-" : "") + name, seed);
     }
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
             fewest = &slot;
     }
     if (fewest != first) {
-        levels.push_back({"fewest-lines", readleveldata(iwad.c_str(), fewest->group, 0, 0),
+        levels.push_back({"fewest-lines", read_level_data(iwad.c_str(), fewest->group, 0, 0),
                           static_cast<std::int16_t>(fewest->episode), static_cast<std::int16_t>(fewest->map)});
     }
     // Sprites and wall patches of every size the picture target takes (its -max_len in
@@ -367,8 +367,8 @@ int main(int argc, char** argv) {
         std::string name = fs::path(path).stem().string() + "-" + slot.name;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        levels.push_back({name, readleveldata(path.c_str(), slot.group, 0, 0), static_cast<std::int16_t>(slot.episode),
-                          static_cast<std::int16_t>(slot.map)});
+        levels.push_back({name, read_level_data(path.c_str(), slot.group, 0, 0),
+                          static_cast<std::int16_t>(slot.episode), static_cast<std::int16_t>(slot.map)});
         picturesfrom(path, more, fs::path(path).stem().string() + "-");
     }
     bool sound = seeds::changefileseeds(levels, out / "change_file_fuzzer");
@@ -383,6 +383,6 @@ int main(int argc, char** argv) {
     if (!sprites.empty()) lumps.emplace_back(sprites.back().name, sprites.back().data);
     lumps.emplace_back("torvek.cfg", Bytes(shipped[0].begin(), shipped[0].end()));
     sound = seeds::blockseeds(lumps, out / "block_coder_fuzzer") && sound;
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     return sound ? 0 : 1;
 }

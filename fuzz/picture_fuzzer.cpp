@@ -37,7 +37,7 @@ Wad picturewad(const std::string& path, std::int32_t length) {
 
 // Nothing may land left of the picture's first column, which is screen column 1.
 bool firstcolumnclear() {
-    const IndexedScreen& screen = currentscreen();
+    const IndexedScreen& screen = current_screen();
     for (int y = 0; y < screen.height(); ++y) {
         if (screen.pixel(0, y) != 0) return false;
     }

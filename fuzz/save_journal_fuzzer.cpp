@@ -1,6 +1,6 @@
 // Fuzz target: a WAD and a journal found beside it at the start. The input is the WAD's length
 // (4 bytes, little-endian), the WAD, then the journal's body; the target makes the body whole
-// (the device and inode of a version 2 journal set to the WAD's, the checksum and end mark
+// (the device and inode of a version 2 journal set to the WAD's, the check_sum and end mark
 // added), so that the recovery is reached beyond the journal's own checks. Whatever the bytes,
 // the recovery must end with no journal left under the WAD's journal name, a WAD no longer than
 // it was, and the WAD untouched unless the journal fits it.
@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t b : journal) h = (h ^ b) * 16777619u;
     for (int i = 0; i < 4; ++i) journal.push_back(static_cast<std::uint8_t>(h >> (8 * i)));
     journal.insert(journal.end(), {'D', 'O', 'N', 'E'});
-    const std::string journalname = journalpath(wad);
+    const std::string journalname = journal_path(wad);
     writefile(journalname, journal.data(), journal.size());
 
     std::string message;
-    const bool dealt = recoverinterruptedsave(wad, message);
+    const bool dealt = recover_interrupted_save(wad, message);
     require(dealt, "a journal in a writable folder was not dealt with");
     require(!std::filesystem::exists(journalname), "the journal is still under the WAD's journal name");
     const Bytes now = readfile(wad);

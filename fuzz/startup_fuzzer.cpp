@@ -46,7 +46,7 @@ ReadWad readwad(const std::string& path) {
     r.read = readdirectory(in, path, r.wad, problem);
     if (!r.read) return r;
     for (const LevelSlot& slot : r.wad.levels)
-        r.levels.push_back(readleveldata(path.c_str(), slot.group, slot.map - 1, 0));
+        r.levels.push_back(read_level_data(path.c_str(), slot.group, slot.map - 1, 0));
     return r;
 }
 
@@ -69,7 +69,7 @@ void press(ScriptedBackend& backend, BiosKey key) {
 
 // Where a map point is on the screen at the view the level opens with.
 std::pair<int, int> onscreen(const maxes& view, int x, int y) {
-    return {std::clamp(screenx(view, x), 0, 639), std::clamp(screeny(view, y), 0, 479)};
+    return {std::clamp(screen_x(view, x), 0, 639), std::clamp(screen_y(view, y), 0, 479)};
 }
 
 // One editor action from one byte: the low four bits say which, the high four its argument.
@@ -99,16 +99,16 @@ void act(ScriptedBackend& b, std::uint8_t action, const Level& lv, const maxes& 
             b.idle(3);
             break;
         case 3:
-            press(b, extendedkey(kScanF9));
+            press(b, extended_key(kScanF9));
             break;
         case 4:
-            press(b, characterkey('a'));
+            press(b, character_key('a'));
             break;
         case 5:
-            press(b, characterkey('p'));
+            press(b, character_key('p'));
             break;
         case 6:
-            press(b, characterkey('c'));
+            press(b, character_key('c'));
             break;
         case 7:
             press(b, BiosKey{13, kScanEnter, false});
@@ -117,27 +117,27 @@ void act(ScriptedBackend& b, std::uint8_t action, const Level& lv, const maxes& 
             press(b, BiosKey{27, kScanEscape, false});
             break;
         case 9:
-            press(b, characterkey(static_cast<char>('0' + arg % 10)));
+            press(b, character_key(static_cast<char>('0' + arg % 10)));
             break;
         case 10: {
             const std::uint8_t arrows[4] = {kScanUp, kScanDown, kScanLeft, kScanRight};
-            press(b, extendedkey(arrows[arg % 4]));
+            press(b, extended_key(arrows[arg % 4]));
             break;
         }
         case 11:
-            press(b, characterkey("kdrb"[arg % 4]));
+            press(b, character_key("kdrb"[arg % 4]));
             break;
         case 12:
-            press(b, characterkey("g+-i"[arg % 4]));
+            press(b, character_key("g+-i"[arg % 4]));
             break;
         case 13:
             press(b, BiosKey{static_cast<std::uint8_t>(arg % 2 == 0 ? 26 : 25), 0, false});
             break;  // Ctrl+Z, Ctrl+Y
         case 14:
-            press(b, extendedkey(kScanF4));
+            press(b, extended_key(kScanF4));
             break;
         default:
-            press(b, characterkey(static_cast<char>('A' + arg)));
+            press(b, character_key(static_cast<char>('A' + arg)));
             break;
     }
 }
@@ -145,10 +145,10 @@ void act(ScriptedBackend& b, std::uint8_t action, const Level& lv, const maxes& 
 template <class T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
     if (a.size() != b.size()) return false;
-    std::vector<std::uint8_t> ea(disksize<T>()), eb(disksize<T>());
+    std::vector<std::uint8_t> ea(disk_size<T>()), eb(disk_size<T>());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        encoderecord(a[i], ea.data());
-        encoderecord(b[i], eb.data());
+        encode_record(a[i], ea.data());
+        encode_record(b[i], eb.data());
         if (ea != eb) return false;
     }
     return true;
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetinput();
     InScratchFolder here;
     const std::string path = scratchpath("fuzz.wad");
-    std::filesystem::remove(journalpath(path));
+    std::filesystem::remove(journal_path(path));
     writefile(path, data, size);
     const ReadWad before = readwad(path);
     std::string typed = (choices & 0x80) != 0 ? "0\n" : "";
@@ -228,38 +228,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.move(320, 240);
     b.idle(3);
     if (browse) {
-        for (char c : std::string("6862q")) press(b, characterkey(c));
+        for (char c : std::string("6862q")) press(b, character_key(c));
     } else if (!test) {
         for (std::size_t i = 0; i < actions; ++i) act(b, program[i], chosen, view);
         // Whatever the actions left open is closed before the insert, the save and the end.
         for (int i = 0; i < 3; ++i) press(b, BiosKey{27, kScanEscape, false});
         b.move(300, 200);
         b.idle(3);
-        press(b, characterkey('i'));
-        press(b, characterkey('s'));
-        press(b, characterkey('q'));
+        press(b, character_key('i'));
+        press(b, character_key('s'));
+        press(b, character_key('q'));
     }
     b.idle(10);  // the farewell shows before the click that ends it
     b.click(kButtonLeft);
 
     std::istringstream in(typed);
-    redirectconsole(&in, &consolesink());
+    redirect_console(&in, &consolesink());
     int status = -1;
     try {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
-        status = runtorvek(static_cast<int>(argv.size()), argv.data());
+        status = run_torvek(static_cast<int>(argv.size()), argv.data());
     } catch (const ScriptExhausted&) {
         // An action left something waiting that the closing keys did not end (a typed prompt
         // takes Esc, but a value asked for may want digits): the input ran out, which is no fault.
-        redirectconsole(nullptr, &consolesink());
+        redirect_console(nullptr, &consolesink());
         closegraph();
         require(actions > 0, "a run without actions waited for input after its script had ended");
         return 0;
     }
-    redirectconsole(nullptr, &consolesink());
+    redirect_console(nullptr, &consolesink());
     closegraph();
-    require(!std::filesystem::exists(journalpath(path)), "a run left a save's journal behind");
+    require(!std::filesystem::exists(journal_path(path)), "a run left a save's journal behind");
     require(status == (before.read ? 0 : 1), "a run ended with the wrong status");
     if (!before.read || backup || browse || test) {
         std::ifstream copy(path, std::ios::binary);

@@ -32,26 +32,26 @@ namespace {
 constexpr int kLevelsLoaded = 4;
 constexpr int kLinesSelected = 8;
 
-// How many records of size each the lump's entry can give from a file of filesize bytes, no more
+// How many records of size each the lump's entry can give from a file of file_size bytes, no more
 // than the limit of records of its kind.
 template <class T>
-std::size_t recordsheld(const object& entry, std::int64_t filesize, int k) {
+std::size_t recordsheld(const object& entry, std::int64_t file_size, int k) {
     if (entry.objectlength <= 0 || entry.pointstart < 0) return 0;
-    const std::int64_t held = std::min<std::int64_t>(entry.objectlength, filesize - entry.pointstart);
+    const std::int64_t held = std::min<std::int64_t>(entry.objectlength, file_size - entry.pointstart);
     return held <= 0 ? 0
-                     : std::min<std::size_t>(static_cast<std::size_t>(held) / disksize<T>(),
-                                             static_cast<std::size_t>(mostrecords(k)));
+                     : std::min<std::size_t>(static_cast<std::size_t>(held) / disk_size<T>(),
+                                             static_cast<std::size_t>(most_records(k)));
 }
 
-void checkdirectory(const Wad& wad, std::int64_t filesize) {
+void checkdirectory(const Wad& wad, std::int64_t file_size) {
     require(!wad.levels.empty(), "a WAD was taken without a level");
     for (const object& o : wad.objects) {
         require(o.pointstart >= 0 && o.objectlength >= 0 &&
-                    static_cast<std::int64_t>(o.pointstart) + o.objectlength <= filesize,
+                    static_cast<std::int64_t>(o.pointstart) + o.objectlength <= file_size,
                 "a directory slot lies outside the file");
     }
     for (const LevelSlot& slot : wad.levels) {
-        require(slot.entry >= 0 && slot.map > 0 && wad.findlevel(slot.name) == &slot, "a level's slot is wrong");
+        require(slot.entry >= 0 && slot.map > 0 && wad.find_level(slot.name) == &slot, "a level's slot is wrong");
         for (int k : {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors}) {
             require(slot.lumpentry[k] > slot.entry, "a level was taken without one of its needed lumps");
         }
@@ -60,7 +60,7 @@ void checkdirectory(const Wad& wad, std::int64_t filesize) {
     require(wad.objects.size() <= std::max<std::size_t>(2500, kMostDirectoryEntries),
             "a directory past the limit was read");
     for (const LevelSlot& slot : wad.levels) {
-        require(levellumpproblem(slot.group).empty(), "a level with a lump past its limit was taken");
+        require(level_lump_problem(slot.group).empty(), "a level with a lump past its limit was taken");
     }
 }
 
@@ -86,13 +86,13 @@ Claims claimsof(const std::uint8_t* data, std::size_t size) {
 }
 
 // A refusal names the first bound the header breaks, checked in the reader's order.
-void checkrefusal(const Claims& c, std::int64_t filesize, const std::string& problem) {
+void checkrefusal(const Claims& c, std::int64_t file_size, const std::string& problem) {
     if (!c.header) return;
     const std::int64_t dirend = static_cast<std::int64_t>(c.at) + 16 * static_cast<std::int64_t>(c.entries);
     const auto says = [&](const char* text) { return problem.find(text) != std::string::npos; };
     if (c.entries < 0) {
         require(says("negative number of directory entries"), "a negative count was refused for another reason");
-    } else if (c.at < 0 || dirend > filesize) {
+    } else if (c.at < 0 || dirend > file_size) {
         require(says("runs past the end of the file"),
                 "a directory past the file's end was refused for another reason");
     } else if (c.entries > 0 && c.at < 12) {
@@ -105,7 +105,7 @@ void checkrefusal(const Claims& c, std::int64_t filesize, const std::string& pro
 // A description of what is at the pointer, the first few shown as the editor shows them (names
 // in it come from the file and may hold any byte); showing them all would take most of the time.
 void describe(const EditSession& session, int x, int y, const maxes& view, int& shown) {
-    const std::string text = describeposition(session, x, y, view);
+    const std::string text = describe_position(session, x, y, view);
     require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
     if (shown++ < 4) writestatus(text);
 }
@@ -139,15 +139,15 @@ void lookat(EditSession& session) {
     session.selection = Selection{};
 }
 
-void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
+void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t file_size) {
     const level& group = slot.group;
-    Level lv = readleveldata(wad.fname.c_str(), group, slot.map - 1, 1);
+    Level lv = read_level_data(wad.fname.c_str(), group, slot.map - 1, 1);
     require(
-        lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], filesize, kLumpThings) &&
-            lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], filesize, kLumpLinedefs) &&
-            lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], filesize, kLumpSidedefs) &&
-            lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], filesize, kLumpVertexes) &&
-            lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], filesize, kLumpSectors),
+        lv.thinglist.size() == recordsheld<things>(group.levobjects[kLumpThings], file_size, kLumpThings) &&
+            lv.linelist.size() == recordsheld<linedefs>(group.levobjects[kLumpLinedefs], file_size, kLumpLinedefs) &&
+            lv.sidelist.size() == recordsheld<sidedefs>(group.levobjects[kLumpSidedefs], file_size, kLumpSidedefs) &&
+            lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], file_size, kLumpVertexes) &&
+            lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], file_size, kLumpSectors),
         "a level's records are not the ones its lumps hold");
 
     EditSession session(torvek::fuzz::shippedsettings(), const_cast<Wad*>(&wad), std::move(lv), group);
@@ -166,15 +166,15 @@ void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t filesize) {
         const things* thing = nullptr;
         if (item >= 0) setlink(session.level(), thing, item);
         const int vertex = thing == nullptr ? findvertex(session, x, y, state.view) : -1;
-        const std::string text = describeposition(session, x, y, state.view, thing, vertex);
+        const std::string text = describe_position(session, x, y, state.view, thing, vertex);
         require(text.rfind("Pos X,Y:", 0) == 0, "a description does not start with the position");
     }
 
     Level read = session.level();
     readlevelssegs(read, slot.map - 1, wad.fname.c_str(), group);
     readlevelnodes(read, slot.map - 1, wad.fname.c_str(), group);
-    require(read.seglist.size() == recordsheld<ssegs>(group.levobjects[kLumpSegs], filesize, kLumpSegs) &&
-                read.nodelist.size() == recordsheld<nodes>(group.levobjects[kLumpNodes], filesize, kLumpNodes),
+    require(read.seglist.size() == recordsheld<ssegs>(group.levobjects[kLumpSegs], file_size, kLumpSegs) &&
+                read.nodelist.size() == recordsheld<nodes>(group.levobjects[kLumpNodes], file_size, kLumpNodes),
             "the test read's records are not the ones its lumps hold");
 }
 
@@ -198,17 +198,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Wad wad;
         wad.fname = "as it was";
         std::string problem;
-        const std::int64_t filesize = static_cast<std::int64_t>(size);
+        const std::int64_t file_size = static_cast<std::int64_t>(size);
         if (!readdirectory(in, path, wad, problem)) {
             require(!problem.empty(), "a WAD was refused without a reason");
             require(wad.fname == "as it was" && wad.levels.empty(), "a refused WAD changed the WAD object");
-            checkrefusal(claims, filesize, problem);
+            checkrefusal(claims, file_size, problem);
         } else {
             require(problem.empty(), "a WAD was taken with a problem");
-            checkdirectory(wad, filesize);
+            checkdirectory(wad, file_size);
             readpalette(in, wad);
             for (std::size_t i = 0; i < std::min<std::size_t>(wad.levels.size(), kLevelsLoaded); ++i) {
-                loadanddraw(wad, wad.levels[i], filesize);
+                loadanddraw(wad, wad.levels[i], file_size);
             }
         }
     }

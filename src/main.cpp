@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     // user's edits.
     std::signal(SIGXFSZ, SIG_IGN);
     torvek::SdlBackend backend;
-    torvek::setactivebackend(&backend);
-    if (argc > 1) backend.settitle(torvek::windowtitle(argv[argc - 1]));
-    const int status = torvek::runtorvek(argc, argv);
-    torvek::setactivebackend(nullptr);
+    torvek::set_active_backend(&backend);
+    if (argc > 1) backend.set_title(torvek::window_title(argv[argc - 1]));
+    const int status = torvek::run_torvek(argc, argv);
+    torvek::set_active_backend(nullptr);
     return status;
 }

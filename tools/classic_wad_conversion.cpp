@@ -105,7 +105,7 @@ std::vector<SourceEntry> readdirectory(const std::vector<std::uint8_t>& wad) {
     return entries;
 }
 
-std::string levelname(int episode, int map) {
+std::string level_name(int episode, int map) {
     return "E" + std::to_string(episode) + "M" + std::to_string(map);
 }
 
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> makeclassicwad(const std::vector<std::uint8_t>& input,
 
     for (int episode = 1; episode <= kClassicEpisodes; ++episode) {
         for (int map = 1; map <= 9; ++map) {
-            const std::string name = levelname(episode, map);
+            const std::string name = level_name(episode, map);
             const std::size_t marker = findentry(source, name);
             if (marker == source.size()) throw ClassicWadError("level " + name + " is missing");
             for (std::size_t k = 0; k < kLevelGroupSize; ++k) {

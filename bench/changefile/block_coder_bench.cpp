@@ -59,7 +59,7 @@ struct LevelData {
     Bytes every;
 };
 
-LevelData readleveldata() {
+LevelData read_level_data() {
     std::ifstream in("/usr/share/games/doom/freedoom1.wad", std::ios::binary);
     const Bytes wad((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bytes out;
@@ -100,7 +100,7 @@ Bytes randomdata() {
 
 // 0: E1M1's level data, 1: random bytes, 2: the level data of every level of the WAD.
 const Bytes& input(int which) {
-    static const LevelData levels = readleveldata();
+    static const LevelData levels = read_level_data();
     static const Bytes random = randomdata();
     return which == 0 ? levels.first : which == 1 ? random : levels.every;
 }
@@ -115,7 +115,7 @@ struct Blocks {
 Blocks torvekblocks(const Bytes& data) {
     Blocks blocks;
     std::vector<std::uint16_t> dictionary(HASH_LEN);
-    cleardictionary(dictionary.data());
+    clear_dictionary(dictionary.data());
     for (std::size_t at = 0; at < data.size(); at += CBUF_SIZE) {
         const int n = static_cast<int>(std::min<std::size_t>(CBUF_SIZE, data.size() - at));
         Bytes out(CBUF_SIZE);
@@ -138,7 +138,7 @@ void BM_TorvekCompress(benchmark::State& state) {
     Bytes out(CBUF_SIZE);
     std::size_t codedbytes = 0;
     for (auto _ : state) {
-        cleardictionary(dictionary.data());
+        clear_dictionary(dictionary.data());
         codedbytes = 0;
         for (std::size_t at = 0; at < data.size(); at += CBUF_SIZE) {
             const int n = static_cast<int>(std::min<std::size_t>(CBUF_SIZE, data.size() - at));
@@ -193,7 +193,7 @@ void BM_DictionaryWorkAlone(benchmark::State& state) {
     std::vector<std::uint16_t> dictionary(HASH_LEN);
     Bytes out(CBUF_SIZE);
     for (auto _ : state) {
-        cleardictionary(dictionary.data());
+        clear_dictionary(dictionary.data());
         for (std::size_t at = 0; at < data.size(); at += CBUF_SIZE) {
             const int n = static_cast<int>(std::min<std::size_t>(CBUF_SIZE, data.size() - at));
             benchmark::DoNotOptimize(dictionaryonly(data.data() + at, n, out.data(), dictionary.data()));

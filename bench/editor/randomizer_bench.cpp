@@ -66,10 +66,10 @@ void BM_Deal(benchmark::State& state) {
         // deals over a copy and tells its passes in the status line, as the editor's command does.
         state.PauseTiming();
         dealt = start;
-        seedrandom(12345);
+        seed_random(12345);
         state.ResumeTiming();
-        const std::string shortfall = dealitems(settings, dealt, kEnemies, kAmmunition, Game::kDoom,
-                                                [](const std::string& text) { writestatus(text); });
+        const std::string shortfall = deal_items(settings, dealt, kEnemies, kAmmunition, Game::kDoom,
+                                                 [](const std::string& text) { writestatus(text); });
         complete = complete && shortfall.empty();
         benchmark::DoNotOptimize(shortfall);
     }

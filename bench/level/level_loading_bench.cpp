@@ -63,14 +63,14 @@ void BM_LoadLevel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = writelevel(n);
     std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
+    redirect_console(nullptr, &sink);
     std::ifstream in(path, std::ios::binary);
     std::string problem;
     Wad wad;
-    const LevelSlot* slot = readdirectory(in, path, wad, problem) ? wad.findlevel("E1M1") : nullptr;
+    const LevelSlot* slot = readdirectory(in, path, wad, problem) ? wad.find_level("E1M1") : nullptr;
     if (slot == nullptr) {
         state.SkipWithError(problem.empty() ? "no level E1M1" : problem.c_str());
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         unlink(path.c_str());
         return;
     }
@@ -89,7 +89,7 @@ void BM_LoadLevel(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(n);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     unlink(path.c_str());
 }
 BENCHMARK(BM_LoadLevel)

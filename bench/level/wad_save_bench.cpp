@@ -27,25 +27,25 @@ void BM_SaveE1M1(benchmark::State& state) {
     const std::string path = (fs::temp_directory_path() / "torvek_save_bench.wad").string();
     fs::copy_file(freedoom, path, fs::copy_options::overwrite_existing);
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     Wad wad;
     std::string problem;
     {
         std::ifstream in(path, std::ios::binary);
         if (!readdirectory(in, path, wad, problem)) state.SkipWithError(problem.c_str());
     }
-    const LevelSlot* slot = wad.findlevel("E1M1");
+    const LevelSlot* slot = wad.find_level("E1M1");
     Level lv;
-    if (slot != nullptr) lv = readleveldata(path.c_str(), slot->group, 0, 0);
+    if (slot != nullptr) lv = read_level_data(path.c_str(), slot->group, 0, 0);
     const level group = slot != nullptr ? slot->group : level{};
     for (auto _ : state) {
         if (Moved) lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x ^ 8);
-        if (!savelevelintowad(wad, lv, group, problem)) {
+        if (!save_level_into_wad(wad, lv, group, problem)) {
             state.SkipWithError(problem.c_str());
             break;
         }
     }
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     fs::remove(path);
 }
 BENCHMARK(BM_SaveE1M1<false>)->Name("BM_SaveE1M1Unedited")->Unit(benchmark::kMillisecond);

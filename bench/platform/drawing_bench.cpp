@@ -9,7 +9,7 @@ namespace torvek {
 namespace {
 
 void startscreen(ScriptedBackend& backend) {
-    setactivebackend(&backend);
+    set_active_backend(&backend);
     int driver = kDriverVga;
     int mode = 2;
     initgraph(&driver, &mode, "");
@@ -27,7 +27,7 @@ void BM_LongClippedLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     closegraph();
-    setactivebackend(nullptr);
+    set_active_backend(nullptr);
 }
 BENCHMARK(BM_LongClippedLines)->Arg(1000)->Arg(10000);
 
@@ -43,7 +43,7 @@ void BM_ThingDiscs(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     closegraph();
-    setactivebackend(nullptr);
+    set_active_backend(nullptr);
 }
 BENCHMARK(BM_ThingDiscs)->Arg(1000)->Arg(10000);
 

@@ -32,7 +32,7 @@ BENCHMARK(BM_Checkmem)->Arg(1000)->Arg(100000)->Arg(400000);
 // The whole walk, for comparison: what every check cost before.
 void BM_HeapstatusFullWalk(benchmark::State& state) {
     const auto blocks = liveblocks(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(heapstatus());
+    for (auto _ : state) benchmark::DoNotOptimize(heap_status());
 }
 BENCHMARK(BM_HeapstatusFullWalk)->Arg(1000)->Arg(100000);
 

@@ -36,22 +36,22 @@ void BM_BackupRun(benchmark::State& state) {
     makeclassicwadfile(freedoom, "classic.wad", notes);
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     ScriptedBackend backend;
-    setactivebackend(&backend);
+    set_active_backend(&backend);
     std::istringstream typed;
     std::ostringstream said;
-    redirectconsole(&typed, &said);
+    redirect_console(&typed, &said);
     int files = 0;
     for (auto _ : state) {
         std::string args[] = {"torvek", "/b", "classic.wad"};
         char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
-        if (runtorvek(3, argv) != 0) {
+        if (run_torvek(3, argv) != 0) {
             state.SkipWithError("the backup run failed");
             break;
         }
         said.str("");
     }
-    redirectconsole(nullptr, nullptr);
-    setactivebackend(nullptr);
+    redirect_console(nullptr, nullptr);
+    set_active_backend(nullptr);
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         files += name.size() == 8 && name.substr(4) == ".tvk";

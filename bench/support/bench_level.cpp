@@ -15,7 +15,7 @@
 namespace torvek {
 
 void startbenchscreen(ScriptedBackend& backend) {
-    setactivebackend(&backend);
+    set_active_backend(&backend);
     int driver = kDriverVga;
     int mode = 2;
     initgraph(&driver, &mode, "");
@@ -23,17 +23,17 @@ void startbenchscreen(ScriptedBackend& backend) {
 
 void stopbenchscreen() {
     closegraph();
-    setactivebackend(nullptr);
+    set_active_backend(nullptr);
 }
 
 void loadbenchsettings(Settings& settings) {
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
+    redirect_console(nullptr, &sink);
     loadconfig(settings);
     loadidentify(settings);
-    settings.identitieschanged();
-    redirectconsole(nullptr, nullptr);
+    settings.identities_changed();
+    redirect_console(nullptr, nullptr);
 }
 
 bool loadfreedoome1m1(Wad& wad, Level& lv, level& group) {
@@ -41,16 +41,16 @@ bool loadfreedoome1m1(Wad& wad, Level& lv, level& group) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
+    redirect_console(nullptr, &sink);
     std::string problem;
     bool ok = readdirectory(in, path, wad, problem);
-    const LevelSlot* slot = ok ? wad.findlevel("E1M1") : nullptr;
+    const LevelSlot* slot = ok ? wad.find_level("E1M1") : nullptr;
     ok = slot != nullptr;
     if (ok) {
         group = slot->group;
-        lv = readleveldata(path, group, 0, 0);
+        lv = read_level_data(path, group, 0, 0);
     }
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     return ok;
 }
 

@@ -23,7 +23,7 @@ int store(const std::uint8_t* input, int n, std::uint8_t* out) {
     return -n;
 }
 
-void putword(std::uint8_t* at, unsigned word) {
+void put_word(std::uint8_t* at, unsigned word) {
     at[0] = static_cast<std::uint8_t>(word & 0xFF);
     at[1] = static_cast<std::uint8_t>((word >> 8) & 0xFF);
 }
@@ -35,7 +35,7 @@ std::uint64_t load64(const std::uint8_t* at) {
 }
 
 // How many bytes lead the first difference in two 8-byte words loaded from memory (nonzero xor).
-int samebytes(std::uint64_t difference) {
+int same_bytes(std::uint64_t difference) {
     if constexpr (std::endian::native == std::endian::little) {
         return std::countr_zero(difference) / 8;
     } else {
@@ -44,11 +44,11 @@ int samebytes(std::uint64_t difference) {
 }
 
 // Length of the stretch from a that equals the one from b, at most most bytes; 8 bytes a step.
-int matchlength(const std::uint8_t* a, const std::uint8_t* b, int most) {
+int match_length(const std::uint8_t* a, const std::uint8_t* b, int most) {
     int len = 0;
     while (len + 8 <= most) {
         const std::uint64_t difference = load64(a + len) ^ load64(b + len);
-        if (difference != 0) return len + samebytes(difference);
+        if (difference != 0) return len + same_bytes(difference);
         len += 8;
     }
     while (len < most && a[len] == b[len]) ++len;
@@ -56,12 +56,12 @@ int matchlength(const std::uint8_t* a, const std::uint8_t* b, int most) {
 }
 
 // Length of the run of c from at, at most most bytes.
-int runlength(const std::uint8_t* at, std::uint8_t c, int most) {
+int run_length(const std::uint8_t* at, std::uint8_t c, int most) {
     const std::uint64_t pattern = 0x0101010101010101ull * c;
     int len = 0;
     while (len + 8 <= most) {
         const std::uint64_t difference = load64(at + len) ^ pattern;
-        if (difference != 0) return len + samebytes(difference);
+        if (difference != 0) return len + same_bytes(difference);
         len += 8;
     }
     while (len < most && at[len] == c) ++len;
@@ -70,7 +70,7 @@ int runlength(const std::uint8_t* at, std::uint8_t c, int most) {
 
 }  // namespace
 
-void cleardictionary(std::uint16_t* dictionary) {
+void clear_dictionary(std::uint16_t* dictionary) {
     std::fill(dictionary, dictionary + HASH_LEN, kEmptyEntry);
 }
 
@@ -88,7 +88,7 @@ int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restri
     int p = 0;
     while (p < n) {
         if (items == 16) {
-            putword(out + control, bits);
+            put_word(out + control, bits);
             control = o;
             o += 2;
             items = 0;
@@ -106,7 +106,7 @@ int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restri
             continue;
         }
         if (input[p + 1] == c && input[p + 2] == c) {
-            const int r = 3 + runlength(input + p + 3, c, std::min(n - p, kMaxRun) - 3);
+            const int r = 3 + run_length(input + p + 3, c, std::min(n - p, kMaxRun) - 3);
             if (r <= 18) {
                 out[o++] = static_cast<std::uint8_t>(r - 3);
             } else {
@@ -131,7 +131,7 @@ int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restri
             input[cand + 2] == input[p + 2]) {
             const int d = static_cast<int>(distance);
             // The source ends before the destination begins, so a copy never overlaps itself.
-            const int len = 3 + matchlength(input + cand + 3, input + p + 3, std::min({kMaxCopy, n - p, d}) - 3);
+            const int len = 3 + match_length(input + cand + 3, input + p + 3, std::min({kMaxCopy, n - p, d}) - 3);
             const int g = d - 3;
             if (len <= 15) {
                 out[o++] = static_cast<std::uint8_t>(len * 16 + (g & 15));
@@ -150,7 +150,7 @@ int compress(const std::uint8_t* __restrict input, int n, std::uint8_t* __restri
         ++p;
         bits <<= 1;
     }
-    putword(out + control, bits << (16 - items));
+    put_word(out + control, bits << (16 - items));
     return o;
 }
 
@@ -158,7 +158,7 @@ namespace {
 
 // Copies count bytes from d bytes back in the output, as a byte-by-byte copy would. room is how
 // many bytes the output holds from the copy's destination on.
-void copyback(std::uint8_t* to, int d, int count, int room) {
+void copy_back(std::uint8_t* to, int d, int count, int room) {
     const std::uint8_t* from = to - d;
     if (count <= d && count + 15 <= room) {
         // The source lies wholly before the destination, as every copy this coder writes: take
@@ -179,8 +179,8 @@ void copyback(std::uint8_t* to, int d, int count, int room) {
     }
 }
 
-// Fills count bytes with value; room as for copyback.
-void fillrun(std::uint8_t* to, std::uint8_t value, int count, int room) {
+// Fills count bytes with value; room as for copy_back.
+void fill_run(std::uint8_t* to, std::uint8_t value, int count, int room) {
     if (count <= 16 && room >= 16) {
         std::memset(to, value, 16);
     } else {
@@ -231,27 +231,27 @@ int decompress(const std::uint8_t* payload, int length, std::uint8_t* out) {
                     const int count = static_cast<int>(command);
                     in += 2;
                     if (d > o || count > room) return -1;
-                    copyback(out + o, d, count, room);
+                    copy_back(out + o, d, count, room);
                     o += count;
                 } else if (command == 2) {
                     const int count = in[2] + 16;
                     in += 3;
                     if (d > o || count > room) return -1;
-                    copyback(out + o, d, count, room);
+                    copy_back(out + o, d, count, room);
                     o += count;
                 } else if (command == 0) {
                     const int count = static_cast<int>(low) + 3;
                     const std::uint8_t value = in[1];
                     in += 2;
                     if (count > room) return -1;
-                    fillrun(out + o, value, count, room);
+                    fill_run(out + o, value, count, room);
                     o += count;
                 } else {
                     const int count = d + 16;  // low + 16 h + 19
                     const std::uint8_t value = in[2];
                     in += 3;
                     if (count > room) return -1;
-                    fillrun(out + o, value, count, room);
+                    fill_run(out + o, value, count, room);
                     o += count;
                 }
                 continue;
@@ -264,13 +264,13 @@ int decompress(const std::uint8_t* payload, int length, std::uint8_t* out) {
             if (command == 0) {
                 const int count = static_cast<int>(low) + 3;
                 if (count > room) return -1;
-                fillrun(out + o, static_cast<std::uint8_t>(second), count, room);
+                fill_run(out + o, static_cast<std::uint8_t>(second), count, room);
                 o += count;
             } else {
                 const int d = static_cast<int>(low + 16u * second) + 3;
                 const int count = static_cast<int>(command);
                 if (d > o || count > room) return -1;
-                copyback(out + o, d, count, room);
+                copy_back(out + o, d, count, room);
                 o += count;
             }
         }

@@ -14,7 +14,7 @@ constexpr int CBUF_SIZE = 16384;
 constexpr std::uint16_t kEmptyEntry = 0xFFFF;
 
 // Makes every dictionary entry empty.
-void cleardictionary(std::uint16_t* dictionary);
+void clear_dictionary(std::uint16_t* dictionary);
 
 // Codes the n bytes (0 to CBUF_SIZE) of input into out, which holds CBUF_SIZE bytes. Returns the
 // block's length word: the payload length when the items pay off, or -n when the input was

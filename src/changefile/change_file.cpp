@@ -25,15 +25,15 @@ constexpr char magic[] = "TORVEK 2.00";
 constexpr std::size_t magicsize = sizeof magic;  // with its zero byte
 constexpr std::size_t headeroffset = 16;
 static_assert(magicsize + 4 == headeroffset, "the header follows the magic and 4 filler bytes");
-constexpr std::size_t headersize = disksize<saveinformation>();
+constexpr std::size_t headersize = disk_size<saveinformation>();
 constexpr std::size_t countsoffset = headeroffset + headersize;
-constexpr std::size_t countssize = disksize<numbers>();
+constexpr std::size_t countssize = disk_size<numbers>();
 constexpr std::size_t recordsoffset = countsoffset + countssize;
 // Records are numbered with 16-bit signed numbers in the game's lumps.
 constexpr std::int32_t maxrecords = 32767;
 constexpr std::size_t largestfile =
     recordsoffset + static_cast<std::size_t>(maxrecords) *
-                        (disksize<things>() + disksize<linedefs>() + disksize<sectors>() + disksize<sidedefs>());
+                        (disk_size<things>() + disk_size<linedefs>() + disk_size<sectors>() + disk_size<sidedefs>());
 
 std::string uppercase(const std::string& text) {
     std::string result = text;
@@ -43,10 +43,10 @@ std::string uppercase(const std::string& text) {
 
 // Writes the records of a sequence; false once the stream has failed.
 template <class T>
-bool writerecords(cpofstream& out, const std::vector<T>& list) {
-    std::uint8_t bytes[disksize<T>()];
+bool write_records(cpofstream& out, const std::vector<T>& list) {
+    std::uint8_t bytes[disk_size<T>()];
     for (const T& record : list) {
-        encoderecord(record, bytes);
+        encode_record(record, bytes);
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
         if (!out) return false;
     }
@@ -55,16 +55,16 @@ bool writerecords(cpofstream& out, const std::vector<T>& list) {
 
 // Decodes count records starting at offset into records, first record first.
 template <class T>
-void decoderecords(const std::vector<std::uint8_t>& data, std::size_t& offset, std::int32_t count,
-                   std::vector<T>& records) {
+void decode_records(const std::vector<std::uint8_t>& data, std::size_t& offset, std::int32_t count,
+                    std::vector<T>& records) {
     records.resize(static_cast<std::size_t>(count));
     for (T& r : records) {
-        decoderecord(data.data() + offset, disksize<T>(), r);
-        offset += disksize<T>();
+        decode_record(data.data() + offset, disk_size<T>(), r);
+        offset += disk_size<T>();
     }
 }
 
-bool countsfit(const numbers& n) {
+bool counts_fit(const numbers& n) {
     const std::int32_t all[] = {n.numthings,  n.numlines, n.numsidedefs, n.numvertexs,
                                 n.numsectors, n.numssegs, n.numnodes};
     for (std::int32_t c : all) {
@@ -76,7 +76,7 @@ bool countsfit(const numbers& n) {
 // The refusal of a level the reader would refuse by its counts, naming the first kind that has
 // too many records; empty when every count fits. The sizes are taken before they are narrowed
 // to the file's 32-bit counts.
-std::string oversizedkind(const Level& lv) {
+std::string oversized_kind(const Level& lv) {
     const std::pair<const char*, std::size_t> kinds[] = {
         {"things", lv.thinglist.size()}, {"lines", lv.linelist.size()},      {"sectors", lv.sectorlist.size()},
         {"sides", lv.sidelist.size()},   {"vertices", lv.vertexlist.size()}, {"segments", lv.seglist.size()},
@@ -91,16 +91,16 @@ std::string oversizedkind(const Level& lv) {
     return {};
 }
 
-std::size_t expectedsize(const numbers& n) {
-    return recordsoffset + static_cast<std::size_t>(n.numthings) * disksize<things>() +
-           static_cast<std::size_t>(n.numlines) * disksize<linedefs>() +
-           static_cast<std::size_t>(n.numsectors) * disksize<sectors>() +
-           static_cast<std::size_t>(n.numsidedefs) * disksize<sidedefs>();
+std::size_t expected_size(const numbers& n) {
+    return recordsoffset + static_cast<std::size_t>(n.numthings) * disk_size<things>() +
+           static_cast<std::size_t>(n.numlines) * disk_size<linedefs>() +
+           static_cast<std::size_t>(n.numsectors) * disk_size<sectors>() +
+           static_cast<std::size_t>(n.numsidedefs) * disk_size<sidedefs>();
 }
 
 }  // namespace
 
-std::string changefilebase(const std::string& fname) {
+std::string change_file_base(const std::string& fname) {
     return uppercase(fname);
 }
 
@@ -108,29 +108,29 @@ namespace {
 
 // The fault seam's answer for an operation, as errno; 0 lets it go on.
 bool faulted(const char* operation) {
-    if (const int err = faultat(operation); err != 0) {
+    if (const int err = fault_at(operation); err != 0) {
         errno = err;
         return true;
     }
     return false;
 }
 
-std::string notwritten(const std::string& name, int err) {
+std::string not_written(const std::string& name, int err) {
     return "Not written: " + name + ": " + std::strerror(err);
 }
 
 // A name no file can be made under at all (a folder that is not there, a name too long) is the
 // bad file name it always was; every other failure names the file and the system's reason.
-std::string cannotcreate(const std::string& name, int err) {
+std::string cannot_create(const std::string& name, int err) {
     if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == EISDIR || err == EINVAL) {
         return "Bad File Name..";
     }
-    return notwritten(name, err);
+    return not_written(name, err);
 }
 
 // The folder's entry of a renamed file is only lasting once the folder is on the disk too; a
 // system that cannot sync a folder still has the file, so this is done as well as it can be.
-void syncfolder(const std::string& name) {
+void sync_folder(const std::string& name) {
     const std::string::size_type slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -140,10 +140,10 @@ void syncfolder(const std::string& name) {
 }
 
 // Writes the whole change file into temp; empty when it is there and on the disk.
-std::string writewhole(const Level& lv, const saveinformation& header, const std::string& temp,
-                       const std::string& name) {
+std::string write_whole(const Level& lv, const saveinformation& header, const std::string& temp,
+                        const std::string& name) {
     cpofstream out(temp.c_str());
-    if (!out.is_open()) return notwritten(name, errno != 0 ? errno : EIO);
+    if (!out.is_open()) return not_written(name, errno != 0 ? errno : EIO);
     out << magic;
     // Zeros, so the same level always gives the same file.
     const char filler[4] = {0, 0, 0, 0};
@@ -155,51 +155,51 @@ std::string writewhole(const Level& lv, const saveinformation& header, const std
     fields(writer, h);
     fields(writer, counts);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
-    const bool written = writerecords(out, lv.thinglist) && writerecords(out, lv.linelist) &&
-                         writerecords(out, lv.sectorlist) && writerecords(out, lv.sidelist);
+    const bool written = write_records(out, lv.thinglist) && write_records(out, lv.linelist) &&
+                         write_records(out, lv.sectorlist) && write_records(out, lv.sidelist);
     // The last block and the end marker go out here.
     out.close();
-    if (!written || out.fail() || out.error() != 0) return notwritten(name, out.error() != 0 ? out.error() : EIO);
+    if (!written || out.fail() || out.error() != 0) return not_written(name, out.error() != 0 ? out.error() : EIO);
     // Only what is on the disk may replace the old file: a power cut after the rename must not
     // leave a name whose blocks were never written.
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return notwritten(name, errno);
+    if (fd < 0) return not_written(name, errno);
     const bool synced = !faulted("flush") && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
-    return synced ? std::string() : notwritten(name, err);
+    return synced ? std::string() : not_written(name, err);
 }
 
 }  // namespace
 
 ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
                                 const std::string& descrip, const BeforeReplace& beforereplace) {
-    if (std::string problem = oversizedkind(lv); !problem.empty()) return {std::move(problem)};
+    if (std::string problem = oversized_kind(lv); !problem.empty()) return {std::move(problem)};
     saveinformation header = info;
     if (!descrip.empty()) {
         std::memset(header.description, 0, sizeof header.description);
         std::memcpy(header.description, descrip.data(), std::min(descrip.size(), sizeof header.description - 1));
     }
-    const std::string name = changefilebase(fname) + ".tvk";
+    const std::string name = change_file_base(fname) + ".tvk";
 
     // The file is written whole beside its name and only then renamed over it: whatever stops
     // the save (a kill, a full disk, a failed write), the old file of that name stays as it was.
     const std::string temp = name + ".new";
     const int fd = faulted("create") ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return {cannotcreate(name, errno)};
+    if (fd < 0) return {cannot_create(name, errno)};
     // The new file keeps the old one's permissions.
     if (struct stat old{}; ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     ::close(fd);
-    std::string problem = writewhole(lv, header, temp, name);
+    std::string problem = write_whole(lv, header, temp, name);
     if (problem.empty() && beforereplace) problem = beforereplace();
     if (problem.empty() && (faulted("rename") || std::rename(temp.c_str(), name.c_str()) != 0)) {
-        problem = notwritten(name, errno);
+        problem = not_written(name, errno);
     }
     if (!problem.empty()) {
         ::unlink(temp.c_str());
         return {std::move(problem)};
     }
-    syncfolder(name);
+    sync_folder(name);
     return {};
 }
 
@@ -207,11 +207,11 @@ ChangeFile readlevelthingst(const std::string& fname) {
     ChangeFile result;
     result.name = fname + ".tvk";
     // The save upper-cases the base name; on a file system that minds case, look for that too.
-    if (const std::string saved = uppercase(fname) + ".tvk"; !fileexists(result.name) && fileexists(saved)) {
+    if (const std::string saved = uppercase(fname) + ".tvk"; !file_exists(result.name) && file_exists(saved)) {
         result.name = saved;
     }
     // Judged before it is opened: opening a FIFO would wait for a writer that never comes.
-    if (std::string problem = notregularfile(result.name); !problem.empty()) {
+    if (std::string problem = not_regular_file(result.name); !problem.empty()) {
         result.kind = ChangeFile::Kind::kNotAFile;
         result.problem = problem + "..";
         return result;
@@ -250,24 +250,24 @@ ChangeFile readlevelthingst(const std::string& fname) {
     fields(reader, result.header);
     fields(reader, result.counts);
     const numbers& counts = result.counts;
-    if (!countsfit(counts)) {
+    if (!counts_fit(counts)) {
         result.problem = "Damaged change file: " + name + " counts more records than a level can number..";
         return result;
     }
-    if (expectedsize(counts) != data.size()) {
+    if (expected_size(counts) != data.size()) {
         result.problem = "Damaged change file: " + name + " holds " + std::to_string(data.size()) +
-                         " bytes, its counts need " + std::to_string(expectedsize(counts)) + "..";
+                         " bytes, its counts need " + std::to_string(expected_size(counts)) + "..";
         return result;
     }
     std::size_t offset = recordsoffset;
-    decoderecords(data, offset, counts.numthings, result.thinglist);
-    decoderecords(data, offset, counts.numlines, result.linelist);
-    decoderecords(data, offset, counts.numsectors, result.sectorlist);
-    decoderecords(data, offset, counts.numsidedefs, result.sidelist);
+    decode_records(data, offset, counts.numthings, result.thinglist);
+    decode_records(data, offset, counts.numlines, result.linelist);
+    decode_records(data, offset, counts.numsectors, result.sectorlist);
+    decode_records(data, offset, counts.numsidedefs, result.sidelist);
     return result;
 }
 
-std::string changefilefit(const ChangeFile& file, const Level& lv) {
+std::string change_file_fit(const ChangeFile& file, const Level& lv) {
     // The level's segments, nodes, blockmap and reject are not in the file and stay: they name
     // the level's lines by number, each with its two vertices and the side of either face, and
     // the reject is as large as the sectors are many. Only a file whose lines, sides and sectors
@@ -306,7 +306,7 @@ std::string changefilefit(const ChangeFile& file, const Level& lv) {
 }
 
 bool load100tvk(const std::string& fname, std::vector<things>& out, std::string& problem) {
-    if (std::string notfile = notregularfile(fname); !notfile.empty()) {
+    if (std::string notfile = not_regular_file(fname); !notfile.empty()) {
         problem = notfile + "..";
         return false;
     }
@@ -317,7 +317,7 @@ bool load100tvk(const std::string& fname, std::vector<things>& out, std::string&
     }
     // The layout is nothing but whole 10-byte records, so the file's length must be a multiple
     // of 10; a file of more records than a level can number is not read to its end.
-    constexpr std::size_t recordsize = disksize<things>();
+    constexpr std::size_t recordsize = disk_size<things>();
     std::vector<char> bytes(static_cast<std::size_t>(maxrecords) * recordsize + 1);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const auto size = static_cast<std::size_t>(file.gcount());
@@ -336,7 +336,7 @@ bool load100tvk(const std::string& fname, std::vector<things>& out, std::string&
     }
     std::vector<things> records(size / recordsize);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        decoderecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * recordsize, recordsize, records[i]);
+        decode_record(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * recordsize, recordsize, records[i]);
     }
     out = std::move(records);
     return true;

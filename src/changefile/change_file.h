@@ -12,7 +12,7 @@
 namespace torvek {
 
 // The base name a change file is saved under: fname upper-cased; the file is that plus ".tvk".
-std::string changefilebase(const std::string& fname);
+std::string change_file_base(const std::string& fname);
 
 // What became of a change file save: true when the file was written whole, else problem is the
 // message to show.
@@ -25,7 +25,7 @@ struct ChangeFileSave {
 // result is empty to go on, or the problem that stops the save (the new file is then removed).
 using BeforeReplace = std::function<std::string()>;
 
-// Writes the change file of lv under changefilebase(fname) + ".tvk": the header info (with its
+// Writes the change file of lv under change_file_base(fname) + ".tvk": the header info (with its
 // description replaced by descrip when that is not empty), the level's counts, then its things,
 // lines, sectors and sides.
 // The file is written beside its name (the name plus ".new"), flushed to the disk and renamed
@@ -69,7 +69,7 @@ ChangeFile readlevelthingst(const std::string& fname);
 // sectors as lv has, each line joining the same two vertices with the same two sides, each side
 // facing the same sector. Otherwise what first differs ("the file has 1100 lines, this level
 // 950", "line 3 joins vertices 7 and 8, this level's 2 and 5"): the file is another level's.
-std::string changefilefit(const ChangeFile& file, const Level& lv);
+std::string change_file_fit(const ChangeFile& file, const Level& lv);
 
 // Reads the 1.xx file fname (whole name: plain 10-byte thing records) into out. False, with out
 // untouched and problem saying why, when the file is not a regular one, cannot be opened ("Bad

@@ -22,10 +22,10 @@ cpofstream::~cpofstream() {
 void cpofstream::open(const char* name) {
     close();
     init();
-    openfile(name);
+    open_file(name);
 }
 
-void cpofstream::openfile(const char* name) {
+void cpofstream::open_file(const char* name) {
     // Written from the first byte without cutting an existing file: bytes of a longer old file
     // may stay after the end marker, where no reader looks.
     std::ofstream::open(name, std::ios::binary | std::ios::in | std::ios::out);
@@ -45,7 +45,7 @@ void cpofstream::init() {
 }
 
 void cpofstream::reset() {
-    if (hash_table) cleardictionary(hash_table.get());
+    if (hash_table) clear_dictionary(hash_table.get());
 }
 
 void cpofstream::clear() {
@@ -94,22 +94,22 @@ void cpofstream::encode() {
     // The length word is signed: negative for a block stored as it came.
     std::uint8_t word[2];
     ByteWriter(word).i16(static_cast<std::int16_t>(length));
-    putbytes(reinterpret_cast<const char*>(word), 2);
-    putbytes(reinterpret_cast<const char*>(outbuf.get()), length < 0 ? -length : length);
+    put_bytes(reinterpret_cast<const char*>(word), 2);
+    put_bytes(reinterpret_cast<const char*>(outbuf.get()), length < 0 ? -length : length);
     idx = 0;
 }
 
 // The file's own write, remembering the system's reason for the first failure.
-void cpofstream::putbytes(const char* bytes, std::streamsize n) {
-    if (const int err = faultat("write"); err != 0) {
-        noteerror(err);
+void cpofstream::put_bytes(const char* bytes, std::streamsize n) {
+    if (const int err = fault_at("write"); err != 0) {
+        note_error(err);
         return;
     }
     errno = 0;
-    if (!std::ofstream::write(bytes, n)) noteerror(errno);
+    if (!std::ofstream::write(bytes, n)) note_error(errno);
 }
 
-void cpofstream::noteerror(int err) {
+void cpofstream::note_error(int err) {
     setstate(std::ios::badbit);
     if (error_ == 0) error_ = err != 0 ? err : EIO;
 }
@@ -118,9 +118,9 @@ cpofstream& cpofstream::flush() {
     if (!inbuf) return *this;
     if (idx != 0) encode();
     const char marker[2] = {0, 0};  // a length of zero
-    putbytes(marker, 2);
+    put_bytes(marker, 2);
     errno = 0;
-    if (!std::ofstream::flush()) noteerror(errno);
+    if (!std::ofstream::flush()) note_error(errno);
     reset();
     return *this;
 }
@@ -131,7 +131,7 @@ void cpofstream::close() {
     clear();
     errno = 0;
     std::ofstream::close();
-    if (fail()) noteerror(errno);
+    if (fail()) note_error(errno);
 }
 
 // ---- cpifstream ----
@@ -147,10 +147,10 @@ cpifstream::~cpifstream() {
 void cpifstream::open(const char* name) {
     close();
     init();
-    openfile(name);
+    open_file(name);
 }
 
-void cpifstream::openfile(const char* name) {
+void cpifstream::open_file(const char* name) {
     std::ifstream::open(name, std::ios::binary | std::ios::in);
     flags(std::ios::fmtflags{});
 }
@@ -295,7 +295,7 @@ void cpifstream::getbuf2(char* text, int n, int delimiter, int keep) {
     }
 }
 
-void cpifstream::readtext(char* text, std::size_t size) {
+void cpifstream::read_text(char* text, std::size_t size) {
     if (size == 0) return;
     std::size_t stored = 0;
     for (;;) {

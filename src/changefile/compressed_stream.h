@@ -41,9 +41,9 @@ class cpofstream : public std::ofstream {
     int error() const { return error_; }
 
   private:
-    void openfile(const char* name);
-    void putbytes(const char* bytes, std::streamsize n);
-    void noteerror(int err);
+    void open_file(const char* name);
+    void put_bytes(const char* bytes, std::streamsize n);
+    void note_error(int err);
 
     int error_ = 0;
     std::unique_ptr<std::uint8_t[]> inbuf;
@@ -76,7 +76,7 @@ class cpifstream : public std::ifstream {
     // Reads a zero-terminated text; the array bounds it, and a longer text is cut to fit.
     template <std::size_t N>
     cpifstream& operator>>(char (&text)[N]) {
-        readtext(text, N);
+        read_text(text, N);
         return *this;
     }
     cpifstream& ignore(int n = 1, int delimiter = -1);
@@ -88,12 +88,12 @@ class cpifstream : public std::ifstream {
     bool finished() const { return all_done != 0; }
 
   private:
-    void openfile(const char* name);
+    void open_file(const char* name);
     void decode();
     // Makes a byte ready in outbuf; false when there is none (end marker, damage, no file).
     bool ready();
     void damaged();
-    void readtext(char* text, std::size_t size);
+    void read_text(char* text, std::size_t size);
 
     std::unique_ptr<std::uint8_t[]> inbuf;
     std::unique_ptr<std::uint8_t[]> outbuf;

@@ -38,7 +38,7 @@ class DeuLines {
         return line;
     }
     // True when nothing but blanks, empty lines and a DOS end-of-file mark are left.
-    bool onlyblanksleft() const {
+    bool only_blanks_left() const {
         for (std::size_t i = at_; i < text_.size(); ++i) {
             const char c = text_[i];
             if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1A') return false;
@@ -59,7 +59,7 @@ bool blank(char c) {
 // A whole text that is one decimal number, as DEU writes them: blanks, an optional sign and at
 // least one digit, then (where trailing is allowed) blanks only. Values beyond low..high are no
 // number of the field. Saturates, so no length of digits can wrap into range.
-std::optional<std::int64_t> wholenumber(std::string_view text, std::int64_t low, std::int64_t high, bool trailing) {
+std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t low, std::int64_t high, bool trailing) {
     std::size_t i = 0;
     while (i < text.size() && blank(text[i])) ++i;
     bool negative = false;
@@ -82,18 +82,18 @@ std::optional<std::int64_t> wholenumber(std::string_view text, std::int64_t low,
 }
 
 // One thing line: x, y, angle and type right-aligned in 6-character columns, then the flags.
-std::optional<things> thingline(std::string_view line) {
+std::optional<things> thing_line(std::string_view line) {
     constexpr std::int64_t lowest = std::numeric_limits<std::int16_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int16_t>::max();
     if (line.size() <= 4 * columnwidth) return std::nullopt;
     std::int16_t column[4] = {};
     for (std::size_t c = 0; c < 4; ++c) {
-        const auto v = wholenumber(line.substr(c * columnwidth, columnwidth), lowest, highest, false);
+        const auto v = whole_number(line.substr(c * columnwidth, columnwidth), lowest, highest, false);
         if (!v) return std::nullopt;
         column[c] = static_cast<std::int16_t>(*v);
     }
     // The flags are bits: a 16-bit field printed signed or unsigned.
-    const auto flags = wholenumber(line.substr(4 * columnwidth), lowest, 65535, true);
+    const auto flags = whole_number(line.substr(4 * columnwidth), lowest, 65535, true);
     if (!flags) return std::nullopt;
     things t;
     t.x = column[0];
@@ -108,7 +108,7 @@ std::optional<things> thingline(std::string_view line) {
 
 std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out, std::string& problem) {
     // Never opened when it is a FIFO (which would block) or a device (which never ends).
-    if (std::string notfile = notregularfile(fname); !notfile.empty()) {
+    if (std::string notfile = not_regular_file(fname); !notfile.empty()) {
         problem = notfile;
         return -1;
     }
@@ -140,8 +140,8 @@ std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out
     }
     const std::string_view countline = lines.next();
     // The count alone, read wide first so that a negative or a huge one is named as it is.
-    const auto count = wholenumber(countline, std::numeric_limits<std::int64_t>::min(),
-                                   std::numeric_limits<std::int64_t>::max(), true);
+    const auto count = whole_number(countline, std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::max(), true);
     if (!count) {
         problem = "Not a DEU file: its second line is not a count of things";
         return -1;
@@ -166,7 +166,7 @@ std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out
     std::vector<things> read;
     read.reserve(static_cast<std::size_t>(*count));
     while (static_cast<std::int64_t>(read.size()) < *count && !lines.ended()) {
-        const std::optional<things> t = thingline(lines.next());
+        const std::optional<things> t = thing_line(lines.next());
         if (!t) {
             problem = "DEU file line " + std::to_string(lines.number()) +
                       " is not a thing: x, y, angle and type in columns of 6, then the flags";
@@ -178,7 +178,7 @@ std::int32_t convertdeuthings(const std::string& fname, std::vector<things>& out
         problem = "DEU file ends after " + std::to_string(read.size()) + " of " + std::to_string(*count) + " things";
         return -1;
     }
-    if (!lines.onlyblanksleft()) {
+    if (!lines.only_blanks_left()) {
         problem = "DEU file goes on after its " + std::to_string(*count) + " things";
         return -1;
     }

@@ -5,7 +5,7 @@
 
 namespace torvek {
 
-std::string notregularfile(const std::string& fname) {
+std::string not_regular_file(const std::string& fname) {
     // stat never opens the file, so a FIFO without a writer cannot hold it up.
     struct stat st {};
     if (::stat(fname.c_str(), &st) != 0) return {};
@@ -13,7 +13,7 @@ std::string notregularfile(const std::string& fname) {
     return fname + " is not a regular file";
 }
 
-bool fileexists(const std::string& fname) {
+bool file_exists(const std::string& fname) {
     struct stat st {};
     return ::stat(fname.c_str(), &st) == 0;
 }

@@ -9,9 +9,9 @@ namespace torvek {
 // fails as any missing file's does). Otherwise the message to show ("X.tvk is not a regular
 // file"): a FIFO would block the editor for ever on its opening, a device such as /dev/zero
 // never ends, and a folder has no bytes to read.
-std::string notregularfile(const std::string& fname);
+std::string not_regular_file(const std::string& fname);
 
 // Whether something of that name is there at all, whatever it is; never opens it.
-bool fileexists(const std::string& fname);
+bool file_exists(const std::string& fname);
 
 }  // namespace torvek

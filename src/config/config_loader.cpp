@@ -13,7 +13,7 @@
 
 namespace torvek {
 
-int textnumber(const std::string& text) {
+int text_number(const std::string& text) {
     const long v = std::strtol(text.c_str(), nullptr, 10);
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
@@ -50,7 +50,7 @@ class ConfigReader {
         if (consume && in_.peek() == delimiter) get();
         return text;
     }
-    void skipline() {
+    void skip_line() {
         for (int c = get(); c != '\n' && c != std::char_traits<char>::eof(); c = get()) {
         }
     }
@@ -81,20 +81,20 @@ constexpr Range kBackupSwitch{"automatic backup switch", 0, 1};
 constexpr Range kRequiredCount{"required count", 0, 32767};
 
 // value, or the nearest value of range with a warning naming the line and the value used.
-int withinrange(int value, const Range& range, int line) {
+int within_range(int value, const Range& range, int line) {
     const int used = std::clamp(value, range.lowest, range.highest);
     if (used != value) {
-        consolewriteline("torvek.cfg line " + std::to_string(line) + ": " + range.what + " " + std::to_string(value) +
-                         " is outside " + std::to_string(range.lowest) + " to " + std::to_string(range.highest) + "; " +
-                         std::to_string(used) + " is used");
+        console_write_line("torvek.cfg line " + std::to_string(line) + ": " + range.what + " " + std::to_string(value) +
+                           " is outside " + std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
+                           "; " + std::to_string(used) + " is used");
     }
     return used;
 }
 
 // An item of a protection or requirement rule: minus a thing type, or a class letter.
-int itemcode(const std::string& field, int line) {
-    const int n = textnumber(field);
-    if (n != 0) return -withinrange(n, kThingType, line);
+int item_code(const std::string& field, int line) {
+    const int n = text_number(field);
+    if (n != 0) return -within_range(n, kThingType, line);
     return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
 }
 
@@ -106,19 +106,19 @@ struct Lists {
     bool warned[4] = {};
 };
 
-void warnfull(Lists& lists, int which, const char* what, int line) {
+void warn_full(Lists& lists, int which, const char* what, int line) {
     if (lists.warned[which]) return;
     lists.warned[which] = true;
-    consolewriteline("torvek.cfg line " + std::to_string(line) + ": more than " + std::to_string(kListLimit) + " " +
-                     what + "; this one and any later ones are ignored");
+    console_write_line("torvek.cfg line " + std::to_string(line) + ": more than " + std::to_string(kListLimit) + " " +
+                       what + "; this one and any later ones are ignored");
 }
 
 }  // namespace
 
 bool loadconfig(Settings& settings) {
-    std::ifstream file(datafilepath("torvek.cfg"));
+    std::ifstream file(data_file_path("torvek.cfg"));
     if (!file) {
-        consolewriteline("Error opening config file.  Make sure its there.");
+        console_write_line("Error opening config file.  Make sure its there.");
         return false;
     }
     settings.config = configs{};
@@ -133,21 +133,21 @@ bool loadconfig(Settings& settings) {
             case '\r':
                 break;
             case '#':
-                in.skipline();
+                in.skip_line();
                 break;
             case 'i': {
                 const int d = in.get();
                 in.get();
-                const int n = textnumber(in.field('\n', false));
+                const int n = text_number(in.field('\n', false));
                 const int slot = d >= '0' && d <= '9' ? d - '0' : 0;
                 // 0 is no type: it leaves the slot as it is.
-                if (n != 0) settings.config.defaultobject[slot] = withinrange(n, kThingType, line);
+                if (n != 0) settings.config.defaultobject[slot] = within_range(n, kThingType, line);
                 break;
             }
             case 'd': {
                 in.get();
-                const int n = textnumber(in.field('\n', false));
-                if (n != 0) settings.config.dotsize = withinrange(n, kDotSize, line);
+                const int n = text_number(in.field('\n', false));
+                if (n != 0) settings.config.dotsize = within_range(n, kDotSize, line);
                 break;
             }
             case 'c': {
@@ -155,23 +155,23 @@ bool loadconfig(Settings& settings) {
                 if (kind == 'o') {
                     const int letter = in.get();
                     in.get();
-                    const int n = textnumber(in.field('\n', false));
+                    const int n = text_number(in.field('\n', false));
                     if (lists.colors < kListLimit) {
                         settings.config.defaultcolor[lists.colors][0] = letter;
-                        settings.config.defaultcolor[lists.colors][1] = withinrange(n, kColour, line);
+                        settings.config.defaultcolor[lists.colors][1] = within_range(n, kColour, line);
                         ++lists.colors;
                     } else {
-                        warnfull(lists, 0, "thing colours (co)", line);
+                        warn_full(lists, 0, "thing colours (co)", line);
                     }
                 } else if (kind == 'w') {
-                    const int type = textnumber(in.field('=', true));
-                    const int n = textnumber(in.field('\n', false));
+                    const int type = text_number(in.field('=', true));
+                    const int n = text_number(in.field('\n', false));
                     if (lists.walls < kListLimit) {
-                        settings.config.defaultwallcolor[lists.walls][0] = withinrange(type, kLineType, line);
-                        settings.config.defaultwallcolor[lists.walls][1] = withinrange(n, kColour, line);
+                        settings.config.defaultwallcolor[lists.walls][0] = within_range(type, kLineType, line);
+                        settings.config.defaultwallcolor[lists.walls][1] = within_range(n, kColour, line);
                         ++lists.walls;
                     } else {
-                        warnfull(lists, 1, "line colours (cw)", line);
+                        warn_full(lists, 1, "line colours (cw)", line);
                     }
                 }
                 break;
@@ -182,36 +182,36 @@ bool loadconfig(Settings& settings) {
                     in.get();
                     const std::string item = in.field('\n', true);
                     if (lists.nomoves < kListLimit) {
-                        settings.config.nomove[lists.nomoves++] = itemcode(item, line);
+                        settings.config.nomove[lists.nomoves++] = item_code(item, line);
                     } else {
-                        warnfull(lists, 2, "protected items (rs)", line);
+                        warn_full(lists, 2, "protected items (rs)", line);
                     }
                 } else if (kind == 'r') {
                     const std::string item = in.field('=', true);
-                    const int count = textnumber(in.field('\n', true));
+                    const int count = text_number(in.field('\n', true));
                     if (lists.requireds < kListLimit) {
-                        settings.config.required[lists.requireds][0] = itemcode(item, line);
-                        settings.config.required[lists.requireds][1] = withinrange(count, kRequiredCount, line);
+                        settings.config.required[lists.requireds][0] = item_code(item, line);
+                        settings.config.required[lists.requireds][1] = within_range(count, kRequiredCount, line);
                         ++lists.requireds;
                     } else {
-                        warnfull(lists, 3, "required items (rr)", line);
+                        warn_full(lists, 3, "required items (rr)", line);
                     }
                 }
                 break;
             }
             case 'b': {
-                const int k = textnumber(in.field('=', true));
-                const int n = textnumber(in.field('\n', true));
+                const int k = text_number(in.field('=', true));
+                const int n = text_number(in.field('\n', true));
                 if (k >= 0 && k < 3) {
-                    settings.config.autobackup[k] = withinrange(n, kBackupSwitch, line);
+                    settings.config.autobackup[k] = within_range(n, kBackupSwitch, line);
                 } else {
-                    consolewriteline("torvek.cfg line " + std::to_string(line) + ": there is no automatic backup " +
-                                     std::to_string(k) + " (0 start, 1 before saving, 2 quit); the line is ignored");
+                    console_write_line("torvek.cfg line " + std::to_string(line) + ": there is no automatic backup " +
+                                       std::to_string(k) + " (0 start, 1 before saving, 2 quit); the line is ignored");
                 }
                 break;
             }
             default:
-                in.skipline();
+                in.skip_line();
                 break;
         }
     }

@@ -3,11 +3,11 @@
 
 namespace torvek {
 
-bool ingame(const objectiden& row, Game game) {
+bool in_game(const objectiden& row, Game game) {
     return row.game != kDoom2Only || game == Game::kDoom2;
 }
 
-int Settings::rowof(int type) const {
+int Settings::row_of(int type) const {
     if (type == 0) return -1;
     if (rowcache.empty()) rowcache.assign(65536, -1);
     std::int16_t& cached = rowcache[static_cast<std::uint16_t>(type)];

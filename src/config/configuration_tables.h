@@ -30,7 +30,7 @@ struct objectiden {
 
 // Whether the row's thing is one the game has: a DOOM engine refuses a level holding a thing
 // only DOOM II knows.
-bool ingame(const objectiden& row, Game game);
+bool in_game(const objectiden& row, Game game);
 
 struct wallattidens {
     char type = 0;
@@ -62,9 +62,9 @@ struct Settings {
 
     // The identity row of each thing type met so far, so a redraw of thousands of things does
     // not scan the table for each; a remembered row is used only while it still names that type.
-    // Call identitieschanged() after changing the table.
-    int rowof(int type) const;
-    void identitieschanged() const { rowcache.clear(); }
+    // Call identities_changed() after changing the table.
+    int row_of(int type) const;
+    void identities_changed() const { rowcache.clear(); }
 
   private:
     mutable std::vector<std::int16_t> rowcache;

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // The places a data file is looked for, in order: the current folder, then the installed
 // defaults (the folder TORVEK_DATA_DIR names, or else share/torvek beside the program's folder).
-std::vector<fs::path> dataplaces() {
+std::vector<fs::path> data_places() {
     std::vector<fs::path> places{fs::path()};
     if (const char* dir = std::getenv("TORVEK_DATA_DIR"); dir != nullptr && *dir != '\0') {
         places.emplace_back(dir);
@@ -27,13 +27,13 @@ std::vector<fs::path> dataplaces() {
 
 }  // namespace
 
-std::string datafilepath(const std::string& name) {
-    return datafilepath(std::initializer_list<std::string>{name});
+std::string data_file_path(const std::string& name) {
+    return data_file_path(std::initializer_list<std::string>{name});
 }
 
-std::string datafilepath(std::initializer_list<std::string> names) {
+std::string data_file_path(std::initializer_list<std::string> names) {
     std::error_code ec;
-    for (const fs::path& place : dataplaces()) {
+    for (const fs::path& place : data_places()) {
         for (const std::string& name : names) {
             const fs::path p = place / name;
             if (fs::is_regular_file(p, ec)) return p.string();

@@ -18,11 +18,11 @@ namespace torvek {
 namespace {
 
 void warn(const char* file, int line, const std::string& what) {
-    consolewriteline(std::string(file) + " line " + std::to_string(line) + ": " + what);
+    console_write_line(std::string(file) + " line " + std::to_string(line) + ": " + what);
 }
 
 // Copies text into a fixed field, cutting it to what the field holds.
-void storetext(char* out, std::size_t capacity, const std::string& text, const char* file, int line) {
+void store_text(char* out, std::size_t capacity, const std::string& text, const char* file, int line) {
     std::string t = text;
     if (!t.empty() && t.back() == '\r') t.pop_back();
     if (t.size() > capacity - 1) {
@@ -47,8 +47,8 @@ void overflow(std::istream& in, const char* file, int rows) {
     warn(file, rows + 1, "more than " + std::to_string(rows) + " rows; this one and any later ones are ignored");
 }
 
-void loaditems(Settings& settings) {
-    std::ifstream in(datafilepath("items.lst"));
+void load_items(Settings& settings) {
+    std::ifstream in(data_file_path("items.lst"));
     int row = 0;
     while (in.good()) {
         if (row == kIdentifyRows) {
@@ -63,8 +63,8 @@ void loaditems(Settings& settings) {
         objectiden& r = settings.identify[row];
         r = objectiden{};
         r.type = cls.empty() ? 0 : cls[0];
-        r.num = textnumber(number);
-        storetext(r.label, sizeof r.label, label, "items.lst", row + 1);
+        r.num = text_number(number);
+        store_text(r.label, sizeof r.label, label, "items.lst", row + 1);
         // The picture may be followed by the game mark; lists written before the mark existed
         // end at the picture, and their rows are of both games.
         const std::size_t comma = rest.find(',');
@@ -80,14 +80,14 @@ void loaditems(Settings& settings) {
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
             std::memcpy(r.picname, name.data(), name.size());
         } else {
-            r.picnum = textnumber(pic);
+            r.picnum = text_number(pic);
         }
         ++row;
     }
 }
 
-void loadwalltypes(Settings& settings) {
-    std::ifstream in(datafilepath("walltype.lst"));
+void load_wall_types(Settings& settings) {
+    std::ifstream in(data_file_path("walltype.lst"));
     int row = 0;
     while (in.good()) {
         if (row == kWallRows) {
@@ -101,15 +101,15 @@ void loadwalltypes(Settings& settings) {
         wallattidens& r = settings.wallattiden[row];
         r = wallattidens{};
         r.type = cls.empty() ? 0 : cls[0];
-        r.num = textnumber(number);
-        storetext(r.label, sizeof r.label, label, "walltype.lst", row + 1);
+        r.num = text_number(number);
+        store_text(r.label, sizeof r.label, label, "walltype.lst", row + 1);
         ++row;
     }
 }
 
 // special.lst was first shipped as sectortype.lst; a folder that still has that file keeps it.
-void loadspecials(Settings& settings) {
-    const std::string path = datafilepath({"special.lst", "sectortype.lst"});
+void load_specials(Settings& settings) {
+    const std::string path = data_file_path({"special.lst", "sectortype.lst"});
     const std::string file = std::filesystem::path(path).filename().string();
     std::ifstream in(path);
     int row = 0;
@@ -120,7 +120,7 @@ void loadspecials(Settings& settings) {
         }
         std::string text;
         std::getline(in, text);
-        storetext(settings.specialiden[row], sizeof settings.specialiden[row], text, file.c_str(), row + 1);
+        store_text(settings.specialiden[row], sizeof settings.specialiden[row], text, file.c_str(), row + 1);
         ++row;
     }
     if (row < kSpecialRows) settings.specialiden[row][0] = '\0';
@@ -132,22 +132,22 @@ void loadidentify(Settings& settings) {
     for (auto& r : settings.identify) r = objectiden{};
     for (auto& r : settings.wallattiden) r = wallattidens{};
     for (auto& t : settings.specialiden) std::memset(t, 0, sizeof t);
-    loaditems(settings);
-    loadwalltypes(settings);
-    loadspecials(settings);
-    settings.identitieschanged();
+    load_items(settings);
+    load_wall_types(settings);
+    load_specials(settings);
+    settings.identities_changed();
 }
 
-void resolvepicturenames(Settings& settings, const Wad& wad) {
-    const pictures& items = wad.spriteitems();
-    const std::vector<object>& objects = wad.spriteobjects();
+void resolve_picture_names(Settings& settings, const Wad& wad) {
+    const pictures& items = wad.sprite_items();
+    const std::vector<object>& objects = wad.sprite_objects();
     const std::int32_t first = items.start + 1;
     const std::int32_t last = std::min<std::int32_t>(items.end - 1, static_cast<std::int32_t>(objects.size()) - 1);
     // The sprite names once, not once for each of the 150 rows: an IWAD has over a thousand.
     std::vector<std::string> names;
     std::unordered_map<std::string, int> exact;  // each name's first number
     for (std::int32_t slot = first; slot <= last; ++slot) {
-        names.push_back(entryname(objects[static_cast<std::size_t>(slot)].nameobject));
+        names.push_back(entry_name(objects[static_cast<std::size_t>(slot)].nameobject));
         exact.emplace(names.back(), slot - items.start);
     }
     for (objectiden& r : settings.identify) {

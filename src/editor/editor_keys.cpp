@@ -22,7 +22,7 @@
 namespace torvek {
 namespace {
 
-void showhelp(EditorState&) {
+void show_help(EditorState&) {
     switch (help(mainhelp)) {
         case '1':
             help(mainitemhelp);
@@ -39,7 +39,7 @@ void showhelp(EditorState&) {
 }
 
 // 'v': asks the mouse driver for video modes from 0 up until it takes one, showing each answer.
-void probevideomodes(EditorState&) {
+void probe_video_modes(EditorState&) {
     int answer = -1;
     int mode = 0;
     while (answer == -1) {
@@ -51,80 +51,80 @@ void probevideomodes(EditorState&) {
 
 // Up to three parts: the thing's angle, then the line's attributes in line modes or the sector's
 // ceiling in sector modes.
-void changeangleorattributes(EditorState& s) {
-    changeangle(s);
-    if (!changelineattributes(s)) promptsectorvalue(s, SectorValue::kCeiling);
+void change_angle_or_attributes(EditorState& s) {
+    change_angle(s);
+    if (!change_line_attributes(s)) prompt_sector_value(s, SectorValue::kCeiling);
 }
 
-void promptfloor(EditorState& s) {
-    promptsectorvalue(s, SectorValue::kFloor);
+void prompt_floor(EditorState& s) {
+    prompt_sector_value(s, SectorValue::kFloor);
 }
-void promptbrightness(EditorState& s) {
-    promptsectorvalue(s, SectorValue::kBrightness);
+void prompt_brightness(EditorState& s) {
+    prompt_sector_value(s, SectorValue::kBrightness);
 }
 
 // F9: the next of the line and sector modes.
-void nextselectmode(EditorState& s) {
+void next_select_mode(EditorState& s) {
     int& mode = s.session.selection.lineselect;
     if (++mode > 3) mode = 0;
 }
 
 // 'q' and F10 leave as closing the window does: after a question when there is something to lose.
-void quiteditor(EditorState& s) {
-    s.quit = !s.session.modified() || confirmquit(s);
+void quit_editor(EditorState& s) {
+    s.quit = !s.session.modified() || confirm_quit(s);
 }
 
 // Ctrl+Z and Ctrl+Y: the last edit taken back, or made again, named in the status line.
-void undoedit(EditorState& s) {
+void undo_edit(EditorState& s) {
     std::string name;
     s.message = s.session.undo(name) ? "Undone: " + name : "Nothing to undo";
     s.drawflag = 1;
 }
 
-void redoedit(EditorState& s) {
+void redo_edit(EditorState& s) {
     std::string name;
     s.message = s.session.redo(name) ? "Redone: " + name : "Nothing to redo";
     s.drawflag = 1;
 }
 
 constexpr EditorCommand kCommands[] = {
-    {'?', "help", showhelp},
-    {kKeyF1, "help", showhelp},
-    {'+', "zoom in", zoomin},
-    {'-', "zoom out", zoomout},
-    {'f', "fit the level into the view", fitlevel},
-    {kKeyHome, "fit the level into the view", fitlevel},
-    {'v', "probe video modes", probevideomodes},
-    {'i', "insert thing", insertthing},
-    {'r', "replicate thing", replicatething},
-    {'d', "delete thing", deletething},
-    {'a', "angle, line attributes or ceiling", changeangleorattributes},
-    {'b', "floor height", promptfloor},
-    {'g', "brightness", promptbrightness},
-    {'p', "sector special", changespecial},
-    {'s', "save into the WAD", savetowad},
-    {'m', "import DEU things", importdeu},
-    {'w', "write change file", writechangefile},
-    {'l', "load change file", loadchangefile},
-    {'k', "skill flags", changeskill},
-    {'c', "change type", changetype},
-    {kKeyF4, "randomize things", randomizeitems},
-    {kKeyF5, "play in a DOOM engine", playlevelinengine},
-    {kKeyF9, "next selection mode", nextselectmode},
-    {kKeyF10, "quit", quiteditor},
-    {kKeyCtrlZ, "undo", undoedit},
-    {kKeyCtrlY, "redo", redoedit},
+    {'?', "help", show_help},
+    {kKeyF1, "help", show_help},
+    {'+', "zoom in", zoom_in},
+    {'-', "zoom out", zoom_out},
+    {'f', "fit the level into the view", fit_level},
+    {kKeyHome, "fit the level into the view", fit_level},
+    {'v', "probe video modes", probe_video_modes},
+    {'i', "insert thing", insert_thing},
+    {'r', "replicate thing", replicate_thing},
+    {'d', "delete thing", delete_thing},
+    {'a', "angle, line attributes or ceiling", change_angle_or_attributes},
+    {'b', "floor height", prompt_floor},
+    {'g', "brightness", prompt_brightness},
+    {'p', "sector special", change_special},
+    {'s', "save into the WAD", save_to_wad},
+    {'m', "import DEU things", import_deu},
+    {'w', "write change file", write_change_file},
+    {'l', "load change file", load_change_file},
+    {'k', "skill flags", change_skill},
+    {'c', "change type", change_type},
+    {kKeyF4, "randomize things", randomize_items},
+    {kKeyF5, "play in a DOOM engine", play_level_in_engine},
+    {kKeyF9, "next selection mode", next_select_mode},
+    {kKeyF10, "quit", quit_editor},
+    {kKeyCtrlZ, "undo", undo_edit},
+    {kKeyCtrlY, "redo", redo_edit},
 };
 
-constexpr EditorCommand kQuit = {'q', "quit", quiteditor};
+constexpr EditorCommand kQuit = {'q', "quit", quit_editor};
 
 }  // namespace
 
-std::span<const EditorCommand> editorcommands() {
+std::span<const EditorCommand> editor_commands() {
     return kCommands;
 }
 
-const EditorCommand* commandforkey(std::uint16_t key) {
+const EditorCommand* command_for_key(std::uint16_t key) {
     if (key == 'q') return &kQuit;
     for (const EditorCommand& c : kCommands) {
         if (c.key == key) return &c;
@@ -139,7 +139,7 @@ const EditorCommand* commandforkey(std::uint16_t key) {
     return nullptr;
 }
 
-void runcommand(EditorState& s, const EditorCommand& command) {
+void run_command(EditorState& s, const EditorCommand& command) {
     try {
         command.run(s);
         return;
@@ -148,19 +148,19 @@ void runcommand(EditorState& s, const EditorCommand& command) {
     }
     // The edits the command made so far are taken back, so the level is as it was and its step
     // is not left open to swallow the edits after it.
-    s.session.abandonstep();
+    s.session.abandon_step();
     s.message = std::string("Out of memory: ") + command.name + " was not done";
     // A save cut short leaves its journal: the WAD is put back as it was before the save at once.
     if (s.session.wad != nullptr) {
-        if (std::string putback; recoverinterruptedsave(s.session.wad->fname, putback) && !putback.empty()) {
+        if (std::string putback; recover_interrupted_save(s.session.wad->fname, putback) && !putback.empty()) {
             s.message += "; " + putback;
         }
     }
     s.drawflag = 1;
 }
 
-void dispatchkey(EditorState& s) {
-    if (const EditorCommand* command = commandforkey(s.ch); command != nullptr) runcommand(s, *command);
+void dispatch_key(EditorState& s) {
+    if (const EditorCommand* command = command_for_key(s.ch); command != nullptr) run_command(s, *command);
 }
 
 }  // namespace torvek

@@ -21,15 +21,15 @@ struct EditorCommand {
 };
 
 // Every row of the key table; 'q', which quits, is not among them (it matches in lower case only).
-std::span<const EditorCommand> editorcommands();
+std::span<const EditorCommand> editor_commands();
 
 // The command bound to a key code, or null. Only lower-case 'q' quits.
-const EditorCommand* commandforkey(std::uint16_t key);
+const EditorCommand* command_for_key(std::uint16_t key);
 
 // Runs one command. When memory runs out inside it, the edits it made are taken back, the
 // status line says "Out of memory: <command> was not done" and the editor goes on.
-void runcommand(EditorState& s, const EditorCommand& command);
+void run_command(EditorState& s, const EditorCommand& command);
 // Runs the command of the pass's key (s.ch), if the key has one.
-void dispatchkey(EditorState& s);
+void dispatch_key(EditorState& s);
 
 }  // namespace torvek

@@ -24,7 +24,7 @@ const char* const kNoNodesMessage = "This level has no nodes yet: build them (zd
 
 // Said at the start instead of at the first 'S'. It comes before the nodes' message when both
 // apply: edits that cannot be saved are lost, a level without nodes only waits to be played.
-std::string unwritablemessage(const std::string& why) {
+std::string unwritable_message(const std::string& why) {
     return "This WAD cannot be written (" + why + "): 'S' will fail, 'W' keeps the edits";
 }
 
@@ -34,12 +34,12 @@ const char* const kQuitQuestion = "The level has unsaved changes: quit without s
 
 // Asked when the window is closed, or 'q' or F10 pressed, with unsaved changes: 'y', or closing
 // the window once more, quits; any other key stays in the editor.
-bool confirmquit(EditorState& s) {
-    inputstate().clearclosewanted();
+bool confirm_quit(EditorState& s) {
+    input_state().clear_close_wanted();
     ModeInTitle mode(s, "quit?");
     writestatus(kQuitQuestion);
     while (!kbhit()) {
-        if (inputstate().closewanted()) return true;
+        if (input_state().close_wanted()) return true;
     }
     if (const int key = getkey(); key == 'y' || key == 'Y') return true;
     writecordthing(s.session, s.actx, s.acty, s.view);
@@ -48,19 +48,19 @@ bool confirmquit(EditorState& s) {
 
 namespace {
 
-void readkey(EditorState& s) {
+void read_key(EditorState& s) {
     s.ch = 13;
-    if (!inputstate().closewanted()) {
+    if (!input_state().close_wanted()) {
         if (bioskey(1) != 0) s.ch = static_cast<std::uint16_t>(getkey());
         // Ctrl+Shift+Z redoes, as Ctrl+Y does.
-        if (s.ch == kKeyCtrlZ && lastkeyshifted()) s.ch = kKeyCtrlY;
+        if (s.ch == kKeyCtrlZ && last_key_shifted()) s.ch = kKeyCtrlY;
         // A close that came after a key is answered on the next pass, once the key has acted.
-        if (s.ch != 13 || !inputstate().closewanted()) return;
+        if (s.ch != 13 || !input_state().close_wanted()) return;
     }
     // Closing the window is leaving as 'q' does, after a question when there is something to
     // lose; the question is asked here, so the leaving is not asked about again.
     s.ch = 13;
-    if (!s.session.modified() || confirmquit(s)) s.quit = true;
+    if (!s.session.modified() || confirm_quit(s)) s.quit = true;
 }
 
 // The vertex under a left press is toggled once per press: a pass takes far less time than a
@@ -68,9 +68,9 @@ void readkey(EditorState& s) {
 //
 // The poll takes in every wheel click since the previous one; after a key's command (a sub-mode,
 // a prompt, a help page) they were turned at something else, not at the map.
-void mousestep(EditorState& s) {
+void mouse_step(EditorState& s) {
     mpos(s.mpressed, s.mx, s.my);
-    if (const int clicks = mwheel(); clicks != 0 && s.ch == 13) wheelzoom(s, clicks);
+    if (const int clicks = mwheel(); clicks != 0 && s.ch == 13) wheel_zoom(s, clicks);
     s.actx = s.mx;
     s.acty = s.my;
     findact(s.actx, s.acty, s.view);
@@ -79,22 +79,22 @@ void mousestep(EditorState& s) {
     switch (s.mpressed) {
         case kButtonLeft:
             if (leftpress) {
-                if (const int v = findvertex(s.session, s.actx, s.acty, s.view); v >= 0) selectvertex(s, v);
+                if (const int v = findvertex(s.session, s.actx, s.acty, s.view); v >= 0) select_vertex(s, v);
             }
             if (finditem(s.session, s.actx, s.acty, s.view) >= 0) {
-                viewthing(s);
+                view_thing(s);
                 s.leftheld = false;  // the view waited for the release
             }
             break;
         case kButtonRight:
             if (finditem(s.session, s.actx, s.acty, s.view) >= 0) {
-                movething(s);
+                move_thing(s);
             } else {
                 pan(s);
             }
             break;
         case kButtonMiddle:
-            dragzoom(s);
+            drag_zoom(s);
             break;
         default:
             break;
@@ -110,38 +110,38 @@ void editthings(EditSession& session) {
     setfillstyle(kSolidFill, 0);
     session.selection = Selection{};
     if (session.wad != nullptr) {
-        const LevelSlot* slot = session.wad->findlevel(entryname(session.group.objectname));
+        const LevelSlot* slot = session.wad->find_level(entry_name(session.group.objectname));
         std::string why;
         // A WAD without a name is made in memory (tests, tools): there is no file to look at.
-        if (!session.wad->fname.empty() && !canupdate(session.wad->fname, why)) {
-            s.message = unwritablemessage(why);
+        if (!session.wad->fname.empty() && !can_update(session.wad->fname, why)) {
+            s.message = unwritable_message(why);
             mpos(s.mpressed, s.oldmx, s.oldmy);
-        } else if (slot != nullptr && !slot->hasnodes()) {
+        } else if (slot != nullptr && !slot->has_nodes()) {
             s.message = kNoNodesMessage;
             // The message stays until the pointer moves or a key comes, as messages do.
             mpos(s.mpressed, s.oldmx, s.oldmy);
         }
     }
     // A recovery file of an earlier run is named at once: its edits are in no other file.
-    if (const std::string& notice = recoverystartnotice(); !notice.empty()) {
+    if (const std::string& notice = recovery_start_notice(); !notice.empty()) {
         s.message = notice;
         mpos(s.mpressed, s.oldmx, s.oldmy);
     }
-    startbackup(s);
+    start_backup(s);
     while (!s.quit) {
-        showtitle(s);
+        show_title(s);
         if (s.drawflag != 0) redraw(s);
-        readkey(s);
-        dispatchkey(s);
+        read_key(s);
+        dispatch_key(s);
         if (s.endpass) {
             s.endpass = false;
             continue;
         }
-        mousestep(s);
+        mouse_step(s);
         refresh(s);
-        recoverytick(s.ch == 13 && s.mpressed == 0 && !inputstate().keywaiting());
+        recovery_tick(s.ch == 13 && s.mpressed == 0 && !input_state().key_waiting());
     }
-    quitbackup(s);
+    quit_backup(s);
 }
 
 }  // namespace torvek

@@ -14,6 +14,6 @@ void editthings(EditSession& session);
 struct EditorState;
 // With unsaved changes, asks in the status line whether to quit without saving them: true for
 // 'y' (or the window closed once more), false for any other key.
-bool confirmquit(EditorState& s);
+bool confirm_quit(EditorState& s);
 
 }  // namespace torvek

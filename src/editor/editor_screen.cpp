@@ -23,7 +23,7 @@ void redraw(EditorState& s) {
     for (int slot = 0; svertex[slot] != -2; ++slot) {
         if (svertex[slot] < 0 || static_cast<std::size_t>(svertex[slot]) >= vertices.size()) continue;
         const vertexs v = vertices[static_cast<std::size_t>(svertex[slot])];
-        circle(screenx(s.view, v.x), screeny(s.view, v.y), 2);
+        circle(screen_x(s.view, v.x), screen_y(s.view, v.y), 2);
     }
     setcolor(15);
     showstatus("Press ? for help");
@@ -31,7 +31,7 @@ void redraw(EditorState& s) {
         writestatus(s.message);
         s.message.clear();
     }
-    drawhelplabel();
+    draw_help_label();
     s.drawflag = 0;
     mshow();
 }
@@ -55,7 +55,7 @@ void refresh(EditorState& s) {
     } else {
         mgcursor(mousearrow, 1, 1);
     }
-    showstatus(describeposition(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
+    showstatus(describe_position(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
 }
 
 }  // namespace torvek

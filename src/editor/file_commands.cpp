@@ -25,7 +25,7 @@ namespace {
 
 // A name typed after prompt in an emptied status line; max is graphcin's limit. False when Esc
 // or the window's closing cancelled it.
-bool askfilename(const std::string& prompt, int max, std::string& name) {
+bool ask_file_name(const std::string& prompt, int max, std::string& name) {
     writestatus("");
     char typed[80] = {};
     const bool given = graphcinline(prompt, typed, max);
@@ -44,7 +44,7 @@ void refuse(const std::string& message) {
     delay(1000);
 }
 
-bool askyes(helppage page) {
+bool ask_yes(helppage page) {
     const int key = help(page);
     return key == 'y' || key == 'Y';
 }
@@ -53,9 +53,9 @@ bool askyes(helppage page) {
 // only shown: what follows (the save into the WAD after its backup) goes on without the file.
 // Writes the session's level as a change file, with the status texts of a save; the problem,
 // empty when the file was written.
-std::string writechange(const EditSession& session, const std::string& fname, const std::string& descrip,
-                        const BeforeReplace& beforereplace = {}) {
-    writestatus("Please wait.. Compressing and saving file: " + changefilebase(fname));
+std::string write_change(const EditSession& session, const std::string& fname, const std::string& descrip,
+                         const BeforeReplace& beforereplace = {}) {
+    writestatus("Please wait.. Compressing and saving file: " + change_file_base(fname));
     if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip, beforereplace);
         !saved) {
         refuse(saved.problem);
@@ -71,14 +71,14 @@ const char* const kNotLoaded = "Not loaded";
 // neither items.lst gives for the game nor the level already holds (so a PWAD's own types still
 // load). Empty when there is none. Bytes that are no things show here: DOOM engines end on a
 // thing type they do not know.
-std::string strangetype(const EditSession& session, const std::vector<things>& loaded, const std::string& fname) {
+std::string strange_type(const EditSession& session, const std::vector<things>& loaded, const std::string& fname) {
     std::unordered_set<std::int16_t> held;
     for (const things& t : session.level().thinglist) held.insert(t.type);
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const std::int16_t type = loaded[i].type;
         if (held.count(type) != 0) continue;
-        const int row = session.settings.rowof(type);
-        if (row >= 0 && ingame(session.settings.identify[row], session.game())) continue;
+        const int row = session.settings.row_of(type);
+        if (row >= 0 && in_game(session.settings.identify[row], session.game())) continue;
         return "thing " + std::to_string(i) + " of " + fname + " has type " + std::to_string(type) +
                (row >= 0 ? ", a thing of DOOM II only" : ", which neither items.lst nor this level knows");
     }
@@ -87,7 +87,7 @@ std::string strangetype(const EditSession& session, const std::vector<things>& l
 
 // A load that would take away the level's player 1 start asks first, as no engine starts a level
 // without one. False when the user says no.
-bool keepsplayerstart(const EditSession& session, const std::vector<things>& loaded) {
+bool keeps_player_start(const EditSession& session, const std::vector<things>& loaded) {
     const auto start = [](const things& t) { return t.type == 1; };
     const std::vector<things>& held = session.level().thinglist;
     if (std::none_of(held.begin(), held.end(), start) || std::any_of(loaded.begin(), loaded.end(), start)) return true;
@@ -95,12 +95,12 @@ bool keepsplayerstart(const EditSession& session, const std::vector<things>& loa
         "",     "The file holds no player 1 start", "The level would be left without one, and no engine plays it",
         "",     "Should I load it all the same?",   "",
         nullptr};
-    return askyes(page);
+    return ask_yes(page);
 }
 
 // A file without the change file's magic may be one of the 1.xx editors': its things replace
 // the level's when the user says so. Empty when they did, else what the status line says.
-std::string loadoldfile(EditSession& session, const ChangeFile& file) {
+std::string load_old_file(EditSession& session, const ChangeFile& file) {
     static const char* const oldpage[] = {"",
                                           "This file does not seem to be a TORVEK Ver 2.00 File",
                                           "It may, however, be a file saved using TORVEK Ver 1.xx",
@@ -108,7 +108,7 @@ std::string loadoldfile(EditSession& session, const ChangeFile& file) {
                                           "Should I load this file up using the 1.xx format?",
                                           "",
                                           nullptr};
-    if (!askyes(oldpage)) return kNotLoaded;
+    if (!ask_yes(oldpage)) return kNotLoaded;
     writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
     std::vector<things> loaded;
     std::string problem;
@@ -116,13 +116,13 @@ std::string loadoldfile(EditSession& session, const ChangeFile& file) {
         refuse(problem);
         return problem;
     }
-    if (const std::string strange = strangetype(session, loaded, file.name); !strange.empty()) {
+    if (const std::string strange = strange_type(session, loaded, file.name); !strange.empty()) {
         refuse(strange);
         return strange;
     }
-    if (!keepsplayerstart(session, loaded)) return kNotLoaded;
+    if (!keeps_player_start(session, loaded)) return kNotLoaded;
     StepScope step(session, "load of " + file.name);
-    session.replacethings(std::move(loaded));
+    session.replace_things(std::move(loaded));
     return {};
 }
 
@@ -131,19 +131,19 @@ std::string loadoldfile(EditSession& session, const ChangeFile& file) {
 // another level's (its lines would not match the level's segments and nodes, and no engine
 // would play the result) gives its things only, and its page says so before the question; done
 // then holds what the status line says afterwards.
-std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string& done) {
+std::string load_fitting_file(EditSession& session, ChangeFile& file, std::string& done) {
     const saveinformation& header = file.header;
-    const std::string misfit = changefilefit(file, session.level());
-    const std::vector<std::string> lines = changefilepage(header, misfit);
+    const std::string misfit = change_file_fit(file, session.level());
+    const std::vector<std::string> lines = change_file_page(header, misfit);
     std::vector<const char*> page;
     for (const std::string& line : lines) page.push_back(line.c_str());
     page.push_back(nullptr);
-    if (!askyes(page.data())) return kNotLoaded;
-    if (!keepsplayerstart(session, file.thinglist)) return kNotLoaded;
+    if (!ask_yes(page.data())) return kNotLoaded;
+    if (!keeps_player_start(session, file.thinglist)) return kNotLoaded;
     if (!misfit.empty()) {
         // The level's own header stays: the file names a level this one is not.
         StepScope step(session, "load of the things of " + file.name);
-        session.replacethings(std::move(file.thinglist));
+        session.replace_things(std::move(file.thinglist));
         done = "Loaded only the things of " + file.name + ": its lines are another level's";
         return {};
     }
@@ -153,22 +153,22 @@ std::string loadfittingfile(EditSession& session, ChangeFile& file, std::string&
     lv.sectorlist = std::move(file.sectorlist);
     lv.sidelist = std::move(file.sidelist);
     StepScope step(session, "load of " + file.name);
-    session.replacelevel(std::move(lv));
+    session.replace_level(std::move(lv));
     session.saveinfo = header;
     return {};
 }
 
 }  // namespace
 
-std::vector<std::string> changefilepage(const saveinformation& header, const std::string& misfit) {
-    std::vector<std::string> page = changefilepage(header);
+std::vector<std::string> change_file_page(const saveinformation& header, const std::string& misfit) {
+    std::vector<std::string> page = change_file_page(header);
     // Said before the question, so the user answers it knowing what will come.
     if (!misfit.empty())
         page.insert(page.end() - 1, {"Its lines are another level's:", misfit, "Only its things will be loaded", ""});
     return page;
 }
 
-std::vector<std::string> changefilepage(const saveinformation& header) {
+std::vector<std::string> change_file_page(const saveinformation& header) {
     const std::string description(header.description, strnlen(header.description, sizeof header.description));
     // A MAPxx level is recorded as episode 0 and level xx.
     if (header.episode == 0 && header.level > 0) {
@@ -189,33 +189,33 @@ std::vector<std::string> changefilepage(const saveinformation& header) {
             "Continue with load?"};
 }
 
-void savetowad(EditorState& s) {
+void save_to_wad(EditorState& s) {
     EditSession& session = s.session;
-    if (session.settings.config.autobackup[1] != 0) writechange(session, "backup", "Save Backup");
+    if (session.settings.config.autobackup[1] != 0) write_change(session, "backup", "Save Backup");
     // A failure is reported and nothing is lost: the edits stay in memory and the WAD's
     // directory still describes what it held.
     std::string problem;
     if (session.wad == nullptr) {
         s.message = "Not saved: the level has no WAD to save into";
-    } else if (savelevelintowad(*session.wad, session.level(), session.group, problem, writestatus)) {
-        session.markunmodified();
+    } else if (save_level_into_wad(*session.wad, session.level(), session.group, problem, writestatus)) {
+        session.mark_unmodified();
         // A step after the save's last one can still fail: the save stands, and the user is told.
         s.message = "Saved into " + session.wad->fname + (problem.empty() ? "" : " (" + problem + ")");
     } else {
         // A refusal that already says "not saved" (the WAD changed on disk, or is another's) stands as it is.
         s.message = problem.find("not saved") != std::string::npos ? problem : "Not saved: " + problem;
         // Another program's change is not written over; the user may take it in instead.
-        if (problem.find(" changed on disk since it was loaded") != std::string::npos) offerreload(s);
+        if (problem.find(" changed on disk since it was loaded") != std::string::npos) offer_reload(s);
     }
     s.drawflag = 1;
 }
 
-void writechangefile(EditorState& s) {
+void write_change_file(EditorState& s) {
     ModeInTitle title(s, "write change file");
     saveinformation& saveinfo = s.session.saveinfo;
     std::string sfname;
     // A cancelled name, or a window closed half way, writes nothing.
-    if (!askfilename("File name to save without .tvk extention:  ", 9, sfname)) return cancelled(s);
+    if (!ask_file_name("File name to save without .tvk extention:  ", 9, sfname)) return cancelled(s);
     writestatus(sfname);
     // The description is edited, not retyped: the one of the last 'W' or 'L' stands there.
     char description[80] = {};
@@ -225,16 +225,16 @@ void writechangefile(EditorState& s) {
     std::memset(saveinfo.description, 0, sizeof saveinfo.description);
     std::memcpy(saveinfo.description, description, std::min(std::strlen(description), sizeof saveinfo.description - 1));
     // "Written" only when the whole file is there; either message stays after the redraw.
-    const std::string problem = writechange(s.session, sfname, "");
-    s.message = problem.empty() ? "Written " + changefilebase(sfname) + ".tvk" : problem;
+    const std::string problem = write_change(s.session, sfname, "");
+    s.message = problem.empty() ? "Written " + change_file_base(sfname) + ".tvk" : problem;
     writestatus(s.message);
     s.drawflag = 1;
 }
 
-void loadchangefile(EditorState& s) {
+void load_change_file(EditorState& s) {
     ModeInTitle title(s, "load change file");
     std::string lfname;
-    if (!askfilename("File name to load without .tvk extention:  ", 9, lfname)) return cancelled(s);
+    if (!ask_file_name("File name to load without .tvk extention:  ", 9, lfname)) return cancelled(s);
     writestatus("Loading..");
     ChangeFile file = readlevelthingst(lfname);
     std::string outcome;  // empty when the level was loaded
@@ -250,7 +250,7 @@ void loadchangefile(EditorState& s) {
             refuse(outcome);
             break;
         case ChangeFile::Kind::kOther:
-            outcome = loadoldfile(s.session, file);
+            outcome = load_old_file(s.session, file);
             break;
         case ChangeFile::Kind::kChangeFile:
             writestatus("Please wait.. Loading: " + file.name + " Ver: " + file.version);
@@ -258,7 +258,7 @@ void loadchangefile(EditorState& s) {
                 outcome = file.problem;
                 refuse(outcome);
             } else {
-                outcome = loadfittingfile(s.session, file, done);
+                outcome = load_fitting_file(s.session, file, done);
             }
             break;
     }
@@ -274,10 +274,10 @@ void loadchangefile(EditorState& s) {
     s.drawflag = 1;
 }
 
-void importdeu(EditorState& s) {
+void import_deu(EditorState& s) {
     ModeInTitle title(s, "import DEU file");
     std::string lfname;
-    if (!askfilename("DEU File name to convert with extention:  ", 15, lfname)) return cancelled(s);
+    if (!ask_file_name("DEU File name to convert with extention:  ", 15, lfname)) return cancelled(s);
     writestatus("Loading..");
     std::vector<things> read;
     std::string problem;
@@ -286,27 +286,27 @@ void importdeu(EditorState& s) {
         s.endpass = true;  // the failure stays in the status line
         return;
     }
-    if (const std::string strange = strangetype(s.session, read, lfname); !strange.empty()) {
+    if (const std::string strange = strange_type(s.session, read, lfname); !strange.empty()) {
         writestatus("Not imported: " + strange);
         s.endpass = true;
         return;
     }
-    if (!keepsplayerstart(s.session, read)) {
+    if (!keeps_player_start(s.session, read)) {
         s.message = "Not imported";
         s.drawflag = 1;
         return;
     }
     StepScope step(s.session, "import of " + lfname);
-    s.session.replacethings(std::move(read));
+    s.session.replace_things(std::move(read));
     s.message = "Conversion complete";
     s.drawflag = 1;
 }
 
-void startbackup(const EditorState& s) {
-    if (s.session.settings.config.autobackup[0] != 0) writechange(s.session, "start", "Start Backup");
+void start_backup(const EditorState& s) {
+    if (s.session.settings.config.autobackup[0] != 0) write_change(s.session, "start", "Start Backup");
 }
 
-std::string quitbackupname(int n) {
+std::string quit_backup_name(int n) {
     return n == 0 ? "QUIT.tvk" : "QUIT" + std::to_string(n) + ".tvk";
 }
 
@@ -315,12 +315,12 @@ namespace {
 // Moves every quit backup one place back (QUIT.tvk becomes QUIT1.tvk ...); the one in the last
 // place goes. Empty when done, else the problem; the backups not yet moved then stay where they
 // are, so none is written over.
-std::string pushquitbackups() {
+std::string push_quit_backups() {
     for (int n = kQuitBackupsKept - 1; n >= 0; --n) {
-        const std::string from = quitbackupname(n);
+        const std::string from = quit_backup_name(n);
         if (!std::filesystem::exists(from)) continue;
-        if (std::rename(from.c_str(), quitbackupname(n + 1).c_str()) != 0) {
-            return "Not written: QUIT.tvk: " + from + " could not be kept as " + quitbackupname(n + 1) + ": " +
+        if (std::rename(from.c_str(), quit_backup_name(n + 1).c_str()) != 0) {
+            return "Not written: QUIT.tvk: " + from + " could not be kept as " + quit_backup_name(n + 1) + ": " +
                    std::strerror(errno);
         }
     }
@@ -329,13 +329,13 @@ std::string pushquitbackups() {
 
 }  // namespace
 
-void quitbackup(const EditorState& s) {
+void quit_backup(const EditorState& s) {
     if (s.session.settings.config.autobackup[2] == 0) return;
     // With nothing unsaved the WAD holds the level already: the quit backups of earlier sessions,
     // which may hold edits that are in no other file, are left as they are.
     if (!s.session.modified()) return;
     // The earlier ones move back only once the new one is written whole.
-    writechange(s.session, "quit", "Quit Backup", pushquitbackups);
+    write_change(s.session, "quit", "Quit Backup", push_quit_backups);
 }
 
 }  // namespace torvek

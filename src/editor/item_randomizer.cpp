@@ -27,7 +27,7 @@ int folded(int key) {
 
 // Ammunition items for the enemies at the typed ratio, in single precision and truncated toward
 // zero; a ratio too large for the count is held at the largest count.
-int ammunitioncount(int nume, float numar) {
+int ammunition_count(int nume, float numar) {
     const float product = static_cast<float>(nume) * numar;
     if (std::isnan(product)) return 0;
     if (product >= 2147483648.0f) return INT_MAX;
@@ -37,16 +37,16 @@ int ammunitioncount(int nume, float numar) {
 
 // The ammunition per enemy, a decimal number; asked again until it is one. An empty answer is
 // none. False when Esc or a closed window cancelled it.
-bool askratio(float& numar) {
+bool ask_ratio(float& numar) {
     std::string refused;
     for (;;) {
         char numammo[80] = {};
         if (!graphcinline(refused + "Amount of ammo per enemy (decimals accepted):  ", numammo, 5)) return false;
-        if (typedempty(numammo)) {
+        if (typed_empty(numammo)) {
             numar = 0;
             return true;
         }
-        if (const std::optional<double> ratio = typeddecimal(numammo)) {
+        if (const std::optional<double> ratio = typed_decimal(numammo)) {
             numar = static_cast<float>(*ratio);
             return true;
         }
@@ -56,7 +56,7 @@ bool askratio(float& numar) {
 
 }  // namespace
 
-void randomizeitems(EditorState& s) {
+void randomize_items(EditorState& s) {
     ModeInTitle title(s, "random deal");
     writestatus("Are you sure you want to randomize?");
     if (folded(getkey()) != 'y') return;
@@ -65,7 +65,7 @@ void randomizeitems(EditorState& s) {
     // A text that is not a number is asked again; an empty answer is no enemies, which ends
     // the command as a count out of range does.
     int typed = 0;
-    if (asknumber("Number of enemies:  ", 5, INT_MIN, INT_MAX, typed) == TypedNumber::kCancelled) return;
+    if (ask_number("Number of enemies:  ", 5, INT_MIN, INT_MAX, typed) == TypedNumber::kCancelled) return;
     const std::int32_t numthings = s.session.level().counts().numthings;
     if (typed <= 0 || typed > numthings) return;
     const int nume = typed;
@@ -73,9 +73,9 @@ void randomizeitems(EditorState& s) {
     std::snprintf(numenemy, sizeof numenemy, "%d", nume);
 
     float numar = 0;
-    if (!askratio(numar)) return;
+    if (!ask_ratio(numar)) return;
     char numammo[80] = {};
-    const int numa = ammunitioncount(nume, numar);
+    const int numa = ammunition_count(nume, numar);
     if (static_cast<long long>(nume) + numa > numthings) {
         writestatus("Ratio exceeds number of items on this level");
         waitforunclick();
@@ -89,10 +89,10 @@ void randomizeitems(EditorState& s) {
     if (folded(help(status)) != 'y') return;
 
     std::vector<things> dealt = s.session.level().thinglist;
-    const std::string shortfall = dealitems(s.session.settings, dealt, nume, numa, s.session.game(),
-                                            [](const std::string& text) { writestatus(text); });
+    const std::string shortfall = deal_items(s.session.settings, dealt, nume, numa, s.session.game(),
+                                             [](const std::string& text) { writestatus(text); });
     StepScope step(s.session, "F4 deal");
-    s.session.replacethings(std::move(dealt));
+    s.session.replace_things(std::move(dealt));
     // The redraw asked for below would wipe a status line written now.
     if (!shortfall.empty()) s.message = shortfall;
     s.drawflag = 1;

@@ -8,6 +8,6 @@ namespace torvek {
 
 // The whole command: the questions, the confirmation page, the dealing (its passes told in the
 // status line) as one undo step, and the redraw.
-void randomizeitems(EditorState& s);
+void randomize_items(EditorState& s);
 
 }  // namespace torvek

@@ -21,7 +21,7 @@ namespace torvek {
 namespace {
 
 // The number of the sector the marks select in mode 2 (side 1) or 3 (side 2), or -1.
-int chosensector(const EditorState& s) {
+int chosen_sector(const EditorState& s) {
     const int* svertex = s.session.selection.svertex;
     const int sector1 = findsector1(s.session, svertex[0], svertex[1], s.view);
     const int sector2 = findsector2(s.session, svertex[0], svertex[1], s.view);
@@ -37,21 +37,21 @@ int chosensector(const EditorState& s) {
 // much sideways motion as a hand makes in that time: the step needs 5 pixels within one turn.
 constexpr int kSpecialTurnMs = 60;
 
-void waitforturn(std::uint64_t& last) {
-    Backend* backend = activebackend();
+void wait_for_turn(std::uint64_t& last) {
+    Backend* backend = active_backend();
     if (backend == nullptr) return;
-    const std::uint64_t now = backend->nowms();
+    const std::uint64_t now = backend->now_ms();
     if (now - last < kSpecialTurnMs) delay(static_cast<int>(kSpecialTurnMs - (now - last)));
-    last = backend->nowms();
+    last = backend->now_ms();
 }
 
-void showspecial(const Settings& settings, int special) {
+void show_special(const Settings& settings, int special) {
     showstatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
 }
 
 }  // namespace
 
-bool changelineattributes(EditorState& s) {
+bool change_line_attributes(EditorState& s) {
     const int* svertex = s.session.selection.svertex;
     const int number = findline(s.session, svertex[0], svertex[1], s.view);
     if (number == -1) return false;
@@ -62,23 +62,23 @@ bool changelineattributes(EditorState& s) {
     linedefs line = kept;
     mhide();
     StepScope step(s.session, "attributes of line " + std::to_string(number));
-    const bool accepted = runsubmode(s, "line attributes", [&](int key) {
+    const bool accepted = run_submode(s, "line attributes", [&](int key) {
         // DOOM's nine bits: '9' is the one that always shows the line on the automap.
         if (key >= '1' && key <= '9') {
             line.clip = static_cast<std::int16_t>(line.clip ^ (1 << (key - '1')));
-            s.session.setline(number, line);
+            s.session.set_line(number, line);
         } else if (key == '?') {
             help(lineattributehelp);
         }
         if (key != 0) writecordthing(s.session, s.actx, s.acty, s.view);
     });
-    if (!accepted) s.session.setline(number, kept);
+    if (!accepted) s.session.set_line(number, kept);
     mshow();
     return true;
 }
 
-void promptsectorvalue(EditorState& s, SectorValue which) {
-    const int number = chosensector(s);
+void prompt_sector_value(EditorState& s, SectorValue which) {
+    const int number = chosen_sector(s);
     if (number < 0) return;
     sectors sector = s.session.level().sectorlist[static_cast<std::size_t>(number)];
     std::int16_t* field = which == SectorValue::kFloor     ? &sector.flooralt
@@ -106,15 +106,15 @@ void promptsectorvalue(EditorState& s, SectorValue which) {
     int value = 0;
     // Esc, a closed window or an empty line leave the value as it was; anything but a number in
     // range is asked again.
-    if (asknumber(label + std::to_string(*field) + request, limit, lowest, highest, value) != TypedNumber::kNumber)
+    if (ask_number(label + std::to_string(*field) + request, limit, lowest, highest, value) != TypedNumber::kNumber)
         return;
     *field = static_cast<std::int16_t>(value);
     StepScope step(s.session, std::string(what) + " of sector " + std::to_string(number));
-    s.session.setsector(number, sector);
+    s.session.set_sector(number, sector);
 }
 
-void changespecial(EditorState& s) {
-    const int number = chosensector(s);
+void change_special(EditorState& s) {
+    const int number = chosen_sector(s);
     if (number < 0) return;
     const Settings& settings = s.session.settings;
     const std::uint16_t keptx = s.mx;
@@ -122,10 +122,10 @@ void changespecial(EditorState& s) {
     const sectors kept = s.session.level().sectorlist[static_cast<std::size_t>(number)];
     sectors sector = kept;
     mhide();
-    showspecial(settings, sector.special);
+    show_special(settings, sector.special);
     std::uint64_t lastturn = 0;
     StepScope step(s.session, "special of sector " + std::to_string(number));
-    const bool accepted = runsubmode(s, "sector special", [&](int key) {
+    const bool accepted = run_submode(s, "sector special", [&](int key) {
         const int previousx = s.mx;
         int special = sector.special;
         switch (key) {
@@ -152,7 +152,7 @@ void changespecial(EditorState& s) {
                 break;
         }
         if (key == 0) {
-            waitforturn(lastturn);
+            wait_for_turn(lastturn);
             mpos(s.mpressed, s.mx, s.my);
             const int d = previousx - s.mx;
             if (d == 0 || std::abs(d) < 5) return;
@@ -162,10 +162,10 @@ void changespecial(EditorState& s) {
         if (special > 16) special = 0;
         if (special < 0) special = 17;
         sector.special = static_cast<std::int16_t>(special);
-        s.session.setsector(number, sector);
-        showspecial(settings, sector.special);
+        s.session.set_sector(number, sector);
+        show_special(settings, sector.special);
     });
-    if (!accepted) s.session.setsector(number, kept);
+    if (!accepted) s.session.set_sector(number, kept);
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;

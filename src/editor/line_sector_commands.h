@@ -7,14 +7,14 @@ namespace torvek {
 
 // 'A' in line modes: the attribute bits of the selected line by the keys 1 to 8. False when the
 // two marks select no line in this mode.
-bool changelineattributes(EditorState& s);
+bool change_line_attributes(EditorState& s);
 
 // 'A', 'B', 'G' in sector modes: the ceiling, floor or brightness of the selected sector, typed
 // in the status line.
 enum class SectorValue { kCeiling, kFloor, kBrightness };
-void promptsectorvalue(EditorState& s, SectorValue which);
+void prompt_sector_value(EditorState& s, SectorValue which);
 
 // 'P' in sector modes: the selected sector's special, stepped by keys or by the pointer.
-void changespecial(EditorState& s);
+void change_special(EditorState& s);
 
 }  // namespace torvek

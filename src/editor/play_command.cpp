@@ -8,17 +8,17 @@
 
 namespace torvek {
 
-void playlevelinengine(EditorState& s) {
-    const EngineChoice engine = chooseengine();
+void play_level_in_engine(EditorState& s) {
+    const EngineChoice engine = choose_engine();
     auto starting = [](const std::string& text) {
         writestatus(text);
-        presentnow();
+        present_now();
     };
     // The window goes on answering the window system (exposures, the close button) while the
     // engine runs; what arrives for the editor waits in the input queue as usual.
-    auto whilewaiting = [] { pollinput(); };
-    s.message = playlevel(s.session, engine, iwadfolders(), starting, whilewaiting);
-    markscreenchanged();
+    auto whilewaiting = [] { poll_input(); };
+    s.message = play_level(s.session, engine, iwad_folders(), starting, whilewaiting);
+    mark_screen_changed();
     s.drawflag = 1;
 }
 

@@ -9,6 +9,6 @@ namespace torvek {
 // from a temporary copy of the WAD; the WAD itself is never written. The status line says which
 // engine plays while it runs and how it ended afterwards; the view, the selection and the
 // modified state are as they were, and the map is redrawn.
-void playlevelinengine(EditorState& s);
+void play_level_in_engine(EditorState& s);
 
 }  // namespace torvek

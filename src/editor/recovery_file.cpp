@@ -19,29 +19,29 @@
 namespace torvek {
 namespace {
 
-std::string basefor(const std::string& levelname, int slot) {
-    return "R" + levelname + std::to_string(slot);
+std::string base_for(const std::string& level_name, int slot) {
+    return "R" + level_name + std::to_string(slot);
 }
 
-std::string wadbasename(const std::string& wadfname) {
+std::string wad_basename(const std::string& wadfname) {
     return std::filesystem::path(wadfname).filename().string();
 }
 
 // The description names the WAD, as much of its name as the field holds.
-std::string descriptionfor(const std::string& wadfname) {
-    std::string text = "Recovery " + wadbasename(wadfname);
+std::string description_for(const std::string& wadfname) {
+    std::string text = "Recovery " + wad_basename(wadfname);
     if (text.size() > sizeof(saveinformation{}.description) - 1) text.resize(sizeof(saveinformation{}.description) - 1);
     return text;
 }
 
-bool modifiedtime(const std::string& file, std::time_t& when) {
+bool modified_time(const std::string& file, std::time_t& when) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
     when = st.st_mtime;
     return true;
 }
 
-std::string timetext(std::time_t when) {
+std::string time_text(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char text[32] = {};
@@ -52,7 +52,7 @@ std::string timetext(std::time_t when) {
 struct Armed {
     EditSession* session = nullptr;
     std::string wadname;
-    std::string levelname;
+    std::string level_name;
     std::string base;
     saveinformation header{};
     std::string notice;
@@ -68,13 +68,13 @@ Armed& armed() {
     return a;
 }
 
-std::uint64_t nowms() {
-    if (Backend* backend = activebackend(); backend != nullptr) return backend->nowms();
+std::uint64_t now_ms() {
+    if (Backend* backend = active_backend(); backend != nullptr) return backend->now_ms();
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool writenow() {
+bool write_now() {
     Armed& a = armed();
     const ChangeFileSave saved = savelevelthingst(a.session->level(), a.header, a.base, "");
     a.writtenposition = a.session->history().position();
@@ -85,38 +85,38 @@ bool writenow() {
 
 // The save of an ending nobody chose: the unsaved level into the recovery file, and a word on
 // the console of where it is. Only stdio: this may run from a crash.
-void endingsave(int cause, void*) {
+void ending_save(int cause, void*) {
     Armed& a = armed();
     if (a.session == nullptr || !a.session->modified()) return;
-    const bool kept = a.written && a.writtenposition == a.session->history().position() ? true : writenow();
-    const std::string why = cause != 0 ? std::string("TORVEK ended by signal SIG") + signalname(cause)
+    const bool kept = a.written && a.writtenposition == a.session->history().position() ? true : write_now();
+    const std::string why = cause != 0 ? std::string("TORVEK ended by signal SIG") + signal_name(cause)
                                        : std::string("TORVEK ended without being asked to (was its display lost?)");
     if (kept) {
         std::fprintf(stderr,
                      "%s: the unsaved edits of %s are kept in %s.tvk; start TORVEK on %s again, choose %s, "
                      "press L, type %s and answer y to load them.\n",
-                     why.c_str(), a.levelname.c_str(), a.base.c_str(), a.wadname.c_str(), a.levelname.c_str(),
+                     why.c_str(), a.level_name.c_str(), a.base.c_str(), a.wadname.c_str(), a.level_name.c_str(),
                      a.base.c_str());
     } else {
         std::fprintf(stderr, "%s: the unsaved edits of %s could not be kept in %s.tvk.\n", why.c_str(),
-                     a.levelname.c_str(), a.base.c_str());
+                     a.level_name.c_str(), a.base.c_str());
     }
     std::fflush(stderr);
 }
 
 }  // namespace
 
-std::vector<RecoveryFound> findrecoveries(const std::string& wadfname, const std::string& levelname) {
+std::vector<RecoveryFound> find_recoveries(const std::string& wadfname, const std::string& level_name) {
     std::vector<std::pair<std::time_t, RecoveryFound>> found;
-    const std::string description = descriptionfor(wadfname);
+    const std::string description = description_for(wadfname);
     for (int slot = 1; slot <= kRecoverySlots; ++slot) {
-        const std::string base = basefor(levelname, slot);
+        const std::string base = base_for(level_name, slot);
         std::time_t when = 0;
-        if (!modifiedtime(base + ".tvk", when)) continue;
+        if (!modified_time(base + ".tvk", when)) continue;
         const ChangeFile file = readlevelthingst(base);
         if (file.kind != ChangeFile::Kind::kChangeFile || !file.problem.empty()) continue;
         if (std::strncmp(file.header.description, description.c_str(), sizeof file.header.description) != 0) continue;
-        found.push_back({when, RecoveryFound{base, levelname, timetext(when)}});
+        found.push_back({when, RecoveryFound{base, level_name, time_text(when)}});
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<RecoveryFound> result;
@@ -124,29 +124,29 @@ std::vector<RecoveryFound> findrecoveries(const std::string& wadfname, const std
     return result;
 }
 
-std::string recoverynotice(const RecoveryFound& found) {
+std::string recovery_notice(const RecoveryFound& found) {
     return "Unsaved edits of " + found.level + " from " + found.modified + " are in " + found.base +
            ".tvk: press L, type " + found.base + ", answer y";
 }
 
-void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode, int map,
-                 const std::string& notice) {
+void arm_recovery(EditSession& session, const std::string& wadfname, const std::string& level_name, int episode,
+                  int map, const std::string& notice) {
     Armed& a = armed();
     a = Armed{};
     a.session = &session;
-    a.wadname = wadbasename(wadfname);
-    a.levelname = levelname;
+    a.wadname = wad_basename(wadfname);
+    a.level_name = level_name;
     a.notice = notice;
     a.header.episode = static_cast<std::int16_t>(episode);
     a.header.level = static_cast<std::int16_t>(map);
-    const std::string description = descriptionfor(wadfname);
+    const std::string description = description_for(wadfname);
     std::memcpy(a.header.description, description.data(), description.size());
     // The first free slot; with every slot taken, the one written longest ago.
     std::time_t oldest = 0;
     for (int slot = 1; slot <= kRecoverySlots; ++slot) {
-        const std::string base = basefor(levelname, slot);
+        const std::string base = base_for(level_name, slot);
         std::time_t when = 0;
-        if (!modifiedtime(base + ".tvk", when)) {
+        if (!modified_time(base + ".tvk", when)) {
             a.base = base;
             break;
         }
@@ -156,12 +156,12 @@ void armrecovery(EditSession& session, const std::string& wadfname, const std::s
         }
     }
     a.seenposition = session.history().position();
-    a.changedat = nowms();
-    armendingsave(endingsave, nullptr);
+    a.changedat = now_ms();
+    arm_ending_save(ending_save, nullptr);
 }
 
-void disarmrecovery() {
-    disarmendingsave();
+void disarm_recovery() {
+    disarm_ending_save();
     Armed& a = armed();
     if (a.written) {
         std::error_code ignored;
@@ -170,19 +170,19 @@ void disarmrecovery() {
     a = Armed{};
 }
 
-const std::string& recoverystartnotice() {
+const std::string& recovery_start_notice() {
     return armed().notice;
 }
 
-std::string recoverybase() {
+std::string recovery_base() {
     return armed().base;
 }
 
-void recoverytick(bool idle) {
+void recovery_tick(bool idle) {
     Armed& a = armed();
     if (a.session == nullptr) return;
     const std::uint64_t position = a.session->history().position();
-    const std::uint64_t now = nowms();
+    const std::uint64_t now = now_ms();
     if (position != a.seenposition) {
         a.seenposition = position;
         a.changedat = now;
@@ -197,7 +197,7 @@ void recoverytick(bool idle) {
     // Once for each state of the level, and only in a quiet spell: never in the way of input.
     if (a.tried && a.writtenposition == position) return;
     if (!idle || now - a.changedat < kRecoveryDelayMs) return;
-    writenow();
+    write_now();
 }
 
 }  // namespace torvek

@@ -24,28 +24,28 @@ struct RecoveryFound {
     std::string modified;  // when it was written, "2024-05-01 14:03"
 };
 
-// The recovery files of the level levelname of the WAD wadfname in the current folder, newest
+// The recovery files of the level level_name of the WAD wadfname in the current folder, newest
 // first.
-std::vector<RecoveryFound> findrecoveries(const std::string& wadfname, const std::string& levelname);
+std::vector<RecoveryFound> find_recoveries(const std::string& wadfname, const std::string& level_name);
 // What the start says of one: which file, which level, and how to load it.
-std::string recoverynotice(const RecoveryFound& found);
+std::string recovery_notice(const RecoveryFound& found);
 
 // Keeps the session's level in a recovery file of its own for this run, from now until
-// disarmrecovery: after each quiet spell following an edit (recoverytick), and when a signal,
-// a crash or an exit nobody chose ends the program. levelname and the episode and map are the
+// disarm_recovery: after each quiet spell following an edit (recovery_tick), and when a signal,
+// a crash or an exit nobody chose ends the program. level_name and the episode and map are the
 // edited level's; notice is what the status line shows at the start (empty for nothing).
-void armrecovery(EditSession& session, const std::string& wadfname, const std::string& levelname, int episode, int map,
-                 const std::string& notice);
+void arm_recovery(EditSession& session, const std::string& wadfname, const std::string& level_name, int episode,
+                  int map, const std::string& notice);
 // The run ends as the user chose: this run's recovery file goes, for nothing unsaved remains
 // that the user wanted; the ending signals get their default actions back.
-void disarmrecovery();
+void disarm_recovery();
 // The start's notice for the status line, empty when there is none or nothing is armed.
-const std::string& recoverystartnotice();
+const std::string& recovery_start_notice();
 // Called by the editor loop on every pass: writes the recovery file once the level has changed
 // and kRecoveryDelayMs have passed since the last edit with idle true (no input waiting), and
 // removes it when nothing unsaved is left.
-void recoverytick(bool idle);
+void recovery_tick(bool idle);
 // The base name this run writes, empty when nothing is armed.
-std::string recoverybase();
+std::string recovery_base();
 
 }  // namespace torvek

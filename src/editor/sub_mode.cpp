@@ -9,10 +9,10 @@
 
 namespace torvek {
 
-bool runsubmode(EditorState& s, const char* mode, const std::function<void(int key)>& step) {
+bool run_submode(EditorState& s, const char* mode, const std::function<void(int key)>& step) {
     ModeInTitle title(s, mode);
     while (s.mpressed != kButtonLeft && s.mpressed != kButtonRight) {
-        const int key = pollkey();
+        const int key = poll_key();
         if (key == kKeyEnter || key == kKeyCtrlEnter || key == 'q') {
             s.mpressed = kButtonLeft;
         } else if (key == kKeyEscape || key == 'c') {

@@ -12,6 +12,6 @@ namespace torvek {
 // pointer leaves its buttons in s.mpressed, so a left click also accepts and a right click
 // cancels. The window's title names the mode (mode: "angle") while it runs. True when the mode
 // was accepted; s.mpressed then holds 1, else 2.
-bool runsubmode(EditorState& s, const char* mode, const std::function<void(int key)>& step);
+bool run_submode(EditorState& s, const char* mode, const std::function<void(int key)>& step);
 
 }  // namespace torvek

@@ -19,15 +19,15 @@ namespace torvek {
 namespace {
 
 // The number of the thing under the pointer, or -1.
-int thingunderpointer(const EditorState& s) {
+int thing_under_pointer(const EditorState& s) {
     return finditem(s.session, s.actx, s.acty, s.view);
 }
 
-things thingnumber(const EditorState& s, int n) {
+things thing_number(const EditorState& s, int n) {
     return s.session.level().thinglist[static_cast<std::size_t>(n)];
 }
 
-void insertoftype(EditorState& s, int type) {
+void insert_of_type(EditorState& s, int type) {
     things t;
     t.x = static_cast<std::int16_t>(s.actx);
     t.y = static_cast<std::int16_t>(s.acty);
@@ -35,12 +35,12 @@ void insertoftype(EditorState& s, int type) {
     t.type = static_cast<std::int16_t>(type);
     t.skill = 7;
     StepScope step(s.session, "insert of thing " + std::to_string(s.session.level().thinglist.size()));
-    s.session.insertthing(t);
+    s.session.insert_thing(t);
     s.drawflag = 1;
 }
 
 // The angle a key sets, or -1 for a key that sets none: the digits point as on the number pad.
-int compassangle(int key) {
+int compass_angle(int key) {
     switch (key) {
         case '6':
         case kKeyRight:
@@ -73,27 +73,27 @@ int compassangle(int key) {
 
 }  // namespace
 
-void insertthing(EditorState& s) {
-    insertoftype(s, s.session.settings.config.defaultobject[0]);
+void insert_thing(EditorState& s) {
+    insert_of_type(s, s.session.settings.config.defaultobject[0]);
 }
 
-void replicatething(EditorState& s) {
-    insertoftype(s, s.lastchange);
+void replicate_thing(EditorState& s) {
+    insert_of_type(s, s.lastchange);
 }
 
-void deletething(EditorState& s) {
-    const int k = thingunderpointer(s);
+void delete_thing(EditorState& s) {
+    const int k = thing_under_pointer(s);
     if (k < 0) return;
     StepScope step(s.session, "delete of thing " + std::to_string(k));
-    const bool deleted = s.session.deletething(k);
+    const bool deleted = s.session.delete_thing(k);
     if (deleted) s.drawflag = 1;
 }
 
-void viewthing(EditorState& s) {
-    const int k = thingunderpointer(s);
+void view_thing(EditorState& s) {
+    const int k = thing_under_pointer(s);
     if (k < 0) return;
     const Settings& settings = s.session.settings;
-    const int row = checkthingexist(settings, thingnumber(s, k).type);
+    const int row = checkthingexist(settings, thing_number(s, k).type);
     const int picture = row < 0 ? -1 : settings.identify[row].picnum;
     if (s.session.wad != nullptr) {
         const std::string problem = initshow(picture, *s.session.wad);
@@ -103,12 +103,12 @@ void viewthing(EditorState& s) {
     mshow();
 }
 
-void movething(EditorState& s) {
+void move_thing(EditorState& s) {
     mpos(s.mpressed, s.mx, s.my);
     mgcursor(mousemove, 1, 1);
-    const int k = thingunderpointer(s);
+    const int k = thing_under_pointer(s);
     if (k < 0) return;
-    things t = thingnumber(s, k);
+    things t = thing_number(s, k);
     StepScope step(s.session, "move of thing " + std::to_string(k));
     while (s.mpressed == kButtonRight) {
         mpos(s.mpressed, s.mx, s.my);
@@ -117,26 +117,26 @@ void movething(EditorState& s) {
         findact(s.actx, s.acty, s.view);
         t.x = static_cast<std::int16_t>(s.actx);
         t.y = static_cast<std::int16_t>(s.acty);
-        s.session.setthing(k, t);
+        s.session.set_thing(k, t);
         showstatus("New Position X,Y: " + std::to_string(t.x) + "," + std::to_string(t.y));
     }
     s.drawflag = 1;
     mgcursor(mousearrow, 1, 1);
 }
 
-bool changeangle(EditorState& s) {
-    const int k = thingunderpointer(s);
+bool change_angle(EditorState& s) {
+    const int k = thing_under_pointer(s);
     if (k < 0) return false;
     const std::uint16_t keptx = s.mx;
     const std::uint16_t kepty = s.my;
-    const things kept = thingnumber(s, k);
+    const things kept = thing_number(s, k);
     things t = kept;
     mhide();
     StepScope step(s.session, "angle of thing " + std::to_string(k));
-    const bool accepted = runsubmode(s, "angle", [&](int key) {
+    const bool accepted = run_submode(s, "angle", [&](int key) {
         const int previousx = s.mx;
         const int previousy = s.my;
-        if (const int a = compassangle(key); a >= 0) t.angle = static_cast<std::int16_t>(a);
+        if (const int a = compass_angle(key); a >= 0) t.angle = static_cast<std::int16_t>(a);
         if (key == '?') help(anglehelp);
         mpos(s.mpressed, s.mx, s.my);
         if (key == 0 && s.mx == previousx && s.my == previousy) return;
@@ -146,27 +146,27 @@ bool changeangle(EditorState& s) {
         if (angle > 315) angle = 0;
         if (angle < 0) angle = 315;
         t.angle = static_cast<std::int16_t>(angle);
-        s.session.setthing(k, t);
+        s.session.set_thing(k, t);
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
-    if (!accepted) s.session.setthing(k, kept);
+    if (!accepted) s.session.set_thing(k, kept);
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;
     return true;
 }
 
-void changeskill(EditorState& s) {
-    const int k = thingunderpointer(s);
+void change_skill(EditorState& s) {
+    const int k = thing_under_pointer(s);
     if (k < 0) {
         writecordthing(s.session, s.actx, s.acty, s.view);
         return;
     }
-    const things kept = thingnumber(s, k);
+    const things kept = thing_number(s, k);
     things t = kept;
     mhide();
     StepScope step(s.session, "skill of thing " + std::to_string(k));
-    const bool accepted = runsubmode(s, "skill flags", [&](int key) {
+    const bool accepted = run_submode(s, "skill flags", [&](int key) {
         switch (key) {
             case '1':
             case '2':
@@ -191,10 +191,10 @@ void changeskill(EditorState& s) {
                 break;
         }
         if (key == 0) return;
-        s.session.setthing(k, t);
+        s.session.set_thing(k, t);
         writecordthing(s.session, s.actx, s.acty, s.view);
     });
-    if (!accepted) s.session.setthing(k, kept);
+    if (!accepted) s.session.set_thing(k, kept);
     mshow();
     writecordthing(s.session, s.actx, s.acty, s.view);
 }

@@ -35,7 +35,7 @@ constexpr int kCentreColumn = 320;
 constexpr int kCentreRow = 200;
 constexpr int kScreenRows = 480;
 
-bool isdigitkey(int key) {
+bool is_digit_key(int key) {
     return key >= '0' && key <= '9';
 }
 
@@ -46,7 +46,7 @@ int wrapped(int type) {
 }
 
 // The picture of a type's identity; -1 without one, which the viewer reports as unknown.
-int picturenumber(const Settings& settings, int type) {
+int picture_number(const Settings& settings, int type) {
     const int row = checkthingexist(settings, type);
     return row < 0 ? -1 : settings.identify[row].picnum;
 }
@@ -55,21 +55,21 @@ int picturenumber(const Settings& settings, int type) {
 // still pending since the last full turn, else upward (keys like Up, Down, 'g' and 'l' jump to a
 // number and say nothing about a way). Always exactly one step a try: a key and a motion pointing
 // apart must not cancel out, nor two of them add up and jump over types.
-int searchdirection(int key, int pending) {
+int search_direction(int key, int pending) {
     if (key == kKeyLeft) return -1;
-    if (key == kKeyRight || isdigitkey(key)) return 1;
+    if (key == kKeyRight || is_digit_key(key)) return 1;
     return pending > 0 ? -1 : 1;
 }
 
 // Whether the picker offers a type: it has an identity, of the level's game.
 bool offered(const Settings& settings, Game game, int type) {
     const int row = checkthingexist(settings, type);
-    return row >= 0 && ingame(settings.identify[row], game);
+    return row >= 0 && in_game(settings.identify[row], game);
 }
 
 // The first type offered from type on, stepping by direction and wrapping at the ends; type
 // itself when no type of the range is offered.
-int withidentity(const Settings& settings, Game game, int type, int direction) {
+int with_identity(const Settings& settings, Game game, int type, int direction) {
     int candidate = type;
     // The first step brings any number into the range; the range's every type has been tried
     // once as many steps again have followed.
@@ -80,42 +80,42 @@ int withidentity(const Settings& settings, Game game, int type, int direction) {
     return candidate;
 }
 
-void startpicturemode(EditorState& s) {
+void start_picture_mode(EditorState& s) {
     s.viewmode = 1;
     // Loading the palette converts the buffer in place, so it is read from the WAD every time.
     std::uint8_t palette[768];
-    const bool haspalette = s.session.wad != nullptr && readgamepalette(*s.session.wad, palette);
+    const bool has_palette = s.session.wad != nullptr && read_game_palette(*s.session.wad, palette);
     start256colourmode();
-    if (haspalette) setVGApalette(palette);
+    if (has_palette) setVGApalette(palette);
 }
 
 // The editor's own mode, whichever mode it was started in: the map is drawn for 16 colours.
-void startmapmode(EditorState& s) {
+void start_map_mode(EditorState& s) {
     s.viewmode = 0;
-    starteditormode();
+    start_editor_mode();
     s.drawflag = 1;
 }
 
 // The map as the editor draws it, without the marks of the selected vertices: while the type is
 // being chosen they would only be in the way.
-void redrawmap(EditorState& s) {
+void redraw_map(EditorState& s) {
     clearviewport();
     drawthings(s.session, s.view, 0);
     drawlines(s.session, s.view, 0);
     setcolor(15);
     showstatus("Press ? for help");
-    drawhelplabel();
+    draw_help_label();
     s.drawflag = 0;
 }
 
 // The picture of a type, or the reason it cannot be shown.
-std::string candidatepicture(const EditorState& s, int type, bool inmode) {
+std::string candidate_picture(const EditorState& s, int type, bool inmode) {
     if (s.session.wad == nullptr) return {};
-    const int picture = picturenumber(s.session.settings, type);
+    const int picture = picture_number(s.session.settings, type);
     return inmode ? showpicture(picture, *s.session.wad) : initshow(picture, *s.session.wad);
 }
 
-void showcandidate(EditorState& s, int type) {
+void show_candidate(EditorState& s, int type) {
     if (s.viewmode == 0) {
         writecordthing(s.session, s.actx, s.acty, s.view);
         return;
@@ -123,11 +123,11 @@ void showcandidate(EditorState& s, int type) {
     clearviewport();
     // The picture screen has no room for the status line: a problem with the picture is shown
     // once the map is back.
-    s.message = candidatepicture(s, type, true);
+    s.message = candidate_picture(s, type, true);
 }
 
 // Acts on one key of the picker other than those that end it.
-void actonkey(EditorState& s, int key, int& type) {
+void act_on_key(EditorState& s, int key, int& type) {
     switch (key) {
         case kKeyLeft:
             type -= 1;
@@ -149,33 +149,33 @@ void actonkey(EditorState& s, int key, int& type) {
             // asked again. Esc or a closed window keep the type shown; an empty line is type 0,
             // from which the picker goes up to the first known type.
             int jump = 0;
-            if (asknumber("Jump to thing number: ", 5, 0, kHighestThingType, jump) != TypedNumber::kCancelled)
+            if (ask_number("Jump to thing number: ", 5, 0, kHighestThingType, jump) != TypedNumber::kCancelled)
                 type = jump;
             break;
         }
         case 'v':
-            s.message = candidatepicture(s, type, false);
+            s.message = candidate_picture(s, type, false);
             s.drawflag = 1;
             break;
         case 'm':
             if (s.viewmode == 0) {
-                startpicturemode(s);
+                start_picture_mode(s);
             } else {
-                startmapmode(s);
+                start_map_mode(s);
             }
             break;
         case '?':
             if (s.viewmode == 0) help(changehelp);
             break;
         default:
-            if (isdigitkey(key)) type = s.session.settings.config.defaultobject[key - '0'];
+            if (is_digit_key(key)) type = s.session.settings.config.defaultobject[key - '0'];
             break;
     }
 }
 
 // The choice of thing number's type, every type it shows on the way an edit of one undo step; the
 // type chosen is returned.
-int choosetype(EditorState& s, int number) {
+int choose_type(EditorState& s, int number) {
     const Settings& settings = s.session.settings;
     const Game game = s.session.game();
     things t = s.session.level().thinglist[static_cast<std::size_t>(number)];
@@ -187,10 +187,10 @@ int choosetype(EditorState& s, int number) {
     int previousx = s.mx;  // only sideways motion steps, so only x is kept
     int wheelpending = 0;  // clicks the recentring poll took in, for the next turn
     StepScope step(s.session, "type of thing " + std::to_string(number));
-    const bool accepted = runsubmode(s, "thing type", [&](int key) {
+    const bool accepted = run_submode(s, "thing type", [&](int key) {
         const int before = type;
-        actonkey(s, key, type);
-        if (s.drawflag != 0) redrawmap(s);
+        act_on_key(s, key, type);
+        if (s.drawflag != 0) redraw_map(s);
         std::uint16_t clicked = 0;
         int searchkey = key;
         if (key == 0) {
@@ -205,7 +205,7 @@ int choosetype(EditorState& s, int number) {
                 const int way = turned > 0 ? 1 : -1;
                 for (int click = 0; click < std::abs(turned); ++click) {
                     type = wrapped(type + way);
-                    if (s.mpressed != kButtonMiddle) type = withidentity(settings, game, type, way);
+                    if (s.mpressed != kButtonMiddle) type = with_identity(settings, game, type, way);
                 }
             } else {
                 type += moved > 0 ? -1 : 1;
@@ -218,12 +218,12 @@ int choosetype(EditorState& s, int number) {
         // already has stays until a step or a jump leaves it: the level's author put it there.
         const bool kept = type == before && checkthingexist(settings, type) >= 0;
         if (!kept && !offered(settings, game, type) && s.mpressed != kButtonMiddle) {
-            type = withidentity(settings, game, type, searchdirection(searchkey, previousx - s.mx));
+            type = with_identity(settings, game, type, search_direction(searchkey, previousx - s.mx));
         }
         type = wrapped(type);
         t.type = static_cast<std::int16_t>(type);
-        s.session.setthing(number, t);
-        showcandidate(s, type);
+        s.session.set_thing(number, t);
+        show_candidate(s, type);
         // A held key repeats faster than a turn may take to draw: one step a turn, not a backlog.
         while (bioskey(1) != 0) getkey();
         mput(kCentreColumn, kCentreRow);
@@ -233,26 +233,26 @@ int choosetype(EditorState& s, int number) {
         previousx = s.mx;
     });
     // Back to the map's mode first, so that the pointer is put back on the screen it belongs to.
-    if (s.viewmode == 1) startmapmode(s);
+    if (s.viewmode == 1) start_map_mode(s);
     mput(keptx, kScreenRows - kepty);
     mshow();
     s.drawflag = 1;
     if (!accepted) type = oldtype;
     t.type = static_cast<std::int16_t>(type);
-    s.session.setthing(number, t);
+    s.session.set_thing(number, t);
     return type;
 }
 
 }  // namespace
 
-void changetype(EditorState& s) {
+void change_type(EditorState& s) {
     s.viewmode = 0;
     const int number = finditem(s.session, s.actx, s.acty, s.view);
     if (number < 0) {
         mshow();
         return;
     }
-    s.lastchange = choosetype(s, number);
+    s.lastchange = choose_type(s, number);
     waitforunclick();
 }
 

@@ -16,6 +16,6 @@ namespace torvek {
 // picture mode on and off. Enter, Ctrl-Enter, 'q' or a left click accept; Esc, 'c' or a right
 // click put the old type back. The type it ends with goes to s.lastchange either way. With no
 // thing under the pointer it only shows the pointer.
-void changetype(EditorState& s);
+void change_type(EditorState& s);
 
 }  // namespace torvek

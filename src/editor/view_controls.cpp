@@ -11,13 +11,13 @@ namespace {
 // round to a negative zoom.
 constexpr int kMaxDivisor = 32767;
 
-std::int16_t clampdivisor(int v) {
+std::int16_t clamp_divisor(int v) {
     return static_cast<std::int16_t>(std::min(v, kMaxDivisor));
 }
 
 // The map offset (from the view's minimum) at the middle of the pixels that pixel + shift lands
 // on with divisor div. Division truncates toward zero, so the pixel cell at 0 spans both signs.
-long cellmiddle(int pixel, int shift, int div) {
+long cell_middle(int pixel, int shift, int div) {
     const long cell = static_cast<long>(pixel) + shift;
     const long half = (div - 1) / 2;
     if (cell > 0) return cell * div + half;
@@ -27,9 +27,9 @@ long cellmiddle(int pixel, int shift, int div) {
 
 // The shift that puts the map offset on the pixel again with the new divisor, as far as 16 bits
 // reach: past them the point drifts instead of the view wrapping round.
-std::int16_t keepunder(int pixel, int shift, int olddiv, int newdiv) {
+std::int16_t keep_under(int pixel, int shift, int olddiv, int newdiv) {
     if (olddiv == newdiv) return static_cast<std::int16_t>(shift);
-    const long wanted = cellmiddle(pixel, shift, olddiv) / newdiv - pixel;
+    const long wanted = cell_middle(pixel, shift, olddiv) / newdiv - pixel;
     return static_cast<std::int16_t>(std::clamp<long>(wanted, INT16_MIN, INT16_MAX));
 }
 
@@ -43,12 +43,12 @@ void pan(EditorState& s) {
     s.drawflag = 1;
 }
 
-void dragzoom(EditorState& s) {
+void drag_zoom(EditorState& s) {
     const int d = s.previousy - s.my;
     const std::int16_t oldx = s.view.xdiv;
     const std::int16_t oldy = s.view.ydiv;
-    s.view.xdiv = clampdivisor(s.view.xdiv - d);
-    s.view.ydiv = clampdivisor(s.view.ydiv - d);
+    s.view.xdiv = clamp_divisor(s.view.xdiv - d);
+    s.view.ydiv = clamp_divisor(s.view.ydiv - d);
     if (s.view.xdiv < 1 || s.view.ydiv < 1) {
         s.view.xdiv = oldx;
         s.view.ydiv = oldy;
@@ -58,34 +58,34 @@ void dragzoom(EditorState& s) {
     s.drawflag = 1;
 }
 
-void zoomin(EditorState& s) {
+void zoom_in(EditorState& s) {
     s.view.xdiv = static_cast<std::int16_t>(std::max(1, s.view.xdiv - 1));
     s.view.ydiv = static_cast<std::int16_t>(std::max(1, s.view.ydiv - 1));
     s.drawflag = 1;
 }
 
-void zoomout(EditorState& s) {
-    s.view.xdiv = clampdivisor(s.view.xdiv + 1);
-    s.view.ydiv = clampdivisor(s.view.ydiv + 1);
+void zoom_out(EditorState& s) {
+    s.view.xdiv = clamp_divisor(s.view.xdiv + 1);
+    s.view.ydiv = clamp_divisor(s.view.ydiv + 1);
     s.drawflag = 1;
 }
 
-void wheelzoom(EditorState& s, int clicks) {
+void wheel_zoom(EditorState& s, int clicks) {
     for (; clicks != 0; clicks += clicks > 0 ? -1 : 1) {
         const maxes old = s.view;
         if (clicks > 0) {
-            zoomin(s);
+            zoom_in(s);
         } else {
-            zoomout(s);
+            zoom_out(s);
         }
-        s.view.shiftx = keepunder(s.mx, old.shiftx, old.xdiv, s.view.xdiv);
-        s.view.shifty = keepunder(s.my, old.shifty, old.ydiv, s.view.ydiv);
+        s.view.shiftx = keep_under(s.mx, old.shiftx, old.xdiv, s.view.xdiv);
+        s.view.shifty = keep_under(s.my, old.shifty, old.ydiv, s.view.ydiv);
     }
 }
 
 namespace {
 
-// The map area fitlevel fills: the screen below the status line's 21 rows, less a margin that
+// The map area fit_level fills: the screen below the status line's 21 rows, less a margin that
 // keeps the dots and vertex marks at the edges whole.
 constexpr int kFitMargin = 8;
 constexpr int kFitLeft = kFitMargin;
@@ -112,21 +112,21 @@ struct Extent {
 
 // The divisor at which span map units take at most pixels - 2 pixels: the transform truncates
 // toward zero, so a span across the view's origin can take one pixel more than span / divisor.
-long fitdivisor(long span, int pixels) {
+long fit_divisor(long span, int pixels) {
     const long room = pixels - 2;
     return std::max(1L, (span + room - 1) / room);
 }
 
 }  // namespace
 
-void fitlevel(EditorState& s) {
+void fit_level(EditorState& s) {
     const Level& level = s.session.level();
     Extent e;
     for (const vertexs& v : level.vertexlist) e.add(v.x, v.y);
     for (const things& t : level.thinglist) e.add(t.x, t.y);
     if (!e.any) return;
-    long div = std::max(fitdivisor(e.highx - e.lowx, kFitRight - kFitLeft),
-                        fitdivisor(e.highy - e.lowy, kFitBottom - kFitTop));
+    long div = std::max(fit_divisor(e.highx - e.lowx, kFitRight - kFitLeft),
+                        fit_divisor(e.highy - e.lowy, kFitBottom - kFitTop));
     // The middle of the extent goes to the middle of the area: screen x = (x - xmin) / div -
     // shiftx, and the row is 480 - ((y - ymin) / div - shifty).
     const long middlex = (e.lowx + e.highx) / 2 - s.view.xmin;
@@ -148,7 +148,7 @@ void fitlevel(EditorState& s) {
     s.drawflag = 1;
 }
 
-void selectvertex(EditorState& s, int v) {
+void select_vertex(EditorState& s, int v) {
     int* svertex = s.session.selection.svertex;
     int free = -1;
     for (int slot = 0; svertex[slot] != -2; ++slot) {

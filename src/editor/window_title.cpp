@@ -6,7 +6,7 @@
 
 namespace torvek {
 
-std::string windowtitle(const std::string& wadpath, const std::string& level, bool modified, const std::string& mode) {
+std::string window_title(const std::string& wadpath, const std::string& level, bool modified, const std::string& mode) {
     const std::size_t slash = wadpath.find_last_of('/');
     std::string title = "TORVEK - " + (slash == std::string::npos ? wadpath : wadpath.substr(slash + 1));
     if (!level.empty()) title += " " + level;
@@ -15,24 +15,24 @@ std::string windowtitle(const std::string& wadpath, const std::string& level, bo
     return title;
 }
 
-void showtitle(EditorState& s) {
-    Backend* backend = activebackend();
+void show_title(EditorState& s) {
+    Backend* backend = active_backend();
     if (backend == nullptr || s.session.wad == nullptr) return;
     const std::string title =
-        windowtitle(s.session.wad->fname, entryname(s.session.group.objectname), s.session.modified(), s.mode);
+        window_title(s.session.wad->fname, entry_name(s.session.group.objectname), s.session.modified(), s.mode);
     if (title == s.title) return;
     s.title = title;
-    backend->settitle(title);
+    backend->set_title(title);
 }
 
 ModeInTitle::ModeInTitle(EditorState& s, const char* mode) : s_(s), previous_(s.mode) {
     s_.mode = mode;
-    showtitle(s_);
+    show_title(s_);
 }
 
 ModeInTitle::~ModeInTitle() {
     s_.mode = previous_;
-    showtitle(s_);
+    show_title(s_);
 }
 
 }  // namespace torvek

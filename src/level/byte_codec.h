@@ -85,7 +85,7 @@ class ByteCounter {
 
 // The on-disk size of record type T, from its field list.
 template <class T>
-constexpr std::size_t disksize() {
+constexpr std::size_t disk_size() {
     T record{};
     ByteCounter counter;
     fields(counter, record);
@@ -94,15 +94,15 @@ constexpr std::size_t disksize() {
 
 // Decodes one record; false when the bytes ran out before its last field.
 template <class T>
-bool decoderecord(const std::uint8_t* data, std::size_t size, T& record) {
+bool decode_record(const std::uint8_t* data, std::size_t size, T& record) {
     ByteReader reader(data, size);
     fields(reader, record);
     return reader.complete();
 }
 
-// Encodes one record into out, which holds at least disksize<T>() bytes.
+// Encodes one record into out, which holds at least disk_size<T>() bytes.
 template <class T>
-void encoderecord(const T& record, std::uint8_t* out) {
+void encode_record(const T& record, std::uint8_t* out) {
     ByteWriter writer(out);
     fields(writer, const_cast<T&>(record));
 }

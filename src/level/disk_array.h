@@ -37,7 +37,7 @@ class DskTraceLog {
     static constexpr const char* kName = "debug.dbg";
 
     static std::ofstream& acquire() {
-        Log& log = logs()[currentfolder()];
+        Log& log = logs()[current_folder()];
         if (log.users++ == 0) {
             // Emptied first, then written at its end only: a second copy of the program started in
             // the same folder empties the log too, and each copy's lines must not then land in
@@ -58,7 +58,7 @@ class DskTraceLog {
         std::ofstream stream;
         int users = 0;
     };
-    static std::string currentfolder() {
+    static std::string current_folder() {
         std::error_code ec;
         return std::filesystem::current_path(ec).string();
     }
@@ -110,24 +110,24 @@ class DskArray {
   private:
     // Byte position of a record; in 64 bits, so tables of more than 2 GB still find their records.
     static off_t place(int indx) { return static_cast<off_t>(indx) * static_cast<off_t>(sizeof(T)); }
-    static int makeunnamedfile(char* name);
-    static void writebytes(int to, const char* bytes, std::size_t count, off_t at);
-    static void readbytes(int from, char* bytes, std::size_t count, off_t at);
-    void writerecords(int first, const T* records, int count) {
-        writebytes(fd, reinterpret_cast<const char*>(records), static_cast<std::size_t>(count) * sizeof(T),
-                   place(first));
+    static int make_unnamed_file(char* name);
+    static void write_bytes(int to, const char* bytes, std::size_t count, off_t at);
+    static void read_bytes(int from, char* bytes, std::size_t count, off_t at);
+    void write_records(int first, const T* records, int count) {
+        write_bytes(fd, reinterpret_cast<const char*>(records), static_cast<std::size_t>(count) * sizeof(T),
+                    place(first));
     }
-    void readrecords(int first, T* records, int count) {
-        readbytes(fd, reinterpret_cast<char*>(records), static_cast<std::size_t>(count) * sizeof(T), place(first));
+    void read_records(int first, T* records, int count) {
+        read_bytes(fd, reinterpret_cast<char*>(records), static_cast<std::size_t>(count) * sizeof(T), place(first));
     }
-    void writeblank(int first, int count, const char* outofmemory);
-    void ownfile();
+    void write_blank(int first, int count, const char* outofmemory);
+    void own_file();
 };
 
 // Makes the file in the current folder and removes its name at once; returns its descriptor, or
 // -1 with errno telling why.
 template <class T>
-int DskArray<T>::makeunnamedfile(char* name) {
+int DskArray<T>::make_unnamed_file(char* name) {
     std::strcpy(name, "TXXXXXX");
     // Every signal that can be held off waits from the making of the name to its removal, so no
     // ending but SIGKILL can fall between the two and leave the name behind.
@@ -150,7 +150,7 @@ int DskArray<T>::makeunnamedfile(char* name) {
 }
 
 template <class T>
-void DskArray<T>::writebytes(int to, const char* bytes, std::size_t count, off_t at) {
+void DskArray<T>::write_bytes(int to, const char* bytes, std::size_t count, off_t at) {
     while (count > 0) {
         const ssize_t n = ::pwrite(to, bytes, count, at);
         if (n < 0 && errno == EINTR) continue;
@@ -165,7 +165,7 @@ void DskArray<T>::writebytes(int to, const char* bytes, std::size_t count, off_t
 }
 
 template <class T>
-void DskArray<T>::readbytes(int from, char* bytes, std::size_t count, off_t at) {
+void DskArray<T>::read_bytes(int from, char* bytes, std::size_t count, off_t at) {
     while (count > 0) {
         const ssize_t n = ::pread(from, bytes, count, at);
         if (n < 0 && errno == EINTR) continue;
@@ -180,13 +180,13 @@ void DskArray<T>::readbytes(int from, char* bytes, std::size_t count, off_t at) 
 
 // Blank records go out a block at a time rather than one system call each.
 template <class T>
-void DskArray<T>::writeblank(int first, int count, const char* outofmemory) {
+void DskArray<T>::write_blank(int first, int count, const char* outofmemory) {
     constexpr int kBlock = 4096;
     const int block = std::clamp(count, 1, kBlock);
     T* blank = new (std::nothrow) T[static_cast<std::size_t>(block)]();
     if (blank == nullptr) errMsg(outofmemory);
     for (int done = 0; done < count; done += block) {
-        writerecords(first + done, blank, std::min(block, count - done));
+        write_records(first + done, blank, std::min(block, count - done));
     }
     delete[] blank;
 }
@@ -194,16 +194,16 @@ void DskArray<T>::writeblank(int first, int count, const char* outofmemory) {
 // In the process that made the file, nothing to do. In a forked child, the records are copied to
 // a file of the child's own, and the maker's file is never written by the child.
 template <class T>
-void DskArray<T>::ownfile() {
+void DskArray<T>::own_file() {
     if (owner == ::getpid()) return;
     char name[sizeof pathname];
-    const int own = makeunnamedfile(name);
+    const int own = make_unnamed_file(name);
     if (own < 0) errMsg("DskArray: can't open tmp file");
     char buffer[1 << 14];
     for (off_t at = 0, end = place(size); at < end;) {
         const auto n = static_cast<std::size_t>(std::min<off_t>(sizeof buffer, end - at));
-        readbytes(fd, buffer, n, at);
-        writebytes(own, buffer, n, at);
+        read_bytes(fd, buffer, n, at);
+        write_bytes(own, buffer, n, at);
         at += static_cast<off_t>(n);
     }
     // Gives up only this process's hold on the maker's file.
@@ -216,7 +216,7 @@ void DskArray<T>::ownfile() {
 template <class T>
 DskArray<T>::DskArray(int sz, int msz, int incr) : debugfile(DskTraceLog::acquire()), owner(::getpid()) {
     std::strcpy(debugname, DskTraceLog::kName);
-    fd = makeunnamedfile(pathname);
+    fd = make_unnamed_file(pathname);
     if (fd < 0) errMsg("DskArray: can't open tmp file");
 
     size = sz;
@@ -224,7 +224,7 @@ DskArray<T>::DskArray(int sz, int msz, int incr) : debugfile(DskTraceLog::acquir
     increaseSize = incr;
     memstart = 0;
 
-    writeblank(0, size, "DskArray Constructor: Out of memory ");
+    write_blank(0, size, "DskArray Constructor: Out of memory ");
     debugfile << "Created virtual disk file " << pathname << "with size of " << size << std::endl;
 
     data = new (std::nothrow) T[memsize]();
@@ -241,23 +241,23 @@ T& DskArray<T>::operator[](int indx) {
 
 template <class T>
 void DskArray<T>::increase() {
-    ownfile();
-    writeblank(size, increaseSize, "DskArray Increase : Out of memory ");
+    own_file();
+    write_blank(size, increaseSize, "DskArray Increase : Out of memory ");
     size += increaseSize;
     debugfile << "Increase size to " << size << std::endl;
 }
 
 template <class T>
 void DskArray<T>::swop(int indx) {
-    ownfile();
+    own_file();
     // Every slot goes back, changed or not: the window does not track which records were written.
-    writerecords(memstart, data, memsize);
+    write_records(memstart, data, memsize);
     debugfile << "Swopping with memstart " << memstart << std::endl;
 
     // The window starts at the record asked for, unless that would take it past the file's end.
     const int f = std::min(indx, size - memsize);
     if (f < 0 || f >= size) errMsg("DskArray: Indexing Error\n");
-    readrecords(f, data, memsize);
+    read_records(f, data, memsize);
     debugfile << "Reading at index " << f << std::endl;
     memstart = f;
 }
@@ -268,9 +268,9 @@ void DskArray<T>::widen(int records) {
     if (records <= memsize) return;
     T* wider = new (std::nothrow) T[static_cast<std::size_t>(records)]();
     if (wider == nullptr) errMsg("DskArray Increase : Out of memory ");
-    ownfile();
-    writerecords(memstart, data, memsize);
-    readrecords(0, wider, records);
+    own_file();
+    write_records(memstart, data, memsize);
+    read_records(0, wider, records);
     delete[] data;
     data = wider;
     memsize = records;

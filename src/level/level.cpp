@@ -70,7 +70,7 @@ void resetlink(Level& lv, const ssegs*) {
     release(lv.seglist);
 }
 
-void resetlevellists(Level& lv) {
+void reset_level_lists(Level& lv) {
     checkmem();
     std::vector<things>().swap(lv.thinglist);
     std::vector<linedefs>().swap(lv.linelist);
@@ -79,12 +79,12 @@ void resetlevellists(Level& lv) {
     checkmem();
 }
 
-std::int32_t appendthing(Level& lv, const things& t) {
+std::int32_t append_thing(Level& lv, const things& t) {
     lv.thinglist.push_back(t);
     return static_cast<std::int32_t>(lv.thinglist.size()) - 1;
 }
 
-bool removething(Level& lv, std::int32_t n) {
+bool remove_thing(Level& lv, std::int32_t n) {
     if (n < 0 || static_cast<std::size_t>(n) >= lv.thinglist.size()) return false;
     lv.thinglist.erase(lv.thinglist.begin() + n);
     return true;

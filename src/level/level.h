@@ -41,12 +41,12 @@ void resetlink(Level& lv, const sidedefs*);
 void resetlink(Level& lv, const sectors*);
 void resetlink(Level& lv, const ssegs*);
 // Empties things, lines, sides and sectors, checking the heap once before and once after.
-void resetlevellists(Level& lv);
+void reset_level_lists(Level& lv);
 
 // The thing becomes the last in lump order; its number is returned.
-std::int32_t appendthing(Level& lv, const things& t);
+std::int32_t append_thing(Level& lv, const things& t);
 // Takes out thing n (0 to count - 1); the things after it move down one number. False when
 // there is no such thing.
-bool removething(Level& lv, std::int32_t n);
+bool remove_thing(Level& lv, std::int32_t n);
 
 }  // namespace torvek

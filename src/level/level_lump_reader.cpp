@@ -16,15 +16,15 @@ namespace {
 // The bytes of lump k of the group, as many as the file holds of it and at most most bytes: the
 // limit is what a lump of its kind can need, so a length the file only seems to hold (a sparse
 // file of gigabytes) is never allocated.
-std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k, std::int64_t most) {
+std::vector<std::uint8_t> lump_bytes(const char* fname, const level& group, int k, std::int64_t most) {
     const object& entry = group.levobjects[k];
     std::vector<std::uint8_t> bytes;
     if (entry.objectlength <= 0 || entry.pointstart < 0) return bytes;
     std::ifstream in(fname, std::ios::binary);
     if (!in) return bytes;
     in.seekg(0, std::ios::end);
-    const std::int64_t filesize = static_cast<std::int64_t>(in.tellg());
-    const std::int64_t available = std::min<std::int64_t>({entry.objectlength, filesize - entry.pointstart, most});
+    const std::int64_t file_size = static_cast<std::int64_t>(in.tellg());
+    const std::int64_t available = std::min<std::int64_t>({entry.objectlength, file_size - entry.pointstart, most});
     if (available <= 0) return bytes;
     bytes.resize(static_cast<std::size_t>(available));
     in.seekg(entry.pointstart);
@@ -35,33 +35,33 @@ std::vector<std::uint8_t> lumpbytes(const char* fname, const level& group, int k
 
 // The bytes of a lump of records: no more than its kind's limit of them.
 template <class T>
-std::vector<std::uint8_t> recordbytes(const char* fname, const level& group, int k) {
-    return lumpbytes(fname, group, k,
-                     static_cast<std::int64_t>(mostrecords(k)) * static_cast<std::int64_t>(disksize<T>()));
+std::vector<std::uint8_t> record_bytes(const char* fname, const level& group, int k) {
+    return lump_bytes(fname, group, k,
+                      static_cast<std::int64_t>(most_records(k)) * static_cast<std::int64_t>(disk_size<T>()));
 }
 
 // The test read says so when a node lump holds more records than are read of it (an extended
 // node lump of a node builder is not made of records of this size).
 template <class T>
-void notecapped(const level& group, int k, const char* records) {
-    if (group.levobjects[k].objectlength / static_cast<std::int64_t>(disksize<T>()) > mostrecords(k)) {
-        consolewriteline("Only the first " + std::to_string(mostrecords(k)) + " " + records + " are read");
+void note_capped(const level& group, int k, const char* records) {
+    if (group.levobjects[k].objectlength / static_cast<std::int64_t>(disk_size<T>()) > most_records(k)) {
+        console_write_line("Only the first " + std::to_string(most_records(k)) + " " + records + " are read");
     }
 }
 
 template <class T>
-std::int32_t recordcount(const std::vector<std::uint8_t>& bytes) {
-    return static_cast<std::int32_t>(bytes.size() / disksize<T>());
+std::int32_t record_count(const std::vector<std::uint8_t>& bytes) {
+    return static_cast<std::int32_t>(bytes.size() / disk_size<T>());
 }
 
 // Decodes every whole record of the lump into list, in lump order.
 template <class T>
-std::int32_t readlist(const std::vector<std::uint8_t>& bytes, std::vector<T>& list) {
-    const std::int32_t count = recordcount<T>(bytes);
+std::int32_t read_list(const std::vector<std::uint8_t>& bytes, std::vector<T>& list) {
+    const std::int32_t count = record_count<T>(bytes);
     list.assign(static_cast<std::size_t>(count), T{});
     for (std::int32_t i = 0; i < count; ++i) {
-        decoderecord(bytes.data() + static_cast<std::size_t>(i) * disksize<T>(), disksize<T>(),
-                     list[static_cast<std::size_t>(i)]);
+        decode_record(bytes.data() + static_cast<std::size_t>(i) * disk_size<T>(), disk_size<T>(),
+                      list[static_cast<std::size_t>(i)]);
     }
     return count;
 }
@@ -70,51 +70,51 @@ std::int32_t readlist(const std::vector<std::uint8_t>& bytes, std::vector<T>& li
 
 std::int32_t readlevelthings(Level& lv, int l, const char* fname, const level& levelinfo, int showstatus) {
     if (showstatus != 0) {
-        consolewriteline("---");
-        consolewriteline("Examine level " + std::to_string(l));
+        console_write_line("---");
+        console_write_line("Examine level " + std::to_string(l));
     }
-    const std::int32_t count = readlist(recordbytes<things>(fname, levelinfo, kLumpThings), lv.thinglist);
-    if (showstatus != 0) consolewriteline("Number of objects " + std::to_string(count));
+    const std::int32_t count = read_list(record_bytes<things>(fname, levelinfo, kLumpThings), lv.thinglist);
+    if (showstatus != 0) console_write_line("Number of objects " + std::to_string(count));
     return count;
 }
 
 std::int32_t readlevellines(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(recordbytes<linedefs>(fname, levelinfo, kLumpLinedefs), lv.linelist);
+    return read_list(record_bytes<linedefs>(fname, levelinfo, kLumpLinedefs), lv.linelist);
 }
 
 std::int32_t readlevelsidedefs(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(recordbytes<sidedefs>(fname, levelinfo, kLumpSidedefs), lv.sidelist);
+    return read_list(record_bytes<sidedefs>(fname, levelinfo, kLumpSidedefs), lv.sidelist);
 }
 
 std::int32_t readlevelsectors(Level& lv, int, const char* fname, const level& levelinfo) {
-    return readlist(recordbytes<sectors>(fname, levelinfo, kLumpSectors), lv.sectorlist);
+    return read_list(record_bytes<sectors>(fname, levelinfo, kLumpSectors), lv.sectorlist);
 }
 
 // In one pass into memory: drawing and picking reach every vertex, often at random.
 std::int32_t readlevelvertexs(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(recordbytes<vertexs>(fname, levelinfo, kLumpVertexes), lv.vertexlist);
-    consolewriteline("Number of vertexs: " + std::to_string(count));
+    const std::int32_t count = read_list(record_bytes<vertexs>(fname, levelinfo, kLumpVertexes), lv.vertexlist);
+    console_write_line("Number of vertexs: " + std::to_string(count));
     return count;
 }
 
 std::int32_t readlevelnodes(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(recordbytes<nodes>(fname, levelinfo, kLumpNodes), lv.nodelist);
-    notecapped<nodes>(levelinfo, kLumpNodes, "nodes");
-    consolewriteline("Number of nodes: " + std::to_string(count));
+    const std::int32_t count = read_list(record_bytes<nodes>(fname, levelinfo, kLumpNodes), lv.nodelist);
+    note_capped<nodes>(levelinfo, kLumpNodes, "nodes");
+    console_write_line("Number of nodes: " + std::to_string(count));
     return count;
 }
 
 // Segments with an offset along their line are reported with that line's length, as a check of
 // the level's geometry. The line is looked up among the lines loaded.
 std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::int32_t count = readlist(recordbytes<ssegs>(fname, levelinfo, kLumpSegs), lv.seglist);
-    notecapped<ssegs>(levelinfo, kLumpSegs, "segments");
+    const std::int32_t count = read_list(record_bytes<ssegs>(fname, levelinfo, kLumpSegs), lv.seglist);
+    note_capped<ssegs>(levelinfo, kLumpSegs, "segments");
     for (const ssegs& record : lv.seglist) {
         if (record.unknownb == 0) continue;
         const linedefs* line = nullptr;
         if (record.linedef >= 0) setlink(lv, line, record.linedef);
-        consolewriteline("Check me out");
-        consolewriteline(std::to_string(record.unknownb));
+        console_write_line("Check me out");
+        console_write_line(std::to_string(record.unknownb));
         std::int64_t length = 0;
         if (line != nullptr) {
             const auto at = [&](int v) {
@@ -128,20 +128,20 @@ std::int32_t readlevelssegs(Level& lv, int, const char* fname, const level& leve
             const std::int32_t dy = b.y - a.y;
             length = static_cast<std::int64_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
         }
-        consolewriteline(std::to_string(length));
-        consolewriteline("--");
+        console_write_line(std::to_string(length));
+        console_write_line("--");
     }
     return count;
 }
 
 void readlevelblockmap(Level& lv, int, const char* fname, const level& levelinfo) {
-    const std::vector<std::uint8_t> bytes = lumpbytes(fname, levelinfo, kLumpBlockmap, disksize<blockmaps>());
+    const std::vector<std::uint8_t> bytes = lump_bytes(fname, levelinfo, kLumpBlockmap, disk_size<blockmaps>());
     blockmaps header{};
-    decoderecord(bytes.data(), bytes.size(), header);
+    decode_record(bytes.data(), bytes.size(), header);
     lv.blockmap = header;
 }
 
-blockmaps blockmapofvertices(const std::vector<vertexs>& vertices) {
+blockmaps blockmap_of_vertices(const std::vector<vertexs>& vertices) {
     if (vertices.empty()) return {};
     int minx = vertices[0].x, maxx = minx, miny = vertices[0].y, maxy = miny;
     for (const vertexs& v : vertices) {
@@ -158,7 +158,7 @@ blockmaps blockmapofvertices(const std::vector<vertexs>& vertices) {
     return b;
 }
 
-Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices) {
+Level read_level_data(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices) {
     Level lv;
     readlevelthings(lv, l, fname, levelinfo, showstatus);
     readlevellines(lv, l, fname, levelinfo);
@@ -167,8 +167,8 @@ Level readleveldata(const char* fname, const level& levelinfo, int l, int showst
     readlevelsectors(lv, l, fname, levelinfo);
     readlevelblockmap(lv, l, fname, levelinfo);
     // A level without a blockmap yet (fresh from a map tool) is viewed over its vertices.
-    if (levelinfo.levobjects[kLumpBlockmap].objectlength < static_cast<std::int32_t>(disksize<blockmaps>())) {
-        lv.blockmap = blockmapofvertices(lv.vertexlist);
+    if (levelinfo.levobjects[kLumpBlockmap].objectlength < static_cast<std::int32_t>(disk_size<blockmaps>())) {
+        lv.blockmap = blockmap_of_vertices(lv.vertexlist);
     }
     return lv;
 }

@@ -26,9 +26,9 @@ void readlevelblockmap(Level& lv, int l, const char* fname, const level& levelin
 // sides, vertices (unless withvertices is false, as in the backup run), sectors and blockmap. A
 // group without a blockmap gets the header a node builder would give its vertices (origin 8
 // units below and left of them, blocks of 128), so the view still fits the level.
-Level readleveldata(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices = true);
+Level read_level_data(const char* fname, const level& levelinfo, int l, int showstatus, bool withvertices = true);
 
 // The blockmap header a node builder gives a level of these vertices; blank for none.
-blockmaps blockmapofvertices(const std::vector<vertexs>& vertices);
+blockmaps blockmap_of_vertices(const std::vector<vertexs>& vertices);
 
 }  // namespace torvek

@@ -187,17 +187,17 @@ constexpr void fields(V& v, level& r) {
     for (auto& o : r.levobjects) fields(v, o);
 }
 
-static_assert(disksize<things>() == 10);
-static_assert(disksize<linedefs>() == 14);
-static_assert(disksize<sidedefs>() == 30);
-static_assert(disksize<vertexs>() == 4);
-static_assert(disksize<sectors>() == 26);
-static_assert(disksize<ssegs>() == 12);
-static_assert(disksize<nodes>() == 28);
-static_assert(disksize<blockmaps>() == 8);
-static_assert(disksize<header>() == 12);
-static_assert(disksize<object>() == 16);
-static_assert(disksize<level>() == 176);
+static_assert(disk_size<things>() == 10);
+static_assert(disk_size<linedefs>() == 14);
+static_assert(disk_size<sidedefs>() == 30);
+static_assert(disk_size<vertexs>() == 4);
+static_assert(disk_size<sectors>() == 26);
+static_assert(disk_size<ssegs>() == 12);
+static_assert(disk_size<nodes>() == 28);
+static_assert(disk_size<blockmaps>() == 8);
+static_assert(disk_size<header>() == 12);
+static_assert(disk_size<object>() == 16);
+static_assert(disk_size<level>() == 176);
 
 // Indexes of the lumps within a level group.
 enum LevelLump : int {
@@ -235,7 +235,7 @@ constexpr void fields(V& v, numbers& r) {
     v.i32(r.numssegs);
     v.i32(r.numnodes);
 }
-static_assert(disksize<numbers>() == 28);
+static_assert(disk_size<numbers>() == 28);
 
 // The view: extent, zoom divisors and pan of the map on the screen.
 struct maxes {

@@ -19,6 +19,6 @@ constexpr void fields(V& v, saveinformation& r) {
     v.i16(r.level);
     v.chars(r.description, sizeof r.description);
 }
-static_assert(disksize<saveinformation>() == 34);
+static_assert(disk_size<saveinformation>() == 34);
 
 }  // namespace torvek

@@ -29,7 +29,7 @@ void put64(std::vector<std::uint8_t>& out, std::int64_t v) {
 }
 
 // FNV-1a over the journal's bytes: a journal cut off part way, or damaged, does not match.
-std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
+std::uint32_t check_sum(const std::uint8_t* data, std::size_t size) {
     std::uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
     return h;
@@ -53,7 +53,7 @@ struct Journal {
     std::vector<OldRegion> regions;
 };
 
-std::vector<std::uint8_t> encodejournal(const Journal& j) {
+std::vector<std::uint8_t> encode_journal(const Journal& j) {
     std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
     out.push_back(kVersion);
     put64(out, static_cast<std::int64_t>(j.device));
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> encodejournal(const Journal& j) {
         out.insert(out.end(), r.bytes.begin(), r.bytes.end());
         out.insert(out.end(), r.written.begin(), r.written.end());
     }
-    put32(out, checksum(out.data(), out.size()));
+    put32(out, check_sum(out.data(), out.size()));
     out.insert(out.end(), kEnd.begin(), kEnd.end());
     return out;
 }
@@ -111,7 +111,7 @@ class JournalReader {
     std::size_t at_ = 0;
 };
 
-bool decodejournal(const std::vector<std::uint8_t>& bytes, Journal& j) {
+bool decode_journal(const std::vector<std::uint8_t>& bytes, Journal& j) {
     j = {};
     if (bytes.size() < kMagic.size() + 1 + kEnd.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()) ||
         !std::equal(kEnd.begin(), kEnd.end(), bytes.end() - static_cast<std::ptrdiff_t>(kEnd.size()))) {
@@ -137,7 +137,7 @@ bool decodejournal(const std::vector<std::uint8_t>& bytes, Journal& j) {
         if (!in.i64(r.at) || r.at < 0 || !in.u32(n)) return false;
         if (j.version == 2 && (!in.u32(written) || written < n)) return false;
         // Old bytes lie inside the old length, written ones inside the new: anything else is no
-        // journal of a save, whatever its checksum says.
+        // journal of a save, whatever its check_sum says.
         if (r.at > j.oldlength - static_cast<std::int64_t>(n)) return false;
         if (j.version == 2 && r.at > j.newlength - static_cast<std::int64_t>(written)) return false;
         if (!in.bytes(n, r.bytes) || !in.bytes(written, r.written)) return false;
@@ -145,14 +145,14 @@ bool decodejournal(const std::vector<std::uint8_t>& bytes, Journal& j) {
     }
     const std::size_t summed = in.at();
     std::uint32_t sum = 0;
-    return in.u32(sum) && sum == checksum(bytes.data(), summed) && in.at() + kEnd.size() == bytes.size();
+    return in.u32(sum) && sum == check_sum(bytes.data(), summed) && in.at() + kEnd.size() == bytes.size();
 }
 
 // Puts the old bytes back, last region first (so overlapping regions end as they began), and
 // cuts the WAD to its old length.
 bool rollback(WadFile& wad, const Journal& j, std::string& problem) {
     for (auto r = j.regions.rbegin(); r != j.regions.rend(); ++r) {
-        if (!wad.writeat(r->at, r->bytes, "the old bytes", problem)) return false;
+        if (!wad.write_at(r->at, r->bytes, "the old bytes", problem)) return false;
     }
     return wad.truncate(j.oldlength, problem) && wad.flush("the old bytes", problem);
 }
@@ -164,7 +164,7 @@ bool exists(const std::string& fname) {
 
 // The file a name leads to, through every symbolic link: a journal belongs beside the real
 // file, or a save through a link and a start through the real name would not meet.
-std::string realfile(const std::string& fname) {
+std::string real_file(const std::string& fname) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(fname, error);
     return error ? fname : real.string();
@@ -174,7 +174,7 @@ std::string realfile(const std::string& fname) {
 // between the old and the new, and every byte of every region either its old byte or the one
 // the save wrote (a write or a rollback cut off part way mixes them). Anything else means the
 // file was replaced or changed since, and the journal must not touch it. why says what differs.
-bool journalfits(WadFile& wad, const Journal& j, std::string& why) {
+bool journal_fits(WadFile& wad, const Journal& j, std::string& why) {
     struct stat st {};
     if (!wad.examine(st, why)) return false;
     if (j.version == 2 &&
@@ -197,7 +197,7 @@ bool journalfits(WadFile& wad, const Journal& j, std::string& why) {
         const std::int64_t inside =
             std::min<std::int64_t>(static_cast<std::int64_t>(span), std::max<std::int64_t>(size - r.at, 0));
         if (inside <= 0 || j.version == 1) continue;
-        if (!wad.readat(r.at, static_cast<std::size_t>(inside), now, why)) return false;
+        if (!wad.read_at(r.at, static_cast<std::size_t>(inside), now, why)) return false;
         for (std::size_t i = 0; i < now.size(); ++i) {
             const bool old = i < r.bytes.size() ? now[i] == r.bytes[i] : now[i] == 0;
             const bool written = i < r.written.size() && now[i] == r.written[i];
@@ -213,7 +213,7 @@ bool journalfits(WadFile& wad, const Journal& j, std::string& why) {
 
 // Moves a journal that does not fit its WAD out of the way, under a name no save uses; false
 // when even that failed (then nothing may go on with the WAD).
-bool keepaside(const std::string& journalname, std::string& kept, std::string& problem) {
+bool keep_aside(const std::string& journalname, std::string& kept, std::string& problem) {
     for (int n = 1; n < 1000; ++n) {
         kept = journalname + ".unfit" + (n == 1 ? std::string() : "-" + std::to_string(n));
         if (exists(kept)) continue;
@@ -221,27 +221,27 @@ bool keepaside(const std::string& journalname, std::string& kept, std::string& p
             problem = "could not rename " + journalname + " to " + kept + ": " + std::strerror(errno);
             return false;
         }
-        return flushfolder(kept, problem);
+        return flush_folder(kept, problem);
     }
     problem = "too many journals kept aside beside " + journalname;
     return false;
 }
 
 // The journals an earlier version of TORVEK left beside the name it was started with.
-std::vector<std::string> legacyjournals(const std::string& fname) {
+std::vector<std::string> legacy_journals(const std::string& fname) {
     std::vector<std::string> names{fname + "-journal"};
-    const std::string real = realfile(fname) + "-journal";
+    const std::string real = real_file(fname) + "-journal";
     if (real != names[0]) names.push_back(real);
     return names;
 }
 
 }  // namespace
 
-std::string journalpath(const std::string& fname) {
+std::string journal_path(const std::string& fname) {
     // Named after the device and inode in the real file's folder: every name of the file, a
     // symbolic link or a hard link beside it, leads to this one journal, and a file put in its
     // place under the same name (a new inode) never takes it for its own.
-    const std::string real = realfile(fname);
+    const std::string real = real_file(fname);
     struct stat st {};
     if (::stat(real.c_str(), &st) != 0) return fname + "-journal";
     std::string folder = std::filesystem::path(real).parent_path().string();
@@ -250,10 +250,10 @@ std::string journalpath(const std::string& fname) {
            std::to_string(static_cast<std::uint64_t>(st.st_ino)) + ".journal";
 }
 
-bool applysave(const std::string& fname, const SavePlan& plan, std::string& problem) {
+bool apply_save(const std::string& fname, const SavePlan& plan, std::string& problem) {
     problem.clear();
-    const std::string journalname = journalpath(fname);
-    std::vector<std::string> unfinished = legacyjournals(fname);
+    const std::string journalname = journal_path(fname);
+    std::vector<std::string> unfinished = legacy_journals(fname);
     unfinished.insert(unfinished.begin(), journalname);
     for (const std::string& name : unfinished) {
         if (exists(name)) {
@@ -274,7 +274,7 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
         r.at = w.at;
         r.written = w.bytes;
         const std::int64_t end = std::min<std::int64_t>(w.at + static_cast<std::int64_t>(w.bytes.size()), j.oldlength);
-        if (end > w.at && !wad.readat(w.at, static_cast<std::size_t>(end - w.at), r.bytes, problem)) return false;
+        if (end > w.at && !wad.read_at(w.at, static_cast<std::size_t>(end - w.at), r.bytes, problem)) return false;
         j.newlength = std::max(j.newlength, w.at + static_cast<std::int64_t>(w.bytes.size()));
         j.regions.push_back(std::move(r));
     }
@@ -283,10 +283,10 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
         WadFile journal;
         std::string ignored;
         const bool written =
-            journal.create(journalname, problem) && journal.writeat(0, encodejournal(j), "the journal", problem) &&
-            journal.flush("the journal", problem) && journal.close(problem) && flushfolder(journalname, problem);
+            journal.create(journalname, problem) && journal.write_at(0, encode_journal(j), "the journal", problem) &&
+            journal.flush("the journal", problem) && journal.close(problem) && flush_folder(journalname, problem);
         if (!written) {
-            if (exists(journalname)) removefile(journalname, ignored);
+            if (exists(journalname)) remove_file(journalname, ignored);
             problem = fname + " is as it was: " + problem;
             return false;
         }
@@ -294,17 +294,17 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
 
     bool done = true;
     for (const PlannedWrite& w : plan.writes) {
-        done = wad.writeat(w.at, w.bytes, w.what, problem);
+        done = wad.write_at(w.at, w.bytes, w.what, problem);
         if (!done) break;
     }
     if (done) done = wad.flush("the save", problem);
-    if (done) done = unlinkfile(journalname, problem);
+    if (done) done = unlink_file(journalname, problem);
     if (done) {
         // The journal is gone: the save is in the WAD, on the disk, whatever fails from here on.
         // A folder flush that fails only means a power cut now could bring the journal back,
         // and the next start would then put the WAD back whole as it was before this save.
         std::string late;
-        if (!flushfolder(journalname, late)) {
+        if (!flush_folder(journalname, late)) {
             problem =
                 "the save is in " + fname + ", but " + late + ": after a power cut now it could be put back as it was";
         }
@@ -318,7 +318,7 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
                   "; putting it back failed too: " + why + ")";
         return false;
     }
-    if (exists(journalname) && !removefile(journalname, why)) {
+    if (exists(journalname) && !remove_file(journalname, why)) {
         problem = fname + " is as it was, but " + journalname + " could not be removed (" + why + "): " + problem;
         return false;
     }
@@ -329,22 +329,22 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
 namespace {
 
 // Deals with one journal found for fname: false (with message) when it could not be.
-bool recoverfrom(const std::string& fname, const std::string& journalname, std::string& message) {
+bool recover_from(const std::string& fname, const std::string& journalname, std::string& message) {
     WadFile journal;
     std::string problem;
     std::int64_t size = 0;
     std::vector<std::uint8_t> bytes;
     if (!journal.open(journalname, problem) || !journal.length(size, problem) ||
-        !journal.readat(0, static_cast<std::size_t>(size), bytes, problem)) {
+        !journal.read_at(0, static_cast<std::size_t>(size), bytes, problem)) {
         message = "A save into " + fname + " did not finish and its journal cannot be read (" + problem +
                   "): the WAD may hold part of that save";
         return false;
     }
     journal.close(problem);
     Journal j;
-    if (!decodejournal(bytes, j)) {
+    if (!decode_journal(bytes, j)) {
         // A journal is complete before the first byte of the WAD is written.
-        if (!removefile(journalname, problem)) {
+        if (!remove_file(journalname, problem)) {
             message = "An unfinished journal " + journalname + " could not be removed (" + problem + ")";
             return false;
         }
@@ -358,10 +358,10 @@ bool recoverfrom(const std::string& fname, const std::string& journalname, std::
                   "): the journal " + journalname + " stays for the next try";
         return false;
     }
-    if (!journalfits(wad, j, why)) {
+    if (!journal_fits(wad, j, why)) {
         wad.close(problem);
         std::string kept;
-        if (!keepaside(journalname, kept, problem)) {
+        if (!keep_aside(journalname, kept, problem)) {
             message = "The journal " + journalname + " does not belong to " + fname + " as it is now (" + why +
                       "), and it could not be moved aside (" + problem + ")";
             return false;
@@ -370,7 +370,7 @@ bool recoverfrom(const std::string& fname, const std::string& journalname, std::
                   "): it was not applied and is kept as " + kept + "; " + fname + " is read as it is";
         return true;
     }
-    if (!rollback(wad, j, problem) || !wad.close(problem) || !removefile(journalname, problem)) {
+    if (!rollback(wad, j, problem) || !wad.close(problem) || !remove_file(journalname, problem)) {
         message = "A save into " + fname + " did not finish, and putting the WAD back failed (" + problem +
                   "): the journal " + journalname + " stays for the next try";
         return false;
@@ -381,16 +381,16 @@ bool recoverfrom(const std::string& fname, const std::string& journalname, std::
 
 }  // namespace
 
-bool recoverinterruptedsave(const std::string& fname, std::string& message) {
+bool recover_interrupted_save(const std::string& fname, std::string& message) {
     message.clear();
-    std::vector<std::string> names{journalpath(fname)};
-    for (const std::string& legacy : legacyjournals(fname)) {
+    std::vector<std::string> names{journal_path(fname)};
+    for (const std::string& legacy : legacy_journals(fname)) {
         if (legacy != names[0]) names.push_back(legacy);
     }
     for (const std::string& journalname : names) {
         if (!exists(journalname)) continue;
         std::string said;
-        const bool dealt = recoverfrom(fname, journalname, said);
+        const bool dealt = recover_from(fname, journalname, said);
         message += (message.empty() ? "" : ". ") + said;
         if (!dealt) return false;
     }

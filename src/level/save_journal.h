@@ -22,7 +22,7 @@ struct SavePlan {
 // The journal of a WAD: "torvek-DEVICE-INODE.journal" in the folder of the real file (symbolic
 // links followed), so that every name of the file finds it; fname with "-journal" after it for
 // a file that is not there. Journals of that older name are still read.
-std::string journalpath(const std::string& fname);
+std::string journal_path(const std::string& fname);
 
 // Carries the plan out all or nothing, whatever instant the process dies or a write fails:
 //   1. the old length of the WAD and the old bytes of every region the plan overwrites go into
@@ -35,7 +35,7 @@ std::string journalpath(const std::string& fname);
 // problem says what failed and what the WAD holds now: when it could not even be put back, the
 // journal stays, and the next start puts it back. Once the journal is gone the result is true
 // whatever fails after; problem then says what did (empty when nothing did).
-bool applysave(const std::string& fname, const SavePlan& plan, std::string& problem);
+bool apply_save(const std::string& fname, const SavePlan& plan, std::string& problem);
 
 // Before a WAD is read: a journal beside it means a save of it was cut off. A complete journal
 // puts the old bytes back and cuts the WAD to its old length; an incomplete one was never
@@ -44,6 +44,6 @@ bool applysave(const std::string& fname, const SavePlan& plan, std::string& prob
 // renamed aside ("...journal.unfit"), named in message, and the WAD is left as it is. message
 // says what was done (empty when there was no journal). False, with message saying why, when a journal was found but
 // could not be dealt with: the WAD may then hold part of a save and must not be edited.
-bool recoverinterruptedsave(const std::string& fname, std::string& message);
+bool recover_interrupted_save(const std::string& fname, std::string& message);
 
 }  // namespace torvek

@@ -27,7 +27,7 @@ struct LevelSlot {
     // map tool may have no node lumps, REJECT or BLOCKMAP); a missing lump's slot in group is blank.
     int lumpentry[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-    bool hasnodes() const {
+    bool has_nodes() const {
         return lumpentry[kLumpSegs] >= 0 && lumpentry[kLumpSsectors] >= 0 && lumpentry[kLumpNodes] >= 0;
     }
 };
@@ -42,7 +42,7 @@ struct LumpSource {
 
 // What identifies a WAD file on disk (wad_identity.h takes and compares it).
 struct WadIdentity {
-    bool known = false;  // false until identifywad filled it
+    bool known = false;  // false until identify_wad filled it
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
@@ -76,24 +76,24 @@ struct Wad {
     std::string readonly;
 
     // Where the palette and the item pictures are read: the WAD's own, or the borrowed ones.
-    const std::string& palettefile() const { return palettesource.fname.empty() ? fname : palettesource.fname; }
-    const object& paletteentry() const;
-    const std::string& spritefile() const { return spritesource.fname.empty() ? fname : spritesource.fname; }
-    const std::vector<object>& spriteobjects() const {
+    const std::string& palette_file() const { return palettesource.fname.empty() ? fname : palettesource.fname; }
+    const object& palette_entry() const;
+    const std::string& sprite_file() const { return spritesource.fname.empty() ? fname : spritesource.fname; }
+    const std::vector<object>& sprite_objects() const {
         return spritesource.fname.empty() ? objects : spritesource.objects;
     }
-    const pictures& spriteitems() const { return spritesource.fname.empty() ? items : spritesource.items; }
+    const pictures& sprite_items() const { return spritesource.fname.empty() ? items : spritesource.items; }
 
-    const LevelSlot* findlevel(const std::string& name) const;
-    LevelSlot* findlevel(const std::string& name);
+    const LevelSlot* find_level(const std::string& name) const;
+    LevelSlot* find_level(const std::string& name);
     // Episode e and level l counted from 1; null when the WAD lacks that level.
-    const LevelSlot* findlevel(int e, int l) const;
-    bool levelpresent(int e, int l) const { return findlevel(e, l) != nullptr; }
+    const LevelSlot* find_level(int e, int l) const;
+    bool level_present(int e, int l) const { return find_level(e, l) != nullptr; }
 };
 
 // The marker name of ExMy, E1M1 for (1, 1).
-std::string levelname(int e, int l);
+std::string level_name(int e, int l);
 // An 8-character directory name as text, without its padding.
-std::string entryname(const char* name8);
+std::string entry_name(const char* name8);
 
 }  // namespace torvek

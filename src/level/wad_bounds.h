@@ -30,25 +30,25 @@ constexpr std::int32_t kMostThings = 1 << 20;
 // kilobytes); only its first bytes are read.
 constexpr std::int64_t kMostPictureBytes = 16 << 20;
 
-// Why the header's directory cannot be read from a file of filesize bytes: a negative count, a
+// Why the header's directory cannot be read from a file of file_size bytes: a negative count, a
 // directory over the header or past the file's end, or more entries than kMostDirectoryEntries.
 // Empty when it can.
-std::string directoryproblem(const header& head, std::int64_t filesize);
+std::string directory_problem(const header& head, std::int64_t file_size);
 
 // Reads and decodes the directory the header names, a block at a time (never the whole directory's
 // bytes beside its entries), checking that each entry's lump lies inside the file. The header must
-// have passed directoryproblem. On failure dir is emptied and problem says why; describe gives the
+// have passed directory_problem. On failure dir is emptied and problem says why; describe gives the
 // name of an entry as the message shows it.
-bool readentries(std::istream& in, const header& head, std::int64_t filesize, std::vector<object>& dir,
-                 std::string& problem, std::string (*describe)(const object&));
+bool read_entries(std::istream& in, const header& head, std::int64_t file_size, std::vector<object>& dir,
+                  std::string& problem, std::string (*describe)(const object&));
 
 // The most records a lump of level slot k (kLumpThings ...) may hold, 0 for the lumps read only
 // in part (REJECT, BLOCKMAP) or not numbered (SSECTORS).
-std::int32_t mostrecords(int k);
+std::int32_t most_records(int k);
 
 // Why the group's THINGS, LINEDEFS, SIDEDEFS, VERTEXES or SECTORS lump holds more records than its
 // limit ("its LINEDEFS lump holds 70000 lines, more than the 65536 TORVEK reads"); empty
 // when none does.
-std::string levellumpproblem(const level& group);
+std::string level_lump_problem(const level& group);
 
 }  // namespace torvek

@@ -24,16 +24,16 @@ std::string number(std::int64_t v) {
 }
 
 void line(const std::string& text) {
-    consolewriteline(text);
+    console_write_line(text);
 }
 
-bool namedas(const object& o, const char* name) {
-    return entryname(o.nameobject) == name;
+bool named_as(const object& o, const char* name) {
+    return entry_name(o.nameobject) == name;
 }
 
 // A level marker's name, ExMy (x and y from 1 to 9) or MAPxx (xx from 01 to 99), as episode and
 // map; false for any other name.
-bool markername(const std::string& name, int& episode, int& map) {
+bool marker_name(const std::string& name, int& episode, int& map) {
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3]) && name[1] != '0' &&
         name[3] != '0') {
@@ -50,39 +50,39 @@ bool markername(const std::string& name, int& episode, int& map) {
 }
 
 // The ten lumps of a level group after the marker at index at, in their order.
-bool lumpsfollow(const std::vector<object>& dir, std::size_t at) {
+bool lumps_follow(const std::vector<object>& dir, std::size_t at) {
     if (at + kGroupEntries > dir.size()) return false;
     for (int k = 0; k < 10; ++k) {
-        if (!namedas(dir[at + 1 + static_cast<std::size_t>(k)], kLumpNames[k])) return false;
+        if (!named_as(dir[at + 1 + static_cast<std::size_t>(k)], kLumpNames[k])) return false;
     }
     return true;
 }
 
-bool groupat(const std::vector<object>& dir, std::size_t at, int e, int l) {
-    return at < dir.size() && namedas(dir[at], levelname(e, l).c_str()) && lumpsfollow(dir, at);
+bool group_at(const std::vector<object>& dir, std::size_t at, int e, int l) {
+    return at < dir.size() && named_as(dir[at], level_name(e, l).c_str()) && lumps_follow(dir, at);
 }
 
 // The lumps that make a level editable; the node lumps (SEGS, SSECTORS, NODES), REJECT and
 // BLOCKMAP are built by node builders and may be missing from a level fresh from a map tool.
 constexpr int kNeededLumps[] = {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors};
 
-int lumpindex(const object& o) {
+int lump_index(const object& o) {
     for (int k = 0; k < 10; ++k) {
-        if (namedas(o, kLumpNames[k])) return k;
+        if (named_as(o, kLumpNames[k])) return k;
     }
     return -1;
 }
 
 // The lumps after a marker at index at, as many as follow it with level lump names (each once),
 // in the group's slots; the directory index of each in entries (-1 where it is missing).
-level grouprecord(const std::vector<object>& dir, std::size_t at, int (&entries)[10]) {
+level group_record(const std::vector<object>& dir, std::size_t at, int (&entries)[10]) {
     level g;
     g.pointstart = dir[at].pointstart;
     g.objectlength = dir[at].objectlength;
     std::memcpy(g.objectname, dir[at].nameobject, 8);
     for (int& e : entries) e = -1;
     for (std::size_t i = at + 1; i < dir.size(); ++i) {
-        const int k = lumpindex(dir[i]);
+        const int k = lump_index(dir[i]);
         if (k < 0 || entries[k] >= 0) break;
         entries[k] = static_cast<int>(i);
         g.levobjects[k] = dir[i];
@@ -92,7 +92,7 @@ level grouprecord(const std::vector<object>& dir, std::size_t at, int (&entries)
 
 // The names of the needed lumps a group lacks, "SECTORS" or "VERTEXES and SECTORS"; empty when
 // it has them all.
-std::string missinglumps(const int (&entries)[10]) {
+std::string missing_lumps(const int (&entries)[10]) {
     std::vector<std::string> missing;
     for (int k : kNeededLumps) {
         if (entries[k] < 0) missing.push_back(kLumpNames[k]);
@@ -107,21 +107,21 @@ std::string missinglumps(const int (&entries)[10]) {
 // Every level group with the lumps a level needs, the first of each name: ExMy by episode and
 // map, then MAPxx by map. The first marker that lacks some of them is told in incomplete; each
 // group whose lumps hold more records than a level can have is left out, and told in oversized.
-std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& incomplete,
-                                  std::vector<std::string>& oversized) {
+std::vector<LevelSlot> find_levels(const std::vector<object>& dir, std::string& incomplete,
+                                   std::vector<std::string>& oversized) {
     std::vector<LevelSlot> found;
     for (std::size_t i = 0; i < dir.size(); ++i) {
         LevelSlot slot;
-        slot.name = entryname(dir[i].nameobject);
-        if (!markername(slot.name, slot.episode, slot.map)) continue;
+        slot.name = entry_name(dir[i].nameobject);
+        if (!marker_name(slot.name, slot.episode, slot.map)) continue;
         if (std::any_of(found.begin(), found.end(), [&](const LevelSlot& f) { return f.name == slot.name; })) continue;
         slot.entry = static_cast<int>(i);
-        slot.group = grouprecord(dir, i, slot.lumpentry);
-        if (const std::string missing = missinglumps(slot.lumpentry); !missing.empty()) {
+        slot.group = group_record(dir, i, slot.lumpentry);
+        if (const std::string missing = missing_lumps(slot.lumpentry); !missing.empty()) {
             if (incomplete.empty()) incomplete = slot.name + " lacks " + missing;
             continue;
         }
-        if (const std::string toolarge = levellumpproblem(slot.group); !toolarge.empty()) {
+        if (const std::string toolarge = level_lump_problem(slot.group); !toolarge.empty()) {
             oversized.push_back(slot.name + " is left out: " + toolarge);
             continue;
         }
@@ -135,7 +135,7 @@ std::vector<LevelSlot> findlevels(const std::vector<object>& dir, std::string& i
     return found;
 }
 
-bool readall(std::istream& in, std::int64_t at, std::size_t size, std::vector<std::uint8_t>& out) {
+bool read_all(std::istream& in, std::int64_t at, std::size_t size, std::vector<std::uint8_t>& out) {
     out.assign(size, 0);
     in.clear();
     in.seekg(at);
@@ -143,7 +143,7 @@ bool readall(std::istream& in, std::int64_t at, std::size_t size, std::vector<st
     return static_cast<std::size_t>(in.gcount()) == size;
 }
 
-void reportopening(const std::vector<object>& slots) {
+void report_opening(const std::vector<object>& slots) {
     line("------");
     line("Standard opening");
     for (int i = 0; i < kOpening; ++i) {
@@ -152,13 +152,13 @@ void reportopening(const std::vector<object>& slots) {
         line("Object " + number(i));
         line("Start of object at " + number(o.pointstart));
         line("Length of object is " + number(o.objectlength));
-        line("Name of object is " + entryname(o.nameobject));
+        line("Name of object is " + entry_name(o.nameobject));
     }
 }
 
 // The report lines of the markers the scan looks for; S_START and S_END set the sprite range.
-void scanentry(const object& o, std::int32_t slot, pictures& sprites) {
-    const std::string name = entryname(o.nameobject);
+void scan_entry(const object& o, std::int32_t slot, pictures& sprites) {
+    const std::string name = entry_name(o.nameobject);
     if (name == "TEXTURE1") line("Texture 1 start");
     if (name == "TEXTURE2") line("Texture 2 start");
     if (name == "S_START") {
@@ -173,7 +173,7 @@ void scanentry(const object& o, std::int32_t slot, pictures& sprites) {
 }
 
 // The levels of one kind as the report lists them: "E1M1 E1M2", or "none".
-std::string levelsof(const std::vector<LevelSlot>& levels, int episode) {
+std::string levels_of(const std::vector<LevelSlot>& levels, int episode) {
     std::string found;
     for (const LevelSlot& slot : levels) {
         if (slot.episode == episode) found += (found.empty() ? "" : " ") + slot.name;
@@ -186,35 +186,35 @@ std::string levelsof(const std::vector<LevelSlot>& levels, int episode) {
 bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::string& problem) {
     in.clear();
     in.seekg(0, std::ios::end);
-    const std::int64_t filesize = static_cast<std::int64_t>(in.tellg());
+    const std::int64_t file_size = static_cast<std::int64_t>(in.tellg());
     line("Read Header: ");
     std::vector<std::uint8_t> bytes;
-    if (filesize < 12 || !readall(in, 0, 12, bytes)) {
-        problem = "the file is " + number(std::max<std::int64_t>(filesize, 0)) +
+    if (file_size < 12 || !read_all(in, 0, 12, bytes)) {
+        problem = "the file is " + number(std::max<std::int64_t>(file_size, 0)) +
                   " bytes long, too short for the 12-byte WAD header";
         return false;
     }
     header head;
-    decoderecord(bytes.data(), bytes.size(), head);
+    decode_record(bytes.data(), bytes.size(), head);
     line("Number of entries " + number(head.entries));
     line("First entry at " + number(head.pointstart));
-    if (std::string bounds = directoryproblem(head, filesize); !bounds.empty()) {
+    if (std::string bounds = directory_problem(head, file_size); !bounds.empty()) {
         problem = std::move(bounds);
         return false;
     }
     std::vector<object> dir;
-    if (!readentries(in, head, filesize, dir, problem, [](const object& o) { return entryname(o.nameobject); })) {
+    if (!read_entries(in, head, file_size, dir, problem, [](const object& o) { return entry_name(o.nameobject); })) {
         return false;
     }
 
     // The registered layout only when all 27 groups stand at their places.
     bool positional = dir.size() >= static_cast<std::size_t>(kGroupsEnd);
     for (int g = 0; g < 27 && positional; ++g) {
-        positional = groupat(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9 + 1, g % 9 + 1);
+        positional = group_at(dir, static_cast<std::size_t>(kOpening + kGroupEntries * g), g / 9 + 1, g % 9 + 1);
     }
     std::string incomplete;
     std::vector<std::string> oversized;
-    std::vector<LevelSlot> levels = findlevels(dir, incomplete, oversized);
+    std::vector<LevelSlot> levels = find_levels(dir, incomplete, oversized);
     if (levels.empty()) {
         problem =
             "it holds no level (a marker such as E1M1 or MAP01 followed by THINGS, LINEDEFS, SIDEDEFS, "
@@ -236,36 +236,36 @@ bool readdirectory(std::istream& in, const std::string& fname, Wad& wad, std::st
     if (positional) {
         read.objects.assign(std::max<std::size_t>(2500, dir.size()), object{});
         std::copy(dir.begin(), dir.begin() + kOpening, read.objects.begin());
-        reportopening(read.objects);
+        report_opening(read.objects);
         for (int e = 0; e < 3; ++e) {
             line("---");
             line("Episode " + number(e));
         }
         for (std::int32_t i = kOpening; i < head.entries - 297; ++i) {
             read.objects[static_cast<std::size_t>(i)] = dir[static_cast<std::size_t>(i) + 297];
-            scanentry(read.objects[static_cast<std::size_t>(i)], i, read.items);
+            scan_entry(read.objects[static_cast<std::size_t>(i)], i, read.items);
         }
     } else {
-        auto playpal = std::find_if(dir.begin(), dir.end(), [](const object& o) { return namedas(o, "PLAYPAL"); });
+        auto playpal = std::find_if(dir.begin(), dir.end(), [](const object& o) { return named_as(o, "PLAYPAL"); });
         const object palette = playpal != dir.end() ? *playpal : object{};
         // The directory becomes the slots themselves: a copy beside it would double its memory.
         const std::size_t entries = dir.size();
         read.objects = std::move(dir);
         read.objects.resize(std::max<std::size_t>(2500, entries), object{});
         read.objects[0] = palette;
-        reportopening(read.objects);
+        report_opening(read.objects);
         int lastepisode = 3;
         for (const LevelSlot& slot : read.levels) lastepisode = std::max(lastepisode, slot.episode);
         for (int e = 1; e <= lastepisode; ++e) {
             line("---");
             line("Episode " + number(e - 1));
-            line("Levels found by name: " + levelsof(read.levels, e));
+            line("Levels found by name: " + levels_of(read.levels, e));
         }
         if (std::any_of(read.levels.begin(), read.levels.end(), [](const LevelSlot& s) { return s.episode == 0; })) {
             line("---");
-            line("Maps found by name: " + levelsof(read.levels, 0));
+            line("Maps found by name: " + levels_of(read.levels, 0));
         }
-        for (std::size_t i = 1; i < entries; ++i) scanentry(read.objects[i], static_cast<std::int32_t>(i), read.items);
+        for (std::size_t i = 1; i < entries; ++i) scan_entry(read.objects[i], static_cast<std::int32_t>(i), read.items);
     }
     for (const std::string& text : oversized) line(text);
     wad = std::move(read);
@@ -276,7 +276,7 @@ bool readpalette(std::istream& in, Wad& wad) {
     const object& entry = wad.objects[0];
     if (entry.objectlength < 768) return false;
     std::vector<std::uint8_t> bytes;
-    if (!readall(in, entry.pointstart, 768, bytes)) return false;
+    if (!read_all(in, entry.pointstart, 768, bytes)) return false;
     std::copy(bytes.begin(), bytes.end(), wad.palette);
     return true;
 }

@@ -21,7 +21,7 @@ std::string number(std::int64_t v) {
 
 // The fault seam's answer for an operation: true when it is to fail, with errno set.
 bool faulted(const char* operation) {
-    if (const int err = faultat(operation); err != 0) {
+    if (const int err = fault_at(operation); err != 0) {
         errno = err;
         return true;
     }
@@ -58,7 +58,7 @@ bool WadFile::open(const std::string& fname, std::string& problem) {
     return true;
 }
 
-bool canupdate(const std::string& fname, std::string& why) {
+bool can_update(const std::string& fname, std::string& why) {
     int fd = -1;
     do {
         fd = ::open(fname.c_str(), O_RDWR | O_CLOEXEC);
@@ -96,8 +96,8 @@ bool WadFile::examine(struct ::stat& st, std::string& problem) {
     return true;
 }
 
-bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
-                      std::string& problem) {
+bool WadFile::write_at(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
+                       std::string& problem) {
     const std::string where = "could not write " + what + " at offset " + number(at);
     if (faulted("write")) return failed(where, problem);
     std::size_t done = 0;
@@ -114,7 +114,7 @@ bool WadFile::writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, c
     return true;
 }
 
-bool WadFile::readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem) {
+bool WadFile::read_at(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem) {
     // Nothing is allocated for bytes the file does not hold.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return failed("could not examine " + name_, problem);
@@ -161,7 +161,7 @@ bool WadFile::close(std::string& problem) {
     return true;
 }
 
-bool flushfolder(const std::string& fname, std::string& problem) {
+bool flush_folder(const std::string& fname, std::string& problem) {
     std::string folder = std::filesystem::path(fname).parent_path().string();
     if (folder.empty()) folder = ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -176,7 +176,7 @@ bool flushfolder(const std::string& fname, std::string& problem) {
     return flushed;
 }
 
-bool unlinkfile(const std::string& fname, std::string& problem) {
+bool unlink_file(const std::string& fname, std::string& problem) {
     if (faulted("remove") || ::unlink(fname.c_str()) != 0) {
         problem = "could not remove " + fname + ": " + reason(errno);
         return false;
@@ -184,8 +184,8 @@ bool unlinkfile(const std::string& fname, std::string& problem) {
     return true;
 }
 
-bool removefile(const std::string& fname, std::string& problem) {
-    return unlinkfile(fname, problem) && flushfolder(fname, problem);
+bool remove_file(const std::string& fname, std::string& problem) {
+    return unlink_file(fname, problem) && flush_folder(fname, problem);
 }
 
 }  // namespace torvek

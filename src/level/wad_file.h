@@ -25,10 +25,10 @@ class WadFile {
     bool length(std::int64_t& size, std::string& problem);
     // What the system knows of the open file (its device, inode, size and times).
     bool examine(struct ::stat& st, std::string& problem);
-    bool writeat(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
-                 std::string& problem);
+    bool write_at(std::int64_t at, const std::vector<std::uint8_t>& bytes, const std::string& what,
+                  std::string& problem);
     // Exactly size bytes from at; false when the file ends first.
-    bool readat(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem);
+    bool read_at(std::int64_t at, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& problem);
     bool flush(const std::string& what, std::string& problem);
     bool truncate(std::int64_t size, std::string& problem);
     bool close(std::string& problem);
@@ -43,14 +43,14 @@ class WadFile {
 
 // Whether a save could open fname for update, as WadFile::open does; nothing of it is changed.
 // When not, why: the system's text ("Permission denied", "Read-only file system").
-bool canupdate(const std::string& fname, std::string& why);
+bool can_update(const std::string& fname, std::string& why);
 
 // Removes a file, then flushes its folder so that the removal itself is on the disk.
-bool removefile(const std::string& fname, std::string& problem);
+bool remove_file(const std::string& fname, std::string& problem);
 // Removes a file and leaves the flush of its folder to the caller, for whom the removal and the
 // flush mean different things (the journal's removal is the instant a save is done).
-bool unlinkfile(const std::string& fname, std::string& problem);
+bool unlink_file(const std::string& fname, std::string& problem);
 // Flushes the folder that holds fname, so that a file just made there is found after a crash.
-bool flushfolder(const std::string& fname, std::string& problem);
+bool flush_folder(const std::string& fname, std::string& problem);
 
 }  // namespace torvek

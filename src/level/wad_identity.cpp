@@ -16,22 +16,22 @@ namespace {
 
 constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
 
-void hashinto(std::uint64_t& h, const std::uint8_t* data, std::size_t size) {
+void hash_into(std::uint64_t& h, const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
 }
-void hashnumber(std::uint64_t& h, std::int64_t v) {
+void hash_number(std::uint64_t& h, std::int64_t v) {
     std::uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
-    hashinto(h, bytes, sizeof bytes);
+    hash_into(h, bytes, sizeof bytes);
 }
 
 // Hashes size bytes from at, or only the range when it does not lie inside the file: a lump
 // that no longer fits is a change like any other, and nothing is read past the end.
-bool hashrange(int fd, std::int64_t filesize, std::int64_t at, std::int64_t size, std::uint64_t& h,
-               std::string& problem) {
-    hashnumber(h, at);
-    hashnumber(h, size);
-    if (at < 0 || size <= 0 || at > filesize || size > filesize - at) return true;
+bool hash_range(int fd, std::int64_t file_size, std::int64_t at, std::int64_t size, std::uint64_t& h,
+                std::string& problem) {
+    hash_number(h, at);
+    hash_number(h, size);
+    if (at < 0 || size <= 0 || at > file_size || size > file_size - at) return true;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(size, 1 << 16)));
     std::int64_t done = 0;
     while (done < size) {
@@ -43,7 +43,7 @@ bool hashrange(int fd, std::int64_t filesize, std::int64_t at, std::int64_t size
             problem = n < 0 ? std::string("could not read: ") + std::strerror(errno) : "the file ended early";
             return n == 0;  // a file cut short meanwhile is a change, not an error
         }
-        hashinto(h, buffer.data(), static_cast<std::size_t>(n));
+        hash_into(h, buffer.data(), static_cast<std::size_t>(n));
         done += n;
     }
     return true;
@@ -56,7 +56,7 @@ std::uint32_t u32at(const std::uint8_t* p) {
 
 }  // namespace
 
-bool identifywad(const Wad& wad, WadIdentity& identity, std::string& problem) {
+bool identify_wad(const Wad& wad, WadIdentity& identity, std::string& problem) {
     identity = {};
     int fd = -1;
     do {
@@ -83,16 +83,16 @@ bool identifywad(const Wad& wad, WadIdentity& identity, std::string& problem) {
     std::uint8_t head[12] = {};
     bool ok = true;
     if (identity.size >= 12 && ::pread(fd, head, 12, 0) == 12) {
-        hashinto(layout, head, 12);
+        hash_into(layout, head, 12);
         const std::int64_t entries = static_cast<std::int32_t>(u32at(head + 4));
         const std::int64_t at = static_cast<std::int32_t>(u32at(head + 8));
-        ok = hashrange(fd, identity.size, at, entries * 16, layout, problem);
+        ok = hash_range(fd, identity.size, at, entries * 16, layout, problem);
     }
     std::uint64_t lumps = kFnvStart;
     for (const LevelSlot& slot : wad.levels) {
         for (int k : {kLumpThings, kLumpSectors, kLumpLinedefs}) {
             const object& entry = slot.group.levobjects[k];
-            if (ok) ok = hashrange(fd, identity.size, entry.pointstart, entry.objectlength, lumps, problem);
+            if (ok) ok = hash_range(fd, identity.size, entry.pointstart, entry.objectlength, lumps, problem);
         }
     }
     ::close(fd);
@@ -106,7 +106,7 @@ bool identifywad(const Wad& wad, WadIdentity& identity, std::string& problem) {
     return true;
 }
 
-std::string wadchange(const WadIdentity& loaded, const WadIdentity& now, bool samefile) {
+std::string wad_change(const WadIdentity& loaded, const WadIdentity& now, bool samefile) {
     if (samefile && (loaded.device != now.device || loaded.inode != now.inode)) return "it is another file now";
     if (loaded.size != now.size) {
         return "it was " + std::to_string(loaded.size) + " bytes long and is " + std::to_string(now.size);
@@ -118,15 +118,15 @@ std::string wadchange(const WadIdentity& loaded, const WadIdentity& now, bool sa
     return {};
 }
 
-std::string changedondisk(const Wad& wad) {
+std::string changed_on_disk(const Wad& wad) {
     if (!wad.loaded.known) return {};
     WadIdentity now;
     std::string problem;
     std::string why;
-    if (!identifywad(wad, now, problem)) {
+    if (!identify_wad(wad, now, problem)) {
         why = problem;
     } else {
-        why = wadchange(wad.loaded, now, true);
+        why = wad_change(wad.loaded, now, true);
         if (why.empty()) return {};
     }
     return wad.fname + " changed on disk since it was loaded (" + why + "): not saved; 'W' keeps your edits";

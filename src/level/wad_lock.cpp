@@ -17,7 +17,7 @@ constexpr off_t kEditingEnd = off_t{1} << 40;
 // The byte kPidBase + pid is locked by the editor with that process number.
 constexpr off_t kPidBase = kEditingEnd;
 
-bool setlock(int fd, off_t start, off_t length) {
+bool set_lock(int fd, off_t start, off_t length) {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
@@ -31,7 +31,7 @@ bool setlock(int fd, off_t start, off_t length) {
 }
 
 // The process number another editor wrote into its lock; 0 when the lock is someone else's.
-long readholder(int fd) {
+long read_holder(int fd) {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
@@ -64,10 +64,10 @@ WadLock::Outcome WadLock::take(const std::string& fname, long& holder, std::stri
         problem = "could not open " + fname + " for writing: " + std::strerror(errno);
         return Outcome::kNotLocked;
     }
-    if (!setlock(fd, 0, kEditingEnd)) {
+    if (!set_lock(fd, 0, kEditingEnd)) {
         const int err = errno;
         if (err == EAGAIN || err == EACCES) {
-            holder = readholder(fd);
+            holder = read_holder(fd);
             ::close(fd);
             return Outcome::kTaken;
         }
@@ -76,7 +76,7 @@ WadLock::Outcome WadLock::take(const std::string& fname, long& holder, std::stri
         return Outcome::kNotLocked;
     }
     // Only a name for the holder: the lock above is what excludes.
-    setlock(fd, kPidBase + static_cast<off_t>(::getpid()), 1);
+    set_lock(fd, kPidBase + static_cast<off_t>(::getpid()), 1);
     fd_ = fd;
     return Outcome::kHeld;
 }

@@ -11,7 +11,7 @@
 
 namespace torvek {
 
-bool rereadwad(const Wad& wad, Wad& fresh, std::string& problem) {
+bool reread_wad(const Wad& wad, Wad& fresh, std::string& problem) {
     problem.clear();
     std::ifstream in(wad.fname, std::ios::binary);
     if (!in) {
@@ -24,11 +24,11 @@ bool rereadwad(const Wad& wad, Wad& fresh, std::string& problem) {
         return false;
     }
     fresh.readonly = wad.readonly;
-    if (!identifywad(fresh, fresh.loaded, problem)) return false;
+    if (!identify_wad(fresh, fresh.loaded, problem)) return false;
     readpalette(in, fresh);
     // The borrowed palette and pictures are found again: the WAD may have gained or lost its own.
     std::string borrowed;
-    borrowpictures(fresh, borrowed);
+    borrow_pictures(fresh, borrowed);
     return true;
 }
 

@@ -12,6 +12,6 @@ namespace torvek {
 // item pictures it borrows, and its identity for the next save to compare with. What keeps this
 // editor from writing it (wad.readonly) carries over. False, with problem saying why, when the
 // file no longer reads as a WAD; fresh is then not to be used, and wad is never touched.
-bool rereadwad(const Wad& wad, Wad& fresh, std::string& problem);
+bool reread_wad(const Wad& wad, Wad& fresh, std::string& problem);
 
 }  // namespace torvek

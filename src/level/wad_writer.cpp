@@ -14,7 +14,7 @@
 namespace torvek {
 namespace {
 
-constexpr std::size_t kEntryBytes = disksize<object>();
+constexpr std::size_t kEntryBytes = disk_size<object>();
 constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max();
 
 std::string number(std::int64_t v) {
@@ -22,18 +22,18 @@ std::string number(std::int64_t v) {
 }
 
 // Directory offset of entry index.
-std::int64_t entryoffset(const Wad& wad, int index) {
+std::int64_t entry_offset(const Wad& wad, int index) {
     return static_cast<std::int64_t>(wad.doomhead.pointstart) + 16 * static_cast<std::int64_t>(index);
 }
 
-std::vector<std::uint8_t> entrybytes(const object& entry) {
+std::vector<std::uint8_t> entry_bytes(const object& entry) {
     std::vector<std::uint8_t> bytes(kEntryBytes);
-    encoderecord(entry, bytes.data());
+    encode_record(entry, bytes.data());
     return bytes;
 }
 
 // The entries a save rewrites must lie inside the directory the file was read with.
-bool groupsusable(const Wad& wad, std::string& problem) {
+bool groups_usable(const Wad& wad, std::string& problem) {
     for (const LevelSlot& slot : wad.levels) {
         const int things = slot.lumpentry[kLumpThings];
         if (slot.entry < 0 || things < 0 || things >= wad.doomhead.entries) {
@@ -47,9 +47,9 @@ bool groupsusable(const Wad& wad, std::string& problem) {
 
 // The edited level among the groups, by its marker's name (names are unique among the groups
 // found); its directory index then tells it apart, whatever offsets markers share.
-bool findedited(const Wad& wad, const level& levelinfo, int& edited, std::string& problem) {
-    const std::string name = entryname(levelinfo.objectname);
-    if (const LevelSlot* slot = wad.findlevel(name); slot != nullptr) {
+bool find_edited(const Wad& wad, const level& levelinfo, int& edited, std::string& problem) {
+    const std::string name = entry_name(levelinfo.objectname);
+    if (const LevelSlot* slot = wad.find_level(name); slot != nullptr) {
         edited = slot->entry;
         return true;
     }
@@ -61,20 +61,20 @@ bool findedited(const Wad& wad, const level& levelinfo, int& edited, std::string
 // A file cut short or replaced since it was loaded would be written on the strength of a
 // directory that no longer describes it: refuse it before writing anything. The directory is
 // read once, and every entry of every level group is compared with the one loaded.
-bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string& problem) {
+bool file_as_loaded(const Wad& wad, WadFile& file, std::int64_t size, std::string& problem) {
     // The header first: a program that rewrote the WAD may have left the old directory's bytes
     // in place and written a new directory elsewhere.
     std::vector<std::uint8_t> head;
     header now{};
-    if (!file.readat(0, disksize<header>(), head, problem)) return false;
-    decoderecord(head.data(), head.size(), now);
+    if (!file.read_at(0, disk_size<header>(), head, problem)) return false;
+    decode_record(head.data(), head.size(), now);
     if (now.entries != wad.doomhead.entries || now.pointstart != wad.doomhead.pointstart) {
         problem = wad.fname +
                   " changed on disk since it was loaded (its header names another directory): not saved; "
                   "'W' keeps your edits";
         return false;
     }
-    const std::int64_t dirend = entryoffset(wad, wad.doomhead.entries);
+    const std::int64_t dirend = entry_offset(wad, wad.doomhead.entries);
     std::int64_t needed = dirend;
     for (const LevelSlot& slot : wad.levels) {
         const object& t = slot.group.levobjects[kLumpThings];
@@ -86,15 +86,15 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
         return false;
     }
     std::vector<std::uint8_t> directory;
-    if (!file.readat(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory,
-                     problem)) {
+    if (!file.read_at(wad.doomhead.pointstart, static_cast<std::size_t>(dirend - wad.doomhead.pointstart), directory,
+                      problem)) {
         return false;
     }
     // With the directory before the lumps, a cut loses lumps only: any entry the file no longer
     // holds whole says so, whichever lump it is.
     for (int i = 0; i < wad.doomhead.entries; ++i) {
         object entry;
-        decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
+        decode_record(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
         if (entry.objectlength > 0)
             needed = std::max<std::int64_t>(needed, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength);
     }
@@ -105,7 +105,7 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
     }
     const auto same = [&](int index, const object& entry) {
         if (index < 0 || index >= wad.doomhead.entries) return index < 0;
-        const std::vector<std::uint8_t> loaded = entrybytes(entry);
+        const std::vector<std::uint8_t> loaded = entry_bytes(entry);
         return std::equal(loaded.begin(), loaded.end(), directory.begin() + 16 * static_cast<std::ptrdiff_t>(index));
     };
     for (const LevelSlot& slot : wad.levels) {
@@ -124,26 +124,26 @@ bool fileasloaded(const Wad& wad, WadFile& file, std::int64_t size, std::string&
 
 // The records of a sequence, in record-number order.
 template <class T>
-std::vector<std::uint8_t> encodelist(const std::vector<T>& list) {
-    std::vector<std::uint8_t> bytes(list.size() * disksize<T>());
-    for (std::size_t i = 0; i < list.size(); ++i) encoderecord(list[i], bytes.data() + i * disksize<T>());
+std::vector<std::uint8_t> encode_list(const std::vector<T>& list) {
+    std::vector<std::uint8_t> bytes(list.size() * disk_size<T>());
+    for (std::size_t i = 0; i < list.size(); ++i) encode_record(list[i], bytes.data() + i * disk_size<T>());
     return bytes;
 }
 
 // Bytes of the file as the writes planned so far would leave them: what the file holds, with
 // every planned write laid over it in order. False when the range reaches past both.
-bool readplanned(WadFile& file, std::int64_t filesize, const SavePlan& plan, std::int64_t at, std::size_t size,
-                 std::vector<std::uint8_t>& bytes) {
+bool read_planned(WadFile& file, std::int64_t file_size, const SavePlan& plan, std::int64_t at, std::size_t size,
+                  std::vector<std::uint8_t>& bytes) {
     const std::int64_t end = at + static_cast<std::int64_t>(size);
-    std::int64_t reach = filesize;
+    std::int64_t reach = file_size;
     for (const PlannedWrite& w : plan.writes) reach = std::max(reach, w.at + static_cast<std::int64_t>(w.bytes.size()));
     if (at < 0 || end > reach) return false;
     bytes.assign(size, 0);
     std::string ignored;  // the caller names the level in its own message
-    const std::int64_t fromfile = std::min(end, filesize) - at;
+    const std::int64_t fromfile = std::min(end, file_size) - at;
     if (fromfile > 0) {
         std::vector<std::uint8_t> held;
-        if (!file.readat(at, static_cast<std::size_t>(fromfile), held, ignored)) return false;
+        if (!file.read_at(at, static_cast<std::size_t>(fromfile), held, ignored)) return false;
         std::copy(held.begin(), held.end(), bytes.begin());
     }
     for (const PlannedWrite& w : plan.writes) {
@@ -159,18 +159,18 @@ bool readplanned(WadFile& file, std::int64_t filesize, const SavePlan& plan, std
 // The whole records of a level's THINGS lump as the file holds them at this point of the save,
 // earlier writes of the save included. Read straight from the file: the other levels' things go
 // back byte for byte, so there is nothing to gain from decoding them.
-bool storedthings(WadFile& file, std::int64_t filesize, const SavePlan& plan, const object& t,
-                  std::vector<std::uint8_t>& bytes) {
-    const std::int32_t records = t.objectlength / static_cast<std::int32_t>(disksize<things>());
+bool stored_things(WadFile& file, std::int64_t file_size, const SavePlan& plan, const object& t,
+                   std::vector<std::uint8_t>& bytes) {
+    const std::int32_t records = t.objectlength / static_cast<std::int32_t>(disk_size<things>());
     bytes.clear();
     if (records < 0) return false;
     if (records == 0) return true;
-    return readplanned(file, filesize, plan, t.pointstart, static_cast<std::size_t>(records) * disksize<things>(),
-                       bytes);
+    return read_planned(file, file_size, plan, t.pointstart, static_cast<std::size_t>(records) * disk_size<things>(),
+                        bytes);
 }
 
 // Keeps the THINGS entries of `objects` in step with the groups where it holds the directory as read.
-void mirrorthingsentries(Wad& wad) {
+void mirror_things_entries(Wad& wad) {
     if (wad.positional) return;
     for (const LevelSlot& slot : wad.levels) {
         const std::size_t at = static_cast<std::size_t>(slot.lumpentry[kLumpThings]);
@@ -187,12 +187,12 @@ struct LumpKind {
 // Whether the records of list fit the edited level's lump of that kind: a save never moves or
 // grows SECTORS and LINEDEFS. Otherwise problem says so, ending with ending.
 template <class T>
-bool lumpfits(const LumpKind& kind, const std::vector<T>& list, const level& levelinfo, const std::string& ending,
-              std::string& problem) {
+bool lump_fits(const LumpKind& kind, const std::vector<T>& list, const level& levelinfo, const std::string& ending,
+               std::string& problem) {
     const object& entry = levelinfo.levobjects[kind.index];
     const std::int64_t count = static_cast<std::int64_t>(list.size());
     const std::int64_t capacity =
-        entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disksize<T>()) : 0;
+        entry.objectlength > 0 ? entry.objectlength / static_cast<std::int64_t>(disk_size<T>()) : 0;
     if (count <= capacity) return true;
     problem = "the level has " + number(count) + " " + kind.recordname + " but its " + kind.lumpname + " lump holds " +
               number(capacity) + ": " + ending;
@@ -201,14 +201,14 @@ bool lumpfits(const LumpKind& kind, const std::vector<T>& list, const level& lev
 
 // Plans the overwrite of one of the edited level's lumps at its place, in record-number order.
 template <class T>
-bool planlump(const LumpKind& kind, const std::vector<T>& list, std::int64_t filesize, const level& levelinfo,
-              const std::string& fname, SavePlan& plan, std::string& problem) {
+bool plan_lump(const LumpKind& kind, const std::vector<T>& list, std::int64_t file_size, const level& levelinfo,
+               const std::string& fname, SavePlan& plan, std::string& problem) {
     const object& entry = levelinfo.levobjects[kind.index];
-    if (!lumpfits(kind, list, levelinfo, std::string(kind.lumpname) + " was not written", problem)) return false;
-    std::vector<std::uint8_t> bytes = encodelist(list);
+    if (!lump_fits(kind, list, levelinfo, std::string(kind.lumpname) + " was not written", problem)) return false;
+    std::vector<std::uint8_t> bytes = encode_list(list);
     const std::int64_t end = static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(bytes.size());
-    if (entry.pointstart < 0 || filesize < end) {
-        problem = fname + " is " + number(filesize) + " bytes long, too short for the " + kind.lumpname +
+    if (entry.pointstart < 0 || file_size < end) {
+        problem = fname + " is " + number(file_size) + " bytes long, too short for the " + kind.lumpname +
                   " lump at offset " + number(entry.pointstart) + ": it was cut short since it was loaded";
         return false;
     }
@@ -220,28 +220,29 @@ const LumpKind kSectorsLump = {kLumpSectors, "SECTORS", "sectors"};
 const LumpKind kLinedefsLump = {kLumpLinedefs, "LINEDEFS", "lines"};
 
 // The THINGS entry of every level group, as levels has them.
-void plandirectory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
+void plan_directory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
     for (const LevelSlot& slot : levels) {
-        plan.writes.push_back({entryoffset(wad, slot.lumpentry[kLumpThings]),
-                               entrybytes(slot.group.levobjects[kLumpThings]),
+        plan.writes.push_back({entry_offset(wad, slot.lumpentry[kLumpThings]),
+                               entry_bytes(slot.group.levobjects[kLumpThings]),
                                "the directory entries of " + slot.name});
     }
 }
 
 // Plans the THINGS lumps of every level and their directory entries into plan, and the levels'
 // groups as they will be into levels; the status texts of each step into texts.
-bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Level& lv, const level& levelinfo,
-                SavePlan& plan, std::vector<LevelSlot>& levels, std::vector<std::string>& texts, std::string& problem) {
+bool plan_things(const Wad& wad, WadFile& file, std::int64_t file_size, const Level& lv, const level& levelinfo,
+                 SavePlan& plan, std::vector<LevelSlot>& levels, std::vector<std::string>& texts,
+                 std::string& problem) {
     int edited = -1;
-    if (!findedited(wad, levelinfo, edited, problem) || !fileasloaded(wad, file, filesize, problem)) return false;
+    if (!find_edited(wad, levelinfo, edited, problem) || !file_as_loaded(wad, file, file_size, problem)) return false;
     levels = wad.levels;
-    std::int64_t end = filesize;  // grows with every lump appended
+    std::int64_t end = file_size;  // grows with every lump appended
     for (LevelSlot& slot : levels) {
         object& t = slot.group.levobjects[kLumpThings];
         std::vector<std::uint8_t> bytes;
         if (slot.entry == edited) {
-            bytes = encodelist(lv.thinglist);
-        } else if (!storedthings(file, filesize, plan, t, bytes)) {
+            bytes = encode_list(lv.thinglist);
+        } else if (!stored_things(file, file_size, plan, t, bytes)) {
             problem = "the things of " + slot.name + " could not be read back whole: nothing was saved";
             return false;
         }
@@ -262,24 +263,24 @@ bool planthings(const Wad& wad, WadFile& file, std::int64_t filesize, const Leve
         end = std::max(end, at + length);
     }
     texts.push_back("Write header");
-    plandirectory(wad, levels, plan);
+    plan_directory(wad, levels, plan);
     return true;
 }
 
 // One of the edited level's lumps overwritten at its place, as a save of its own.
 template <class T>
-bool savelump(const LumpKind& kind, const std::vector<T>& list, const char* fname, const level& levelinfo,
-              std::string& problem) {
+bool save_lump(const LumpKind& kind, const std::vector<T>& list, const char* fname, const level& levelinfo,
+               std::string& problem) {
     problem.clear();
     WadFile file;
     std::int64_t size = 0;
     SavePlan plan;
     if (!file.open(fname, problem) || !file.length(size, problem) ||
-        !planlump(kind, list, size, levelinfo, fname, plan, problem)) {
+        !plan_lump(kind, list, size, levelinfo, fname, plan, problem)) {
         return false;
     }
     file.close(problem);
-    return applysave(fname, plan, problem);
+    return apply_save(fname, plan, problem);
 }
 
 // A byte range of the file a save must leave as it is, and what it holds.
@@ -294,11 +295,11 @@ struct Kept {
 // where a planned write would change the bytes of anything else the file holds, or a later write
 // would undo an earlier one, the save is refused before a byte is written, as it would damage
 // what it does not edit or lose the edit itself.
-bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, const SavePlan& plan, int edited,
-                       std::string& problem) {
+bool writes_stay_in_place(const Wad& wad, WadFile& file, std::int64_t file_size, const SavePlan& plan, int edited,
+                          std::string& problem) {
     const std::int64_t dirstart = wad.doomhead.pointstart;
     std::vector<std::uint8_t> directory;
-    if (!file.readat(dirstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory, problem)) return false;
+    if (!file.read_at(dirstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory, problem)) return false;
     std::vector<bool> thingsentry(static_cast<std::size_t>(wad.doomhead.entries), false);
     const LevelSlot* editedslot = nullptr;
     for (const LevelSlot& slot : wad.levels) {
@@ -308,10 +309,10 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
     std::vector<Kept> kept{{0, 12, "the WAD's header"}};
     for (int i = 0; i < wad.doomhead.entries; ++i) {
         object entry;
-        decoderecord(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
-        const std::string name = entryname(entry.nameobject) + " (directory entry " + number(i) + ")";
+        decode_record(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
+        const std::string name = entry_name(entry.nameobject) + " (directory entry " + number(i) + ")";
         if (!thingsentry[static_cast<std::size_t>(i)])
-            kept.push_back({entryoffset(wad, i), entryoffset(wad, i + 1), "the directory entry of " + name});
+            kept.push_back({entry_offset(wad, i), entry_offset(wad, i + 1), "the directory entry of " + name});
         const bool edits = editedslot != nullptr &&
                            (i == editedslot->lumpentry[kLumpThings] || i == editedslot->lumpentry[kLumpSectors] ||
                             i == editedslot->lumpentry[kLumpLinedefs]);
@@ -323,7 +324,7 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
     std::vector<std::uint8_t> planned, held;
     for (const PlannedWrite& w : plan.writes) {
         const std::int64_t wend = w.at + static_cast<std::int64_t>(w.bytes.size());
-        if (!readplanned(file, filesize, plan, w.at, w.bytes.size(), planned)) return false;
+        if (!read_planned(file, file_size, plan, w.at, w.bytes.size(), planned)) return false;
         if (planned != w.bytes) {
             problem = "a later write of the save would overwrite " + w.what +
                       ": the WAD's lumps lie over one another, nothing was saved";
@@ -331,9 +332,9 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
         }
         for (const Kept& k : kept) {
             const std::int64_t from = std::max(w.at, k.at);
-            const std::int64_t to = std::min(wend, std::min(k.end, filesize));
+            const std::int64_t to = std::min(wend, std::min(k.end, file_size));
             if (from >= to) continue;
-            if (!file.readat(from, static_cast<std::size_t>(to - from), held, problem)) return false;
+            if (!file.read_at(from, static_cast<std::size_t>(to - from), held, problem)) return false;
             if (!std::equal(held.begin(), held.end(), planned.begin() + (from - w.at))) {
                 problem = "writing " + w.what + " would change " + k.what +
                           ", which lies over it in the file: nothing was saved";
@@ -349,13 +350,13 @@ bool writesstayinplace(const Wad& wad, WadFile& file, std::int64_t filesize, con
 bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot> levels,
             const std::vector<std::string>& texts, const SaveProgress& progress, std::string& problem) {
     file.close(problem);
-    if (!applysave(wad.fname, plan, problem)) return false;
+    if (!apply_save(wad.fname, plan, problem)) return false;
     wad.levels = std::move(levels);
-    mirrorthingsentries(wad);
+    mirror_things_entries(wad);
     // The file is now as this save made it: that is what the next save must find.
     if (wad.loaded.known) {
         std::string why;
-        if (!identifywad(wad, wad.loaded, why)) wad.loaded.known = true;  // the next save's check says what is wrong
+        if (!identify_wad(wad, wad.loaded, why)) wad.loaded.known = true;  // the next save's check says what is wrong
     }
     if (progress) {
         for (const std::string& text : texts) progress(text);
@@ -365,30 +366,30 @@ bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot
 
 // The things of every level and the directory (and, withlumps, the edited level's SECTORS and
 // LINEDEFS) planned and carried out as one save, all or nothing.
-bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps, std::string& problem,
-               const SaveProgress& progress) {
+bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps, std::string& problem,
+                const SaveProgress& progress) {
     problem.clear();
     if (!wad.readonly.empty()) {
         problem = wad.readonly;
         return false;
     }
     // Nothing is written over a change another program made since the load.
-    if (problem = changedondisk(wad); !problem.empty()) return false;
+    if (problem = changed_on_disk(wad); !problem.empty()) return false;
     WadFile file;
     std::int64_t size = 0;
     SavePlan plan;
     std::vector<LevelSlot> levels;
     std::vector<std::string> texts;
-    if (!groupsusable(wad, problem) || !file.open(wad.fname, problem) || !file.length(size, problem) ||
-        !planthings(wad, file, size, lv, levelinfo, plan, levels, texts, problem)) {
+    if (!groups_usable(wad, problem) || !file.open(wad.fname, problem) || !file.length(size, problem) ||
+        !plan_things(wad, file, size, lv, levelinfo, plan, levels, texts, problem)) {
         return false;
     }
-    if (withlumps && (!planlump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
-                      !planlump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
+    if (withlumps && (!plan_lump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
+                      !plan_lump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
         return false;
     }
     int edited = -1;
-    if (!findedited(wad, levelinfo, edited, problem) || !writesstayinplace(wad, file, size, plan, edited, problem))
+    if (!find_edited(wad, levelinfo, edited, problem) || !writes_stay_in_place(wad, file, size, plan, edited, problem))
         return false;
     return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
@@ -397,34 +398,34 @@ bool savelevel(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps
 
 bool writeheader(const Wad& wad, std::string& problem) {
     problem.clear();
-    if (!groupsusable(wad, problem)) return false;
+    if (!groups_usable(wad, problem)) return false;
     SavePlan plan;
-    plandirectory(wad, wad.levels, plan);
-    return applysave(wad.fname, plan, problem);
+    plan_directory(wad, wad.levels, plan);
+    return apply_save(wad.fname, plan, problem);
 }
 
 bool saveallepisodes(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
                      const SaveProgress& progress) {
-    return savelevel(wad, lv, levelinfo, false, problem, progress);
+    return save_level(wad, lv, levelinfo, false, problem, progress);
 }
 
 bool savelevelsectors(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    return savelump(kSectorsLump, lv.sectorlist, fname, levelinfo, problem);
+    return save_lump(kSectorsLump, lv.sectorlist, fname, levelinfo, problem);
 }
 
 bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinfo, std::string& problem) {
-    return savelump(kLinedefsLump, lv.linelist, fname, levelinfo, problem);
+    return save_lump(kLinedefsLump, lv.linelist, fname, levelinfo, problem);
 }
 
-bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
-                      const SaveProgress& progress) {
+bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
+                         const SaveProgress& progress) {
     problem.clear();
     const std::string ending = "nothing was saved";
-    if (!lumpfits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||
-        !lumpfits(kLinedefsLump, lv.linelist, levelinfo, ending, problem)) {
+    if (!lump_fits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||
+        !lump_fits(kLinedefsLump, lv.linelist, levelinfo, ending, problem)) {
         return false;
     }
-    return savelevel(wad, lv, levelinfo, true, problem, progress);
+    return save_level(wad, lv, levelinfo, true, problem, progress);
 }
 
 }  // namespace torvek

@@ -53,7 +53,7 @@ bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinf
 // The editor's save into the WAD: checks that the level's sectors and lines fit their lumps, then
 // writes what saveallepisodes, savelevelsectors and savelevellinedefs write, in that order, as
 // one save: all of it or nothing.
-bool savelevelintowad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
-                      const SaveProgress& progress = {});
+bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
+                         const SaveProgress& progress = {});
 
 }  // namespace torvek

@@ -46,15 +46,15 @@ std::string number(std::int64_t v) {
 }
 
 // A damaged directory name may hold any byte; a line break in it would split the report.
-std::string printablename(const object& o) {
-    std::string name = entryname(o.nameobject);
+std::string printable_name(const object& o) {
+    std::string name = entry_name(o.nameobject);
     for (char& c : name) {
         if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
     }
     return name;
 }
 
-std::int64_t filesize(std::ifstream& in) {
+std::int64_t file_size(std::ifstream& in) {
     in.clear();
     in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
@@ -95,13 +95,13 @@ std::string join(const std::string& a, const std::string& b) {
 
 // The lump's bytes, bounded by its directory entry and by the file as it is now (it may have
 // been cut since the directory was read). False when nothing usable could be read.
-bool readlump(const char* fname, const object& entry, std::vector<std::uint8_t>& bytes, Report& report) {
+bool read_lump(const char* fname, const object& entry, std::vector<std::uint8_t>& bytes, Report& report) {
     std::ifstream in(fname, std::ios::binary);
     if (!in) {
         report.note("the WAD file cannot be opened");
         return false;
     }
-    const std::int64_t size = filesize(in);
+    const std::int64_t size = file_size(in);
     const std::int64_t start = entry.pointstart;
     const std::int64_t length = entry.objectlength;
     if (size < 0 || start < 0 || length < 0 || start > size) {
@@ -135,7 +135,7 @@ bool readlump(const char* fname, const object& entry, std::vector<std::uint8_t>&
 
 // One column's posts, drawn at screen column t + 1. Every byte is checked against the lump, so
 // a damaged column ends where the lump does.
-void drawcolumn(const std::vector<std::uint8_t>& lump, std::size_t at, int t, Report& report) {
+void draw_column(const std::vector<std::uint8_t>& lump, std::size_t at, int t, Report& report) {
     const std::size_t size = lump.size();
     const std::string lumpsize = number(static_cast<std::int64_t>(size)) + "-byte lump";
     for (;;) {
@@ -162,7 +162,7 @@ void drawcolumn(const std::vector<std::uint8_t>& lump, std::size_t at, int t, Re
     }
 }
 
-void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
+void draw_lump(const std::vector<std::uint8_t>& lump, Report& report) {
     const std::size_t size = lump.size();
     if (size < kHeaderBytes) {
         report.note("its lump is " + number(static_cast<std::int64_t>(size)) + " bytes, too short for the " +
@@ -193,22 +193,22 @@ void drawlump(const std::vector<std::uint8_t>& lump, Report& report) {
                         number(static_cast<std::int64_t>(size)) + "-byte lump");
             continue;
         }
-        drawcolumn(lump, static_cast<std::size_t>(offset), t, report);
+        draw_column(lump, static_cast<std::size_t>(offset), t, report);
     }
 }
 
 // The sprite range as the directory reader found it: S_START at items.start and S_END after it.
-bool spriterangeknown(const Wad& wad) {
-    return hasitempictures(wad.spriteobjects(), wad.spriteitems());
+bool sprite_range_known(const Wad& wad) {
+    return has_item_pictures(wad.sprite_objects(), wad.sprite_items());
 }
 
 // A directory was read (the reader always fills its slots) and neither it nor a borrowed one
 // holds item pictures. A WAD never read says nothing about its pictures.
-bool knownwithoutpictures(const Wad& wad) {
-    return !wad.spriteobjects().empty() && !spriterangeknown(wad);
+bool known_without_pictures(const Wad& wad) {
+    return !wad.sprite_objects().empty() && !sprite_range_known(wad);
 }
 
-std::string nopicturestext() {
+std::string no_pictures_text() {
     std::string text;
     for (const char* line : kNoPicturesLines) text += (text.empty() ? "" : " ") + std::string(line);
     return text;
@@ -217,9 +217,9 @@ std::string nopicturestext() {
 // The browser's next key; -1 when the window is being closed, since no key will come then.
 // A key without a character arrives as 0 and its scan code: both halves are taken, so a scan
 // code is never mistaken for one of the browser's keys.
-int browserkey() {
+int browser_key() {
     while (!kbhit()) {
-        if (inputstate().closewanted()) return -1;
+        if (input_state().close_wanted()) return -1;
     }
     const int c = getch();
     if (c == 0) getch();
@@ -242,19 +242,19 @@ void start256colourmode() {
     graphresult();
 }
 
-void starteditormode() {
+void start_editor_mode() {
     closegraph();
     int driver = kDriverVga;
     int mode = 2;
     initgraph(&driver, &mode, "");
 }
 
-bool readgamepalette(const Wad& wad, std::uint8_t* buffer) {
-    const object& entry = wad.paletteentry();
+bool read_game_palette(const Wad& wad, std::uint8_t* buffer) {
+    const object& entry = wad.palette_entry();
     if (entry.pointstart < 0 || entry.objectlength < static_cast<std::int32_t>(kPaletteBytes)) return false;
-    std::ifstream in(wad.palettefile(), std::ios::binary);
+    std::ifstream in(wad.palette_file(), std::ios::binary);
     if (!in) return false;
-    const std::int64_t size = filesize(in);
+    const std::int64_t size = file_size(in);
     if (size < 0 || static_cast<std::int64_t>(entry.pointstart) + static_cast<std::int64_t>(kPaletteBytes) > size) {
         return false;
     }
@@ -270,27 +270,27 @@ bool readgamepalette(const Wad& wad, std::uint8_t* buffer) {
 void setVGApalette(std::uint8_t* buffer) {
     // The WAD holds 8 bits per component, the DAC takes 6.
     for (std::size_t i = 0; i < kPaletteBytes; ++i) buffer[i] = static_cast<std::uint8_t>(buffer[i] >> 2);
-    setdacblock(0, 256, buffer);
+    set_dac_block(0, 256, buffer);
 }
 
 std::string showpicture(int p, const Wad& wad) {
-    const pictures& items = wad.spriteitems();
-    const std::vector<object>& objects = wad.spriteobjects();
+    const pictures& items = wad.sprite_items();
+    const std::vector<object>& objects = wad.sprite_objects();
     checkmem();
-    if ((p == 0 || p == -1) && knownwithoutpictures(wad)) {
+    if ((p == 0 || p == -1) && known_without_pictures(wad)) {
         int y = 1;
         for (const char* line : kNoPicturesLines) {
             outtextxy(1, y, line);
             y += kNoPicturesLineHeight;
         }
-        return nopicturestext();
+        return no_pictures_text();
     }
     if (p == 0 || p == -1) {
         outtextxy(1, 1, kNoPicture);
         outtextxy(1, 20, number(p).c_str());
         return {};
     }
-    if (!spriterangeknown(wad))
+    if (!sprite_range_known(wad))
         return "Picture " + number(p) + ": the WAD has no item pictures between S_START and S_END";
     const int last = items.objects - 1;
     if (p < 1 || p > last) {
@@ -299,16 +299,16 @@ std::string showpicture(int p, const Wad& wad) {
     const std::size_t slot = static_cast<std::size_t>(items.start) + static_cast<std::size_t>(p);
     if (slot >= objects.size()) return "Picture " + number(p) + ": its directory entry is missing";
     const object& entry = objects[slot];
-    Report report("Picture " + number(p) + " (" + printablename(entry) + ")");
+    Report report("Picture " + number(p) + " (" + printable_name(entry) + ")");
     std::vector<std::uint8_t> lump;
-    if (readlump(wad.spritefile().c_str(), entry, lump, report)) drawlump(lump, report);
+    if (read_lump(wad.sprite_file().c_str(), entry, lump, report)) draw_lump(lump, report);
     checkmem();
     return report.text();
 }
 
 std::string initshow(int p, const Wad& wad) {
     std::uint8_t palette[kPaletteBytes];
-    const bool havepalette = readgamepalette(wad, palette);
+    const bool havepalette = read_game_palette(wad, palette);
     checkmem();
     start256colourmode();
     if (havepalette) setVGApalette(palette);
@@ -317,28 +317,28 @@ std::string initshow(int p, const Wad& wad) {
     waitforunclick();
     waitforclick();
     waitforunclick();
-    starteditormode();
+    start_editor_mode();
     // Without any picture to show, the colours it would have had do not matter.
-    const bool palettemissed = !havepalette && !knownwithoutpictures(wad);
+    const bool palettemissed = !havepalette && !known_without_pictures(wad);
     return join(problem, palettemissed ? std::string(kNoPalette) : std::string());
 }
 
 void viewgraphics(const Wad& wad) {
     start256colourmode();
     std::uint8_t palette[kPaletteBytes];
-    const bool havepalette = readgamepalette(wad, palette);
+    const bool havepalette = read_game_palette(wad, palette);
     if (havepalette) setVGApalette(palette);
     int p = 1;
     for (;;) {
         clearviewport();
-        consolegotoxy(1, kNumberRow);
-        consolewrite(number(p));
+        console_go_to_xy(1, kNumberRow);
+        console_write(number(p));
         const std::string problem = join(showpicture(p, wad), havepalette ? std::string() : std::string(kNoPalette));
         if (!problem.empty()) {
-            consolegotoxy(1, kProblemRow);
-            consolewrite(problem);
+            console_go_to_xy(1, kProblemRow);
+            console_write(problem);
         }
-        const int c = browserkey();
+        const int c = browser_key();
         if (c == 'q' || c < 0) break;
         const int step = c == '2' ? -10 : c == '4' ? -1 : c == '6' ? 1 : c == '8' ? 10 : 0;
         // A key held down long enough would otherwise run p off the end of int.

@@ -13,11 +13,11 @@ namespace torvek {
 // cannot start, drawing lands on whatever screen the library falls back to.
 void start256colourmode();
 // Closes the current mode and starts the editor's own 640 x 480 in 16 colours.
-void starteditormode();
+void start_editor_mode();
 
 // Reads the game palette afresh from the WAD (the first 768 bytes of `objects` slot 0) into
 // buffer; false when the WAD has no palette that long or cannot be read.
-bool readgamepalette(const Wad& wad, std::uint8_t* buffer);
+bool read_game_palette(const Wad& wad, std::uint8_t* buffer);
 
 // Converts the 768 bytes in place from 0..255 to 0..63 and loads colour registers 0 to 255.
 void setVGApalette(std::uint8_t* buffer);

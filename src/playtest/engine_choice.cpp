@@ -12,7 +12,7 @@ namespace {
 
 const char* const kGamesFolder = "/usr/games";
 
-bool executablefile(const std::string& path) {
+bool executable_file(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -28,13 +28,13 @@ bool blank(char c) {
 
 }  // namespace
 
-const std::vector<std::string>& knownengines() {
+const std::vector<std::string>& known_engines() {
     static const std::vector<std::string> engines = {"chocolate-doom", "crispy-doom", "dsda-doom", "woof",
                                                      "prboom-plus"};
     return engines;
 }
 
-std::vector<std::string> programfolders(const std::string& path) {
+std::vector<std::string> program_folders(const std::string& path) {
     std::vector<std::string> folders;
     std::size_t from = 0;
     for (;;) {
@@ -48,17 +48,17 @@ std::vector<std::string> programfolders(const std::string& path) {
     return folders;
 }
 
-std::string findprogram(const std::string& name, const std::vector<std::string>& folders) {
+std::string find_program(const std::string& name, const std::vector<std::string>& folders) {
     if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return executablefile(name) ? name : std::string();
+    if (name.find('/') != std::string::npos) return executable_file(name) ? name : std::string();
     for (const std::string& folder : folders) {
         const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
-        if (executablefile(candidate)) return candidate;
+        if (executable_file(candidate)) return candidate;
     }
     return {};
 }
 
-bool splitcommand(const std::string& command, std::vector<std::string>& words, std::string& problem) {
+bool split_command(const std::string& command, std::vector<std::string>& words, std::string& problem) {
     words.clear();
     problem.clear();
     std::string word;
@@ -107,18 +107,18 @@ bool splitcommand(const std::string& command, std::vector<std::string>& words, s
     return true;
 }
 
-EngineChoice chooseengine(const char* setting, const std::vector<std::string>& folders) {
+EngineChoice choose_engine(const char* setting, const std::vector<std::string>& folders) {
     EngineChoice choice;
     std::vector<std::string> words;
     if (setting != nullptr) {
-        if (!splitcommand(setting, words, choice.problem)) {
+        if (!split_command(setting, words, choice.problem)) {
             choice.problem = "TORVEK_ENGINE cannot be read: " + choice.problem;
             return choice;
         }
     }
     if (!words.empty()) {
         choice.name = basename(words.front());
-        choice.program = findprogram(words.front(), folders);
+        choice.program = find_program(words.front(), folders);
         if (choice.program.empty()) {
             choice.problem = "TORVEK_ENGINE names " + words.front() + ": no such program" +
                              (words.front().find('/') == std::string::npos ? " on PATH or in /usr/games" : "");
@@ -127,8 +127,8 @@ EngineChoice chooseengine(const char* setting, const std::vector<std::string>& f
         choice.extra.assign(words.begin() + 1, words.end());
         return choice;
     }
-    for (const std::string& engine : knownengines()) {
-        if (std::string found = findprogram(engine, folders); !found.empty()) {
+    for (const std::string& engine : known_engines()) {
+        if (std::string found = find_program(engine, folders); !found.empty()) {
             choice.program = std::move(found);
             choice.name = engine;
             return choice;
@@ -140,9 +140,9 @@ EngineChoice chooseengine(const char* setting, const std::vector<std::string>& f
     return choice;
 }
 
-EngineChoice chooseengine() {
+EngineChoice choose_engine() {
     const char* path = std::getenv("PATH");
-    return chooseengine(std::getenv("TORVEK_ENGINE"), programfolders(path != nullptr ? path : ""));
+    return choose_engine(std::getenv("TORVEK_ENGINE"), program_folders(path != nullptr ? path : ""));
 }
 
 }  // namespace torvek

@@ -32,14 +32,14 @@ bool TemporaryFolder::make(std::string& problem) {
     return true;
 }
 
-std::string makeplaycopy(const EditSession& session, const std::string& folder, std::string& problem) {
+std::string make_play_copy(const EditSession& session, const std::string& folder, std::string& problem) {
     if (session.wad == nullptr) {
         problem = "the level has no WAD";
         return {};
     }
     // The copy is saved into on the strength of the directory loaded: a WAD another program
     // changed since would give a copy that directory no longer describes.
-    if (std::string changed = changedondisk(*session.wad); !changed.empty()) {
+    if (std::string changed = changed_on_disk(*session.wad); !changed.empty()) {
         problem = changed.replace(changed.find("not saved"), 9, "not played");
         return {};
     }
@@ -60,8 +60,8 @@ std::string makeplaycopy(const EditSession& session, const std::string& folder, 
     played.readonly.clear();  // the copy is this editor's alone, whoever has the WAD
     if (session.wad->loaded.known) {
         // The copy must hold what was loaded, even if the WAD changed while it was copied.
-        std::string why = identifywad(played, played.loaded, problem)
-                              ? wadchange(session.wad->loaded, played.loaded, false)
+        std::string why = identify_wad(played, played.loaded, problem)
+                              ? wad_change(session.wad->loaded, played.loaded, false)
                               : problem;
         if (!why.empty()) {
             problem = session.wad->fname + " changed on disk since it was loaded (" + why +
@@ -69,7 +69,7 @@ std::string makeplaycopy(const EditSession& session, const std::string& folder, 
             return {};
         }
     }
-    if (!savelevelintowad(played, session.level(), session.group, problem)) return {};
+    if (!save_level_into_wad(played, session.level(), session.group, problem)) return {};
     return copy;
 }
 

@@ -28,6 +28,6 @@ class TemporaryFolder {
 // Copies the session's WAD into folder under its own file name (engines tell IWADs apart by
 // name) and saves the session's level into the copy as 'S' saves it into the WAD. The copy's
 // path, or an empty text with problem saying what failed.
-std::string makeplaycopy(const EditSession& session, const std::string& folder, std::string& problem);
+std::string make_play_copy(const EditSession& session, const std::string& folder, std::string& problem);
 
 }  // namespace torvek

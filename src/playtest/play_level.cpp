@@ -13,9 +13,9 @@ namespace {
 const char* const kNotPlayed = "Not played: ";
 
 // "doom.wad, doomu.wad or freedoom1.wad": the names a user would recognise.
-std::string iwadnamelist(bool doom2) {
+std::string iwad_name_list(bool doom2) {
     std::vector<std::string> names;
-    for (const std::string& name : iwadnames(doom2)) {
+    for (const std::string& name : iwad_names(doom2)) {
         if (name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) names.push_back(name);
     }
     std::string text;
@@ -26,7 +26,7 @@ std::string iwadnamelist(bool doom2) {
     return text;
 }
 
-std::string howitended(const std::string& engine, const std::string& level, const ChildOutcome& outcome) {
+std::string how_it_ended(const std::string& engine, const std::string& level, const ChildOutcome& outcome) {
     if (!outcome.started) return engine + " could not be started: " + outcome.problem;
     const std::string last = outcome.lastline.empty() ? std::string() : ": " + outcome.lastline;
     if (!outcome.problem.empty()) return engine + " ended unseen (" + outcome.problem + ")" + last;
@@ -39,7 +39,7 @@ std::string howitended(const std::string& engine, const std::string& level, cons
 
 }  // namespace
 
-std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayTarget& target) {
+std::vector<std::string> engine_arguments(const EngineChoice& engine, const PlayTarget& target) {
     std::vector<std::string> args = {engine.program, "-iwad", target.iwad};
     if (!target.pwad.empty()) {
         args.push_back("-file");
@@ -54,17 +54,17 @@ std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayT
     return args;
 }
 
-std::string playlevel(const EditSession& session, const EngineChoice& engine,
-                      const std::vector<std::string>& iwadfolders,
-                      const std::function<void(const std::string&)>& starting,
-                      const std::function<void()>& whilewaiting) {
+std::string play_level(const EditSession& session, const EngineChoice& engine,
+                       const std::vector<std::string>& iwad_folders,
+                       const std::function<void(const std::string&)>& starting,
+                       const std::function<void()>& whilewaiting) {
     if (session.wad == nullptr) return std::string(kNotPlayed) + "the level has no WAD to play it from";
     if (engine.program.empty()) return engine.problem;
-    const std::string name = entryname(session.group.objectname);
-    const LevelSlot* slot = session.wad->findlevel(name);
+    const std::string name = entry_name(session.group.objectname);
+    const LevelSlot* slot = session.wad->find_level(name);
     if (slot == nullptr) return std::string(kNotPlayed) + "the WAD holds no level " + name;
     // An engine cannot play a level without nodes, and some crash on one.
-    if (!slot->hasnodes())
+    if (!slot->has_nodes())
         return std::string(kNotPlayed) + "this level has no nodes yet: build them (zdbsp or glbsp) first";
 
     PlayTarget target;
@@ -73,9 +73,9 @@ std::string playlevel(const EditSession& session, const EngineChoice& engine,
     const bool iwad = std::string(session.wad->doomhead.iden, 4) == "IWAD";
     if (!iwad) {
         const bool doom2 = session.game() == Game::kDoom2;
-        target.iwad = findiwadin(iwadfolders, doom2);
+        target.iwad = find_iwad_in(iwad_folders, doom2);
         if (target.iwad.empty()) {
-            return std::string(kNotPlayed) + "no IWAD (" + iwadnamelist(doom2) +
+            return std::string(kNotPlayed) + "no IWAD (" + iwad_name_list(doom2) +
                    ") for this PWAD: DOOMWADPATH can name its folder";
         }
     }
@@ -83,13 +83,13 @@ std::string playlevel(const EditSession& session, const EngineChoice& engine,
     TemporaryFolder folder;
     std::string problem;
     if (!folder.make(problem)) return kNotPlayed + problem;
-    const std::string copy = makeplaycopy(session, folder.path(), problem);
+    const std::string copy = make_play_copy(session, folder.path(), problem);
     if (copy.empty()) return kNotPlayed + problem;
     (iwad ? target.iwad : target.pwad) = copy;
 
     if (starting) starting("Playing " + slot->name + " in " + engine.name + ".. the editor waits until it ends");
-    const ChildOutcome outcome = runchild(enginearguments(engine, target), whilewaiting);
-    return howitended(engine.name, slot->name, outcome);
+    const ChildOutcome outcome = run_child(engine_arguments(engine, target), whilewaiting);
+    return how_it_ended(engine.name, slot->name, outcome);
 }
 
 }  // namespace torvek

@@ -22,7 +22,7 @@ struct PlayTarget {
 
 // The engine's argument vector: the program, -iwad, -file when there is a PWAD, -warp with the
 // episode and map (or the map alone), -skill 4, then the words the user appended.
-std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayTarget& target);
+std::vector<std::string> engine_arguments(const EngineChoice& engine, const PlayTarget& target);
 
 // Writes the session's level into a play copy in a temporary folder, has the engine play it at
 // that level and waits for it to end; the folder is removed afterwards whatever happened. The
@@ -30,10 +30,10 @@ std::vector<std::string> enginearguments(const EngineChoice& engine, const PlayT
 // while it runs ("Playing E1M1 in chocolate-doom.."); whilewaiting is called every few
 // milliseconds while it runs. Returns what the status line says afterwards: "Played E1M1 in
 // chocolate-doom", "chocolate-doom ended with status 255: <its last line>", or why nothing was
-// played. iwadfolders are where the IWAD of a PWAD is looked for.
-std::string playlevel(const EditSession& session, const EngineChoice& engine,
-                      const std::vector<std::string>& iwadfolders,
-                      const std::function<void(const std::string&)>& starting,
-                      const std::function<void()>& whilewaiting);
+// played. iwad_folders are where the IWAD of a PWAD is looked for.
+std::string play_level(const EditSession& session, const EngineChoice& engine,
+                       const std::vector<std::string>& iwad_folders,
+                       const std::function<void(const std::string&)>& starting,
+                       const std::function<void()>& whilewaiting);
 
 }  // namespace torvek

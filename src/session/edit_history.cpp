@@ -9,27 +9,27 @@ namespace torvek {
 namespace {
 
 template <class T>
-bool samerecord(const T& a, const T& b) {
+bool same_record(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 template <class T>
-std::size_t listbytes(const std::vector<T>& list) {
+std::size_t list_bytes(const std::vector<T>& list) {
     return list.size() * sizeof(T);
 }
 
-std::size_t listsbytes(const LevelLists& l) {
-    return listbytes(l.thinglist) + listbytes(l.linelist) + listbytes(l.sectorlist) + listbytes(l.sidelist);
+std::size_t lists_bytes(const LevelLists& l) {
+    return list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) + list_bytes(l.sidelist);
 }
 
 template <class T>
-bool samelist(const std::vector<T>& x, const std::vector<T>& y) {
-    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), listbytes(x)) == 0);
+bool same_list(const std::vector<T>& x, const std::vector<T>& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), list_bytes(x)) == 0);
 }
 
-bool samelists(const LevelLists& a, const LevelLists& b) {
-    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
-           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist);
+bool same_lists(const LevelLists& a, const LevelLists& b) {
+    return same_list(a.thinglist, b.thinglist) && same_list(a.linelist, b.linelist) &&
+           same_list(a.sectorlist, b.sectorlist) && same_list(a.sidelist, b.sidelist);
 }
 
 template <class T>
@@ -37,38 +37,38 @@ void put(std::vector<T>& list, std::int32_t index, const T& r) {
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) list[static_cast<std::size_t>(index)] = r;
 }
 
-void insertat(std::vector<things>& list, std::int32_t index, const things& t) {
+void insert_at(std::vector<things>& list, std::int32_t index, const things& t) {
     const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), t);
 }
 
-void eraseat(std::vector<things>& list, std::int32_t index) {
+void erase_at(std::vector<things>& list, std::int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) list.erase(list.begin() + index);
 }
 
-std::vector<things>& listof(Level& lv, const things*) {
+std::vector<things>& list_of(Level& lv, const things*) {
     return lv.thinglist;
 }
-std::vector<linedefs>& listof(Level& lv, const linedefs*) {
+std::vector<linedefs>& list_of(Level& lv, const linedefs*) {
     return lv.linelist;
 }
-std::vector<sectors>& listof(Level& lv, const sectors*) {
+std::vector<sectors>& list_of(Level& lv, const sectors*) {
     return lv.sectorlist;
 }
 
-std::size_t levelbytes(const Level& l) {
-    return listbytes(l.thinglist) + listbytes(l.linelist) + listbytes(l.sectorlist) + listbytes(l.sidelist) +
-           listbytes(l.vertexlist) + listbytes(l.seglist) + listbytes(l.nodelist);
+std::size_t level_bytes(const Level& l) {
+    return list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) + list_bytes(l.sidelist) +
+           list_bytes(l.vertexlist) + list_bytes(l.seglist) + list_bytes(l.nodelist);
 }
 
-bool samelevel(const Level& a, const Level& b) {
-    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
-           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist) &&
-           samelist(a.vertexlist, b.vertexlist) && samelist(a.seglist, b.seglist) && samelist(a.nodelist, b.nodelist) &&
-           samerecord(a.blockmap, b.blockmap);
+bool same_level(const Level& a, const Level& b) {
+    return same_list(a.thinglist, b.thinglist) && same_list(a.linelist, b.linelist) &&
+           same_list(a.sectorlist, b.sectorlist) && same_list(a.sidelist, b.sidelist) &&
+           same_list(a.vertexlist, b.vertexlist) && same_list(a.seglist, b.seglist) &&
+           same_list(a.nodelist, b.nodelist) && same_record(a.blockmap, b.blockmap);
 }
 
-void putlists(Level& lv, const LevelLists& from) {
+void put_lists(Level& lv, const LevelLists& from) {
     lv.thinglist = from.thinglist;
     lv.linelist = from.linelist;
     lv.sectorlist = from.sectorlist;
@@ -79,13 +79,13 @@ void putlists(Level& lv, const LevelLists& from) {
 struct NothingChanged {
     template <class T>
     bool operator()(const RecordChange<T>& c) const {
-        return samerecord(c.before, c.after);
+        return same_record(c.before, c.after);
     }
     bool operator()(const ThingInserted&) const { return false; }
     bool operator()(const ThingDeleted&) const { return false; }
-    bool operator()(const ThingsReplaced& c) const { return samelist(c.before, c.after); }
-    bool operator()(const ListsReplaced& c) const { return samelists(c.before, c.after); }
-    bool operator()(const LevelReplaced& c) const { return samelevel(c.before, c.after); }
+    bool operator()(const ThingsReplaced& c) const { return same_list(c.before, c.after); }
+    bool operator()(const ListsReplaced& c) const { return same_lists(c.before, c.after); }
+    bool operator()(const LevelReplaced& c) const { return same_level(c.before, c.after); }
 };
 
 // A change applied to a level, forward (redo) or backward (undo).
@@ -94,30 +94,30 @@ struct Applied {
     bool forward;
     template <class T>
     void operator()(const RecordChange<T>& c) const {
-        put(listof(lv, static_cast<const T*>(nullptr)), c.index, forward ? c.after : c.before);
+        put(list_of(lv, static_cast<const T*>(nullptr)), c.index, forward ? c.after : c.before);
     }
     void operator()(const ThingInserted& c) const {
         if (forward) {
-            insertat(lv.thinglist, c.index, c.thing);
+            insert_at(lv.thinglist, c.index, c.thing);
         } else {
-            eraseat(lv.thinglist, c.index);
+            erase_at(lv.thinglist, c.index);
         }
     }
     void operator()(const ThingDeleted& c) const {
         if (forward) {
-            eraseat(lv.thinglist, c.index);
+            erase_at(lv.thinglist, c.index);
         } else {
-            insertat(lv.thinglist, c.index, c.thing);
+            insert_at(lv.thinglist, c.index, c.thing);
         }
     }
     void operator()(const ThingsReplaced& c) const { lv.thinglist = forward ? c.after : c.before; }
-    void operator()(const ListsReplaced& c) const { putlists(lv, forward ? c.after : c.before); }
+    void operator()(const ListsReplaced& c) const { put_lists(lv, forward ? c.after : c.before); }
     void operator()(const LevelReplaced& c) const { lv = forward ? c.after : c.before; }
 };
 
 // A later value of the same record as the step's last change replaces that change's after.
 template <class T>
-bool mergerecord(LevelChange& last, const LevelChange& next) {
+bool merge_record(LevelChange& last, const LevelChange& next) {
     auto* a = std::get_if<RecordChange<T>>(&last);
     const auto* b = std::get_if<RecordChange<T>>(&next);
     if (a == nullptr || b == nullptr || a->index != b->index) return false;
@@ -127,19 +127,19 @@ bool mergerecord(LevelChange& last, const LevelChange& next) {
 
 }  // namespace
 
-std::size_t changebytes(const LevelChange& change) {
+std::size_t change_bytes(const LevelChange& change) {
     std::size_t lists = 0;
-    if (const auto* c = std::get_if<ThingsReplaced>(&change)) lists = listbytes(c->before) + listbytes(c->after);
-    if (const auto* c = std::get_if<ListsReplaced>(&change)) lists = listsbytes(c->before) + listsbytes(c->after);
-    if (const auto* c = std::get_if<LevelReplaced>(&change)) lists = levelbytes(c->before) + levelbytes(c->after);
+    if (const auto* c = std::get_if<ThingsReplaced>(&change)) lists = list_bytes(c->before) + list_bytes(c->after);
+    if (const auto* c = std::get_if<ListsReplaced>(&change)) lists = lists_bytes(c->before) + lists_bytes(c->after);
+    if (const auto* c = std::get_if<LevelReplaced>(&change)) lists = level_bytes(c->before) + level_bytes(c->after);
     return sizeof(LevelChange) + lists;
 }
 
-bool changesnothing(const LevelChange& change) {
+bool changes_nothing(const LevelChange& change) {
     return std::visit(NothingChanged{}, change);
 }
 
-void applychange(Level& lv, const LevelChange& change, bool forward) {
+void apply_change(Level& lv, const LevelChange& change, bool forward) {
     std::visit(Applied{lv, forward}, change);
 }
 
@@ -154,27 +154,27 @@ void EditHistory::record(LevelChange change) {
     std::vector<LevelChange>& changes = open_.changes;
     if (!changes.empty()) {
         LevelChange& last = changes.back();
-        if (mergerecord<things>(last, change) || mergerecord<linedefs>(last, change) ||
-            mergerecord<sectors>(last, change))
+        if (merge_record<things>(last, change) || merge_record<linedefs>(last, change) ||
+            merge_record<sectors>(last, change))
             return;
     }
     changes.push_back(std::move(change));
 }
 
-void EditHistory::beginstep(const std::string& name) {
+void EditHistory::begin_step(const std::string& name) {
     if (depth_++ == 0) {
         open_ = EditStep{};
         open_.name = name;
     }
 }
 
-void EditHistory::endstep() {
+void EditHistory::end_step() {
     if (depth_ == 0 || --depth_ != 0) return;
     push(std::move(open_));
     open_ = EditStep{};
 }
 
-void EditHistory::abandonstep(Level& lv) {
+void EditHistory::abandon_step(Level& lv) {
     for (auto c = open_.changes.rbegin(); c != open_.changes.rend(); ++c) {
         // The step is dropped, so its lists move back instead of being copied; a thing taken out
         // goes back into room the list still has.
@@ -188,7 +188,7 @@ void EditHistory::abandonstep(Level& lv) {
         } else if (auto* w = std::get_if<LevelReplaced>(&*c)) {
             lv = std::move(w->before);
         } else {
-            applychange(lv, *c, false);
+            apply_change(lv, *c, false);
         }
     }
     open_.changes.clear();
@@ -200,12 +200,12 @@ void EditHistory::push(EditStep step) {
     // A step that changed nothing in the end (a sub-mode left with Esc) is no step.
     std::vector<LevelChange> kept;
     for (LevelChange& c : step.changes) {
-        if (!changesnothing(c)) kept.push_back(std::move(c));
+        if (!changes_nothing(c)) kept.push_back(std::move(c));
     }
     if (kept.empty()) return;
     step.changes = std::move(kept);
     step.id = nextid_;
-    const std::size_t size = stepbytes(step);
+    const std::size_t size = step_bytes(step);
     // The step goes in before anything else changes: a push that fails leaves the history whole.
     done_.push_back(std::move(step));
     ++nextid_;
@@ -216,14 +216,14 @@ void EditHistory::push(EditStep step) {
 
 void EditHistory::trim() {
     while (done_.size() > kKeptSteps && bytes_ > kKeptBytes) {
-        bytes_ -= stepbytes(done_.front());
+        bytes_ -= step_bytes(done_.front());
         done_.pop_front();
     }
 }
 
-std::size_t EditHistory::stepbytes(const EditStep& step) {
+std::size_t EditHistory::step_bytes(const EditStep& step) {
     std::size_t total = sizeof(EditStep) + step.name.size();
-    for (const LevelChange& c : step.changes) total += changebytes(c);
+    for (const LevelChange& c : step.changes) total += change_bytes(c);
     return total;
 }
 
@@ -232,8 +232,8 @@ bool EditHistory::undo(Level& lv, std::string& name) {
     undone_.reserve(undone_.size() + 1);
     EditStep step = std::move(done_.back());
     done_.pop_back();
-    bytes_ -= stepbytes(step);
-    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) applychange(lv, *c, false);
+    bytes_ -= step_bytes(step);
+    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) apply_change(lv, *c, false);
     name = step.name;
     undone_.push_back(std::move(step));
     return true;
@@ -243,9 +243,9 @@ bool EditHistory::redo(Level& lv, std::string& name) {
     if (undone_.empty()) return false;
     EditStep step = std::move(undone_.back());
     undone_.pop_back();
-    for (const LevelChange& c : step.changes) applychange(lv, c, true);
+    for (const LevelChange& c : step.changes) apply_change(lv, c, true);
     name = step.name;
-    bytes_ += stepbytes(step);
+    bytes_ += step_bytes(step);
     done_.push_back(std::move(step));
     return true;
 }

@@ -56,9 +56,9 @@ using LevelChange = std::variant<ThingChange, LineChange, SectorChange, ThingIns
                                  ListsReplaced, LevelReplaced>;
 
 // The memory a change holds: itself and the lists it keeps.
-std::size_t changebytes(const LevelChange& change);
+std::size_t change_bytes(const LevelChange& change);
 // Whether applying the change leaves the level as it was.
-bool changesnothing(const LevelChange& change);
+bool changes_nothing(const LevelChange& change);
 
 struct EditStep {
     std::string name;  // "move of thing 124"
@@ -67,7 +67,7 @@ struct EditStep {
 };
 
 // Applies a change forward (redo) or backward (undo) to a level.
-void applychange(Level& lv, const LevelChange& change, bool forward);
+void apply_change(Level& lv, const LevelChange& change, bool forward);
 
 // The steps that can be undone and those undone that can be made again. A new step clears the
 // redo side. It keeps the last kKeptSteps steps whatever their size, and older ones only while
@@ -82,14 +82,14 @@ class EditHistory {
     // Adds a change to the open step, or makes it a step of its own named "edit" when none is
     // open. A change of the same record as the step's last change merges with it.
     void record(LevelChange change);
-    // Edits until the matching endstep are one step named name; steps nest, the outermost names.
-    void beginstep(const std::string& name);
-    void endstep();
+    // Edits until the matching end_step are one step named name; steps nest, the outermost names.
+    void begin_step(const std::string& name);
+    void end_step();
     // Takes every change of the open step back on lv and closes the step at every depth, as if it
     // had never begun: for a command that could not finish (memory ran out inside it). Lists go
     // back by moving, so it allocates nothing but room for a thing put back where a list has none.
     // Nothing happens when no step is open.
-    void abandonstep(Level& lv);
+    void abandon_step(Level& lv);
 
     // Takes the last step back on lv (or makes the last undone one again); false when there is
     // none. name is the step's.
@@ -104,7 +104,7 @@ class EditHistory {
   private:
     void push(EditStep step);
     void trim();
-    static std::size_t stepbytes(const EditStep& step);
+    static std::size_t step_bytes(const EditStep& step);
 
     std::deque<EditStep> done_;
     std::vector<EditStep> undone_;

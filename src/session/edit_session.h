@@ -23,7 +23,7 @@ struct Selection {
 
 // Which game a level is for, by its marker (Game is declared with the identity tables, whose rows
 // say which game has each thing).
-Game gameoflevel(const ::torvek::level& group);
+Game game_of_level(const ::torvek::level& group);
 
 class EditSession {
   public:
@@ -34,39 +34,39 @@ class EditSession {
     // Whether the level differs from the one loaded or last saved (undoing back to it counts).
     bool modified() const { return history_.position() != savedposition_; }
     // The game of the edited level.
-    Game game() const { return gameoflevel(group); }
+    Game game() const { return game_of_level(group); }
     // A save into the WAD keeps everything the level holds.
-    void markunmodified() { savedposition_ = history_.position(); }
+    void mark_unmodified() { savedposition_ = history_.position(); }
 
     // The only ways the level changes. Each is recorded in the undo history: as a step of its
-    // own, or as part of the step that beginstep opened.
+    // own, or as part of the step that begin_step opened.
     // The thing becomes the last in lump order; its number is returned.
-    std::int32_t insertthing(const things& t);
+    std::int32_t insert_thing(const things& t);
     // Thing n goes; those after it move down one number. False when there is no such thing.
-    bool deletething(std::int32_t n);
+    bool delete_thing(std::int32_t n);
     // Record n takes the value r; false (and no change) when there is no such record.
-    bool setthing(std::int32_t n, const things& r);
-    bool setline(std::int32_t n, const linedefs& r);
-    bool setsector(std::int32_t n, const sectors& r);
-    void replacethings(std::vector<things> list);
+    bool set_thing(std::int32_t n, const things& r);
+    bool set_line(std::int32_t n, const linedefs& r);
+    bool set_sector(std::int32_t n, const sectors& r);
+    void replace_things(std::vector<things> list);
     // The level's things, lines, sectors and sides become lv's; with whole (a reload from the WAD)
     // its vertices, segments, nodes and blockmap too, and an undo brings all of them back.
-    void replacelevel(Level lv, bool whole = false);
+    void replace_level(Level lv, bool whole = false);
 
-    // The edits until the matching endstep are one step of the history, named by name
+    // The edits until the matching end_step are one step of the history, named by name
     // ("move of thing 124"); steps nest and the outermost names.
-    void beginstep(const std::string& name) { history_.beginstep(name); }
-    void endstep() { history_.endstep(); }
+    void begin_step(const std::string& name) { history_.begin_step(name); }
+    void end_step() { history_.end_step(); }
     // The level as it was before the open step began, and no step open: for a command that
     // could not finish.
-    void abandonstep() { history_.abandonstep(level_); }
+    void abandon_step() { history_.abandon_step(level_); }
     // Takes back the last step, or makes the last step taken back again; false when there is
     // none. name is the step's.
     bool undo(std::string& name) { return history_.undo(level_, name); }
     bool redo(std::string& name) { return history_.redo(level_, name); }
     const EditHistory& history() const { return history_; }
     // Starts the history afresh, with the level as it is now as the one loaded.
-    void forgethistory() {
+    void forget_history() {
         history_ = EditHistory{};
         savedposition_ = 0;
     }
@@ -82,7 +82,7 @@ class EditSession {
   private:
     // Record n of list takes the value r, recorded first; false when there is no such record.
     template <class T>
-    bool setrecord(std::vector<T>& list, std::int32_t n, const T& r);
+    bool set_record(std::vector<T>& list, std::int32_t n, const T& r);
 
     Level level_;
     EditHistory history_;

@@ -15,17 +15,17 @@ constexpr int kTypeRange = 3007;
 constexpr int kListSize = 20;
 
 // Selection codes are 16-bit, like the thing types they name; 0 ends a list.
-int codeof(int value) {
+int code_of(int value) {
     return static_cast<std::int16_t>(value);
 }
 
 // A positive code names a class letter, a negative one minus a thing type.
-bool codematches(const Settings& st, int code, int row) {
+bool code_matches(const Settings& st, int code, int row) {
     if (code > 0) return static_cast<signed char>(st.identify[row].type) == code;
     return st.identify[row].num == -code;
 }
 
-bool validrow(int i) {
+bool valid_row(int i) {
     return i >= 0 && i < kIdentifyRows;
 }
 
@@ -35,24 +35,24 @@ int scaled(int r, int n) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(r) * static_cast<std::uint32_t>(n)) / 32768;
 }
 
-bool nomovematches(const Settings& st, int i) {
-    for (int k = 0; k < kListSize && codeof(st.config.nomove[k]) != 0; ++k) {
-        if (codematches(st, codeof(st.config.nomove[k]), i)) return true;
+bool no_move_matches(const Settings& st, int i) {
+    for (int k = 0; k < kListSize && code_of(st.config.nomove[k]) != 0; ++k) {
+        if (code_matches(st, code_of(st.config.nomove[k]), i)) return true;
     }
     return false;
 }
 
-bool pairsmatch(const Settings& st, const int (&pairs)[kListSize][2], int i) {
-    for (int k = 0; k < kListSize && codeof(pairs[k][0]) != 0; ++k) {
-        if (codematches(st, codeof(pairs[k][0]), i)) return true;
+bool pairs_match(const Settings& st, const int (&pairs)[kListSize][2], int i) {
+    for (int k = 0; k < kListSize && code_of(pairs[k][0]) != 0; ++k) {
+        if (code_matches(st, code_of(pairs[k][0]), i)) return true;
     }
     return false;
 }
 
 // Whether a type has no identity, or one of the game: a type a level of the game may be given.
-bool namedtypeingame(const Settings& st, int type, Game game) {
-    const int row = st.rowof(type);
-    return row < 0 || ingame(st.identify[row], game);
+bool named_type_in_game(const Settings& st, int type, Game game) {
+    const int row = st.row_of(type);
+    return row < 0 || in_game(st.identify[row], game);
 }
 
 // The identity row of every type a draw can give, looked up once: most draws miss, and a miss
@@ -62,8 +62,8 @@ class DrawableRows {
   public:
     DrawableRows(const Settings& st, Game game) {
         for (int n = 0; n < kTypeRange; ++n) {
-            const int row = st.rowof(n);
-            const bool drawable = row >= 0 && ingame(st.identify[row], game);
+            const int row = st.row_of(n);
+            const bool drawable = row >= 0 && in_game(st.identify[row], game);
             rows_[n] = static_cast<std::int16_t>(drawable ? row : -1);
         }
     }
@@ -76,22 +76,22 @@ class DrawableRows {
 // Whether a type that torvek::random(kTypeRange) can give has an identity of the class letter:
 // asked before drawing, so that a class no identity has stops its pass instead of drawing for
 // ever.
-bool classdrawable(const Settings& st, int code, const DrawableRows& rows) {
+bool class_drawable(const Settings& st, int code, const DrawableRows& rows) {
     for (int n = 1; n < kTypeRange; ++n) {
-        if (rows[n] >= 0 && codematches(st, code, rows[n])) return true;
+        if (rows[n] >= 0 && code_matches(st, code, rows[n])) return true;
     }
     return false;
 }
 
 // The draw itself, for a class known to be drawable.
-int drawofclass(const Settings& st, int code, const DrawableRows& rows) {
+int draw_of_class(const Settings& st, int code, const DrawableRows& rows) {
     int number = 0;
     do number = torvek::random(kTypeRange);
-    while (rows[number] < 0 || !codematches(st, code, rows[number]));
+    while (rows[number] < 0 || !code_matches(st, code, rows[number]));
     return number;
 }
 
-std::string codename(int code) {
+std::string code_name(int code) {
     if (code > ' ' && code < 127) return std::string("class ") + static_cast<char>(code);
     if (code > 0) return "class " + std::to_string(code);
     return "type " + std::to_string(-code);
@@ -112,7 +112,7 @@ struct Shortfall {
                    ": every item type is protected";
         }
         std::string t = "Could not place " + std::to_string(left) + " of " + std::to_string(count) +
-                        (count == 1 ? " item of " : " items of ") + codename(code);
+                        (count == 1 ? " item of " : " items of ") + code_name(code);
         if (after > 0) t += " and " + std::to_string(after) + " more after them";
         switch (reason) {
             case Reason::kNoFreeThing:
@@ -129,7 +129,7 @@ struct Shortfall {
     // What was left out, in few words, for a line that has to hold several.
     std::string items() const {
         if (reason == Reason::kNothingToFill) return std::to_string(left) + " unfilled";
-        std::string t = std::to_string(left) + " of " + codename(code);
+        std::string t = std::to_string(left) + " of " + code_name(code);
         if (after > 0) t += " (+" + std::to_string(after) + " after)";
         return t;
     }
@@ -160,35 +160,35 @@ class Deal {
         // thing of the other game that already stands in the level was put there by its author:
         // it is kept like a protected one, neither cleared nor dealt over.
         for (int i = 0; i < kIdentifyRows; ++i) {
-            othergame_[i] = !ingame(st.identify[i], game);
+            othergame_[i] = !in_game(st.identify[i], game);
             protectedrow_[i] = checknomove(st, i, extra_) || othergame_[i];
         }
     }
 
     void clear() {
         for (things& t : list_) {
-            const int row = st_.rowof(t.type);
-            if (!checknomove2(st_, row) && !(validrow(row) && othergame_[row])) t.type = 0;
+            const int row = st_.row_of(t.type);
+            if (!checknomove2(st_, row) && !(valid_row(row) && othergame_[row])) t.type = 0;
         }
-        countfree();
+        count_free();
     }
 
-    void placepass(const int (&pairs)[kListSize][2]) {
-        for (int k = 0; k < kListSize && codeof(pairs[k][0]) != 0; ++k) {
-            const int code = codeof(pairs[k][0]);
+    void place_pass(const int (&pairs)[kListSize][2]) {
+        for (int k = 0; k < kListSize && code_of(pairs[k][0]) != 0; ++k) {
+            const int code = code_of(pairs[k][0]);
             const int count = pairs[k][1];
             if (count <= 0) continue;
             // A named type is placed as it is, unless its identity is of the other game.
-            const bool placeable = code < 0 ? namedtypeingame(st_, -code, game_) : classdrawable(st_, code, rows_);
+            const bool placeable = code < 0 ? named_type_in_game(st_, -code, game_) : class_drawable(st_, code, rows_);
             const Shortfall::Reason unplaceable =
                 code < 0 ? Shortfall::Reason::kOtherGame : Shortfall::Reason::kNoTypeOfClass;
             for (int placed = 0; placed < count; ++placed) {
                 if (freethings_ == 0 || !placeable) {
                     stop(freethings_ == 0 ? Shortfall::Reason::kNoFreeThing : unplaceable, code, count, count - placed,
-                         itemsafter(pairs, k));
+                         items_after(pairs, k));
                     return;
                 }
-                placeone(code);
+                place_one(code);
             }
         }
     }
@@ -199,7 +199,7 @@ class Deal {
         long long unfilled = 0;
         for (things& thing : list_) {
             things* t = &thing;
-            if (!isfree(t)) continue;
+            if (!is_free(t)) continue;
             if (!drawable) {
                 ++unfilled;
                 continue;
@@ -240,7 +240,7 @@ class Deal {
     }
 
   private:
-    things* thingat(std::int32_t n) {
+    things* thing_at(std::int32_t n) {
         if (n < 0 || static_cast<std::size_t>(n) >= list_.size()) return nullptr;
         return &list_[static_cast<std::size_t>(n)];
     }
@@ -248,7 +248,7 @@ class Deal {
 
     // The draw spreads 32768 values over the things, so with more things than that some numbers
     // are never drawn: a free thing there could not be found, and must not count.
-    void countfree() {
+    void count_free() {
         const std::int32_t n = count();
         std::vector<bool> reachable;
         if (n > 32768) {
@@ -259,31 +259,31 @@ class Deal {
             }
         }
         for (std::int32_t k = 0; k < n; ++k) {
-            if ((reachable.empty() || reachable[static_cast<std::size_t>(k)]) && isfree(thingat(k))) ++freethings_;
+            if ((reachable.empty() || reachable[static_cast<std::size_t>(k)]) && is_free(thing_at(k))) ++freethings_;
         }
     }
 
-    bool isfree(const things* t) const {
+    bool is_free(const things* t) const {
         if (t == nullptr) return false;
-        const int row = st_.rowof(t->type);
+        const int row = st_.row_of(t->type);
         return row < 0 || !protectedrow_[row];
     }
 
-    void placeone(int code) {
+    void place_one(int code) {
         things* t = nullptr;
         do {
-            t = thingat(torvek::random(count()));
-        } while (!isfree(t));
-        t->type = static_cast<std::int16_t>(code < 0 ? -code : drawofclass(st_, code, rows_));
+            t = thing_at(torvek::random(count()));
+        } while (!is_free(t));
+        t->type = static_cast<std::int16_t>(code < 0 ? -code : draw_of_class(st_, code, rows_));
         t->angle = static_cast<std::int16_t>(torvek::random(8) * 45);
         t->skill = 7;
         // A type without an identity is not protected, so such a thing stays free.
-        if (!isfree(t)) --freethings_;
+        if (!is_free(t)) --freethings_;
     }
 
-    static long long itemsafter(const int (&pairs)[kListSize][2], int k) {
+    static long long items_after(const int (&pairs)[kListSize][2], int k) {
         long long total = 0;
-        for (int j = k + 1; j < kListSize && codeof(pairs[j][0]) != 0; ++j) {
+        for (int j = k + 1; j < kListSize && code_of(pairs[j][0]) != 0; ++j) {
             if (pairs[j][1] > 0) total += pairs[j][1];
         }
         return total;
@@ -323,33 +323,33 @@ class Deal {
 }  // namespace
 
 int random(int n) {
-    return scaled(nextrandom(), n);
+    return scaled(next_random(), n);
 }
 
 bool checknomove(const Settings& st, int i, const extralist& extra) {
-    if (!validrow(i)) return false;
-    return nomovematches(st, i) || pairsmatch(st, st.config.required, i) || pairsmatch(st, extra, i);
+    if (!valid_row(i)) return false;
+    return no_move_matches(st, i) || pairs_match(st, st.config.required, i) || pairs_match(st, extra, i);
 }
 
 bool checknomove2(const Settings& st, int i) {
-    return validrow(i) && nomovematches(st, i);
+    return valid_row(i) && no_move_matches(st, i);
 }
 
 int pickrandom(const Settings& st, int code, Game game) {
-    code = codeof(code);
-    if (code < 0) return namedtypeingame(st, -code, game) ? -code : 0;
+    code = code_of(code);
+    if (code < 0) return named_type_in_game(st, -code, game) ? -code : 0;
     if (code == 0) return 0;
     const DrawableRows rows(st, game);
-    return classdrawable(st, code, rows) ? drawofclass(st, code, rows) : 0;
+    return class_drawable(st, code, rows) ? draw_of_class(st, code, rows) : 0;
 }
 
-std::string dealitems(const Settings& st, std::vector<things>& list, int nume, int numa, Game game,
-                      const DealProgress& progress) {
+std::string deal_items(const Settings& st, std::vector<things>& list, int nume, int numa, Game game,
+                       const DealProgress& progress) {
     if (progress) progress("Please wait.. Creating required items");
     Deal deal(st, list, nume, numa, game);
     deal.clear();
-    deal.placepass(st.config.required);
-    deal.placepass(deal.extra());
+    deal.place_pass(st.config.required);
+    deal.place_pass(deal.extra());
     if (progress) progress("Creating other items..");
     deal.fill();
     return deal.report();

@@ -38,7 +38,7 @@ int pickrandom(const Settings& settings, int code, Game game);
 // thing whose type is of the other game stays as it is, as a protected one does. A pass that runs
 // out of candidates stops there; the result is the line that tells the user what could not be
 // placed, empty when everything was. progress, when given, is told each pass's text as it begins.
-std::string dealitems(const Settings& settings, std::vector<things>& list, int nume, int numa, Game game,
-                      const DealProgress& progress = nullptr);
+std::string deal_items(const Settings& settings, std::vector<things>& list, int nume, int numa, Game game,
+                       const DealProgress& progress = nullptr);
 
 }  // namespace torvek

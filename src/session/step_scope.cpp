@@ -7,14 +7,14 @@ namespace torvek {
 
 StepScope::StepScope(EditSession& session, const std::string& name)
     : session_(session), exceptions_(std::uncaught_exceptions()) {
-    session_.beginstep(name);
+    session_.begin_step(name);
 }
 
 StepScope::~StepScope() noexcept(false) {
     if (std::uncaught_exceptions() > exceptions_) {
-        session_.abandonstep();
+        session_.abandon_step();
     } else {
-        session_.endstep();
+        session_.end_step();
     }
 }
 

@@ -11,18 +11,18 @@
 namespace torvek {
 namespace {
 
-std::string presentlevels(const Wad& wad, int e) {
+std::string present_levels(const Wad& wad, int e) {
     std::string list;
     for (int l = 1; l <= 9; ++l) {
-        if (wad.levelpresent(e, l)) list += (list.empty() ? "" : ", ") + std::to_string(l);
+        if (wad.level_present(e, l)) list += (list.empty() ? "" : ", ") + std::to_string(l);
     }
     return list;
 }
 
-std::string presentepisodes(const Wad& wad) {
+std::string present_episodes(const Wad& wad) {
     std::string list;
     for (int e = 1; e <= 9; ++e) {
-        if (!presentlevels(wad, e).empty()) list += (list.empty() ? "" : ", ") + std::to_string(e);
+        if (!present_levels(wad, e).empty()) list += (list.empty() ? "" : ", ") + std::to_string(e);
     }
     return list;
 }
@@ -31,11 +31,11 @@ std::string presentepisodes(const Wad& wad) {
 template <class Check>
 bool ask(const char* question, int& answer, Check check) {
     for (;;) {
-        consolewriteline(question);
+        console_write_line(question);
         int value = 0;
-        if (!consolereadint(value)) {
-            if (consoleinputended()) return false;
-            consolewriteline("Please type a number.");
+        if (!console_read_int(value)) {
+            if (console_input_ended()) return false;
+            console_write_line("Please type a number.");
             continue;
         }
         const std::string complaint = check(value);
@@ -43,12 +43,12 @@ bool ask(const char* question, int& answer, Check check) {
             answer = value;
             return true;
         }
-        consolewriteline(complaint);
+        console_write_line(complaint);
     }
 }
 
 // The maps the WAD holds, as runs: "1-32", or "1, 3, 5-7".
-std::string presentmaps(const Wad& wad) {
+std::string present_maps(const Wad& wad) {
     std::vector<int> maps;
     for (const LevelSlot& slot : wad.levels) {
         if (slot.episode == 0) maps.push_back(slot.map);
@@ -64,14 +64,14 @@ std::string presentmaps(const Wad& wad) {
     return list;
 }
 
-const LevelSlot* mapslot(const Wad& wad, int map) {
+const LevelSlot* map_slot(const Wad& wad, int map) {
     for (const LevelSlot& slot : wad.levels) {
         if (slot.episode == 0 && slot.map == map) return &slot;
     }
     return nullptr;
 }
 
-bool choosemap(const Wad& wad, const LevelSlot*& chosen) {
+bool choose_map(const Wad& wad, const LevelSlot*& chosen) {
     int first = 0;
     int last = 0;
     for (const LevelSlot& slot : wad.levels) {
@@ -83,17 +83,17 @@ bool choosemap(const Wad& wad, const LevelSlot*& chosen) {
         "Which map(" + std::to_string(first) + "-" + std::to_string(last) + ") would you like to edit?";
     int map = 0;
     const bool gotmap = ask(question.c_str(), map, [&wad](int m) {
-        if (mapslot(wad, m) != nullptr) return std::string();
-        return "There is no map " + std::to_string(m) + " in this WAD: choose " + presentmaps(wad) + ".";
+        if (map_slot(wad, m) != nullptr) return std::string();
+        return "There is no map " + std::to_string(m) + " in this WAD: choose " + present_maps(wad) + ".";
     });
     if (!gotmap) return false;
-    chosen = mapslot(wad, map);
+    chosen = map_slot(wad, map);
     return true;
 }
 
 }  // namespace
 
-bool chooselevel(const Wad& wad, const LevelSlot*& chosen) {
+bool choose_level(const Wad& wad, const LevelSlot*& chosen) {
     int first = 0;
     int last = 0;
     for (const LevelSlot& slot : wad.levels) {
@@ -101,7 +101,7 @@ bool chooselevel(const Wad& wad, const LevelSlot*& chosen) {
         first = first == 0 ? slot.episode : std::min(first, slot.episode);
         last = std::max(last, slot.episode);
     }
-    if (first == 0) return choosemap(wad, chosen);
+    if (first == 0) return choose_map(wad, chosen);
     // The registered IWAD's own question names its three episodes, as it always has.
     if (wad.positional) {
         first = 1;
@@ -111,18 +111,18 @@ bool chooselevel(const Wad& wad, const LevelSlot*& chosen) {
         "Which episode(" + std::to_string(first) + "-" + std::to_string(last) + ") would you like to edit?";
     int episode = 0;
     const bool gotepisode = ask(question.c_str(), episode, [&](int e) {
-        if (e >= first && e <= last && !presentlevels(wad, e).empty()) return std::string();
-        return "There is no episode " + std::to_string(e) + " in this WAD: choose " + presentepisodes(wad) + ".";
+        if (e >= first && e <= last && !present_levels(wad, e).empty()) return std::string();
+        return "There is no episode " + std::to_string(e) + " in this WAD: choose " + present_episodes(wad) + ".";
     });
     if (!gotepisode) return false;
     int level = 0;
     const bool gotlevel = ask("Which level(1-9) would you like to look at?", level, [&wad, episode](int l) {
-        if (l >= 1 && l <= 9 && wad.levelpresent(episode, l)) return std::string();
+        if (l >= 1 && l <= 9 && wad.level_present(episode, l)) return std::string();
         return "Episode " + std::to_string(episode) + " of this WAD has no level " + std::to_string(l) + ": choose " +
-               presentlevels(wad, episode) + ".";
+               present_levels(wad, episode) + ".";
     });
     if (!gotlevel) return false;
-    chosen = wad.findlevel(episode, level);
+    chosen = wad.find_level(episode, level);
     return true;
 }
 

@@ -10,6 +10,6 @@ namespace torvek {
 // than the registered IWAD's layout, the range of episodes it holds) and "Which level(1-9) would
 // you like to look at?"; a WAD of MAPxx levels only "Which map(1-32) would you like to edit?",
 // with the range of maps it holds. False when the input ends first.
-bool chooselevel(const Wad& wad, const LevelSlot*& chosen);
+bool choose_level(const Wad& wad, const LevelSlot*& chosen);
 
 }  // namespace torvek

@@ -44,17 +44,17 @@ struct Switches {
 
 // "-x" is a switch; so is "/x", but only as two characters, since longer words starting with a
 // slash are the absolute paths of this system's files.
-bool isswitch(const char* arg) {
+bool is_switch(const char* arg) {
     if (arg[0] == '-') return arg[1] != '\0';
     return arg[0] == '/' && arg[1] != '\0' && arg[2] == '\0';
 }
 
 // The last argument is the WAD, never a switch, whatever its name ("-b.wad"); "--" ends the
 // switches, so that a WAD whose name begins with '-' can come after it anywhere.
-void readswitches(int argc, char** argv, Switches& s) {
+void read_switches(int argc, char** argv, Switches& s) {
     for (int i = 1; i < argc - 1; ++i) {
         if (std::string_view(argv[i]) == "--") break;
-        if (!isswitch(argv[i])) continue;
+        if (!is_switch(argv[i])) continue;
         switch (argv[i][1]) {
             case 'b':
                 s.buildbackup = true;
@@ -69,32 +69,32 @@ void readswitches(int argc, char** argv, Switches& s) {
                 s.viewmode = true;
                 break;
             default:
-                consolewriteline("Switch unknown.  Press a key to continue");
-                consolereadkey();
+                console_write_line("Switch unknown.  Press a key to continue");
+                console_read_key();
                 break;
         }
     }
 }
 
 void usage() {
-    consolewriteline("Usage:");
-    consolewriteline("TORVEK switches [--] filename");
-    consolewriteline("");
-    consolewriteline("Switches:");
-    consolewriteline("/v View mode.. View graphics");
-    consolewriteline("/b Backup all the maps in .wad file to .tvk");
-    consolewriteline("/s Choose a 256 colour video mode");
-    consolewriteline("/t Test mode.. Report the level's segments and nodes");
-    consolewriteline("-h, --help  Show this text");
-    consolewriteline("--version   Show the version of TORVEK");
-    consolewriteline("--          End of the switches: the WAD's name follows");
+    console_write_line("Usage:");
+    console_write_line("TORVEK switches [--] filename");
+    console_write_line("");
+    console_write_line("Switches:");
+    console_write_line("/v View mode.. View graphics");
+    console_write_line("/b Backup all the maps in .wad file to .tvk");
+    console_write_line("/s Choose a 256 colour video mode");
+    console_write_line("/t Test mode.. Report the level's segments and nodes");
+    console_write_line("-h, --help  Show this text");
+    console_write_line("--version   Show the version of TORVEK");
+    console_write_line("--          End of the switches: the WAD's name follows");
 }
 
 enum class Enquiry { kNone, kHelp, kVersion };
 
 // Asking for the usage or the version is answered before anything else, whatever else is
 // given: nobody who asks how to start the program should be asked for a key or a file.
-Enquiry readenquiry(int argc, char** argv) {
+Enquiry read_enquiry(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--") break;
@@ -106,7 +106,7 @@ Enquiry readenquiry(int argc, char** argv) {
 
 // The pointer comes with the display; without either variable that names one no window can be
 // opened at all, which is worth saying in the words a Linux user acts on.
-bool displaynamed() {
+bool display_named() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') return true;
@@ -116,40 +116,40 @@ bool displaynamed() {
 
 // One change file per level of the WAD, named after the level's marker, without graphics. Only
 // the records a change file holds are read.
-void backuprun(const Wad& wad) {
-    consolewriteline("---");
-    consolewriteline("Building Backup...");
+void backup_run(const Wad& wad) {
+    console_write_line("---");
+    console_write_line("Building Backup...");
     for (const LevelSlot& slot : wad.levels) {
-        consolewriteline("---");
-        consolewriteline(slot.episode > 0 ? "Episode " + std::to_string(slot.episode)
-                                          : "Map " + std::to_string(slot.map));
+        console_write_line("---");
+        console_write_line(slot.episode > 0 ? "Episode " + std::to_string(slot.episode)
+                                            : "Map " + std::to_string(slot.map));
         saveinformation info;
         info.episode = static_cast<std::int16_t>(slot.episode);
         info.level = static_cast<std::int16_t>(slot.map);
-        Level lv = readleveldata(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
+        Level lv = read_level_data(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
         // Before graphics the status texts go to the console as they are, without a line end.
-        consolewrite("Please wait.. Compressing and saving file: " + changefilebase(slot.name));
+        console_write("Please wait.. Compressing and saving file: " + change_file_base(slot.name));
         if (const ChangeFileSave saved = savelevelthingst(lv, info, slot.name, "Backup"); !saved)
-            consolewrite(saved.problem);
-        resetlevellists(lv);
-        consolewriteline("");
+            console_write(saved.problem);
+        reset_level_lists(lv);
+        console_write_line("");
     }
-    consolewriteline("");
-    consolewriteline("Done");
+    console_write_line("");
+    console_write_line("Done");
 }
 
 // Locks the WAD for this editor; when another TORVEK has it, asks whether to open it read only
 // (the answer 1, or no answer at all) or to end (0). False to end. readonly is set to what a save
 // then says.
-bool lockwad(const char* fname, WadLock& lock, std::string& readonly) {
+bool lock_wad(const char* fname, WadLock& lock, std::string& readonly) {
     long holder = 0;
     std::string problem;
     if (lock.take(fname, holder, problem) != WadLock::Outcome::kTaken) return true;
     const std::string who = holder > 0 ? "another TORVEK (process " + std::to_string(holder) + ")" : "another program";
-    consolewriteline(std::string(fname) + " is being edited by " + who + ".");
-    consolewriteline("Open it read only ('S' will not save into it, 'W' writes change files)? 1 yes, 0 ends");
+    console_write_line(std::string(fname) + " is being edited by " + who + ".");
+    console_write_line("Open it read only ('S' will not save into it, 'W' writes change files)? 1 yes, 0 ends");
     int answer = 1;
-    if (!consolereadint(answer)) answer = 1;  // nobody to ask: reading it harms nobody
+    if (!console_read_int(answer)) answer = 1;  // nobody to ask: reading it harms nobody
     if (answer == 0) return false;
     readonly = std::string(fname) + " is opened read only: " + who + " is editing it; not saved, 'W' keeps your edits";
     return true;
@@ -157,7 +157,7 @@ bool lockwad(const char* fname, WadLock& lock, std::string& readonly) {
 
 }  // namespace
 
-void savecrashrecovery(const EditSession& session) {
+void save_crash_recovery(const EditSession& session) {
     // The heap is not to be trusted here: stdio only, as the heap check's own report.
     if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover");
         !saved) {
@@ -167,7 +167,7 @@ void savecrashrecovery(const EditSession& session) {
 
 namespace {
 
-bool startgraphics(bool graphicsmode) {
+bool start_graphics(bool graphicsmode) {
     int driver = kDriverVga;
     int mode = 2;
     const int userdriver = installuserdriver("Svga256m", DetectVGA256);
@@ -184,32 +184,32 @@ bool startgraphics(bool graphicsmode) {
 
 namespace {
 
-void crashsave(void* session) {
-    savecrashrecovery(*static_cast<const EditSession*>(session));
+void crash_save(void* session) {
+    save_crash_recovery(*static_cast<const EditSession*>(session));
 }
 
 }  // namespace
 
 namespace {
 
-int startandrun(int argc, char** argv) {
-    seedrandomfromclock();
+int start_and_run(int argc, char** argv) {
+    seed_random_from_clock();
     if (argc < 2) {
         usage();
         return 0;
     }
-    switch (readenquiry(argc, argv)) {
+    switch (read_enquiry(argc, argv)) {
         case Enquiry::kHelp:
             usage();
             return 0;
         case Enquiry::kVersion:
-            consolewriteline("TORVEK " TORVEK_VERSION);
+            console_write_line("TORVEK " TORVEK_VERSION);
             return 0;
         case Enquiry::kNone:
             break;
     }
     Switches sw;
-    readswitches(argc, argv, sw);
+    read_switches(argc, argv, sw);
     const char* fname = argv[argc - 1];
     // The WAD is this editor's from here to the end; a save cut off by a crash or a kill is put
     // back before anything reads it, but never under another TORVEK that may be saving it now.
@@ -217,31 +217,31 @@ int startandrun(int argc, char** argv) {
     std::string readonly;
     std::string recovery;
     if (std::filesystem::is_regular_file(fname)) {
-        if (!lockwad(fname, lock, readonly)) return 1;
-        if (readonly.empty() && !recoverinterruptedsave(fname, recovery)) {
-            consolewriteline(recovery + ".");
+        if (!lock_wad(fname, lock, readonly)) return 1;
+        if (readonly.empty() && !recover_interrupted_save(fname, recovery)) {
+            console_write_line(recovery + ".");
             return 1;
         }
     }
-    if (!recovery.empty()) consolewriteline(recovery + ".");
+    if (!recovery.empty()) console_write_line(recovery + ".");
     std::error_code folder;
     if (std::filesystem::is_directory(fname, folder)) {
-        consolewriteline(std::string(fname) + " is a folder, not a WAD file.");
+        console_write_line(std::string(fname) + " is a folder, not a WAD file.");
         return 1;
     }
     std::ifstream infile(fname, std::ios::binary);
     if (!infile) {
-        consolewriteline("Could not find file.. Remember to include the extention.");
+        console_write_line("Could not find file.. Remember to include the extention.");
         return 1;
     }
     int status = 0;
     int buttons = 0;
     mreset(status, buttons);
     if (status == 0) {
-        consolewrite("Mouse driver not found.  Exiting.\n");
-        if (const std::string why = mfailure(); !why.empty()) consolewriteline("The display said: " + why);
-        if (!displaynamed()) {
-            consolewriteline(
+        console_write("Mouse driver not found.  Exiting.\n");
+        if (const std::string why = mfailure(); !why.empty()) console_write_line("The display said: " + why);
+        if (!display_named()) {
+            console_write_line(
                 "No graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set): start TORVEK "
                 "from a terminal of a desktop session, or under a virtual X server (xvfb-run torvek ...).");
         }
@@ -252,73 +252,73 @@ int startandrun(int argc, char** argv) {
     msetvideo(18, 0);
 
     Settings settings;
-    consolewriteline("Load up TORVEK Configuration File");
+    console_write_line("Load up TORVEK Configuration File");
     if (!loadconfig(settings)) return 1;
-    consolewriteline("Load up Item identities");
+    console_write_line("Load up Item identities");
     loadidentify(settings);
     Wad wad;
     std::string problem;
     if (!readdirectory(infile, fname, wad, problem)) {
-        consolewriteline(std::string(fname) + " is not a WAD TORVEK can read: " + problem + ".");
+        console_write_line(std::string(fname) + " is not a WAD TORVEK can read: " + problem + ".");
         return 1;
     }
     // What the file is now, for every save to compare with: none writes over another's change.
     wad.readonly = readonly;
-    if (!identifywad(wad, wad.loaded, problem)) {
-        consolewriteline(std::string(fname) + " could not be read: " + problem + ".");
+    if (!identify_wad(wad, wad.loaded, problem)) {
+        console_write_line(std::string(fname) + " could not be read: " + problem + ".");
         return 1;
     }
     if (sw.buildbackup) {
-        backuprun(wad);
+        backup_run(wad);
         return 0;
     }
 
-    consolewriteline("Load up DOOM palette");
+    console_write_line("Load up DOOM palette");
     const bool ownpalette = readpalette(infile, wad);
     // A PWAD usually has neither palette nor pictures: the game's IWAD lends them.
     std::string borrowed;
-    borrowpictures(wad, borrowed);
+    borrow_pictures(wad, borrowed);
     if (!ownpalette && wad.palettesource.fname.empty()) {
-        consolewriteline("This WAD has no palette (PLAYPAL): pictures will be shown in the default colours.");
+        console_write_line("This WAD has no palette (PLAYPAL): pictures will be shown in the default colours.");
     }
-    if (!borrowed.empty()) consolewriteline(borrowed);
-    resolvepicturenames(settings, wad);
+    if (!borrowed.empty()) console_write_line(borrowed);
+    resolve_picture_names(settings, wad);
     // Edits an earlier run could not save are named before a level is chosen: the level to
     // choose is the one they were made in.
     for (const LevelSlot& each : wad.levels) {
-        for (const RecoveryFound& found : findrecoveries(fname, each.name)) {
-            consolewriteline("A recovery file is here: " + found.base + ".tvk holds unsaved edits of " + each.name +
-                             " of " + std::filesystem::path(fname).filename().string() + " from " + found.modified +
-                             ". Choose " + each.name + ", press L, type " + found.base +
-                             " and answer y to load them; delete the file once you no longer need it.");
+        for (const RecoveryFound& found : find_recoveries(fname, each.name)) {
+            console_write_line("A recovery file is here: " + found.base + ".tvk holds unsaved edits of " + each.name +
+                               " of " + std::filesystem::path(fname).filename().string() + " from " + found.modified +
+                               ". Choose " + each.name + ", press L, type " + found.base +
+                               " and answer y to load them; delete the file once you no longer need it.");
         }
     }
-    consolewriteline("---");
-    consolewriteline("Level examinations");
+    console_write_line("---");
+    console_write_line("Level examinations");
     const LevelSlot* chosen = nullptr;
-    if (!chooselevel(wad, chosen)) {
-        consolewriteline("The input ended before a level was chosen.");
+    if (!choose_level(wad, chosen)) {
+        console_write_line("The input ended before a level was chosen.");
         return 1;
     }
     const LevelSlot& slot = *chosen;
-    consolewriteline("");
+    console_write_line("");
     if (slot.episode > 0) {
-        consolewrite("Loading Episode " + std::to_string(slot.episode) + " Level " + std::to_string(slot.map));
+        console_write("Loading Episode " + std::to_string(slot.episode) + " Level " + std::to_string(slot.map));
     } else {
-        consolewrite("Loading " + slot.name);
+        console_write("Loading " + slot.name);
     }
-    EditSession session(settings, &wad, readleveldata(fname, slot.group, slot.map - 1, 1), slot.group);
+    EditSession session(settings, &wad, read_level_data(fname, slot.group, slot.map - 1, 1), slot.group);
     // A change file names the level it was made of: ExMy as episode x and level y, MAPxx as
     // episode 0 and level xx.
     session.saveinfo.episode = static_cast<std::int16_t>(slot.episode);
     session.saveinfo.level = static_cast<std::int16_t>(slot.map);
-    setcrashsave(crashsave, &session);
+    set_crash_save(crash_save, &session);
     findlimits(session.level(), session.xyminmax);
     msetvideo(257, 0);
 
-    if (!startgraphics(sw.graphicsmode)) {
-        consolewriteline("The graphics screen could not be started (is a display available?).");
-        setcrashsave(nullptr);
+    if (!start_graphics(sw.graphicsmode)) {
+        console_write_line("The graphics screen could not be started (is a display available?).");
+        set_crash_save(nullptr);
         return 1;
     }
     setrgbpalette(16, 60, 60, 60);
@@ -326,7 +326,7 @@ int startandrun(int argc, char** argv) {
     mshow();
     mhlimit(0, 640);
     mvlimit(0, 480);
-    consolecursoroff();
+    console_cursor_off();
 
     int choice = 1;
     bool ranout = false;
@@ -339,12 +339,12 @@ int startandrun(int argc, char** argv) {
         if (choice != 0) {
             clearviewport();
             if (choice == 1) {
-                const std::vector<RecoveryFound> found = findrecoveries(fname, slot.name);
-                armrecovery(session, fname, slot.name, slot.episode, slot.map,
-                            found.empty() ? std::string() : recoverynotice(found.front()));
+                const std::vector<RecoveryFound> found = find_recoveries(fname, slot.name);
+                arm_recovery(session, fname, slot.name, slot.episode, slot.map,
+                             found.empty() ? std::string() : recovery_notice(found.front()));
                 editthings(session);
                 // The user chose to leave: nothing unsaved is left that was wanted.
-                disarmrecovery();
+                disarm_recovery();
             } else {
                 // The test read looks at the level's segments and nodes; nothing of it is kept.
                 Level read = session.level();
@@ -361,24 +361,24 @@ int startandrun(int argc, char** argv) {
     // kept in the crash change file while the session still holds them.
     const ChangeFileSave crash =
         ranout ? savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover") : ChangeFileSave{};
-    setcrashsave(nullptr);
+    set_crash_save(nullptr);
     if (ranout) {
         closegraph();
-        consolewriteline(crash ? "Out of memory: the editor could not go on. The level as it was is in " +
-                                     changefilebase("Crash") + ".tvk ('L' loads it back)."
-                               : "Out of memory: the editor could not go on, and the level could not be saved: " +
-                                     crash.problem);
+        console_write_line(crash ? "Out of memory: the editor could not go on. The level as it was is in " +
+                                       change_file_base("Crash") + ".tvk ('L' loads it back)."
+                                 : "Out of memory: the editor could not go on, and the level could not be saved: " +
+                                       crash.problem);
         return 1;
     }
 
     closegraph();
-    consoleclear();
-    consolewriteline("Thank you for using TORVEK. Click or press a key to end.");
+    console_clear();
+    console_write_line("Thank you for using TORVEK. Click or press a key to end.");
     if (choice == 1 && settings.config.autobackup[2] != 0) {
-        consolewriteline("A quit with unsaved changes keeps the level in QUIT.tvk and the " +
-                         std::to_string(kQuitBackupsKept) +
-                         " quit backups before it as QUIT1.tvk (the latest) to QUIT" +
-                         std::to_string(kQuitBackupsKept) + ".tvk; a quit without changes writes none.");
+        console_write_line("A quit with unsaved changes keeps the level in QUIT.tvk and the " +
+                           std::to_string(kQuitBackupsKept) +
+                           " quit backups before it as QUIT1.tvk (the latest) to QUIT" +
+                           std::to_string(kQuitBackupsKept) + ".tvk; a quit without changes writes none.");
     }
     waitforunclick();
     waitforclick();
@@ -390,14 +390,14 @@ int startandrun(int argc, char** argv) {
 
 // An allocation that fails anyway (the limits of what is read keep it from the WAD's own claims)
 // ends the run with a message instead of an abort.
-int runtorvek(int argc, char** argv) {
+int run_torvek(int argc, char** argv) {
     try {
-        return startandrun(argc, argv);
+        return start_and_run(argc, argv);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
     closegraph();
-    consolewriteline("Out of memory: TORVEK cannot go on.");
+    console_write_line("Out of memory: TORVEK cannot go on.");
     return 1;
 }
 

@@ -6,10 +6,10 @@
 namespace torvek {
 
 // Runs TORVEK with the command line; returns the exit status. The platform backend must be set.
-int runtorvek(int argc, char** argv);
+int run_torvek(int argc, char** argv);
 
 // The heap check's last resort: the session's level as it is now, into the change file "Crash"
 // with the description "Crash Recover".
-void savecrashrecovery(const EditSession& session);
+void save_crash_recovery(const EditSession& session);
 
 }  // namespace torvek

@@ -5,8 +5,8 @@
 
 namespace torvek {
 
-void setfaultpoint(FaultPoint hook) {
-    installedfaultpoint() = std::move(hook);
+void set_fault_point(FaultPoint hook) {
+    installed_fault_point() = std::move(hook);
 }
 
 }  // namespace torvek

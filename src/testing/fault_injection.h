@@ -7,6 +7,6 @@
 namespace torvek {
 
 // Installs the hook; an empty one removes it.
-void setfaultpoint(FaultPoint hook);
+void set_fault_point(FaultPoint hook);
 
 }  // namespace torvek

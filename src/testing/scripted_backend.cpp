@@ -13,7 +13,7 @@ void ScriptedBackend::key(BiosKey k) {
 }
 
 void ScriptedBackend::type(const std::string& text) {
-    for (char c : text) key(characterkey(c));
+    for (char c : text) key(character_key(c));
 }
 
 void ScriptedBackend::move(int x, int y) {
@@ -64,7 +64,7 @@ void ScriptedBackend::run(std::function<void()> action) {
     queue({e});
 }
 
-void ScriptedBackend::closewindow() {
+void ScriptedBackend::close_window() {
     Event e;
     e.kind = Event::Kind::kClose;
     queue({e});
@@ -74,7 +74,7 @@ void ScriptedBackend::idle(int polls) {
     for (int i = 0; i < polls; ++i) queue({});
 }
 
-bool ScriptedBackend::openscreen(int width, int height) {
+bool ScriptedBackend::open_screen(int width, int height) {
     if (!screenavailable_) return false;
     if (!windowopen_) ++windowsopened_;
     windowopen_ = true;
@@ -100,22 +100,22 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
     for (const Event& e : batch) {
         switch (e.kind) {
             case Event::Kind::kKey:
-                sink.keypressed(e.key);
+                sink.key_pressed(e.key);
                 break;
             case Event::Kind::kMove:
-                sink.pointermoved(e.x, e.y);
+                sink.pointer_moved(e.x, e.y);
                 break;
             case Event::Kind::kButton:
-                sink.buttonchanged(e.button, e.down);
+                sink.button_changed(e.button, e.down);
                 break;
             case Event::Kind::kWheel:
-                sink.wheelturned(e.clicks);
+                sink.wheel_turned(e.clicks);
                 break;
             case Event::Kind::kExpose:
-                sink.screenexposed();
+                sink.screen_exposed();
                 break;
             case Event::Kind::kClose:
-                sink.closerequested();
+                sink.close_requested();
                 break;
             case Event::Kind::kAction:
                 e.action();
@@ -136,12 +136,12 @@ void ScriptedBackend::present(const Frame& frame) {
                       frame.pixels + static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
 }
 
-std::uint32_t ScriptedBackend::framepixel(int x, int y) const {
+std::uint32_t ScriptedBackend::frame_pixel(int x, int y) const {
     return lastframe_.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(framewidth_) +
                          static_cast<std::size_t>(x));
 }
 
-void ScriptedBackend::warppointer(int x, int y) {
+void ScriptedBackend::warp_pointer(int x, int y) {
     warpx_ = x;
     warpy_ = y;
 }

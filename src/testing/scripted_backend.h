@@ -45,49 +45,49 @@ class ScriptedBackend : public Backend {
     // Runs a test's own code at the poll that takes this batch, in the middle of the program's
     // loop: to look at the screen at that moment, or to change it and see whether it is redrawn.
     void run(std::function<void()> action);
-    void closewindow();  // the user's click on the window's close button
-    bool scriptdone() const { return batches_.empty(); }
+    void close_window();  // the user's click on the window's close button
+    bool script_done() const { return batches_.empty(); }
 
-    void setpointerdevice(bool present) { pointerdevice_ = present; }
-    void setfailure(const std::string& why) { failure_ = why; }
-    void setscreenavailable(bool available) { screenavailable_ = available; }
-    void setidlelimit(int polls) { idlelimit_ = polls; }
+    void set_pointer_device(bool present) { pointerdevice_ = present; }
+    void set_failure(const std::string& why) { failure_ = why; }
+    void set_screen_available(bool available) { screenavailable_ = available; }
+    void set_idle_limit(int polls) { idlelimit_ = polls; }
     // Shows the pointer itself, as a window system does, instead of getting it in the frames.
-    void setshowspointer(bool shows) { showspointer_ = shows; }
-    void setpresentinterval(int ms) { intervalms_ = ms; }
+    void set_shows_pointer(bool shows) { showspointer_ = shows; }
+    void set_present_interval(int ms) { intervalms_ = ms; }
 
     int presents() const { return presents_; }
-    int screenwidth() const { return width_; }
-    int screenheight() const { return height_; }
-    int windowsopened() const { return windowsopened_; }
-    const std::vector<std::uint32_t>& lastframe() const { return lastframe_; }
+    int screen_width() const { return width_; }
+    int screen_height() const { return height_; }
+    int windows_opened() const { return windowsopened_; }
+    const std::vector<std::uint32_t>& last_frame() const { return lastframe_; }
     // The changed rectangles the last present named; empty when it was the whole picture.
-    const std::vector<FrameRect>& lastchanged() const { return lastchanged_; }
-    bool lastwhole() const { return lastwhole_; }
+    const std::vector<FrameRect>& last_changed() const { return lastchanged_; }
+    bool last_whole() const { return lastwhole_; }
     // Every pointer look set, in order.
     const std::vector<PointerLook>& looks() const { return looks_; }
     // How long the last poll that found nothing was prepared to wait.
-    int lastwaitms() const { return lastwaitms_; }
+    int last_wait_ms() const { return lastwaitms_; }
     // How many polls were prepared to wait at all.
     int waits() const { return waits_; }
-    std::uint32_t framepixel(int x, int y) const;
-    int lastwarpx() const { return warpx_; }
-    int lastwarpy() const { return warpy_; }
+    std::uint32_t frame_pixel(int x, int y) const;
+    int last_warp_x() const { return warpx_; }
+    int last_warp_y() const { return warpy_; }
     const std::string& title() const { return title_; }
 
-    bool pointerdevicepresent() override { return pointerdevice_; }
-    std::string lastfailure() const override { return failure_; }
-    bool openscreen(int width, int height) override;
-    bool hasscreen() const override { return true; }
-    void settitle(const std::string& title) override { title_ = title; }
+    bool pointer_device_present() override { return pointerdevice_; }
+    std::string last_failure() const override { return failure_; }
+    bool open_screen(int width, int height) override;
+    bool has_screen() const override { return true; }
+    void set_title(const std::string& title) override { title_ = title; }
     int pump(InputSink& sink, int waitms) override;
     void present(const Frame& frame) override;
-    bool showspointer() const override { return showspointer_; }
-    void setpointer(const PointerLook& look) override { looks_.push_back(look); }
-    int presentintervalms() const override { return intervalms_; }
-    void warppointer(int x, int y) override;
-    void sleepms(int ms) override { clock_ += static_cast<std::uint64_t>(ms); }
-    std::uint64_t nowms() override { return clock_; }
+    bool shows_pointer() const override { return showspointer_; }
+    void set_pointer(const PointerLook& look) override { looks_.push_back(look); }
+    int present_interval_ms() const override { return intervalms_; }
+    void warp_pointer(int x, int y) override;
+    void sleep_ms(int ms) override { clock_ += static_cast<std::uint64_t>(ms); }
+    std::uint64_t now_ms() override { return clock_; }
 
   private:
     std::deque<std::vector<Event>> batches_;

@@ -12,13 +12,13 @@
 
 namespace torvek {
 
-helpbox helpboxof(helppage page) {
+help_box help_box_of(helppage page) {
     int lines = 0;
     int longest = 0;
     for (; page[lines] != nullptr; ++lines) longest = std::max(longest, static_cast<int>(std::strlen(page[lines])));
     const int w = 8 * longest + 10;
     const int h = 10 * lines + 10;
-    helpbox box;
+    help_box box;
     box.left = (640 - (w - 1)) / 2;
     box.right = box.left + w - 1;
     box.top = (480 - (h - 1)) / 2;
@@ -29,7 +29,7 @@ helpbox helpboxof(helppage page) {
 int help(helppage page) {
     checkmem();
     mhide();
-    const helpbox box = helpboxof(page);
+    const help_box box = help_box_of(page);
     // Without memory for what the box covers, the page is not shown: the screen would be lost.
     auto* saved = new (std::nothrow) unsigned char[imagesize(box.left, box.top, box.right, box.bottom)];
     if (saved == nullptr) {

@@ -5,13 +5,13 @@
 
 namespace torvek {
 
-struct helpbox {
+struct help_box {
     int left, top, right, bottom;
 };
 
 // The box a page needs: 8 pixels a character of its longest line plus 10 wide, 10 pixels a line
 // plus 10 high, centred on the 640 x 480 screen.
-helpbox helpboxof(helppage page);
+help_box help_box_of(helppage page);
 
 // Shows the page until a key or a click, puts the screen under it back as it was and returns the
 // key's character, or 0 when a mouse button closed it.

@@ -25,7 +25,7 @@ const linedefs* joining(const Level& lv, int a, int b, std::int32_t& number) {
     return nullptr;
 }
 
-int sectorofside(const Level& lv, int side) {
+int sector_of_side(const Level& lv, int side) {
     if (side < 0) return -1;
     const sidedefs* s = nullptr;
     setlink(lv, s, side);
@@ -66,7 +66,7 @@ int findsector1(const EditSession& s, int a, int b, maxes) {
     if (a == -1 || b == -1 || s.selection.lineselect != 2) return -1;
     std::int32_t number = -1;
     const linedefs* l = joining(s.level(), a, b, number);
-    return l == nullptr ? -1 : sectorofside(s.level(), l->sidedef1);
+    return l == nullptr ? -1 : sector_of_side(s.level(), l->sidedef1);
 }
 
 int findsector2(const EditSession& s, int a, int b, maxes) {
@@ -75,7 +75,7 @@ int findsector2(const EditSession& s, int a, int b, maxes) {
     const linedefs* l = joining(s.level(), a, b, number);
     if (l == nullptr) return -1;
     if (l->sidedef2 == -1) return -2;
-    return sectorofside(s.level(), l->sidedef2);
+    return sector_of_side(s.level(), l->sidedef2);
 }
 
 }  // namespace torvek

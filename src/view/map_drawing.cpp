@@ -7,18 +7,18 @@
 
 namespace torvek {
 int checkthingexist(const Settings& settings, int type) {
-    return settings.rowof(type);
+    return settings.row_of(type);
 }
 
-void drawhelplabel() {
+void draw_help_label() {
     static const char kLabel[] = "Press ? for help";
     settextstyle(kSmallFont, 0, 5);
     const int left = 5;
     const int top = 460;
     // The small font draws one pixel in from the position, and its glyphs end a pixel short of
     // the advance and the height.
-    const int right = left + textwidth(kLabel) + 1;
-    const int bottom = top + textheight(kLabel) + 1;
+    const int right = left + text_width(kLabel) + 1;
+    const int bottom = top + text_height(kLabel) + 1;
     const int ground[] = {left - 1, top - 1, right, top - 1, right, bottom, left - 1, bottom};
     setfillstyle(kSolidFill, 0);
     setcolor(0);
@@ -57,8 +57,8 @@ void drawthings(const EditSession& s, maxes view, int clearfirst) {
     // overlapping dots and lines come out the same.
     for (std::size_t k = list.size(); k-- > 0;) {
         const things* t = &list[k];
-        const int x = screenx(view, t->x);
-        const int y = screeny(view, t->y);
+        const int x = screen_x(view, t->x);
+        const int y = screen_y(view, t->y);
         if (t->type != lasttype) {  // neighbouring things often share a type
             lasttype = t->type;
             const int row = checkthingexist(settings, lasttype);
@@ -95,7 +95,7 @@ void drawlines(const EditSession& s, maxes view, int clearfirst) {
             color = findwallcolor(s.settings, lasttype);
         }
         setcolor(color);
-        line(screenx(view, a.x), screeny(view, a.y), screenx(view, b.x), screeny(view, b.y));
+        line(screen_x(view, a.x), screen_y(view, a.y), screen_x(view, b.x), screen_y(view, b.y));
     }
     mshow();
 }

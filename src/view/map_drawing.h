@@ -13,7 +13,7 @@ void drawlines(const EditSession& s, maxes view, int clearfirst);
 // The "Press ? for help" label at the bottom left, on a black ground with a margin of one
 // pixel, so that it stays readable over a map drawn there (a level zoomed out to a few pixels
 // lies in that corner).
-void drawhelplabel();
+void draw_help_label();
 // Colour of an item class letter, or of a line type: the last matching pair of the
 // configuration, 15 when none matches.
 int findcolor(const Settings& settings, int classletter);

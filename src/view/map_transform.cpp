@@ -15,11 +15,11 @@ void findlimits(const Level& lv, maxes& view) {
     view.ydiv = 5;
 }
 
-int screenx(const maxes& view, int x) {
+int screen_x(const maxes& view, int x) {
     return (x - view.xmin) / view.xdiv - view.shiftx;
 }
 
-int screeny(const maxes& view, int y) {
+int screen_y(const maxes& view, int y) {
     return 480 - ((y - view.ymin) / view.ydiv - view.shifty);
 }
 

@@ -9,7 +9,7 @@ namespace torvek {
 // the pan is left as it is.
 void findlimits(const Level& lv, maxes& view);
 // Screen column and row of a map point: x grows right, map y grows up while rows grow down.
-int screenx(const maxes& view, int x);
-int screeny(const maxes& view, int y);
+int screen_x(const maxes& view, int x);
+int screen_y(const maxes& view, int y);
 
 }  // namespace torvek

@@ -45,10 +45,10 @@ std::string texture(const Level& lv, int side) {
     if (side < 0) return "Not defined";
     const sidedefs* s = nullptr;
     setlink(lv, s, side);
-    return s == nullptr ? "Not defined" : entryname(s->wall3);
+    return s == nullptr ? "Not defined" : entry_name(s->wall3);
 }
 
-std::string sectortext(const Level& lv, int number, const char* floorlabel) {
+std::string sector_text(const Level& lv, int number, const char* floorlabel) {
     const sectors* s = nullptr;
     setlink(lv, s, number);
     if (s == nullptr) return "Not defined";
@@ -90,7 +90,7 @@ std::size_t utf8decode(std::string_view text, char32_t& code) {
 }
 
 // The plain form of a letter or sign outside ASCII that names and file names carry, or "?".
-std::string asciifallback(char32_t code) {
+std::string ascii_fallback(char32_t code) {
     // U+00C0 to U+00FF, the accented letters of Latin-1, in order.
     static const char* const latin1[64] = {
         "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
@@ -120,14 +120,14 @@ std::string asciifallback(char32_t code) {
 
 // The text as the small font can draw it: one plain form, or one '?', per character, where the
 // font alone would draw a '?' for every byte of it.
-std::string screentext(std::string_view text) {
+std::string screen_text(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
             char32_t code = 0;
             if (const std::size_t length = utf8decode(text.substr(i), code); length > 0) {
-                shown += asciifallback(code);
+                shown += ascii_fallback(code);
                 i += length;
                 continue;
             }
@@ -141,13 +141,13 @@ std::string screentext(std::string_view text) {
 
 // Where a row of at most columns characters ends in text, preferring a blank in its second half
 // so that no word is cut.
-std::size_t rowend(const std::string& text, std::size_t columns) {
+std::size_t row_end(const std::string& text, std::size_t columns) {
     if (text.size() <= columns) return text.size();
     const std::size_t blank = text.rfind(' ', columns);
     return blank != std::string::npos && blank >= columns / 2 ? blank : columns;
 }
 
-std::string trimfront(std::string text) {
+std::string trim_front(std::string text) {
     text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
     return text;
 }
@@ -156,14 +156,14 @@ constexpr int kStatusLeft = 1;
 constexpr int kStatusRight = 638;  // the last pixel inside the border
 constexpr int kRowPitch = 9;
 
-void drawstatus(const std::string& text) {
+void draw_status(const std::string& text) {
     setfillstyle(kSolidFill, 0);
     setcolor(15);
     const int box[] = {0, 0, 639, 0, 639, 20, 0, 20};
     fillpoly(4, box);
     settextstyle(kSmallFont, 0, 5);
     setcolor(15);
-    const std::vector<std::string> rows = statusrows(text);
+    const std::vector<std::string> rows = status_rows(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         moveto(kStatusLeft, 1 + kRowPitch * static_cast<int>(i));
         outtext(rows[i].c_str());
@@ -172,20 +172,20 @@ void drawstatus(const std::string& text) {
 
 }  // namespace
 
-int statuscolumns() {
+int status_columns() {
     settextstyle(kSmallFont, 0, 5);
-    return (kStatusRight - kStatusLeft) / std::max(1, textwidth("M"));
+    return (kStatusRight - kStatusLeft) / std::max(1, text_width("M"));
 }
 
-std::vector<std::string> statusrows(const std::string& text) {
-    const std::string shown = screentext(text);
-    const std::size_t columns = static_cast<std::size_t>(statuscolumns());
+std::vector<std::string> status_rows(const std::string& text) {
+    const std::string shown = screen_text(text);
+    const std::size_t columns = static_cast<std::size_t>(status_columns());
     if (shown.size() <= columns) return {shown};
-    const std::size_t first = rowend(shown, columns);
-    std::string rest = trimfront(shown.substr(first));
+    const std::size_t first = row_end(shown, columns);
+    std::string rest = trim_front(shown.substr(first));
     if (rest.size() > columns) {
         // The ellipsis follows the last whole word that leaves room for it.
-        rest = rest.substr(0, rowend(rest, columns - 3));
+        rest = rest.substr(0, row_end(rest, columns - 3));
         while (!rest.empty() && rest.back() == ' ') rest.pop_back();
         rest += "...";
     }
@@ -194,20 +194,20 @@ std::vector<std::string> statusrows(const std::string& text) {
 
 void showstatus(const std::string& text) {
     if (getgraphmode() == -1) {
-        consolewrite(text);
+        console_write(text);
         return;
     }
-    drawstatus(text);
+    draw_status(text);
 }
 
 void writestatus(const std::string& text) {
     if (getgraphmode() == -1) {
-        consolewrite(text);
+        console_write(text);
         return;
     }
     // An empty text only clears the line; it is no message.
-    if (!text.empty()) consolerecord(text);
-    drawstatus(text);
+    if (!text.empty()) console_record(text);
+    draw_status(text);
 }
 
 std::string checkidentify(const Settings& settings, int type) {
@@ -238,17 +238,17 @@ std::string checklineatt(int flags) {
     return text;
 }
 
-std::string describeposition(const EditSession& s, int x, int y, maxes view) {
+std::string describe_position(const EditSession& s, int x, int y, maxes view) {
     const things* t = nullptr;
     if (const int item = finditem(s, x, y, view); item >= 0) setlink(s.level(), t, item);
     // The vertices are searched only when no thing is there: only then does the text name one.
-    return describeposition(s, x, y, view, t, t == nullptr ? findvertex(s, x, y, view) : -1);
+    return describe_position(s, x, y, view, t, t == nullptr ? findvertex(s, x, y, view) : -1);
 }
 
 namespace {
 
 // The selected line's or sector's text, empty when the marks select neither.
-std::string selectiontext(const EditSession& session, maxes view) {
+std::string selection_text(const EditSession& session, maxes view) {
     const Level& lv = session.level();
     const int* svertex = session.selection.svertex;
     const int lineselect = session.selection.lineselect;
@@ -262,17 +262,17 @@ std::string selectiontext(const EditSession& session, maxes view) {
         }
     }
     if (const int s = findsector1(session, svertex[0], svertex[1], view); s >= 0) {
-        return std::string(" Sctr1:") + sectortext(lv, s, "; Floor Alt:");
+        return std::string(" Sctr1:") + sector_text(lv, s, "; Floor Alt:");
     }
     const int s2 = findsector2(session, svertex[0], svertex[1], view);
     if (s2 == -2) return std::string(" Sctr2:") + "Not defined";
-    if (s2 >= 0) return std::string(" Sctr2:") + sectortext(lv, s2, "; Flr Alt:");
+    if (s2 >= 0) return std::string(" Sctr2:") + sector_text(lv, s2, "; Flr Alt:");
     return {};
 }
 
 }  // namespace
 
-std::string describeposition(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
+std::string describe_position(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
     const int* svertex = session.selection.svertex;
     std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);
     if (t != nullptr) {
@@ -281,7 +281,7 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
     }
     // A selected line or sector stays in sight while the pointer rests on a vertex: the
     // vertex comes first, the selection after it.
-    const std::string selected = selectiontext(session, view);
+    const std::string selected = selection_text(session, view);
     if (v >= 0) return text + "   Vertex: " + std::to_string(v) + selected;
     if (!selected.empty()) return text + selected;
     for (int slot = 0; svertex[slot] != -2 && slot < 2; ++slot) {
@@ -291,13 +291,13 @@ std::string describeposition(const EditSession& session, int x, int y, maxes vie
 }
 
 void writecordthing(const EditSession& s, int x, int y, maxes view) {
-    showstatus(describeposition(s, x, y, view));
+    showstatus(describe_position(s, x, y, view));
 }
 
 namespace {
 
 // The line editor of graphcin; with cancellable, Esc or a closed window ends it as a cancel.
-bool editline(const std::string& prompt, char* text, int max, bool cancellable) {
+bool edit_line(const std::string& prompt, char* text, int max, bool cancellable) {
     settextstyle(kSmallFont, 0, 5);
     setcolor(15);
     int count = static_cast<int>(std::strlen(text));
@@ -306,7 +306,7 @@ bool editline(const std::string& prompt, char* text, int max, bool cancellable) 
         showstatus(prompt + text);
         // A window closed while typing ends the input as Enter does, or cancels it.
         bool closed = false;
-        while (!closed && !kbhit()) closed = inputstate().closewanted();
+        while (!closed && !kbhit()) closed = input_state().close_wanted();
         if (closed && cancellable) {
             text[0] = '\0';
             return false;
@@ -334,11 +334,11 @@ bool editline(const std::string& prompt, char* text, int max, bool cancellable) 
 }  // namespace
 
 void graphcin(const std::string& prompt, char* text, int max, int, int) {
-    editline(prompt, text, max, false);
+    edit_line(prompt, text, max, false);
 }
 
 bool graphcinline(const std::string& prompt, char* text, int max) {
-    return editline(prompt, text, max, true);
+    return edit_line(prompt, text, max, true);
 }
 
 namespace {
@@ -350,20 +350,21 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isdigitchar(char c) {
+bool is_digit_char(char c) {
     return c >= '0' && c <= '9';
 }
 
 }  // namespace
 
-bool typedempty(std::string_view text) {
+bool typed_empty(std::string_view text) {
     return trimmed(text).empty();
 }
 
-std::optional<int> typedwholenumber(std::string_view text) {
+std::optional<int> typed_whole_number(std::string_view text) {
     const std::string number(trimmed(text));
     const std::size_t digits = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
-    if (digits == number.size() || !std::all_of(number.begin() + static_cast<long>(digits), number.end(), isdigitchar))
+    if (digits == number.size() ||
+        !std::all_of(number.begin() + static_cast<long>(digits), number.end(), is_digit_char))
         return std::nullopt;
     errno = 0;
     const long long value = std::strtoll(number.c_str(), nullptr, 10);
@@ -371,14 +372,14 @@ std::optional<int> typedwholenumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
-std::optional<double> typeddecimal(std::string_view text) {
+std::optional<double> typed_decimal(std::string_view text) {
     const std::string number(trimmed(text));
     const std::size_t start = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
     int digits = 0;
     int points = 0;
     std::size_t i = start;
     for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
-        if (isdigitchar(number[i])) {
+        if (is_digit_char(number[i])) {
             ++digits;
         } else if (number[i] == '.') {
             ++points;
@@ -391,21 +392,21 @@ std::optional<double> typeddecimal(std::string_view text) {
     if (i < number.size()) {
         ++i;
         if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
-        if (i == number.size() || !std::all_of(number.begin() + static_cast<long>(i), number.end(), isdigitchar))
+        if (i == number.size() || !std::all_of(number.begin() + static_cast<long>(i), number.end(), is_digit_char))
             return std::nullopt;
     }
     return std::strtod(number.c_str(), nullptr);
 }
 
-TypedNumber asknumber(const std::string& prompt, int max, int lowest, int highest, int& value) {
+TypedNumber ask_number(const std::string& prompt, int max, int lowest, int highest, int& value) {
     std::string refused;
     for (;;) {
         char buffer[80] = {};
         if (!graphcinline(refused + prompt, buffer, std::min(max, static_cast<int>(sizeof buffer) - 1)))
             return TypedNumber::kCancelled;
-        if (typedempty(buffer)) return TypedNumber::kEmpty;
+        if (typed_empty(buffer)) return TypedNumber::kEmpty;
         const std::string typed(trimmed(buffer));
-        const std::optional<int> number = typedwholenumber(typed);
+        const std::optional<int> number = typed_whole_number(typed);
         if (number && *number >= lowest && *number <= highest) {
             value = *number;
             return TypedNumber::kNumber;

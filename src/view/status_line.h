@@ -20,16 +20,16 @@ void showstatus(const std::string& text);
 // The rows the status line shows for text: one, or two when it is longer than a row holds, the
 // second cut at a blank and ended with "..." when the rest does not fit either. Letters outside
 // ASCII are shown by their plain forms (e for \u00e9), any other character as one '?'.
-std::vector<std::string> statusrows(const std::string& text);
+std::vector<std::string> status_rows(const std::string& text);
 // Characters a status row holds in the small font.
-int statuscolumns();
+int status_columns();
 
 // Describes what lies at map point (x, y): a thing, else a vertex, else the selected line or
 // sector of the two marks, else the marks themselves; the position always comes first.
-std::string describeposition(const EditSession& s, int x, int y, maxes view);
+std::string describe_position(const EditSession& s, int x, int y, maxes view);
 // The same description from searches already made at (x, y): thing is the thing there or null;
 // vertex is the vertex there or -1, looked at only when there is no thing.
-std::string describeposition(const EditSession& s, int x, int y, maxes view, const things* thing, int vertex);
+std::string describe_position(const EditSession& s, int x, int y, maxes view, const things* thing, int vertex);
 // Shows that description in the status line.
 void writecordthing(const EditSession& s, int x, int y, maxes view);
 
@@ -50,18 +50,18 @@ bool graphcinline(const std::string& prompt, char* text, int max);
 
 // A typed whole number: blanks around it allowed, an optional sign, then only digits. Nothing
 // when the text holds anything else or the number lies outside int.
-std::optional<int> typedwholenumber(std::string_view text);
+std::optional<int> typed_whole_number(std::string_view text);
 // A typed decimal number: the same, with at most one '.' among the digits ("1.5", ".25", "2."),
 // and an exponent after them ("1e30").
-std::optional<double> typeddecimal(std::string_view text);
+std::optional<double> typed_decimal(std::string_view text);
 // True when the text holds nothing but blanks: an answer that keeps the value.
-bool typedempty(std::string_view text);
+bool typed_empty(std::string_view text);
 
 enum class TypedNumber { kNumber, kEmpty, kCancelled };
 // Asks prompt in the status line (input of at most max - 1 characters) until the answer is a
 // whole number from lowest to highest, which goes into value; an answer that is not one is
 // named in front of the prompt as it is asked again. An empty answer, or Esc or a closed window,
 // ends the question with value unchanged.
-TypedNumber asknumber(const std::string& prompt, int max, int lowest, int highest, int& value);
+TypedNumber ask_number(const std::string& prompt, int max, int lowest, int highest, int& value);
 
 }  // namespace torvek

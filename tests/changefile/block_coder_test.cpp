@@ -143,7 +143,7 @@ TEST(BlockCoderModelTest, TheCoderWritesTheModelsBytesAndLeavesTheModelsDictiona
     for (int stream = 0; stream < 60; ++stream) {
         // Blocks of one stream share the dictionary, as a writer's blocks do.
         Dictionary ours(HASH_LEN), model(HASH_LEN);
-        cleardictionary(ours.data());
+        clear_dictionary(ours.data());
         std::fill(model.begin(), model.end(), kEmptyEntry);
         for (int block = 0; block < 4; ++block) {
             static const int sizes[] = {19, 30, 47, 48, 49, 64, 200, 4099, CBUF_SIZE - 1, CBUF_SIZE};

@@ -202,17 +202,17 @@ class ChangeFileTest : public PlatformTest, public TestSession {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        redirectconsole(&in, &out);
+        redirect_console(&in, &out);
         char here[4096];
         ASSERT_NE(::getcwd(here, sizeof here), nullptr);
         previous = here;
         ASSERT_EQ(::chdir(folder.path().c_str()), 0);
         // A dialogue that waits for a key the script does not give fails instead of hanging.
-        backend.setidlelimit(200);
+        backend.set_idle_limit(200);
     }
     void TearDown() override {
         EXPECT_EQ(::chdir(previous.c_str()), 0);
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
     void clearlevel() {
@@ -247,7 +247,7 @@ class ChangeFileTest : public PlatformTest, public TestSession {
     // early, where a page's wait for the button's release would swallow it.
     void typeline(const std::string& text) {
         for (char c : text) {
-            backend.key(characterkey(c));
+            backend.key(character_key(c));
             backend.idle(1);
         }
         backend.key(BiosKey{13, kScanEnter, false});
@@ -259,19 +259,19 @@ class ChangeFileTest : public PlatformTest, public TestSession {
         typeline(name);
         if (answer != 0) {
             backend.idle(2);
-            backend.key(characterkey(answer));
+            backend.key(character_key(answer));
         }
         EditorState state(session);
-        loadchangefile(state);
-        EXPECT_TRUE(backend.scriptdone());
+        load_change_file(state);
+        EXPECT_TRUE(backend.script_done());
     }
     // 'W' with the name typed and the held description kept.
     void write(const std::string& name) {
         typeline(name);
         typeline("");
         EditorState state(session);
-        writechangefile(state);
-        EXPECT_TRUE(backend.scriptdone());
+        write_change_file(state);
+        EXPECT_TRUE(backend.script_done());
     }
     ChangeFileSave save(const std::string& name, const std::string& description = "") {
         return savelevelthingst(session.level(), session.saveinfo, name, description);
@@ -346,7 +346,7 @@ TEST_F(ChangeFileTest, ADeclinedLoadKeepsTheListsAndTheHeader) {
     clearrecords();
     things t;
     t.type = 2001;
-    session.insertthing(t);
+    session.insert_thing(t);
     session.saveinfo.episode = 2;
     const Snapshot before = snapshot();
     load("mine", 'n');
@@ -398,19 +398,19 @@ TEST_F(ChangeFileTest, AFileOfAnotherLevelLoadsItsThingsOnly) {
     setlevel(std::move(wide));
     const Snapshot before = snapshot();
     const ChangeFile file = readlevelthingst("E3M9");
-    EXPECT_EQ(changefilefit(file, lv()), "the file has 1 lines, this level 2");
-    const std::vector<std::string> page = changefilepage(file.header, changefilefit(file, lv()));
-    ASSERT_EQ(page.size(), changefilepage(file.header).size() + 4);
+    EXPECT_EQ(change_file_fit(file, lv()), "the file has 1 lines, this level 2");
+    const std::vector<std::string> page = change_file_page(file.header, change_file_fit(file, lv()));
+    ASSERT_EQ(page.size(), change_file_page(file.header).size() + 4);
     EXPECT_EQ(std::vector<std::string>(page.end() - 5, page.end()),
               (std::vector<std::string>{"Its lines are another level's:", "the file has 1 lines, this level 2",
                                         "Only its things will be loaded", "", "Continue with load?"}));
-    EXPECT_EQ(changefilepage(file.header, ""), changefilepage(file.header));
+    EXPECT_EQ(change_file_page(file.header, ""), change_file_page(file.header));
     typeline("E3M9");
     backend.idle(2);
-    backend.key(characterkey('y'));
+    backend.key(character_key('y'));
     EditorState state(session);
-    loadchangefile(state);
-    EXPECT_TRUE(backend.scriptdone());
+    load_change_file(state);
+    EXPECT_TRUE(backend.script_done());
     const Snapshot s = snapshot();
     EXPECT_EQ(s.things, (std::vector<std::array<int, 5>>{{5, 6, 0, 1, 7}}));
     EXPECT_EQ(s.lines, before.lines);
@@ -434,7 +434,7 @@ TEST_F(ChangeFileTest, AFileBelongsToTheLevelOnlyWhenItsLinesAreJoinedAsTheLevel
     ASSERT_TRUE(save("fits"));
     const ChangeFile fits = readlevelthingst("FITS");
     ASSERT_EQ(fits.problem, "");
-    EXPECT_EQ(changefilefit(fits, session.level()), "");
+    EXPECT_EQ(change_file_fit(fits, session.level()), "");
     // What the editor edits may all differ, and the things may be any number.
     ChangeFile edited = fits;
     edited.thinglist.resize(7);
@@ -446,7 +446,7 @@ TEST_F(ChangeFileTest, AFileBelongsToTheLevelOnlyWhenItsLinesAreJoinedAsTheLevel
     std::memcpy(edited.sidelist[1].wall1, "SUPPORT2", 8);
     edited.sidelist[1].x = 17;
     edited.counts.numvertexs = 99;  // a node builder adds vertices; the lines still name the same
-    EXPECT_EQ(changefilefit(edited, session.level()), "");
+    EXPECT_EQ(change_file_fit(edited, session.level()), "");
 
     const struct {
         const char* what;
@@ -475,14 +475,14 @@ TEST_F(ChangeFileTest, AFileBelongsToTheLevelOnlyWhenItsLinesAreJoinedAsTheLevel
         SCOPED_TRACE(m.what);
         ChangeFile file = fits;
         m.damage(file);
-        EXPECT_EQ(changefilefit(file, session.level()), m.says);
+        EXPECT_EQ(change_file_fit(file, session.level()), m.says);
     }
 
     // A line of the level without its second side must not lose one either.
     Level two = smalllevelrecords();
     two.linelist[1].sidedef2 = 0;
     setlevel(two);
-    EXPECT_EQ(changefilefit(fits, session.level()), "line 1 has sides 1 and -1, this level's 1 and 0");
+    EXPECT_EQ(change_file_fit(fits, session.level()), "line 1 has sides 1 and -1, this level's 1 and 0");
 }
 
 TEST_F(ChangeFileTest, OldLayoutLoadsWholeThingsOfKnownTypes) {
@@ -547,7 +547,7 @@ TEST_F(ChangeFileTest, OldLayoutGarbageIsRefusedWhole) {
         smalllevel();
         setidentity(0, 'e', 65, "Former human commando");
         session.settings.identify[0].game = kDoom2Only;
-        session.markunmodified();
+        session.mark_unmodified();
         const Snapshot before = snapshot();
         writeplain("OLD.tvk", c.bytes);
         out.str("");
@@ -566,7 +566,7 @@ TEST_F(ChangeFileTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
     ASSERT_EQ(::symlink("/dev/zero", "ZERO.tvk"), 0);
     std::filesystem::create_directory("DIR.tvk");
     smalllevel();
-    session.markunmodified();
+    session.mark_unmodified();
     const Snapshot before = snapshot();
     for (const char* name : {"PIPE", "pipe", "ZERO", "DIR"}) {
         SCOPED_TRACE(name);
@@ -577,7 +577,7 @@ TEST_F(ChangeFileTest, WhatIsNoRegularFileIsRefusedWithoutOpeningIt) {
             ::close(::open("PIPE.tvk", O_WRONLY | O_NONBLOCK));
         }
         const ChangeFile file = read.get();
-        const std::string upper = changefilebase(name) + ".tvk";
+        const std::string upper = change_file_base(name) + ".tvk";
         EXPECT_EQ(file.kind, ChangeFile::Kind::kNotAFile);
         EXPECT_EQ(file.problem, upper + " is not a regular file..");
         if (file.kind != ChangeFile::Kind::kNotAFile) continue;  // 'L' would wait on it for ever
@@ -602,37 +602,37 @@ TEST_F(ChangeFileTest, AFileWithoutAPlayerStartIsAskedAbout) {
     writeplain("OLD.tvk", old);
     things start;
     start.type = 1;
-    session.insertthing(start);
-    session.markunmodified();
+    session.insert_thing(start);
+    session.mark_unmodified();
     const Snapshot before = snapshot();
-    for (const BiosKey no : {characterkey('n'), BiosKey{27, 0x01, false}}) {
+    for (const BiosKey no : {character_key('n'), BiosKey{27, 0x01, false}}) {
         typeline("nostart");
         backend.idle(2);
-        backend.key(characterkey('y'));  // the file's page
-        backend.idle(4);                 // the page's wait for the key's release comes first
-        backend.key(no);                 // the player start's question
+        backend.key(character_key('y'));  // the file's page
+        backend.idle(4);                  // the page's wait for the key's release comes first
+        backend.key(no);                  // the player start's question
         EditorState state(session);
-        loadchangefile(state);
-        EXPECT_TRUE(backend.scriptdone());
+        load_change_file(state);
+        EXPECT_TRUE(backend.script_done());
         EXPECT_EQ(snapshot(), before);
         typeline("OLD");
         backend.idle(2);
-        backend.key(characterkey('y'));  // the 1.xx question
-        backend.idle(4);                 // the page's wait for the key's release comes first
+        backend.key(character_key('y'));  // the 1.xx question
+        backend.idle(4);                  // the page's wait for the key's release comes first
         backend.key(no);
-        loadchangefile(state);
-        EXPECT_TRUE(backend.scriptdone());
+        load_change_file(state);
+        EXPECT_TRUE(backend.script_done());
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_FALSE(session.modified());
     typeline("nostart");
     backend.idle(2);
-    backend.key(characterkey('y'));
+    backend.key(character_key('y'));
     backend.idle(4);
-    backend.key(characterkey('y'));
+    backend.key(character_key('y'));
     EditorState state(session);
-    loadchangefile(state);
-    EXPECT_TRUE(backend.scriptdone());
+    load_change_file(state);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(lv().thinglist.size(), 3u);
     EXPECT_TRUE(contains(out.str(), "Done.."));
 }
@@ -734,12 +734,12 @@ TEST_F(ChangeFileTest, DamageIsNamedBeforeAnyQuestion) {
     more[54] = 9;  // 9 lines counted
     writecompressed("BAD.tvk", more);
     const Snapshot before = snapshot();
-    const std::uint64_t start = backend.nowms();
+    const std::uint64_t start = backend.now_ms();
     load("BAD", 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(contains(out.str(), "Not loaded: Damaged change file: BAD.tvk holds 222 bytes, its counts need 320.."));
     // The refusal stays a second to be read.
-    EXPECT_GE(backend.nowms() - start, 1000u);
+    EXPECT_GE(backend.now_ms() - start, 1000u);
 }
 
 TEST_F(ChangeFileTest, ASaveIntoAMissingFolderIsABadFileName) {
@@ -840,7 +840,7 @@ TEST_F(ChangeFileTest, ALevelAtTheLimitOfEveryKindIsWrittenAndReadsBack) {
     EXPECT_EQ(file.counts.numvertexs, limit);
     EXPECT_EQ(file.counts.numssegs, limit);
     EXPECT_EQ(file.counts.numnodes, limit);
-    EXPECT_EQ(changefilefit(file, lv), "");
+    EXPECT_EQ(change_file_fit(file, lv), "");
     ASSERT_EQ(file.thinglist.size(), lv.thinglist.size());
     ASSERT_EQ(file.linelist.size(), lv.linelist.size());
     ASSERT_EQ(file.sectorlist.size(), lv.sectorlist.size());
@@ -882,9 +882,9 @@ TEST_F(ChangeFileTest, AFailureAtAnyStepLeavesTheOldFileWholeAndSaysWhy) {
     setlevel(std::move(bigger));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
-        setfaultpoint([&](const char* operation) { return std::strcmp(operation, c.operation) == 0 ? c.err : 0; });
+        set_fault_point([&](const char* operation) { return std::strcmp(operation, c.operation) == 0 ? c.err : 0; });
         const ChangeFileSave saved = save("quit", "Quit Backup");
-        setfaultpoint({});
+        set_fault_point({});
         EXPECT_EQ(saved.problem, std::string("Not written: QUIT.tvk: ") + c.reason);
         EXPECT_EQ(readplain("QUIT.tvk"), old);
         EXPECT_FALSE(std::filesystem::exists("QUIT.tvk.new"));
@@ -897,9 +897,9 @@ TEST_F(ChangeFileTest, AFailureAtAnyStepLeavesTheOldFileWholeAndSaysWhy) {
 // The status line says so too, and 'W' does not claim it wrote the file.
 TEST_F(ChangeFileTest, AFullDiskAtWIsReportedWithItsReason) {
     smalllevel();
-    setfaultpoint([](const char* operation) { return std::strcmp(operation, "write") == 0 ? ENOSPC : 0; });
+    set_fault_point([](const char* operation) { return std::strcmp(operation, "write") == 0 ? ENOSPC : 0; });
     write("full");
-    setfaultpoint({});
+    set_fault_point({});
     EXPECT_TRUE(contains(out.str(), "Not written: FULL.tvk: No space left on device"));
     EXPECT_FALSE(contains(out.str(), "Written FULL.tvk"));
     EXPECT_FALSE(std::filesystem::exists("FULL.tvk"));
@@ -951,7 +951,7 @@ TEST_F(ChangeFileTest, AKillAtEveryStepLeavesTheOldFileWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             int calls = 0;
-            setfaultpoint([&](const char*) {
+            set_fault_point([&](const char*) {
                 if (++calls == n) ::kill(::getpid(), SIGKILL);
                 return 0;
             });
@@ -997,7 +997,7 @@ TEST(ChangeFilePageTest, NamesTheEpisodeAndLevelOrTheMap) {
         header.episode = static_cast<std::int16_t>(c.episode);
         header.level = static_cast<std::int16_t>(c.level);
         std::strcpy(header.description, "Entryway");
-        const std::vector<std::string> page = changefilepage(header);
+        const std::vector<std::string> page = change_file_page(header);
         ASSERT_GE(page.size(), 5 + c.names.size() + 2);
         EXPECT_EQ(page[3], "Entryway");
         EXPECT_EQ(

@@ -176,7 +176,7 @@ const std::size_t kSizes[] = {1, 2, 3, 17, 18, 19, 20, 24, 47, 48, 49, 100, 4098
 
 TEST(BlockCoderTest, EveryBlockDecodesToItsInputWithinItsLimits) {
     std::vector<std::uint16_t> dictionary(HASH_LEN);
-    cleardictionary(dictionary.data());
+    clear_dictionary(dictionary.data());
     Bytes coded(CBUF_SIZE), decoded(CBUF_SIZE);
     for (const auto& content : kContents) {
         for (std::size_t size : kSizes) {
@@ -198,7 +198,7 @@ TEST(BlockCoderTest, EveryBlockDecodesToItsInputWithinItsLimits) {
 
 TEST(BlockCoderTest, CompressibleBlocksAreCoded) {
     std::vector<std::uint16_t> dictionary(HASH_LEN);
-    cleardictionary(dictionary.data());
+    clear_dictionary(dictionary.data());
     Bytes coded(CBUF_SIZE);
     for (const Bytes& input : {zeros(CBUF_SIZE, 0), levellike(CBUF_SIZE, 3), text(CBUF_SIZE, 4)}) {
         const int length = compress(input.data(), CBUF_SIZE, coded.data(), dictionary.data());

@@ -27,8 +27,8 @@ using Fields = std::array<int, 5>;  // x, y, angle, type, skill
 
 class DeuImportTest : public ::testing::Test {
   protected:
-    void SetUp() override { redirectconsole(&in, &out); }
-    void TearDown() override { redirectconsole(nullptr, nullptr); }
+    void SetUp() override { redirect_console(&in, &out); }
+    void TearDown() override { redirect_console(nullptr, nullptr); }
     void clear() { lv = Level{}; }
     // A loaded level of three things (types 100, 101, 102 in lump order) and other counts that
     // an import must leave alone.

@@ -20,13 +20,13 @@ namespace {
 class ConfigLoaderTest : public InFreshFolder {
   protected:
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         InFreshFolder::TearDown();
     }
     // Loads a configuration text, capturing what the loader prints.
     bool load(const std::string& text) {
         writefile("torvek.cfg", text);
-        redirectconsole(nullptr, &out);
+        redirect_console(nullptr, &out);
         return loadconfig(settings);
     }
     std::ostringstream out;
@@ -229,14 +229,14 @@ TEST_F(ConfigLoaderTest, EachNumberOfALineIsCheckedOnItsOwn) {
 }
 
 TEST_F(ConfigLoaderTest, MissingConfigurationIsReported) {
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     EXPECT_FALSE(loadconfig(settings));
     EXPECT_EQ(out.str(), "Error opening config file.  Make sure its there.\n");
 }
 
 TEST_F(ConfigLoaderTest, InstalledDefaultIsReadWhenTheFolderHasNone) {
     writefile(defaults_ + "/torvek.cfg", "d=4\n");
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     ASSERT_TRUE(loadconfig(settings));
     EXPECT_EQ(config.dotsize, 4);
     writefile("torvek.cfg", "d=6\n");  // the current folder's own file comes first
@@ -248,7 +248,7 @@ TEST_F(ConfigLoaderTest, IdentityListsAndTheirEmptyLastRows) {
     writefile("items.lst", "E,300,Some label,57\ne,3004,Former human,POSSA1\n");
     writefile("walltype.lst", "d,1,Door\r\nx,11,Exit");
     writefile("sectortype.lst", "Normal\nBlinks\n");
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     loadidentify(settings);
     EXPECT_EQ(identify[0].type, 'E');
     EXPECT_EQ(identify[0].num, 300);
@@ -295,7 +295,7 @@ TEST_F(ConfigLoaderTest, TheSpecialsAreReadFromSpecialLstOrItsFormerName) {
         for (const std::string& path : {folder, former, installed, installedformer}) std::remove(path.c_str());
         for (const auto& [path, row] : c.files) writefile(path, row + "\nSecond\n");
         out.str("");
-        redirectconsole(nullptr, &out);
+        redirect_console(nullptr, &out);
         loadidentify(settings);
         EXPECT_STREQ(specialiden[0], c.read);
         EXPECT_EQ(out.str(), "");
@@ -309,7 +309,7 @@ TEST_F(ConfigLoaderTest, AWarningOfTheSpecialsNamesTheFileRead) {
         std::remove("special.lst");
         writefile(name, std::string(90, 'S') + "\n");
         out.str("");
-        redirectconsole(nullptr, &out);
+        redirect_console(nullptr, &out);
         loadidentify(settings);
         EXPECT_EQ(std::string(specialiden[0]), std::string(79, 'S'));
         EXPECT_EQ(out.str(), std::string(name) + " line 1: text longer than 79 characters, cut there\n");
@@ -339,7 +339,7 @@ TEST_F(ConfigLoaderTest, TheGameMarkAfterThePictureGivesTheRowItsGame) {
         // The marked row between two unmarked ones: a mark belongs to its line alone.
         writefile("items.lst", std::string("p,1,Start,PLAYA1\n") + c.line + "\nh,2011,Stimpack,STIMA0\n");
         out.str("");
-        redirectconsole(nullptr, &out);
+        redirect_console(nullptr, &out);
         loadidentify(settings);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(identify[1].game, c.game);
@@ -359,14 +359,14 @@ TEST_F(ConfigLoaderTest, AListWithoutMarksIsOfBothGamesEveryRow) {
         items += "o," + n + ",Thing " + n + ",POL" + n + "\n";
     }
     writefile("items.lst", items);
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     loadidentify(settings);
     EXPECT_EQ(out.str(), "");
     for (int row = 0; row < 30; ++row) {
         EXPECT_EQ(identify[row].num, 60 + row);
         EXPECT_EQ(identify[row].game, kBothGames) << "type " << identify[row].num;
-        EXPECT_TRUE(ingame(identify[row], Game::kDoom));
-        EXPECT_TRUE(ingame(identify[row], Game::kDoom2));
+        EXPECT_TRUE(in_game(identify[row], Game::kDoom));
+        EXPECT_TRUE(in_game(identify[row], Game::kDoom2));
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(ConfigLoaderTest, AnUnknownGameMarkWarnsOnceWithItsLineAndCountsAsBothGam
         writefile("items.lst", std::string("p,1,Start,PLAYA1\nh,2011,Stimpack,STIMA0\n") + "e,64,Arch-vile,VILEA1," +
                                    mark + "\ne,66,Revenant,SKELA1,2\n");
         out.str("");
-        redirectconsole(nullptr, &out);
+        redirect_console(nullptr, &out);
         loadidentify(settings);
         EXPECT_EQ(out.str(), std::string("items.lst line 3: unknown game mark \"") + mark +
                                  "\" (2 marks DOOM II only); read as both games\n");
@@ -393,10 +393,10 @@ TEST_F(ConfigLoaderTest, OnlyTheRowsOfDoom2AloneAreOutOfDoom) {
     objectiden both{};
     objectiden doom2{};
     doom2.game = kDoom2Only;
-    EXPECT_TRUE(ingame(both, Game::kDoom));
-    EXPECT_TRUE(ingame(both, Game::kDoom2));
-    EXPECT_FALSE(ingame(doom2, Game::kDoom));
-    EXPECT_TRUE(ingame(doom2, Game::kDoom2));
+    EXPECT_TRUE(in_game(both, Game::kDoom));
+    EXPECT_TRUE(in_game(both, Game::kDoom2));
+    EXPECT_FALSE(in_game(doom2, Game::kDoom));
+    EXPECT_TRUE(in_game(doom2, Game::kDoom2));
 }
 
 TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
@@ -408,7 +408,7 @@ TEST_F(ConfigLoaderTest, OverlongRowsAndLabelsAreCutWithAWarning) {
     std::string specials;
     for (int i = 0; i < 20; ++i) specials += "Special " + std::to_string(i) + "\n";
     writefile("sectortype.lst", specials);
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     loadidentify(settings);
     EXPECT_EQ(std::string(identify[0].label), std::string(29, 'L'));
     EXPECT_EQ(std::string(identify[8].label), std::string(29, 'M'));
@@ -428,7 +428,7 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
         ASSERT_FALSE(text.str().empty()) << name;
         writefile(name, text.str());
     }
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     ASSERT_TRUE(loadconfig(settings));
     loadidentify(settings);
     EXPECT_EQ(out.str(), "");
@@ -482,7 +482,7 @@ TEST(PictureNames, NamesResolveToTheirNumberInTheSpriteRange) {
     Settings settings;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         std::string(cases[i].picname).copy(settings.identify[i].picname, 8);
-    resolvepicturenames(settings, wad);
+    resolve_picture_names(settings, wad);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(settings.identify[i].picnum, cases[i].picnum) << cases[i].picname;
 
@@ -490,7 +490,7 @@ TEST(PictureNames, NamesResolveToTheirNumberInTheSpriteRange) {
     Settings beyond;
     std::string("BOSSA1").copy(beyond.identify[0].picname, 8);
     std::string("S_END").copy(beyond.identify[1].picname, 8);
-    resolvepicturenames(beyond, wad);
+    resolve_picture_names(beyond, wad);
     EXPECT_EQ(beyond.identify[0].picnum, 4);
     EXPECT_EQ(beyond.identify[1].picnum, 5);
 }

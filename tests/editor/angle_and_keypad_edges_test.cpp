@@ -16,14 +16,14 @@ class AngleEdgesTest : public EditorTest {
     void setfirstangle(int angle) {
         things t = lv().thinglist.at(0);
         t.angle = static_cast<std::int16_t>(angle);
-        ASSERT_TRUE(session.setthing(0, t));
+        ASSERT_TRUE(session.set_thing(0, t));
     }
     // 'a' on thing 0, the pointer moved dx pixels to the right, then key, then Enter.
     int turned(int start, int dx, BiosKey key) {
         setfirstangle(start);
         backend.move(col(200), row(200));
         backend.idle(3);
-        press(characterkey('a'));
+        press(character_key('a'));
         if (dx != 0) {
             backend.move(col(200) + dx, row(200));
             backend.idle(3);
@@ -69,8 +69,8 @@ TEST_F(AngleEdgesTest, EveryPadKeySetsItsCompassAngleWithAndWithoutNumLock) {
         SCOPED_TRACE(std::string(1, c.digit));
         // From an angle none of the keys gives, so each key's own angle shows.
         const int start = c.angle == 90 ? 180 : 90;
-        EXPECT_EQ(turned(start, 0, characterkey(c.digit)), c.angle);
-        EXPECT_EQ(turned(start, 0, extendedkey(c.scan)), c.angle);
+        EXPECT_EQ(turned(start, 0, character_key(c.digit)), c.angle);
+        EXPECT_EQ(turned(start, 0, extended_key(c.scan)), c.angle);
     }
 }
 

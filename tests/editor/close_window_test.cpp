@@ -23,7 +23,7 @@ class CloseWindowTest : public EditorTest {
     void insertathome() {
         backend.move(col(100), row(400));
         backend.idle(3);
-        press(characterkey('i'));
+        press(character_key('i'));
     }
     const std::string question = "The level has unsaved changes: quit without saving? (y/n)";
 };
@@ -34,30 +34,30 @@ TEST_F(CloseWindowTest, WithUnsavedChangesTheCloseIsAskedAbout) {
         std::function<void(ScriptedBackend&)> answer;
         bool stays;
     } cases[] = {
-        {"'y' leaves", [](ScriptedBackend& b) { b.key(characterkey('y')); }, false},
-        {"'Y' leaves", [](ScriptedBackend& b) { b.key(characterkey('Y')); }, false},
-        {"a second close leaves", [](ScriptedBackend& b) { b.closewindow(); }, false},
-        {"'n' stays", [](ScriptedBackend& b) { b.key(characterkey('n')); }, true},
-        {"Esc stays", [](ScriptedBackend& b) { b.key(characterkey(27)); }, true},
+        {"'y' leaves", [](ScriptedBackend& b) { b.key(character_key('y')); }, false},
+        {"'Y' leaves", [](ScriptedBackend& b) { b.key(character_key('Y')); }, false},
+        {"a second close leaves", [](ScriptedBackend& b) { b.close_window(); }, false},
+        {"'n' stays", [](ScriptedBackend& b) { b.key(character_key('n')); }, true},
+        {"Esc stays", [](ScriptedBackend& b) { b.key(character_key(27)); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        inputstate().clearclosewanted();
+        input_state().clear_close_wanted();
         const std::size_t before = session.level().thinglist.size();
         insertathome();
         bool asked = false;
-        backend.closewindow();
+        backend.close_window();
         backend.idle(2);
         backend.run([&] { asked = statusshows(question); });
         c.answer(backend);
         if (c.stays) {
             backend.idle(3);
             // Still editing: a key acts, and 'q' leaves once its own question is answered.
-            press(characterkey('i'));
+            press(character_key('i'));
             quit();
         }
         runeditor();
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
         EXPECT_TRUE(asked);
         EXPECT_EQ(session.level().thinglist.size(), before + (c.stays ? 2 : 1));
         EXPECT_TRUE(session.modified());
@@ -70,7 +70,7 @@ TEST_F(CloseWindowTest, QAndF10AskAsTheCloseDoes) {
     const struct {
         const char* what;
         BiosKey key;
-    } keys[] = {{"q", characterkey('q')}, {"F10", BiosKey{0, kScanF10, false}}};
+    } keys[] = {{"q", character_key('q')}, {"F10", BiosKey{0, kScanF10, false}}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.what);
         const std::size_t before = session.level().thinglist.size();
@@ -78,37 +78,37 @@ TEST_F(CloseWindowTest, QAndF10AskAsTheCloseDoes) {
         bool asked = false;
         press(k.key);
         backend.run([&] { asked = statusshows(question); });
-        press(characterkey('n'));  // stays
-        press(characterkey('i'));  // and goes on editing
+        press(character_key('n'));  // stays
+        press(character_key('i'));  // and goes on editing
         bool askedagain = false;
         press(k.key);
         backend.run([&] { askedagain = statusshows(question); });
-        backend.key(characterkey('y'));
+        backend.key(character_key('y'));
         runeditor();
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
         EXPECT_TRUE(asked);
         EXPECT_TRUE(askedagain);
         EXPECT_EQ(session.level().thinglist.size(), before + 2);
 
         // Undone back to the level as loaded, nothing is lost: the key leaves without a word.
-        session.forgethistory();
+        session.forget_history();
         backend.key(k.key);
         runeditor();
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
     }
 }
 
 TEST_F(CloseWindowTest, WithoutChangesOrAfterUndoingThemTheCloseLeavesAtOnce) {
-    backend.closewindow();
+    backend.close_window();
     runeditor();
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
 
-    inputstate().clearclosewanted();
+    input_state().clear_close_wanted();
     insertathome();
     press(BiosKey{26, 0x2C, false});  // Ctrl+Z: back to the level as loaded
-    backend.closewindow();
+    backend.close_window();
     runeditor();
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
     EXPECT_FALSE(session.modified());
 }
 
@@ -117,17 +117,17 @@ TEST_F(CloseWindowTest, WithoutChangesOrAfterUndoingThemTheCloseLeavesAtOnce) {
 TEST_F(CloseWindowTest, APromptOpenAtTheCloseIsCancelledFirst) {
     clickat(300, 100);
     clickat(300, 300);
-    press(extendedkey(kScanF9));
-    press(extendedkey(kScanF9));
+    press(extended_key(kScanF9));
+    press(extended_key(kScanF9));
     backend.move(600, 50);
     backend.idle(3);
     const sectors before = session.level().sectorlist.at(1);
-    press(characterkey('g'));
-    press(characterkey('1'));
-    press(characterkey('2'));
-    backend.closewindow();
+    press(character_key('g'));
+    press(character_key('1'));
+    press(character_key('2'));
+    backend.close_window();
     runeditor();
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(session.level().sectorlist.at(1).brightness, before.brightness);
     EXPECT_FALSE(session.modified());
 }

@@ -27,10 +27,10 @@ class DeuCommandTest : public EditorTest {
     void importfile(const std::string& name) {
         backend.move(600, 50);
         backend.idle(3);
-        backend.key(characterkey('m'));
+        backend.key(character_key('m'));
         backend.idle(3);
         for (char c : name) {
-            backend.key(characterkey(c));
+            backend.key(character_key(c));
             backend.idle(2);
         }
         backend.key(BiosKey{13, 0x1C, false});
@@ -117,24 +117,24 @@ TEST_F(DeuCommandTest, ThingsWithoutAPlayerStartAreAskedAbout) {
     setidentity(0, 'e', 3004, "Former human trooper");
     things start;
     start.type = 1;
-    session.insertthing(start);
-    session.forgethistory();
+    session.insert_thing(start);
+    session.forget_history();
     std::ofstream("m.deu") << "# DEU thing list\n1\n   -64   128   180  3004 15\n";
     importfile("m.deu");
-    backend.key(characterkey('n'));
+    backend.key(character_key('n'));
     backend.idle(4);
     importfile("m.deu");
     backend.key(BiosKey{27, 0x01, false});
     backend.idle(4);
     backend.run([&] { EXPECT_EQ(lv().thinglist.size(), 2u); });
     importfile("m.deu");
-    backend.key(characterkey('y'));
+    backend.key(character_key('y'));
     backend.idle(4);
     quit();
     runeditor();
     ASSERT_EQ(lv().thinglist.size(), 1u);
     EXPECT_EQ(lv().thinglist[0].x, -64);
-    EXPECT_EQ(backend.scriptdone(), true);
+    EXPECT_EQ(backend.script_done(), true);
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ class EditorTest : public PlatformTest, public TestSession {
         thing.type = 3004;
         lv.thinglist.push_back(thing);
         setlevel(std::move(lv));
-        session.forgethistory();
+        session.forget_history();
         view = maxes{};
         view.xdiv = 5;
         view.ydiv = 5;
-        backend.setidlelimit(200);
+        backend.set_idle_limit(200);
     }
     void TearDown() override {
-        inputstate().clearclosewanted();
+        input_state().clear_close_wanted();
         PlatformTest::TearDown();
     }
     static linedefs line(int a, int b, int s1, int s2) {
@@ -70,7 +70,7 @@ class EditorTest : public PlatformTest, public TestSession {
     // Drops the 'y' of quit() when no question took it.
     void runeditor() {
         editthings(session);
-        inputstate().dropkeys();
+        input_state().drop_keys();
     }
 
     // The session's view, which the editor pans and zooms.

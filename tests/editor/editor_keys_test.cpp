@@ -11,7 +11,7 @@ namespace torvek {
 namespace {
 
 std::string commandname(int key) {
-    const EditorCommand* command = commandforkey(static_cast<std::uint16_t>(key));
+    const EditorCommand* command = command_for_key(static_cast<std::uint16_t>(key));
     return command == nullptr ? "none" : command->name;
 }
 

@@ -15,23 +15,23 @@ namespace torvek {
 namespace {
 
 TEST_F(EditorTest, OnlyLowerCaseQAndF10Leave) {
-    backend.key(characterkey('Q'));
+    backend.key(character_key('Q'));
     EXPECT_THROW(runeditor(), ScriptExhausted);  // still running when the script ran out
-    backend.setidlelimit(1000);
+    backend.set_idle_limit(1000);
     quit();
     runeditor();  // returns
-    backend.key(extendedkey(kScanF10));
+    backend.key(extended_key(kScanF10));
     runeditor();
-    backend.closewindow();
+    backend.close_window();
     runeditor();
 }
 
 TEST_F(EditorTest, StartViewDrawsTheLevelTheMarksAndTheHint) {
     settings.config.dotsize = 0;
     backend.run([&] {
-        EXPECT_EQ(getpixel(col(200), row(200)), 15);  // the thing, without a colour of its class
-        EXPECT_EQ(getpixel(col(300), row(200)), 15);  // on the line from vertex 1 to 2
-        EXPECT_EQ(getpixel(0, 0), 15);                // the status box border
+        EXPECT_EQ(get_pixel(col(200), row(200)), 15);  // the thing, without a colour of its class
+        EXPECT_EQ(get_pixel(col(300), row(200)), 15);  // on the line from vertex 1 to 2
+        EXPECT_EQ(get_pixel(0, 0), 15);                // the status box border
     });
     quit();
     runeditor();
@@ -85,7 +85,7 @@ TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
     clickat(300, 100);
     backend.idle(2);
     // The top of the circle: its lower half lies under the help label's ground.
-    backend.run([&] { EXPECT_EQ(getpixel(col(300), row(100) - 2), 14); });
+    backend.run([&] { EXPECT_EQ(get_pixel(col(300), row(100) - 2), 14); });
     quit();
     runeditor();
 }
@@ -93,34 +93,34 @@ TEST_F(EditorTest, MarkedVerticesAreCircledInYellow) {
 TEST_F(EditorTest, F9CyclesTheModesWithoutARedraw) {
     backend.idle(2);
     backend.run([] { putpixel(600, 400, 9); });  // a redraw would clear it
-    for (int i = 0; i < 3; ++i) backend.key(extendedkey(kScanF9));
+    for (int i = 0; i < 3; ++i) backend.key(extended_key(kScanF9));
     backend.idle(6);
     backend.run([&] {
         EXPECT_EQ(session.selection.lineselect, 3);
-        EXPECT_EQ(getpixel(600, 400), 9);
+        EXPECT_EQ(get_pixel(600, 400), 9);
     });
-    backend.key(extendedkey(kScanF9));
+    backend.key(extended_key(kScanF9));
     backend.idle(6);
     backend.run([&] {
         EXPECT_EQ(session.selection.lineselect, 0);
-        EXPECT_EQ(getpixel(600, 400), 9);
+        EXPECT_EQ(get_pixel(600, 400), 9);
     });
-    backend.key(characterkey('+'));
+    backend.key(character_key('+'));
     backend.idle(6);
-    backend.run([&] { EXPECT_EQ(getpixel(600, 400), 0); });
+    backend.run([&] { EXPECT_EQ(get_pixel(600, 400), 0); });
     quit();
     runeditor();
 }
 
 TEST_F(EditorTest, KeyZoomStopsAtOneAndGrowsWithoutBound) {
     view.xdiv = view.ydiv = 2;
-    for (int i = 0; i < 3; ++i) backend.key(characterkey('+'));
+    for (int i = 0; i < 3; ++i) backend.key(character_key('+'));
     backend.idle(6);
     backend.run([&] {
         EXPECT_EQ(view.xdiv, 1);
         EXPECT_EQ(view.ydiv, 1);
     });
-    for (int i = 0; i < 4; ++i) backend.key(characterkey('-'));
+    for (int i = 0; i < 4; ++i) backend.key(character_key('-'));
     quit();
     runeditor();
     EXPECT_EQ(view.xdiv, 5);  // shifts are reset at entry, the zoom is not
@@ -161,7 +161,7 @@ TEST_F(EditorTest, RightDragOverNothingPansTheMapWithThePointer) {
         EXPECT_EQ(view.shiftx, -30);
         EXPECT_EQ(view.shifty, -20);
         // The thing at map (200, 200) moved with the map: 30 right and 20 up.
-        EXPECT_EQ(getpixel(col(200) + 30, row(200) - 20), 15);
+        EXPECT_EQ(get_pixel(col(200) + 30, row(200) - 20), 15);
     });
     quit();
     runeditor();
@@ -169,7 +169,7 @@ TEST_F(EditorTest, RightDragOverNothingPansTheMapWithThePointer) {
 
 TEST_F(EditorTest, PointerShapeAndStatusFollowWhatIsUnderThePointer) {
     auto shapeis = [](const std::uint16_t* shape) {
-        const PointerView p = currentpointer();
+        const PointerView p = current_pointer();
         return std::equal(shape, shape + 32, p.shape);
     };
     backend.move(col(200), row(200));
@@ -186,7 +186,7 @@ TEST_F(EditorTest, PointerShapeAndStatusFollowWhatIsUnderThePointer) {
 }
 
 TEST_F(EditorTest, TheVideoModeProbeStopsAtTheFirstModeTheDriverTakes) {
-    backend.key(characterkey('v'));
+    backend.key(character_key('v'));
     backend.idle(1);
     quit();
     runeditor();
@@ -200,25 +200,25 @@ namespace torvek {
 namespace {
 
 TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
-    const helpbox mainbox = helpboxof(mainhelp);
-    const helpbox linebox = helpboxof(mainlinehelp);
+    const help_box mainbox = help_box_of(mainhelp);
+    const help_box linebox = help_box_of(mainlinehelp);
     IndexedScreen before;
     backend.idle(2);
-    backend.run([&] { before = currentscreen(); });
-    backend.key(extendedkey(kScanF1));
+    backend.run([&] { before = current_screen(); });
+    backend.key(extended_key(kScanF1));
     backend.idle(4);
-    backend.run([&] { EXPECT_EQ(getpixel(mainbox.left, mainbox.top + 50), 15); });
-    backend.key(characterkey('2'));
+    backend.run([&] { EXPECT_EQ(get_pixel(mainbox.left, mainbox.top + 50), 15); });
+    backend.key(character_key('2'));
     backend.idle(4);
     backend.run([&] {
-        EXPECT_EQ(getpixel(linebox.left, linebox.top + 40), 15);
-        EXPECT_EQ(getpixel(mainbox.left, mainbox.top), before.pixel(mainbox.left, mainbox.top));
+        EXPECT_EQ(get_pixel(linebox.left, linebox.top + 40), 15);
+        EXPECT_EQ(get_pixel(mainbox.left, mainbox.top), before.pixel(mainbox.left, mainbox.top));
     });
-    backend.key(characterkey('z'));
+    backend.key(character_key('z'));
     backend.idle(4);
     backend.run([&] {
         for (int y = 21; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) ASSERT_EQ(getpixel(x, y), before.pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < 640; ++x) ASSERT_EQ(get_pixel(x, y), before.pixel(x, y)) << x << "," << y;
     });
     quit();
     runeditor();
@@ -228,8 +228,8 @@ TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
 // pass without a single wait between them, and the 'q' behind them ends the loop.
 TEST_F(EditorTest, ABurstOfKeysIsHandledWithoutWaitingBetweenThem) {
     std::vector<ScriptedBackend::Event> burst(1001);
-    for (std::size_t i = 0; i < 1000; ++i) burst[i].key = characterkey(i % 2 == 0 ? '+' : '-');
-    burst.back().key = characterkey('q');
+    for (std::size_t i = 0; i < 1000; ++i) burst[i].key = character_key(i % 2 == 0 ? '+' : '-');
+    burst.back().key = character_key('q');
     backend.idle(2);
     int waitedbefore = -1;
     backend.run([&] { waitedbefore = backend.waits(); });
@@ -254,13 +254,13 @@ TEST_F(EditorTest, PointerMovesFindDamageToAnOldBlockAndRunTheCrashSave) {
         {
             std::fflush(stdout);
             dup2(STDERR_FILENO, STDOUT_FILENO);  // a death test sees only standard error
-            setcrashsave(saysitsaved);
+            set_crash_save(saysitsaved);
             // Held by a global, so that the leak checker sees them reachable at the exit.
             static char* held[3001];
             for (char*& block : held) block = new char[20];
             char* volatile old = held[0];  // the oldest: 3000 blocks from the newest
             old[20] = '\0';
-            const std::size_t rounds = (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
+            const std::size_t rounds = (heap_live_blocks() + heaproundslice - 1) / heaproundslice + 1;
             for (std::size_t i = 0; i < rounds; ++i) {
                 backend.move(10 + static_cast<int>(i), 10);  // each in a pass of its own
                 backend.idle(3);

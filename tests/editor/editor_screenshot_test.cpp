@@ -32,7 +32,7 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     if (wad.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
+    redirect_console(nullptr, &sink);
     Settings settings;
     ASSERT_TRUE(loadconfig(settings));
     loadidentify(settings);
@@ -44,7 +44,7 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     Level lv;
     level g;
     ASSERT_TRUE(loadfirstlevel(wad, 1, problem, file, lv, &g)) << problem;
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     EditSession session(settings, &file, std::move(lv), g);
     findlimits(session.level(), session.xyminmax);
 
@@ -53,8 +53,8 @@ TEST_F(EditorScreenshotTest, E1M1AtStartLooksAsTheReadmeShowsIt) {
     mshow();
     const std::string shot = "e1m1-start.png";
     backend.idle(2);
-    backend.run([&] { ASSERT_TRUE(savescreenshot(shot)); });
-    backend.key(characterkey('q'));
+    backend.run([&] { ASSERT_TRUE(save_screenshot(shot)); });
+    backend.key(character_key('q'));
     editthings(session);
 
     RgbImage now;

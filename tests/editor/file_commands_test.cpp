@@ -44,8 +44,8 @@ std::string descriptionof(const std::string& path) {
 }
 
 // The crash-save hook as the program installs it: the session comes as the context.
-void crashsave(void* session) {
-    savecrashrecovery(*static_cast<const EditSession*>(session));
+void crash_save(void* session) {
+    save_crash_recovery(*static_cast<const EditSession*>(session));
 }
 
 class FileCommandsTest : public PlatformTest {
@@ -63,28 +63,28 @@ class FileCommandsTest : public PlatformTest {
         std::memset(session->saveinfo.description, 0, sizeof session->saveinfo.description);
         session->saveinfo.episode = 1;
         session->saveinfo.level = 1;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         std::filesystem::current_path(home);
         PlatformTest::TearDown();
     }
     void load() {
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         Level lv;
         level group{};
         ASSERT_TRUE(loadfirstlevel("edit.wad", 0, problem, wad, lv, &group)) << problem;
         session.emplace(settings, &wad, std::move(lv), group);
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     // The level with its first thing copied until it has count things.
     void growthings(std::size_t count) {
         std::vector<things> list = session->level().thinglist;
         list.resize(count, list.front());
-        session->replacethings(std::move(list));
+        session->replace_things(std::move(list));
     }
     void runeditor() {
         findlimits(session->level(), session->xyminmax);
@@ -95,7 +95,7 @@ class FileCommandsTest : public PlatformTest {
         backend.idle(4);
     }
     void type(const std::string& text) {
-        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
+        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : character_key(c));
     }
 
     TempFolder folder;
@@ -109,15 +109,15 @@ class FileCommandsTest : public PlatformTest {
 TEST_F(FileCommandsTest, WriteThenLoadBringsTheLevelBack) {
     backend.move(600, 50);
     backend.idle(3);
-    press(characterkey('w'));
+    press(character_key('w'));
     type("mine\r");
     type("First try\r");
     backend.move(300, 400);
     backend.idle(3);
-    press(characterkey('i'));  // a change after the file was written
-    press(characterkey('l'));
+    press(character_key('i'));  // a change after the file was written
+    press(character_key('l'));
     type("mine\r");
-    press(characterkey('y'));  // the confirmation page
+    press(character_key('y'));  // the confirmation page
     quit();
     runeditor();
     EXPECT_TRUE(std::filesystem::exists("MINE.tvk"));
@@ -134,11 +134,11 @@ TEST_F(FileCommandsTest, AChangeFileGetsTheUsersModeAndAFileWrittenAgainKeepsIts
     ::chmod("KEPT.tvk", 0604);
     backend.move(600, 50);
     backend.idle(3);
-    press(characterkey('w'));
+    press(character_key('w'));
     type("new\r\r");
-    press(characterkey('w'));
+    press(character_key('w'));
     type("kept\r\r");
-    press(characterkey('q'));
+    press(character_key('q'));
     runeditor();
     ::umask(oldmask);
     const auto modeof = [](const char* name) {
@@ -153,10 +153,10 @@ TEST_F(FileCommandsTest, AChangeFileGetsTheUsersModeAndAFileWrittenAgainKeepsIts
 TEST_F(FileCommandsTest, TheDescriptionStaysForTheNextWrite) {
     backend.move(600, 50);
     backend.idle(3);
-    press(characterkey('w'));
+    press(character_key('w'));
     type("one\r");
     type("Kept\r");
-    press(characterkey('w'));
+    press(character_key('w'));
     type("two\r");
     type("\r");  // the description as it stands
     quit();
@@ -170,14 +170,14 @@ TEST_F(FileCommandsTest, AutomaticBackupsAtStartOnEverySaveAndAtTheEnd) {
     settings.config.autobackup[2] = 1;
     backend.idle(1);
     backend.run([] { EXPECT_TRUE(std::filesystem::exists("START.tvk")); });
-    press(characterkey('s'));
+    press(character_key('s'));
     backend.run([] {
         EXPECT_EQ(descriptionof("BACKUP.tvk"), "Save Backup");
         std::filesystem::remove("BACKUP.tvk");
     });
-    press(characterkey('s'));
+    press(character_key('s'));
     backend.run([] { EXPECT_TRUE(std::filesystem::exists("BACKUP.tvk")); });
-    press(characterkey('i'));  // something unsaved, or the quit writes no backup
+    press(character_key('i'));  // something unsaved, or the quit writes no backup
     quit();
     runeditor();
     EXPECT_EQ(descriptionof("START.tvk"), "Start Backup");
@@ -194,10 +194,10 @@ TEST_F(FileCommandsTest, QuitBackupsOfEarlierSessionsAreKept) {
         load();
         backend.move(300, 400);
         backend.idle(3);
-        for (int i = 0; i < inserts; ++i) press(characterkey('i'));
+        for (int i = 0; i < inserts; ++i) press(character_key('i'));
         quit();
         runeditor();
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
     };
     const auto things = [](const std::string& name) {
         const ChangeFile f = readlevelthingst(name.substr(0, name.size() - 4));
@@ -216,7 +216,7 @@ TEST_F(FileCommandsTest, QuitBackupsOfEarlierSessionsAreKept) {
     // the newest are kept, newest first, and the oldest go.
     for (int n = 1; n <= 10; ++n) onesession(2 + n);
     EXPECT_EQ(things("QUIT.tvk"), 2 + 12);
-    for (int n = 1; n <= kQuitBackupsKept; ++n) EXPECT_EQ(things(quitbackupname(n)), 2 + 12 - n) << n;
+    for (int n = 1; n <= kQuitBackupsKept; ++n) EXPECT_EQ(things(quit_backup_name(n)), 2 + 12 - n) << n;
     EXPECT_FALSE(std::filesystem::exists("QUIT10.tvk"));
 }
 
@@ -231,9 +231,9 @@ TEST_F(FileCommandsTest, WriteOfALevelTooLargeForAChangeFileSaysWhyAndWritesNone
     type("big\r");
     type("\r");  // the description as it stands
     EditorState state(*session);
-    const std::uint64_t start = backend.nowms();
-    writechangefile(state);
-    EXPECT_GE(backend.nowms() - start, 1000u);
+    const std::uint64_t start = backend.now_ms();
+    write_change_file(state);
+    EXPECT_GE(backend.now_ms() - start, 1000u);
     EXPECT_NE(sink.str().find(kTooManyThings), std::string::npos);
     EXPECT_EQ(sink.str().find("Bad File Name.."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("BIG.tvk"));
@@ -246,13 +246,13 @@ TEST_F(FileCommandsTest, SaveOfALevelTooLargeForAChangeFileStillSavesTheWad) {
     growthings(32768);
     closegraph();
     EditorState state(*session);
-    savetowad(state);
+    save_to_wad(state);
     EXPECT_NE(sink.str().find(kTooManyThings), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("BACKUP.tvk"));
     EXPECT_FALSE(session->modified());
 
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     std::string problem;
     Wad saved;
     Level lv;
@@ -266,7 +266,7 @@ TEST_F(FileCommandsTest, ADamagedHeapSavesTheLevelAsCrashAndEndsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            setcrashsave(crashsave, &*session);
+            set_crash_save(crash_save, &*session);
             unsigned char* volatile block = reinterpret_cast<unsigned char*>(new things{});
             block[sizeof(things)] ^= 0xFF;  // into the guard after it
             checkmem();

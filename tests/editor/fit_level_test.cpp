@@ -24,8 +24,8 @@ struct Covered {
 Covered coveredby(const Level& lv, const maxes& view) {
     Covered c;
     auto add = [&](int x, int y) {
-        const int sx = screenx(view, x);
-        const int sy = screeny(view, y);
+        const int sx = screen_x(view, x);
+        const int sy = screen_y(view, y);
         c.left = std::min(c.left, sx);
         c.right = std::max(c.right, sx);
         c.top = std::min(c.top, sy);
@@ -103,7 +103,7 @@ TEST_F(FitLevelTest, SyntheticLevelsFitWhateverTheirSizeAndPlace) {
         view.xmin = c.xmin;
         view.ymin = c.ymin;
         view.xdiv = view.ydiv = 5;
-        fitwith(characterkey('f'));
+        fitwith(character_key('f'));
         expectfitted(c.name, c.panlimited);
         // At one unit a pixel that level would need a pan of 62773 - 319 pixels.
         if (c.panlimited) {
@@ -113,7 +113,7 @@ TEST_F(FitLevelTest, SyntheticLevelsFitWhateverTheirSizeAndPlace) {
 }
 
 TEST_F(FitLevelTest, UpperCaseFAndHomeFitToo) {
-    for (BiosKey key : {characterkey('F'), extendedkey(kScanHome)}) {
+    for (BiosKey key : {character_key('F'), extended_key(kScanHome)}) {
         view.xdiv = view.ydiv = 40;
         fitwith(key);
         expectfitted("key " + std::to_string(key.ascii) + "/" + std::to_string(key.scan));
@@ -127,7 +127,7 @@ TEST_F(FitLevelTest, ALevelWithoutVerticesOrThingsKeepsItsView) {
         view.shiftx = 12;
         view.shifty = -3;
     });
-    fitwith(characterkey('f'));
+    fitwith(character_key('f'));
     EXPECT_EQ(view.xdiv, 7);
     EXPECT_EQ(view.shiftx, 12);
     EXPECT_EQ(view.shifty, -3);
@@ -137,12 +137,12 @@ TEST_F(FitLevelTest, ALevelWithoutVerticesOrThingsKeepsItsView) {
 TEST_F(FitLevelTest, E1M1OfFreedoomFitsAndTheStartViewStays) {
     if (!std::filesystem::exists(kFreedoom)) GTEST_SKIP() << "freedoom1.wad is not installed";
     std::ostringstream sink;
-    redirectconsole(nullptr, &sink);
+    redirect_console(nullptr, &sink);
     std::string problem;
     Wad file;
     Level e1m1;
     ASSERT_TRUE(loadfirstlevel(kFreedoom, 1, problem, file, e1m1)) << problem;
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     setlevel(std::move(e1m1));
     findlimits(lv(), view);
     const maxes start = view;
@@ -156,13 +156,13 @@ TEST_F(FitLevelTest, E1M1OfFreedoomFitsAndTheStartViewStays) {
     EXPECT_TRUE(before.right > 639 || before.top < 21) << "the start view already shows all of E1M1";
 
     std::vector<int> litrows;
-    fitwith(characterkey('f'));
+    fitwith(character_key('f'));
     expectfitted("E1M1");
     // The lines are drawn where the transform puts them: lit pixels near each edge of the area.
     const Covered c = coveredby(lv(), view);
     int lit = 0;
     for (int y = 21; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) lit += currentscreen().pixel(x, y) != 0;
+        for (int x = 0; x < 640; ++x) lit += current_screen().pixel(x, y) != 0;
     EXPECT_GT(lit, 3000);
     EXPECT_GT(c.right - c.left, 0);
 }
@@ -176,11 +176,11 @@ TEST_F(FitLevelTest, TheHelpLabelStaysReadableOverTheMap) {
         std::vector<int> p;
         // The label's black ground, one pixel round its glyphs' cells.
         for (int y = 459; y <= 470; ++y)
-            for (int x = 4; x <= 102; ++x) p.push_back(currentscreen().pixel(x, y));
+            for (int x = 4; x <= 102; ++x) p.push_back(current_screen().pixel(x, y));
         return p;
     };
     clearviewport();
-    drawhelplabel();
+    draw_help_label();
     label = labelpixels();
     ASSERT_GT(std::count(label.begin(), label.end(), 15), 30);
 
@@ -216,9 +216,9 @@ TEST_F(FitLevelTest, TheHelpLabelStaysReadableOverTheMap) {
         });
         // A zoom step and its way back redraw the map at the case's zoom.
         const bool widest = c.div == 32767;
-        backend.key(characterkey(widest ? '+' : '-'));
+        backend.key(character_key(widest ? '+' : '-'));
         backend.idle(4);
-        backend.key(characterkey(widest ? '-' : '+'));
+        backend.key(character_key(widest ? '-' : '+'));
         backend.idle(4);
         backend.run([&] {
             shown = labelpixels();
@@ -227,8 +227,8 @@ TEST_F(FitLevelTest, TheHelpLabelStaysReadableOverTheMap) {
         quit();
         runeditor();
         ASSERT_EQ(seen.xdiv, c.div);
-        const int x = screenx(seen, c.mapx);
-        const int y = screeny(seen, c.mapy);
+        const int x = screen_x(seen, c.mapx);
+        const int y = screen_y(seen, c.mapy);
         EXPECT_TRUE(x >= 4 && x <= 102 && y >= 459 && y <= 470) << "the level is at " << x << "," << y;
         EXPECT_EQ(shown, label);
     }

@@ -57,8 +57,8 @@ class ItemRandomizerTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        session.replacethings({});
-        seedrandom(1);
+        session.replace_things({});
+        seed_random(1);
     }
 
     void setidentities(const std::vector<Row>& rows) {
@@ -68,17 +68,17 @@ class ItemRandomizerTest : public EditorTest {
             settings.identify[i].num = rows[i].type;
             settings.identify[i].game = rows[i].game;
         }
-        settings.identitieschanged();
+        settings.identities_changed();
     }
     // The shipped torvek.cfg and items.lst, as the editor reads them at start.
     void shippedlists() {
         setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
         std::ostringstream sink;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
         settings = Settings{};
         const bool loaded = loadconfig(settings);
         loadidentify(settings);
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         unsetenv("TORVEK_DATA_DIR");
         ASSERT_TRUE(loaded);
         ASSERT_EQ(sink.str(), "");
@@ -89,24 +89,24 @@ class ItemRandomizerTest : public EditorTest {
         std::memcpy(session.group.objectname, name, std::strlen(name));
     }
     bool doom2only(int type) const {
-        const int row = rowof(type);
+        const int row = row_of(type);
         return row >= 0 && settings.identify[row].game == kDoom2Only;
     }
     void standardidentities() { setidentities(std::vector<Row>(std::begin(kRows), std::end(kRows))); }
     // Type 0 has no identity, though the empty rows hold 0.
-    int rowof(int type) const {
+    int row_of(int type) const {
         if (type == 0) return -1;
         for (int i = 0; i < kIdentifyRows; ++i)
             if (settings.identify[i].num == type) return i;
         return -1;
     }
     char classof(int type) const {
-        const int row = rowof(type);
+        const int row = row_of(type);
         return row < 0 ? '\0' : settings.identify[row].type;
     }
 
     // Things get distinct positions; setlevel gives them angles and a skill no placed item has.
-    static things thingat(int n, int type, int angle, int skill) {
+    static things thing_at(int n, int type, int angle, int skill) {
         things t{};
         t.x = static_cast<std::int16_t>(16 * n);
         t.y = static_cast<std::int16_t>(-8 * n);
@@ -120,9 +120,9 @@ class ItemRandomizerTest : public EditorTest {
         std::vector<things> list;
         for (int type : types) {
             const int n = static_cast<int>(list.size());
-            list.push_back(thingat(n, type, 1 + 45 * (n % 8), 3));
+            list.push_back(thing_at(n, type, 1 + 45 * (n % 8), 3));
         }
-        session.replacethings(std::move(list));
+        session.replace_things(std::move(list));
     }
     static std::vector<int> manyof(int type, int count) {
         return std::vector<int>(static_cast<std::size_t>(count), type);
@@ -130,8 +130,8 @@ class ItemRandomizerTest : public EditorTest {
     // The dealing over the session's things, which then take the dealt list.
     std::string deal(int nume, int numa) {
         std::vector<things> list = lv().thinglist;
-        std::string message = dealitems(settings, list, nume, numa, session.game());
-        session.replacethings(std::move(list));
+        std::string message = deal_items(settings, list, nume, numa, session.game());
+        session.replace_things(std::move(list));
         return message;
     }
 
@@ -159,7 +159,7 @@ class ItemRandomizerTest : public EditorTest {
     // Screen rows top to bottom as they are now.
     static std::vector<std::uint8_t> rows(int top, int bottom) {
         std::vector<std::uint8_t> out;
-        const IndexedScreen& screen = currentscreen();
+        const IndexedScreen& screen = current_screen();
         for (int y = top; y <= bottom; ++y)
             for (int x = 0; x < 640; ++x) out.push_back(screen.pixel(x, y));
         return out;
@@ -180,7 +180,7 @@ class ItemRandomizerTest : public EditorTest {
         std::vector<std::uint8_t> seen;
         backend.run([&seen] { seen = belowstatus(); });
         backend.idle(4);
-        backend.key(characterkey('x'));
+        backend.key(character_key('x'));
         help(lines.data());
         return seen;
     }
@@ -193,7 +193,7 @@ class ItemRandomizerTest : public EditorTest {
     // the next one from being taken early.
     void typeline(const std::string& text) {
         for (char c : text + "\r") {
-            backend.key(characterkey(c));
+            backend.key(character_key(c));
             backend.idle(1);
         }
     }
@@ -211,9 +211,9 @@ class ItemRandomizerTest : public EditorTest {
         backend.key(k);
     }
     void dialogue(const std::string& enemies, const std::string& ratio) {
-        answer(characterkey('y'));
+        answer(character_key('y'));
         typenumbers(enemies, ratio);
-        confirm(characterkey('y'));
+        confirm(character_key('y'));
     }
 
     EditorState state() { return EditorState(session); }
@@ -227,7 +227,7 @@ TEST_F(ItemRandomizerTest, RandomScalesTheGeneratorsValuesToTheRange) {
     const int ranges[] = {1, 2, 8, 3007, 32768, 65536};
     for (unsigned seed : seeds) {
         for (int n : ranges) {
-            seedrandom(seed);
+            seed_random(seed);
             ModelRandom model(seed);
             for (int k = 0; k < 50; ++k) {
                 const int expected = model.below(n);
@@ -273,7 +273,7 @@ TEST_F(ItemRandomizerTest, ProtectionFollowsTheListsUpToTheirEnds) {
         {2014, false, false}, {0, false, false},  // no identity
     };
     for (const Case& c : cases) {
-        const int row = rowof(c.type);
+        const int row = row_of(c.type);
         EXPECT_EQ(checknomove(settings, row, extra), c.full) << "type " << c.type;
         EXPECT_EQ(checknomove2(settings, row), c.nomoveonly) << "type " << c.type;
     }
@@ -292,7 +292,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRul
         {'x', {}, 0},  // only a type that a draw below 3007 never reaches
     };
     for (const Case& c : cases) {
-        seedrandom(99);
+        seed_random(99);
         ModelRandom model(99);
         int expected = c.fixed;
         if (!c.accepted.empty()) {
@@ -301,7 +301,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesANamedTypeAtOnceAndDrawsAClassAsTheRul
         }
         EXPECT_EQ(pickrandom(settings, c.code, Game::kDoom), expected) << "code " << c.code;
         // The generator has moved on exactly by the draws made.
-        EXPECT_EQ(nextrandom(), model.next()) << "code " << c.code;
+        EXPECT_EQ(next_random(), model.next()) << "code " << c.code;
     }
 }
 
@@ -315,9 +315,9 @@ TEST_F(ItemRandomizerTest, OnlyYesInEitherCaseGoesOnAtTheFirstQuestion) {
         bool goeson;
     };
     const Case cases[] = {
-        {characterkey('Y'), true},     {characterkey('y'), true},     {characterkey('n'), false},
-        {characterkey('N'), false},    {characterkey('x'), false},    {characterkey('\r'), false},
-        {characterkey('\x1b'), false}, {extendedkey(kScanF4), false}, {extendedkey(kScanF4, true), false},
+        {character_key('Y'), true},     {character_key('y'), true},     {character_key('n'), false},
+        {character_key('N'), false},    {character_key('x'), false},    {character_key('\r'), false},
+        {character_key('\x1b'), false}, {extended_key(kScanF4), false}, {extended_key(kScanF4, true), false},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 6));
@@ -325,12 +325,12 @@ TEST_F(ItemRandomizerTest, OnlyYesInEitherCaseGoesOnAtTheFirstQuestion) {
         answer(c.key);
         if (c.goeson) {
             typenumbers("2", "1");
-            confirm(characterkey('y'));
+            confirm(character_key('y'));
         }
         EditorState s = state();
         s.drawflag = 0;
-        randomizeitems(s);
-        EXPECT_TRUE(backend.scriptdone()) << "key " << int(c.key.ascii) << "/" << int(c.key.scan);
+        randomize_items(s);
+        EXPECT_TRUE(backend.script_done()) << "key " << int(c.key.ascii) << "/" << int(c.key.scan);
         if (c.goeson) {
             EXPECT_EQ(ofclass('e'), 2);
             EXPECT_EQ(oftype(9999), 0);
@@ -351,13 +351,13 @@ TEST_F(ItemRandomizerTest, OnlyYesOnTheConfirmationPageDeals) {
         bool deals;
     };
     const Case cases[] = {
-        {false, characterkey('y'), true},  {false, characterkey('Y'), true},   {false, characterkey('n'), false},
-        {false, characterkey('q'), false}, {false, characterkey('\r'), false}, {true, {}, false},
+        {false, character_key('y'), true},  {false, character_key('Y'), true},   {false, character_key('n'), false},
+        {false, character_key('q'), false}, {false, character_key('\r'), false}, {true, {}, false},
     };
     for (const Case& c : cases) {
         setlevel(manyof(9999, 6));
         const std::vector<Thing> before = snapshot();
-        answer(characterkey('y'));
+        answer(character_key('y'));
         typenumbers("2", "1");
         if (c.click) {
             backend.idle(4);
@@ -367,8 +367,8 @@ TEST_F(ItemRandomizerTest, OnlyYesOnTheConfirmationPageDeals) {
         }
         EditorState s = state();
         s.drawflag = 0;
-        randomizeitems(s);
-        EXPECT_TRUE(backend.scriptdone());
+        randomize_items(s);
+        EXPECT_TRUE(backend.script_done());
         if (c.deals) {
             EXPECT_EQ(ofclass('e'), 2);
             EXPECT_EQ(ofclass('a'), 2);
@@ -385,16 +385,16 @@ TEST_F(ItemRandomizerTest, TheQuestionsAndTheConfirmationPageShowTheirTexts) {
     setlevel(manyof(9999, 30));
     std::vector<std::uint8_t> first, enemies, ammo, page;
     capturestatus(first);
-    answer(characterkey('Y'));
+    answer(character_key('Y'));
     capturestatus(enemies);
     typeline("10");
     capturestatus(ammo);
     typeline("1.5");
     backend.run([&page] { page = belowstatus(); });
-    confirm(characterkey('y'));
+    confirm(character_key('y'));
     EditorState s = state();
-    randomizeitems(s);
-    ASSERT_TRUE(backend.scriptdone());
+    randomize_items(s);
+    ASSERT_TRUE(backend.script_done());
     EXPECT_EQ(first, statusshowing("Are you sure you want to randomize?"));
     EXPECT_EQ(enemies, statusshowing("Number of enemies:  "));
     EXPECT_EQ(ammo, statusshowing("Amount of ammo per enemy (decimals accepted):  "));
@@ -419,13 +419,13 @@ TEST_F(ItemRandomizerTest, AmmunitionIsTheEnemiesTimesTheRatioTruncated) {
     for (const Case& c : cases) {
         setlevel(manyof(9999, 40));
         std::vector<std::uint8_t> page;
-        answer(characterkey('y'));
+        answer(character_key('y'));
         typenumbers(c.enemies, c.ratio);
         backend.run([&page] { page = belowstatus(); });
-        confirm(characterkey('y'));
+        confirm(character_key('y'));
         EditorState s = state();
-        randomizeitems(s);
-        ASSERT_TRUE(backend.scriptdone()) << c.enemies << " x " << c.ratio;
+        randomize_items(s);
+        ASSERT_TRUE(backend.script_done()) << c.enemies << " x " << c.ratio;
         const std::string count = std::to_string(std::atoi(c.enemies));
         EXPECT_EQ(page,
                   pageshowing({"Number of enemies:", count.c_str(), "Amount of Ammo:", c.shown, "", "Is this OK?"}))
@@ -442,12 +442,12 @@ TEST_F(ItemRandomizerTest, AnEnemyCountOutOfRangeEndsSilently) {
     for (const char* count : counts) {
         setlevel(manyof(9999, 30));
         const std::vector<Thing> before = snapshot();
-        answer(characterkey('y'));
+        answer(character_key('y'));
         typeline(count);
         EditorState s = state();
         s.drawflag = 0;
-        randomizeitems(s);
-        EXPECT_TRUE(backend.scriptdone()) << count;
+        randomize_items(s);
+        EXPECT_TRUE(backend.script_done()) << count;
         EXPECT_EQ(snapshot(), before) << count;
         EXPECT_EQ(s.drawflag, 0) << count;
         EXPECT_EQ(s.message, "") << count;
@@ -456,8 +456,8 @@ TEST_F(ItemRandomizerTest, AnEnemyCountOutOfRangeEndsSilently) {
     setlevel(manyof(9999, 30));
     dialogue("30", "0");
     EditorState s = state();
-    randomizeitems(s);
-    EXPECT_TRUE(backend.scriptdone());
+    randomize_items(s);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(ofclass('e'), 30);
 }
 
@@ -475,17 +475,17 @@ TEST_F(ItemRandomizerTest, AnswersThatAreNotNumbersAreAskedAgain) {
         setlevel(manyof(9999, 40));
         std::vector<std::uint8_t> again;
         std::vector<std::uint8_t> ratioagain;
-        answer(characterkey('y'));
+        answer(character_key('y'));
         typeline(c.enemies);
         capturestatus(again);
         typeline("4");
         typeline(c.ratio);
         capturestatus(ratioagain);
         typeline("1.5");
-        confirm(characterkey('y'));
+        confirm(character_key('y'));
         EditorState s = state();
-        randomizeitems(s);
-        ASSERT_TRUE(backend.scriptdone()) << c.enemies << " / " << c.ratio;
+        randomize_items(s);
+        ASSERT_TRUE(backend.script_done()) << c.enemies << " / " << c.ratio;
         EXPECT_EQ(again, statusshowing(std::string(c.enemies) + " is not a number. Number of enemies:  ")) << c.enemies;
         EXPECT_EQ(ratioagain, statusshowing(std::string(c.ratio) +
                                             " is not a number. Amount of ammo per enemy (decimals accepted):  "))
@@ -499,16 +499,16 @@ TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) 
     standardidentities();
     setlevel(manyof(9999, 4));
     std::vector<std::uint8_t> warning;
-    answer(characterkey('y'));
+    answer(character_key('y'));
     typenumbers("3", "1");  // 3 + 3 > 4
     backend.idle(1);
     capturestatus(warning);
     acknowledgewarning();
-    confirm(characterkey('y'));
+    confirm(character_key('y'));
     EditorState s = state();
     s.drawflag = 0;
-    randomizeitems(s);
-    EXPECT_TRUE(backend.scriptdone());
+    randomize_items(s);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(warning, statusshowing("Ratio exceeds number of items on this level"));
     EXPECT_EQ(ofclass('e'), 3);
     EXPECT_EQ(ofclass('a'), 1);
@@ -519,8 +519,8 @@ TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) 
     setlevel(manyof(9999, 4));
     dialogue("2", "1");
     EditorState t = state();
-    randomizeitems(t);
-    EXPECT_TRUE(backend.scriptdone());
+    randomize_items(t);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(ofclass('e'), 2);
     EXPECT_EQ(ofclass('a'), 2);
     EXPECT_EQ(t.message, "");
@@ -528,14 +528,14 @@ TEST_F(ItemRandomizerTest, TooManyItemsAreOnlyWarnedAboutAndTheShortfallIsTold) 
     // A ratio beyond any count asks for the largest count there is.
     setlevel(manyof(9999, 4));
     std::vector<std::uint8_t> page;
-    answer(characterkey('y'));
+    answer(character_key('y'));
     typenumbers("2", "1e30");
     acknowledgewarning();
     backend.run([&page] { page = belowstatus(); });
-    confirm(characterkey('y'));
+    confirm(character_key('y'));
     EditorState u = state();
-    randomizeitems(u);
-    EXPECT_TRUE(backend.scriptdone());
+    randomize_items(u);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(page, pageshowing({"Number of enemies:", "2", "Amount of Ammo:", "2147483647", "", "Is this OK?"}));
     EXPECT_EQ(ofclass('e'), 2);
     EXPECT_EQ(ofclass('a'), 2);
@@ -562,7 +562,7 @@ TEST_F(ItemRandomizerTest, WithoutRulesEveryThingIsDealtAndFilledThingsKeepAngle
         SCOPED_TRACE("thing " + std::to_string(i));
         EXPECT_EQ(t.x, before[i].x);
         EXPECT_EQ(t.y, before[i].y);
-        ASSERT_GE(rowof(t.type), 0);
+        ASSERT_GE(row_of(t.type), 0);
         const char c = classof(t.type);
         if (c == 'e' || c == 'a') {
             ++placed;
@@ -630,13 +630,13 @@ std::vector<Thing> modeldeal(unsigned seed, const std::vector<Thing>& start, int
     std::vector<Thing> out = start;
     const int n = static_cast<int>(out.size());
     std::vector<bool> taken(out.size(), false);
-    auto isfree = [&](int i) { return out[i].type != 1 && !taken[i]; };
+    auto is_free = [&](int i) { return out[i].type != 1 && !taken[i]; };
     for (Thing& t : out)
         if (t.type != 1) t.type = 0;
     auto place = [&](const std::set<int>& drawnfrom, int fixed) {
         int i = 0;
         do i = g.below(n);
-        while (!isfree(i));
+        while (!is_free(i));
         int type = fixed;
         if (!drawnfrom.empty()) {
             do type = g.below(3007);
@@ -652,7 +652,7 @@ std::vector<Thing> modeldeal(unsigned seed, const std::vector<Thing>& start, int
     for (int k = 0; k < nume; ++k) place({3001, 3004}, 0);
     for (int k = 0; k < numa; ++k) place({2007, 2048}, 0);
     for (int i = 0; i < n; ++i) {
-        if (!isfree(i)) continue;
+        if (!is_free(i)) continue;
         int type = 0;
         do type = g.below(3007);
         while (type != 2011 && type != 2014 && type != 2035);
@@ -674,11 +674,11 @@ TEST_F(ItemRandomizerTest, AFixedSeedGivesTheDealTheRulesDescribeEveryTime) {
     for (unsigned seed : seeds) {
         setlevel(types);
         const std::vector<Thing> expected = modeldeal(seed, snapshot(), 3, 2);
-        seedrandom(seed);
+        seed_random(seed);
         EXPECT_EQ(deal(3, 2), "");
         EXPECT_EQ(snapshot(), expected) << "seed " << seed;
         setlevel(types);
-        seedrandom(seed);
+        seed_random(seed);
         deal(3, 2);
         EXPECT_EQ(snapshot(), expected) << "seed " << seed << ", second deal";
     }
@@ -719,10 +719,10 @@ TEST_F(ItemRandomizerTest, PlacingStopsWhenNoFreeThingIsLeftAndSaysSo) {
         for (std::size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].x, before[i].x);
             EXPECT_EQ(after[i].y, before[i].y);
-            EXPECT_GE(rowof(after[i].type), 0) << "every thing was dealt";
+            EXPECT_GE(row_of(after[i].type), 0) << "every thing was dealt";
         }
         settextstyle(kSmallFont, 0, 5);
-        EXPECT_LT(textwidth(message.c_str()), 640) << "fits the status line";
+        EXPECT_LT(text_width(message.c_str()), 640) << "fits the status line";
     }
 }
 
@@ -745,7 +745,7 @@ TEST_F(ItemRandomizerTest, AFreeThingNoDrawCanReachDoesNotCountAsFree) {
         const things* t = nullptr;
         setlink(lv(), t, c.freething);
         EXPECT_NE(t->type, 9999);
-        EXPECT_GE(rowof(t->type), 0);
+        EXPECT_GE(row_of(t->type), 0);
         EXPECT_EQ(ofclass('p'), 39999);
     }
 }
@@ -837,7 +837,7 @@ TEST_F(ItemRandomizerTest, AClassWithoutDrawableTypesStopsItsPassAndTheRestIsDea
         EXPECT_EQ(ofclass('h'), c.h) << c.message;
         EXPECT_EQ(oftype(2012), c.type2012) << c.message;
         settextstyle(kSmallFont, 0, 5);
-        EXPECT_LT(textwidth(message.c_str()), 640) << "fits the status line";
+        EXPECT_LT(text_width(message.c_str()), 640) << "fits the status line";
     }
 }
 
@@ -907,8 +907,8 @@ TEST_F(ItemRandomizerTest, TheDialogueLeavesTheShortfallForTheStatusLineAfterThe
     dialogue("2", "1");
     EditorState s = state();
     s.drawflag = 0;
-    randomizeitems(s);
-    EXPECT_TRUE(backend.scriptdone());
+    randomize_items(s);
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(s.message, "Could not place 2 of 2 items of class a: no item type has that class");
     EXPECT_EQ(s.drawflag, 1);
     EXPECT_EQ(ofclass('e'), 2);
@@ -921,19 +921,19 @@ TEST_F(ItemRandomizerTest, TheCommandTellsEachPassAndIsOneUndoStep) {
     standardidentities();
     setlevel(manyof(2011, 12));
     const std::vector<Thing> before = snapshot();
-    session.forgethistory();
+    session.forget_history();
     std::vector<std::string> told;
     std::vector<things> list = lv().thinglist;
-    dealitems(settings, list, 2, 2, session.game(), [&](const std::string& text) { told.push_back(text); });
+    deal_items(settings, list, 2, 2, session.game(), [&](const std::string& text) { told.push_back(text); });
     EXPECT_EQ(told, (std::vector<std::string>{"Please wait.. Creating required items", "Creating other items.."}));
 
     dialogue("2", "1");
     EditorState s = state();
     std::ostringstream record;
-    redirectconsole(nullptr, &record);
-    randomizeitems(s);
-    redirectconsole(nullptr, nullptr);
-    EXPECT_TRUE(backend.scriptdone());
+    redirect_console(nullptr, &record);
+    randomize_items(s);
+    redirect_console(nullptr, nullptr);
+    EXPECT_TRUE(backend.script_done());
     const std::string out = record.str();
     const std::size_t first = out.find("Please wait.. Creating required items");
     ASSERT_NE(first, std::string::npos) << out;
@@ -966,13 +966,13 @@ TEST_F(ItemRandomizerTest, ADoomLevelIsNeverDealtADoom2OnlyTypeWithTheShippedLis
     for (unsigned seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         setlevel(mixedlevel());
-        seedrandom(seed);
+        seed_random(seed);
         ASSERT_EQ(deal(50, 75), "");
         EXPECT_EQ(ofclass('e'), 50);
         for (const Thing& t : snapshot()) {
-            ASSERT_GE(rowof(t.type), 0) << "every thing was dealt";
+            ASSERT_GE(row_of(t.type), 0) << "every thing was dealt";
             EXPECT_FALSE(t.type >= 64 && t.type <= 89) << "type " << t.type;
-            EXPECT_TRUE(ingame(settings.identify[rowof(t.type)], Game::kDoom)) << "type " << t.type;
+            EXPECT_TRUE(in_game(settings.identify[row_of(t.type)], Game::kDoom)) << "type " << t.type;
         }
     }
 }
@@ -984,7 +984,7 @@ TEST_F(ItemRandomizerTest, ADoom2LevelIsDealtTheDoom2OnlyTypesToo) {
     std::set<int> enemies, others;
     for (unsigned seed = 1; seed <= 30; ++seed) {
         setlevel(mixedlevel());
-        seedrandom(seed);
+        seed_random(seed);
         ASSERT_EQ(deal(50, 75), "") << "seed " << seed;
         for (const Thing& t : snapshot()) {
             if (!doom2only(t.type)) continue;
@@ -1017,7 +1017,7 @@ TEST_F(ItemRandomizerTest, AThingOfTheOtherGameInTheLevelIsKeptAsItIs) {
         for (int i = 0; i < 30; ++i) types.push_back(i % 3 == 0 ? 64 : i % 3 == 1 ? 82 : 9999);
         setlevel(types);
         const std::vector<Thing> before = snapshot();
-        seedrandom(5);
+        seed_random(5);
         EXPECT_EQ(deal(10, 0), "");
         const std::vector<Thing> after = snapshot();
         if (c.kept) {
@@ -1084,7 +1084,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesOnlyTypesOfTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + (c.game == Game::kDoom ? " on DOOM" : " on DOOM II"));
-        seedrandom(31);
+        seed_random(31);
         ModelRandom model(31);
         int expected = c.fixed;
         if (!c.accepted.empty()) {
@@ -1092,7 +1092,7 @@ TEST_F(ItemRandomizerTest, PickRandomGivesOnlyTypesOfTheGame) {
             while (c.accepted.count(expected) == 0);
         }
         EXPECT_EQ(pickrandom(settings, c.code, c.game), expected);
-        EXPECT_EQ(nextrandom(), model.next());
+        EXPECT_EQ(next_random(), model.next());
     }
 }
 
@@ -1115,8 +1115,8 @@ TEST_F(ItemRandomizerTest, TheCommandDealsForTheGameOfTheEditedLevel) {
         setlevel(manyof(9999, 8));
         dialogue("2", "1");
         EditorState s = state();
-        randomizeitems(s);
-        EXPECT_TRUE(backend.scriptdone());
+        randomize_items(s);
+        EXPECT_TRUE(backend.script_done());
         EXPECT_EQ(s.message, c.message);
         EXPECT_EQ(oftype(64), c.enemies);
     }

@@ -120,8 +120,8 @@ struct KeyRow {
 
 std::vector<KeyRow> keyrows() {
     std::vector<KeyRow> rows;
-    for (const EditorCommand& c : editorcommands()) rows.push_back({spelling(c.key), c.name});
-    const EditorCommand* quit = commandforkey('q');
+    for (const EditorCommand& c : editor_commands()) rows.push_back({spelling(c.key), c.name});
+    const EditorCommand* quit = command_for_key('q');
     if (quit != nullptr) rows.push_back({spelling(quit->key), quit->name});
     return rows;
 }

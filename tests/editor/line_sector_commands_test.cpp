@@ -16,7 +16,7 @@ class LineSectorTest : public EditorTest {
         const int points[3][2] = {{100, 100}, {300, 100}, {300, 300}};
         clickat(points[a][0], points[a][1]);
         clickat(points[b][0], points[b][1]);
-        for (int i = 0; i < mode; ++i) press(extendedkey(kScanF9));
+        for (int i = 0; i < mode; ++i) press(extended_key(kScanF9));
         backend.move(600, 50);  // away from every vertex and thing
         backend.idle(3);
     }
@@ -25,7 +25,7 @@ class LineSectorTest : public EditorTest {
         backend.idle(4);
     }
     void type(const std::string& text) {
-        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
+        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : character_key(c));
     }
     const sectors* sector(int n) const {
         const sectors* s = nullptr;
@@ -43,17 +43,17 @@ class LineSectorTest : public EditorTest {
         r.flooralt = static_cast<std::int16_t>(floor);
         r.ceilingalt = static_cast<std::int16_t>(ceiling);
         r.brightness = static_cast<std::int16_t>(brightness);
-        ASSERT_TRUE(session.setsector(n, r));
+        ASSERT_TRUE(session.set_sector(n, r));
     }
     void setspecial(int n, int special) {
         sectors r = lv().sectorlist.at(static_cast<std::size_t>(n));
         r.special = static_cast<std::int16_t>(special);
-        ASSERT_TRUE(session.setsector(n, r));
+        ASSERT_TRUE(session.set_sector(n, r));
     }
     void setclip(int n, int clip) {
         linedefs r = lv().linelist.at(static_cast<std::size_t>(n));
         r.clip = static_cast<std::int16_t>(clip);
-        ASSERT_TRUE(session.setline(n, r));
+        ASSERT_TRUE(session.set_line(n, r));
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(LineSectorTest, PromptsChangeTheSectorOnTheSideOfTheMode) {
         SCOPED_TRACE(std::string(1, c.key) + c.typed);
         for (int n = 0; n < 2; ++n) setsectorvalues(n, 0, 128 + n, 0);
         marks(c.a, c.b, c.mode);
-        press(characterkey(c.key));
+        press(character_key(c.key));
         if (c.sector >= 0) type(c.typed);
         quit();
         runeditor();
@@ -102,15 +102,15 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     const BiosKey enter{13, 0x1C, false};
     const BiosKey esc{27, 0x01, false};
     const Case cases[] = {
-        {"138", characterkey('q'), 1 | 4 | 128}, {"11", enter, 0}, {"2", enter, 2},           {"8", esc, 0},
-        {"9", characterkey('q'), 256},           {"99", enter, 0}, {"123456789", enter, 511},
+        {"138", character_key('q'), 1 | 4 | 128}, {"11", enter, 0}, {"2", enter, 2},           {"8", esc, 0},
+        {"9", character_key('q'), 256},           {"99", enter, 0}, {"123456789", enter, 511},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         setclip(0, 0);
         marks(0, 1, 0);
-        press(characterkey('a'));
-        for (char k : c.keys) press(characterkey(k));
+        press(character_key('a'));
+        for (char k : c.keys) press(character_key(k));
         press(c.end);
         quit();
         runeditor();
@@ -119,8 +119,8 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     // Bits above the ninth stay as they are.
     setclip(0, 0x600);
     marks(0, 1, 1);
-    press(characterkey('a'));
-    press(characterkey('1'));
+    press(character_key('a'));
+    press(character_key('1'));
     quit();
     quit();
     runeditor();
@@ -153,7 +153,7 @@ TEST_F(LineSectorTest, TypedAnswersThatAreNotNumbersAreAskedAgain) {
         SCOPED_TRACE(std::string(1, c.key) + c.typed);
         setsectorvalues(1, 3, 129, 7);
         marks(1, 2, 2);
-        press(characterkey(c.key));
+        press(character_key(c.key));
         bool asked = false;
         bool askedagain = false;
         const std::string first = c.key == 'g'   ? "Current Brightness:7" + light
@@ -178,10 +178,10 @@ TEST_F(LineSectorTest, WithAThingUnderThePointerAEditsTheAngleAndTheAttributesEn
     marks(0, 1, 1);
     backend.move(col(200), row(200));
     backend.idle(3);
-    press(characterkey('a'));
-    press(characterkey('8'));
+    press(character_key('a'));
+    press(character_key('8'));
     press(BiosKey{13, 0x1C, false});  // accepts the angle; the attribute part then ends at once
-    press(characterkey('1'));
+    press(character_key('1'));
     quit();
     runeditor();
     const things* t = nullptr;
@@ -202,24 +202,24 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
     const BiosKey enter{13, 0x1C, false};
     const BiosKey esc{27, 0x01, false};
     const Case cases[] = {
-        {16, extendedkey(kScanRight), 0, enter, 0},
-        {15, extendedkey(kScanRight), 0, enter, 16},  // 16 is the last before the wrap
-        {6, extendedkey(kScanUp), 0, enter, 16},
-        {0, extendedkey(kScanLeft), 0, enter, 17},
-        {9, extendedkey(kScanUp), 0, enter, 0},     // 19 wraps to 0
-        {3, extendedkey(kScanDown), 0, enter, 17},  // -7 wraps to 17
-        {5, characterkey('6'), 0, characterkey('q'), 6},
-        {5, characterkey('2'), 0, enter, 17},
+        {16, extended_key(kScanRight), 0, enter, 0},
+        {15, extended_key(kScanRight), 0, enter, 16},  // 16 is the last before the wrap
+        {6, extended_key(kScanUp), 0, enter, 16},
+        {0, extended_key(kScanLeft), 0, enter, 17},
+        {9, extended_key(kScanUp), 0, enter, 0},     // 19 wraps to 0
+        {3, extended_key(kScanDown), 0, enter, 17},  // -7 wraps to 17
+        {5, character_key('6'), 0, character_key('q'), 6},
+        {5, character_key('2'), 0, enter, 17},
         {5, none, 10, enter, 6},  // pointer 10 pixels right
         {5, none, -10, enter, 4},
-        {5, none, 3, enter, 5},             // under 5 pixels: no step
-        {5, characterkey('8'), 0, esc, 5},  // cancel
+        {5, none, 3, enter, 5},              // under 5 pixels: no step
+        {5, character_key('8'), 0, esc, 5},  // cancel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.special);
         setspecial(1, c.start);
         marks(1, 2, 2);
-        press(characterkey('p'));
+        press(character_key('p'));
         if (c.key.ascii != 0 || c.key.scan != 0) press(c.key);
         if (c.dx != 0) {
             backend.move(600 + c.dx, 50);
@@ -237,13 +237,13 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
     for (int k = 1; k < kSpecialRows; ++k) settings.specialiden[k][0] = '\0';
     setspecial(1, 0);
     marks(1, 2, 2);
-    press(characterkey('p'));
-    backend.run([] { EXPECT_EQ(getpixel(10, 5) + getpixel(11, 5) + getpixel(12, 5) + getpixel(13, 5) > 0, true); });
-    press(characterkey('6'));
+    press(character_key('p'));
+    backend.run([] { EXPECT_EQ(get_pixel(10, 5) + get_pixel(11, 5) + get_pixel(12, 5) + get_pixel(13, 5) > 0, true); });
+    press(character_key('6'));
     backend.run([] {
         int lit = 0;
         for (int y = 1; y < 20; ++y)
-            for (int x = 1; x < 639; ++x) lit += getpixel(x, y) != 0;
+            for (int x = 1; x < 639; ++x) lit += get_pixel(x, y) != 0;
         EXPECT_EQ(lit, 0);  // special 1 has no text
     });
     quit();
@@ -256,26 +256,26 @@ TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
 // themselves, accepting what was set as 'q' does, and the editor leave. A mode that kept polling
 // would run the script out.
 TEST_F(LineSectorTest, ClosingTheWindowEndsTheAttributeAndSpecialModesAsQDoes) {
-    inputstate().clearclosewanted();
+    input_state().clear_close_wanted();
     setclip(0, 0);
     marks(0, 1, 0);
-    press(characterkey('a'));
-    press(characterkey('3'));
-    backend.closewindow();
-    backend.key(characterkey('y'));  // quit without saving
+    press(character_key('a'));
+    press(character_key('3'));
+    backend.close_window();
+    backend.key(character_key('y'));  // quit without saving
     runeditor();
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(line(0)->clip, 4);
 
-    inputstate().clearclosewanted();
+    input_state().clear_close_wanted();
     setspecial(1, 5);
     marks(1, 2, 2);
-    press(characterkey('p'));
-    press(characterkey('6'));
-    backend.closewindow();
-    backend.key(characterkey('y'));  // quit without saving
+    press(character_key('p'));
+    press(character_key('6'));
+    backend.close_window();
+    backend.key(character_key('y'));  // quit without saving
     runeditor();
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
     EXPECT_EQ(sector(1)->special, 6);
 }
 

@@ -28,42 +28,42 @@ namespace {
 using OutOfMemoryTest = EditorTest;
 
 template <class T>
-bool samelist(const std::vector<T>& a, const std::vector<T>& b) {
+bool same_list(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-bool samelevel(const Level& a, const Level& b) {
-    return samelist(a.thinglist, b.thinglist) && samelist(a.linelist, b.linelist) &&
-           samelist(a.sectorlist, b.sectorlist) && samelist(a.sidelist, b.sidelist);
+bool same_level(const Level& a, const Level& b) {
+    return same_list(a.thinglist, b.thinglist) && same_list(a.linelist, b.linelist) &&
+           same_list(a.sectorlist, b.sectorlist) && same_list(a.sidelist, b.sidelist);
 }
 
 // A command that makes every kind of edit inside its step and then runs out of memory.
 void editsandrunsout(EditorState& s) {
     EditSession& session = s.session;
-    session.beginstep("many edits");
+    session.begin_step("many edits");
     things t = session.level().thinglist[0];
     t.x = 1000;
-    session.setthing(0, t);
-    session.insertthing(t);
-    session.beginstep("inner");  // a nested step is abandoned with the outer one
+    session.set_thing(0, t);
+    session.insert_thing(t);
+    session.begin_step("inner");  // a nested step is abandoned with the outer one
     linedefs l = session.level().linelist[1];
     l.clip = 4;
-    session.setline(1, l);
+    session.set_line(1, l);
     sectors sec = session.level().sectorlist[0];
     sec.flooralt = 64;
-    session.setsector(0, sec);
-    session.deletething(0);
-    session.replacethings({t, t, t});
+    session.set_sector(0, sec);
+    session.delete_thing(0);
+    session.replace_things({t, t, t});
     Level other = session.level();
     other.sidelist.clear();
-    session.replacelevel(other);
-    session.deletething(1);
+    session.replace_level(other);
+    session.delete_thing(1);
     throw std::bad_alloc();
 }
 
 void lengthrunsout(EditorState& s) {
-    s.session.beginstep("one edit");
-    s.session.insertthing(s.session.level().thinglist[0]);
+    s.session.begin_step("one edit");
+    s.session.insert_thing(s.session.level().thinglist[0]);
     throw std::length_error("vector");
 }
 
@@ -74,25 +74,25 @@ TEST_F(OutOfMemoryTest, ACommandThatRunsOutLeavesTheLevelAsItWasAndNoStepOpen) {
         // One step done before, to undo afterwards.
         things moved = lv().thinglist[0];
         moved.y = 16;
-        session.setthing(0, moved);
+        session.set_thing(0, moved);
         const Level before = lv();
         const std::size_t steps = session.history().steps();
         const std::uint64_t position = session.history().position();
 
         EditorState s(session);
-        runcommand(s, command);
+        run_command(s, command);
         EXPECT_EQ(s.message, std::string("Out of memory: ") + command.name + " was not done");
-        EXPECT_TRUE(samelevel(lv(), before));
+        EXPECT_TRUE(same_level(lv(), before));
         EXPECT_EQ(session.history().steps(), steps);
         EXPECT_EQ(session.history().position(), position);
 
         // The next edit is a step of its own, not part of one left open.
-        session.deletething(0);
+        session.delete_thing(0);
         EXPECT_EQ(session.history().steps(), steps + 1);
         std::string name;
         ASSERT_TRUE(session.undo(name));
         EXPECT_EQ(name, "edit");
-        EXPECT_TRUE(samelevel(lv(), before));
+        EXPECT_TRUE(same_level(lv(), before));
         ASSERT_TRUE(session.undo(name));
         EXPECT_EQ(lv().thinglist[0].y, 200);
     }
@@ -107,11 +107,11 @@ class SaveOutOfMemoryTest : public PlatformTest {
         PlatformTest::SetUp();
         startvga();
         path = folder.file("edit.wad");
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void TearDown() override {
-        setfaultpoint({});
-        redirectconsole(nullptr, nullptr);
+        set_fault_point({});
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
     static std::string bytesof(const std::string& file) {
@@ -132,15 +132,15 @@ class SaveOutOfMemoryTest : public PlatformTest {
         Level lv;
         level group{};
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         EXPECT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
         EditSession session(settings, &wad, std::move(lv), group);
         findlimits(session.level(), session.xyminmax);
         int count = 0;
         thrown = false;
-        setfaultpoint([&](const char*) {
+        set_fault_point([&](const char*) {
             if (++count == throwat) {
                 thrown = true;
                 throw std::bad_alloc();
@@ -153,18 +153,18 @@ class SaveOutOfMemoryTest : public PlatformTest {
         };
         backend.move(300, 400);
         backend.idle(3);
-        press(characterkey('i'));
-        press(characterkey('s'));
+        press(character_key('i'));
+        press(character_key('s'));
         backend.run([&] {
             if (!thrown) return;
             for (const std::string& text : messages()) shown = shown || statusshows(text);
         });
         // 'y' answers the quit question when the save left the edits unsaved; otherwise it is
         // never read.
-        press(characterkey('q'));
-        press(characterkey('y'));
+        press(character_key('q'));
+        press(character_key('y'));
         editthings(session);
-        setfaultpoint({});
+        set_fault_point({});
         modified = session.modified();
         thingsafter = session.level().thinglist.size();
         return bytesof(path);
@@ -197,7 +197,7 @@ TEST_F(SaveOutOfMemoryTest, EveryOperationOfTheSaveRunningOutLeavesTheWadWhole) 
         shown = false;
         const std::string after = insertandsave(at, thrown, modified, count);
         if (!thrown) break;
-        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
         EXPECT_EQ(count, 2u);  // the inserted thing is still there
         EXPECT_TRUE(after == original || after == saved);
         EXPECT_TRUE(shown);

@@ -81,7 +81,7 @@ class ScopedVariable {
 std::vector<int> mappixels() {
     std::vector<int> pixels;
     for (int y = 21; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
+        for (int x = 0; x < 640; ++x) pixels.push_back(get_pixel(x, y));
     return pixels;
 }
 
@@ -95,18 +95,18 @@ class PlayCommandTest : public PlatformTest {
         fs::create_directories(record);
         fs::create_directories(tmp);
         settings.config.defaultobject[0] = 3001;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
     // Builds a WAD of one level (with a lump after it, so that a THINGS lump that grows is moved
     // to the end) and opens a session on it.
-    void openwad(const std::string& iden, const std::string& levelname, const std::string& name = "edit.wad") {
+    void openwad(const std::string& iden, const std::string& level_name, const std::string& name = "edit.wad") {
         path = folder.file(name);
         WadBuilder(iden)
-            .level(levelname, {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
+            .level(level_name, {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
                    {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
             .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
             .write(path);
@@ -118,10 +118,10 @@ class PlayCommandTest : public PlatformTest {
     }
     void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void runeditor() {
         ASSERT_TRUE(session.has_value());
@@ -133,10 +133,10 @@ class PlayCommandTest : public PlatformTest {
         backend.idle(5);
     }
     // An insert at a free place of the map, as the hand does it.
-    void insertthing() {
+    void insert_thing() {
         backend.move(300, 400);
         backend.idle(3);
-        press(characterkey('i'));
+        press(character_key('i'));
     }
     bool tmpempty() const { return fs::is_empty(tmp); }
     // Presses F5 and looks at the editor at every poll after it: while the engine has not started
@@ -180,7 +180,7 @@ class PlayCommandTest : public PlatformTest {
 
 TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEverythingElseAsItWas) {
     openwad("IWAD", "E1M1");
-    insertthing();
+    insert_thing();
     std::vector<int> mapbefore, mapafter;
     maxes viewbefore{}, viewafter{};
     Selection selectionbefore, selectionafter;
@@ -237,7 +237,7 @@ TEST_F(PlayCommandTest, F5AfterAnInsertPlaysACopyHoldingTheThingAndLeavesEveryth
 TEST_F(PlayCommandTest, F5PlaysAReadOnlyWadAndTheWadKeepsItsMode) {
     openwad("IWAD", "E1M1");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    insertthing();
+    insert_thing();
     bool played = false;
     playandlook([&] { played = statusshows("Played E1M1 in recording_engine.sh"); });
     runeditor();
@@ -256,9 +256,9 @@ TEST_F(PlayCommandTest, F5PlaysAReadOnlyWadAndTheWadKeepsItsMode) {
 
 TEST_F(PlayCommandTest, ThePlayCopyHoldsTheBytesThatSWritesIntoTheWad) {
     openwad("IWAD", "E1M1");
-    insertthing();
+    insert_thing();
     press(kF5);
-    press(characterkey('s'));
+    press(character_key('s'));
     quit();
     runeditor();
     const std::vector<char> saved = bytesof(path);
@@ -284,7 +284,7 @@ TEST_F(PlayCommandTest, APwadIsLaidOverTheIwadOfItsGameAtItsLevel) {
         fs::remove_all(record);
         fs::create_directories(record);
         openwad("PWAD", c.level, std::string(c.level) + ".wad");
-        insertthing();
+        insert_thing();
         press(kF5);
         quit();
         runeditor();
@@ -311,7 +311,7 @@ TEST_F(PlayCommandTest, AFailingEngineSaysItsStatusAndLastLineAndTheCopyGoes) {
     ScopedVariable said{"TORVEK_RECORD_OUTPUT",
                         "Z_Init: Init zone memory allocation daemon.\\nW_GetNumForName: FOOBAR not found!\\n\\n"};
     openwad("IWAD", "E1M1");
-    insertthing();
+    insert_thing();
     bool told = false;
     playandlook(
         [&] { told = statusshows("recording_engine.sh ended with status 255: W_GetNumForName: FOOBAR not found!"); },
@@ -367,8 +367,8 @@ TEST_F(PlayCommandTest, F5RefusesAWadChangedOnDiskSinceTheLoadAndPlaysNothing) {
         fs::create_directories(record);
         openwad("IWAD", "E1M1");
         std::string problem;
-        ASSERT_TRUE(identifywad(wad, wad.loaded, problem)) << problem;
-        insertthing();
+        ASSERT_TRUE(identify_wad(wad, wad.loaded, problem)) << problem;
+        insert_thing();
         std::vector<char> changed;
         backend.run([&] {
             c.change();

@@ -47,7 +47,7 @@ constexpr const char* kDsda = "/usr/games/dsda-doom";
 // What CTest's SKIP_RETURN_CODE for this test is set to.
 constexpr int kSkipped = 77;
 
-std::string readall(const std::string& path) {
+std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -60,7 +60,7 @@ std::uint32_t le32(const std::string& bytes, std::size_t at) {
 
 // A PWAD of the IWAD's E1M1 alone: its marker and the ten lumps after it, copied as they are.
 bool writee1m1pwad(const std::string& path) {
-    const std::string iwad = readall(kFreedoom);
+    const std::string iwad = read_all(kFreedoom);
     if (iwad.size() < 12) return false;
     const std::uint32_t entries = le32(iwad, 4);
     const std::uint32_t directory = le32(iwad, 8);
@@ -98,15 +98,15 @@ bool playineditor(const std::string& wadpath, const std::string& engine, const s
                   std::string& shown) {
     ScriptedBackend backend;
     closegraph();
-    inputstate().reset();
-    setactivebackend(&backend);
+    input_state().reset();
+    set_active_backend(&backend);
     int status = 0, buttons = 0;
     mreset(status, buttons);
     int driver = kDriverVga, mode = 2;
     initgraph(&driver, &mode, "");
 
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     Settings settings;
     settings.config.defaultobject[0] = 2011;
     Wad wad;
@@ -134,19 +134,19 @@ bool playineditor(const std::string& wadpath, const std::string& engine, const s
             if (statusshows(c)) shown = c;
         }
         // The inserted thing is unsaved: 'q' asks, and 'y' leaves.
-        backend.key(characterkey('q'));
-        backend.key(characterkey('y'));
+        backend.key(character_key('q'));
+        backend.key(character_key('y'));
     };
     backend.move(320, 240);
     backend.idle(3);
-    backend.key(characterkey('i'));
+    backend.key(character_key('i'));
     backend.idle(3);
     backend.key(BiosKey{0, kScanF5, false});
     backend.run(look);
     editthings(session);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     closegraph();
-    setactivebackend(nullptr);
+    set_active_backend(nullptr);
     return session.level().thinglist.size() > 0 && session.modified();
 }
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     writedemo(demo);
     const std::string config = work + "/endoom.cfg";
     if (!writee1m1pwad(work + "/e1m1.wad")) return fail("E1M1 could not be copied out of " + std::string(kFreedoom));
-    const std::string pwad = readall(work + "/e1m1.wad");
+    const std::string pwad = read_all(work + "/e1m1.wad");
 
     int failures = 0;
     auto check = [&](bool ok, const std::string& why) {
@@ -208,14 +208,14 @@ int main(int argc, char** argv) {
         for (const auto& [what, wadpath] :
              {std::pair<std::string, std::string>{"E1M1 of the IWAD", iwadcopy}, {"E1M1 as a PWAD", pwadcopy}}) {
             freshrun(name, program + ending);
-            const std::string before = readall(wadpath);
+            const std::string before = read_all(wadpath);
             const std::string played = "Played E1M1 in " + name;
             std::string shown;
             const bool kept = playineditor(wadpath, name, {played, name + " ended with status 255"}, shown);
             std::cout << name << ", " << what << ": " << shown << "\n";
             check(kept, "the edits were not kept after F5");
             check(shown == played, name + " did not play " + what);
-            check(readall(wadpath) == before, "F5 changed " + wadpath);
+            check(read_all(wadpath) == before, "F5 changed " + wadpath);
             check(fs::is_empty(work + "/tmp"), "F5 left files in " + work + "/tmp");
         }
     }
@@ -225,23 +225,23 @@ int main(int argc, char** argv) {
         freshrun("chocolate-doom", std::string(kChocolate) + " -extraconfig '" + config + "' -playdemo '" + work +
                                        "/none.lmp' -nodraw -nosfx -nomusic -nogui");
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         Settings settings;
         Wad wad;
         Level lv;
         level group{};
         std::string problem;
         const bool read = loadfirstlevel(iwadcopy, 0, problem, wad, lv, &group);
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         check(read, "E1M1 could not be read: " + problem);
         const EditSession session(settings, &wad, std::move(lv), group);
-        const std::string message = playlevel(session, chooseengine(), {}, {}, {});
+        const std::string message = play_level(session, choose_engine(), {}, {}, {});
         std::cout << "chocolate-doom, a demo that is not there: " << message << "\n";
         const std::string prefix = "chocolate-doom ended with status 255: ";
         check(message.rfind(prefix, 0) == 0 && message.size() > prefix.size(),
               "the failure was not told with its last line");
         check(fs::is_empty(work + "/tmp"), "a failed play left files in " + work + "/tmp");
     }
-    if (readall(work + "/e1m1.wad") != pwad) return fail("the PWAD was changed");
+    if (read_all(work + "/e1m1.wad") != pwad) return fail("the PWAD was changed");
     return failures == 0 ? 0 : 1;
 }

@@ -30,7 +30,7 @@ class PromptCancelTest : public EditorTest {
             } else if (c == '\x1b') {
                 press(BiosKey{27, 0x01, false});
             } else {
-                press(characterkey(c));
+                press(character_key(c));
             }
         }
     }
@@ -38,8 +38,8 @@ class PromptCancelTest : public EditorTest {
     void marksector1() {
         clickat(300, 100);
         clickat(300, 300);
-        press(extendedkey(kScanF9));
-        press(extendedkey(kScanF9));
+        press(extended_key(kScanF9));
+        press(extended_key(kScanF9));
         backend.move(600, 50);
         backend.idle(3);
     }
@@ -65,9 +65,9 @@ TEST_F(PromptCancelTest, EscAnEmptyLineOrABrightnessOutOfRangeLeaveTheSectorAsIt
         r.flooralt = 160;
         r.ceilingalt = 129;
         r.brightness = 160;
-        ASSERT_TRUE(session.setsector(1, r));
+        ASSERT_TRUE(session.set_sector(1, r));
         marksector1();
-        press(characterkey(c.key));
+        press(character_key(c.key));
         type(c.typed);
         quit();
         runeditor();
@@ -84,8 +84,8 @@ TEST_F(PromptCancelTest, EscInTheDealsNumbersDealsNothing) {
     for (const char* typed : {"1\x1b", "1\r\x1b"}) {
         SCOPED_TRACE(typed);
         const std::vector<things> before = lv().thinglist;
-        press(extendedkey(kScanF4));
-        press(characterkey('y'));
+        press(extended_key(kScanF4));
+        press(character_key('y'));
         type(typed);
         type("\ry\ry");
         quit();
@@ -127,21 +127,21 @@ TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCom
         const char* typed;  // up to and with the Esc, then the keys that would finish the command
         const char* says;   // the status line afterwards, when the command says anything
     } cases[] = {
-        {"W: the file name", characterkey('w'), "cd\x1b\r\r", "Cancelled"},
-        {"W: the description", characterkey('w'), "cd\rnew\x1b\r", "Cancelled"},
-        {"L: the file name", characterkey('l'), "ab\x1by", "Cancelled"},
-        {"L: the page naming the level", characterkey('l'), "ab\r\x1by", "Not loaded"},
-        {"M: the file name", characterkey('m'), "m.deu\x1b\r", "Cancelled"},
-        {"F4: are you sure", extendedkey(kScanF4),
+        {"W: the file name", character_key('w'), "cd\x1b\r\r", "Cancelled"},
+        {"W: the description", character_key('w'), "cd\rnew\x1b\r", "Cancelled"},
+        {"L: the file name", character_key('l'), "ab\x1by", "Cancelled"},
+        {"L: the page naming the level", character_key('l'), "ab\r\x1by", "Not loaded"},
+        {"M: the file name", character_key('m'), "m.deu\x1b\r", "Cancelled"},
+        {"F4: are you sure", extended_key(kScanF4),
          "\x1b"
          "1\r0\ry",
          nullptr},
-        {"F4: the enemies", extendedkey(kScanF4),
+        {"F4: the enemies", extended_key(kScanF4),
          "y1\x1b"
          "0\ry",
          nullptr},
-        {"F4: the ammunition", extendedkey(kScanF4), "y1\r0\x1by", nullptr},
-        {"F4: the page", extendedkey(kScanF4), "y1\r0\r\x1by", nullptr},
+        {"F4: the ammunition", extended_key(kScanF4), "y1\r0\x1by", nullptr},
+        {"F4: the page", extended_key(kScanF4), "y1\r0\r\x1by", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.question);
@@ -181,10 +181,10 @@ TEST_F(PromptCancelTest, EscAtEachSectorPromptKeepsItsValue) {
         r.flooralt = 16;
         r.ceilingalt = 129;
         r.brightness = 160;
-        ASSERT_TRUE(session.setsector(1, r));
-        session.forgethistory();
+        ASSERT_TRUE(session.set_sector(1, r));
+        session.forget_history();
         marksector1();
-        press(characterkey(key));
+        press(character_key(key));
         type("64\x1b\r");
         quit();
         runeditor();
@@ -200,9 +200,9 @@ TEST_F(PromptCancelTest, AWindowClosedWhileANameIsTypedWritesNoFile) {
     TempFolder folder;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    press(characterkey('w'));
+    press(character_key('w'));
     type("hal");
-    backend.closewindow();
+    backend.close_window();
     backend.idle(4);
     runeditor();
     const bool empty = std::filesystem::is_empty(folder.path());

@@ -44,18 +44,18 @@ class SaveCommandTest : public PlatformTest {
         load(path, wad, lv, &group);
         session.emplace(settings, &wad, std::move(lv), group);
         settings.config.defaultobject[0] = 3001;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
     void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
-        redirectconsole(nullptr, &sink);
+        redirect_console(nullptr, &sink);
     }
     void runeditor() {
         ASSERT_TRUE(session.has_value());
@@ -78,8 +78,8 @@ class SaveCommandTest : public PlatformTest {
 TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {
     backend.move(300, 400);
     backend.idle(3);
-    press(characterkey('i'));
-    press(characterkey('s'));
+    press(character_key('i'));
+    press(character_key('s'));
     quit();
     runeditor();
     EXPECT_FALSE(session->modified());  // what the level holds is in the WAD
@@ -110,9 +110,9 @@ TEST_F(SaveCommandTest, TheWadKeepsItsModeThroughS) {
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         backend.move(300, 400);
         backend.idle(3);
-        press(characterkey('i'));  // the THINGS lump grows: it moves to the end of the file
-        press(characterkey('s'));
-        press(characterkey('q'));
+        press(character_key('i'));  // the THINGS lump grows: it moves to the end of the file
+        press(character_key('s'));
+        press(character_key('q'));
         runeditor();
         EXPECT_FALSE(session->modified()) << "the save went ahead";
         struct stat st {};
@@ -125,13 +125,13 @@ TEST_F(SaveCommandTest, TheWadKeepsItsModeThroughS) {
 TEST_F(SaveCommandTest, AFailedSaveSaysWhyAndKeepsTheEdits) {
     backend.move(300, 400);
     backend.idle(3);
-    press(characterkey('i'));
+    press(character_key('i'));
     backend.run([&] { ASSERT_EQ(::unlink(path.c_str()), 0); });  // the WAD goes away under the editor
-    press(characterkey('s'));
+    press(character_key('s'));
     int lit = 0;
     backend.run([&] {
         for (int x = 150; x < 630; ++x)
-            for (int y = 2; y < 19; ++y) lit += getpixel(x, y) != 0;
+            for (int y = 2; y < 19; ++y) lit += get_pixel(x, y) != 0;
     });
     quit();
     runeditor();
@@ -156,7 +156,7 @@ TEST_F(SaveCommandTest, AReadOnlyWadIsSaidAtTheStart) {
             bool said = false;
             backend.idle(3);  // the start's own polls
             backend.run([&] { said = statusshows(unwritable(std::strerror(EACCES))); });
-            press(characterkey('q'));
+            press(character_key('q'));
             runeditor();
             std::exit(said ? 0 : 3);
         },
@@ -171,7 +171,7 @@ TEST_F(SaveCommandTest, AWritableWadStartsWithTheUsualHint) {
         said = statusshows(unwritable(std::strerror(EACCES)));
         hint = statusshows("Press ? for help");
     });
-    press(characterkey('q'));
+    press(character_key('q'));
     runeditor();
     EXPECT_FALSE(said);
     EXPECT_TRUE(hint);
@@ -197,14 +197,14 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
         Level lv;
         level group{};
         load(path, loaded, lv, &group);
-        ASSERT_TRUE(identifywad(loaded, loaded.loaded, problem)) << problem;
+        ASSERT_TRUE(identify_wad(loaded, loaded.loaded, problem)) << problem;
         if (c.readonly) loaded.readonly = path + c.says;
         wad = loaded;
         session.emplace(settings, &wad, std::move(lv), group);
         std::vector<std::uint8_t> changed;
         backend.move(300, 400);
         backend.idle(3);
-        press(characterkey('i'));
+        press(character_key('i'));
         backend.run([&] {
             std::ifstream in(path, std::ios::binary);
             changed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -212,14 +212,14 @@ TEST_F(SaveCommandTest, AWadChangedOnDiskOrHeldByAnotherIsNotSavedAndSaysWhy) {
             std::ofstream(path, std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
         });
-        press(characterkey('s'));
+        press(character_key('s'));
         bool told = false;
         bool asked = false;
         backend.run([&] {
             told = statusshows(path + c.says);
             asked = backend.title().find("reload?") != std::string::npos;
         });
-        if (!c.readonly) press(characterkey('n'));
+        if (!c.readonly) press(character_key('n'));
         quit();
         runeditor();
         EXPECT_TRUE(told);
@@ -245,25 +245,25 @@ class ReloadTest : public SaveCommandTest {
         Level lv;
         level group{};
         load(path, loaded, lv, &group);
-        ASSERT_TRUE(identifywad(loaded, loaded.loaded, problem)) << problem;
+        ASSERT_TRUE(identify_wad(loaded, loaded.loaded, problem)) << problem;
         wad = loaded;
         session.emplace(settings, &wad, std::move(lv), group);
         backend.move(300, 400);
         backend.idle(3);
-        press(characterkey('i'));
+        press(character_key('i'));
         backend.run([&] {
             userthings = session->level().thinglist;
             uservertices = session->level().vertexlist;
             other();
         });
-        press(characterkey('s'));
+        press(character_key('s'));
         backend.run([&] { asked = backend.title().find("reload?") != std::string::npos; });
     }
     std::vector<std::uint8_t> filebytes() const {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void writebytes(const std::vector<std::uint8_t>& bytes) const {
+    void write_bytes(const std::vector<std::uint8_t>& bytes) const {
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -306,7 +306,7 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
          [this] {
              std::vector<std::uint8_t> bytes = filebytes();
              bytes[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
-             writebytes(bytes);
+             write_bytes(bytes);
          }},
         {"the WAD written anew, a lump before the level, a thing more and a vertex moved",
          [this] {
@@ -336,7 +336,7 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
         bool undonesaid = false;
         bool backtoedits = false;
         bool modifiedagain = false;
-        press(characterkey('y'));
+        press(character_key('y'));
         backend.run([&] {
             const Level ondisk = disklevel();
             disk = ondisk.thinglist;
@@ -348,7 +348,7 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
                 backend.title().find('*') == std::string::npos && backend.title().find("reload?") == std::string::npos;
             WadIdentity now;
             std::string problem;
-            sameidentity = identifywad(wad, now, problem) && wadchange(wad.loaded, now, true).empty();
+            sameidentity = identify_wad(wad, now, problem) && wad_change(wad.loaded, now, true).empty();
         });
         press(BiosKey{26, 0x2C, false});  // Ctrl+Z
         backend.run([&] {
@@ -358,7 +358,7 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
             modifiedagain = session->modified();
         });
         const std::vector<std::uint8_t> other = filebytes();
-        press(characterkey('s'));
+        press(character_key('s'));
         quit();
         runeditor();
         EXPECT_TRUE(asked);
@@ -381,13 +381,13 @@ TEST_F(ReloadTest, YesLoadsTheLevelAsItIsOnDiskAndCtrlZBringsTheEditsBack) {
 // Any other answer keeps everything: the level with its edits, the WAD's bytes, and what the
 // next 'S' compares with, so it refuses again.
 TEST_F(ReloadTest, AnyOtherAnswerKeepsTheEditsAndTheNextSaveRefusesAgain) {
-    for (const BiosKey answer : {characterkey('n'), BiosKey{27, 0x01, false}, characterkey('q')}) {
+    for (const BiosKey answer : {character_key('n'), BiosKey{27, 0x01, false}, character_key('q')}) {
         SCOPED_TRACE(answer.ascii);
         std::vector<std::uint8_t> changed;
         editthenrefuse([&] {
             changed = filebytes();
             changed[static_cast<std::size_t>(wad.levels.front().group.levobjects[kLumpThings].pointstart)] ^= 0x10;
-            writebytes(changed);
+            write_bytes(changed);
         });
         const std::string refusal =
             path +
@@ -400,9 +400,9 @@ TEST_F(ReloadTest, AnyOtherAnswerKeepsTheEditsAndTheNextSaveRefusesAgain) {
             stands = statusshows(refusal);
             kept = samethings(session->level().thinglist, userthings) && session->modified();
         });
-        press(characterkey('s'));
+        press(character_key('s'));
         backend.run([&] { askedagain = backend.title().find("reload?") != std::string::npos; });
-        press(characterkey('n'));
+        press(character_key('n'));
         quit();
         runeditor();
         EXPECT_TRUE(asked);
@@ -447,13 +447,13 @@ TEST_F(ReloadTest, AWadWithoutTheLevelOrNoWadAtAllIsNotReloaded) {
         std::string why;
         bool said = false;
         bool kept = false;
-        press(characterkey('y'));
+        press(character_key('y'));
         backend.run([&] {
             Wad scratch;
             std::ostringstream quiet;
-            redirectconsole(nullptr, &quiet);
-            why = rereadwad(wad, scratch, why) ? path + " holds no E1M1 now" : why;
-            redirectconsole(nullptr, &sink);
+            redirect_console(nullptr, &quiet);
+            why = reread_wad(wad, scratch, why) ? path + " holds no E1M1 now" : why;
+            redirect_console(nullptr, &sink);
             said = statusshows("Not reloaded: " + why);
             kept = samethings(session->level().thinglist, userthings) && session->modified();
         });
@@ -493,7 +493,7 @@ TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
     }
     built.write(path);
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     Settings settings;
     settings.config.defaultobject[0] = 2011;
     Wad wad;
@@ -501,7 +501,7 @@ TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
     level group{};
     std::string problem;
     ASSERT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
-    ASSERT_FALSE(wad.levels.front().hasnodes());
+    ASSERT_FALSE(wad.levels.front().has_nodes());
     EditSession session(settings, &wad, std::move(lv), group);
     findlimits(session.level(), session.xyminmax);
     backend.move(300, 400);
@@ -509,23 +509,23 @@ TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
     int lit = 0;
     backend.run([&] {
         for (int x = 150; x < 630; ++x)
-            for (int y = 2; y < 19; ++y) lit += getpixel(x, y) != 0;
+            for (int y = 2; y < 19; ++y) lit += get_pixel(x, y) != 0;
     });
     for (int key : {'i', 's', 'q'}) {
-        backend.key(characterkey(static_cast<char>(key)));
+        backend.key(character_key(static_cast<char>(key)));
         backend.idle(5);
     }
     editthings(session);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     EXPECT_GT(lit, 0) << "no message longer than the pointer's position at the start";
     Wad saved;
     Level back;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     ASSERT_TRUE(loadfirstlevel(path, 0, problem, saved, back)) << problem;
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     EXPECT_EQ(back.thinglist.size(), 2u);
     EXPECT_EQ(saved.doomhead.entries, wad.doomhead.entries);
-    EXPECT_FALSE(saved.levels.front().hasnodes());
+    EXPECT_FALSE(saved.levels.front().has_nodes());
 }
 
 // Both at once: that the edits cannot be saved matters more than that the level cannot be
@@ -542,14 +542,14 @@ TEST_F(SaveWithoutNodesTest, AnUnwritableWadWithoutNodesSaysItCannotBeWritten) {
     }
     built.write(path);
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
+    redirect_console(nullptr, &quiet);
     Settings settings;
     Wad wad;
     Level lv;
     level group{};
     std::string problem;
     ASSERT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     ASSERT_EQ(::unlink(path.c_str()), 0);  // gone since it was read
     EditSession session(settings, &wad, std::move(lv), group);
     findlimits(session.level(), session.xyminmax);
@@ -560,7 +560,7 @@ TEST_F(SaveWithoutNodesTest, AnUnwritableWadWithoutNodesSaysItCannotBeWritten) {
         said = statusshows(unwritable(std::strerror(ENOENT)));
         nodes = statusshows("This level has no nodes yet: build them (zdbsp or glbsp) before it can be played");
     });
-    backend.key(characterkey('q'));
+    backend.key(character_key('q'));
     editthings(session);
     EXPECT_TRUE(said);
     EXPECT_FALSE(nodes);

@@ -32,18 +32,18 @@ class ThingCommandsTest : public EditorTest {
         things t = lv().thinglist.at(0);
         t.angle = static_cast<std::int16_t>(angle);
         t.skill = static_cast<std::int16_t>(skill);
-        ASSERT_TRUE(session.setthing(0, t));
+        ASSERT_TRUE(session.set_thing(0, t));
     }
 };
 
 TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
     settings.config.defaultobject[0] = 2001;
     at(100, 400);
-    press(characterkey('i'));
+    press(character_key('i'));
     at(105, 400);
-    press(characterkey('i'));  // a second one at (almost) the same spot
+    press(character_key('i'));  // a second one at (almost) the same spot
     at(300, 400);
-    press(characterkey('R'));  // letters are case-insensitive in the loop
+    press(character_key('R'));  // letters are case-insensitive in the loop
     quit();
     runeditor();
     ASSERT_EQ(lv().thinglist.size(), 4u);
@@ -62,24 +62,24 @@ TEST_F(ThingCommandsTest, InsertAndReplicatePutANewThingUnderThePointer) {
 TEST_F(ThingCommandsTest, DeleteRenumbersTheThingsAfterIt) {
     for (int x : {100, 150, 250}) {
         at(x, 420);
-        press(characterkey('i'));
+        press(character_key('i'));
     }
     // Things now: 0 at (200,200), 1..3 at x = 100, 150, 250.
     backend.run([&] { EXPECT_EQ(lv().thinglist.size(), 4u); });
     at(150, 420);
-    press(characterkey('d'));  // the middle one
+    press(character_key('d'));  // the middle one
     backend.run([&] {
         ASSERT_EQ(lv().thinglist.size(), 3u);
         EXPECT_EQ(thing(2)->x, col(250) * 5);  // what was number 3
     });
     at(250, 420);
-    press(characterkey('d'));  // the head
+    press(character_key('d'));  // the head
     at(100, 420);
-    press(characterkey('d'));
+    press(character_key('d'));
     at(200, 200);
-    press(characterkey('d'));  // the last one
+    press(character_key('d'));  // the last one
     at(300, 420);
-    press(characterkey('d'));  // nothing there: nothing happens
+    press(character_key('d'));  // nothing there: nothing happens
     quit();
     runeditor();
     EXPECT_EQ(lv().counts().numthings, 0);
@@ -122,17 +122,17 @@ TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) 
         {0, -1, none, enter, 315},  // 0 - 45 wraps to 315
         {0, 8, none, enter, 0},     // 360 wraps to 0
         {90, 2, none, enter, 180},
-        {270, 2, none, characterkey('q'), 0},
-        {0, 0, characterkey('9'), enter, 45},
-        {0, 0, extendedkey(kScanDown), enter, 270},
-        {0, 0, characterkey('7'), esc, 0},  // cancel puts the angle back
-        {45, 0, characterkey('1'), characterkey('c'), 45},
+        {270, 2, none, character_key('q'), 0},
+        {0, 0, character_key('9'), enter, 45},
+        {0, 0, extended_key(kScanDown), enter, 270},
+        {0, 0, character_key('7'), esc, 0},  // cancel puts the angle back
+        {45, 0, character_key('1'), character_key('c'), 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         setfirst(c.start, thing(0)->skill);
         at(200, 200);
-        press(characterkey('a'));
+        press(character_key('a'));
         if (c.dx != 0) {
             backend.move(col(200) + c.dx, row(200));
             backend.idle(3);
@@ -147,8 +147,8 @@ TEST_F(ThingCommandsTest, AngleFollowsCompassKeysAndSidewaysMotionWithItsWraps) 
 
 TEST_F(ThingCommandsTest, ALeftClickAcceptsTheAngleAndARightClickCancelsIt) {
     at(200, 200);
-    press(characterkey('a'));
-    press(characterkey('8'));
+    press(character_key('a'));
+    press(character_key('8'));
     backend.click(kButtonLeft);
     backend.idle(4);
     quit();
@@ -156,8 +156,8 @@ TEST_F(ThingCommandsTest, ALeftClickAcceptsTheAngleAndARightClickCancelsIt) {
     EXPECT_EQ(thing(0)->angle, 90);
     setfirst(0, thing(0)->skill);
     at(200, 200);
-    press(characterkey('a'));
-    press(characterkey('8'));
+    press(character_key('a'));
+    press(character_key('8'));
     backend.click(kButtonRight);
     backend.idle(4);
     quit();
@@ -179,9 +179,9 @@ TEST_F(ThingCommandsTest, SkillKeysToggleTheirBits) {
         SCOPED_TRACE(c.keys);
         setfirst(thing(0)->angle, 7);
         at(200, 200);
-        press(characterkey('k'));
-        for (char k : c.keys) press(characterkey(k));
-        press(c.end == 27 ? BiosKey{27, 0x01, false} : characterkey(c.end));
+        press(character_key('k'));
+        for (char k : c.keys) press(character_key(k));
+        press(c.end == 27 ? BiosKey{27, 0x01, false} : character_key(c.end));
         quit();
         runeditor();
         EXPECT_EQ(thing(0)->skill, c.skill);
@@ -204,15 +204,15 @@ TEST_F(ThingCommandsTest, ClosingTheWindowEndsTheAngleAndSkillModesAsQDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        inputstate().clearclosewanted();
+        input_state().clear_close_wanted();
         setfirst(0, 7);
         at(200, 200);
-        press(characterkey(c.command));
-        press(characterkey(c.key));
-        backend.closewindow();
-        backend.key(characterkey('y'));  // quit without saving
+        press(character_key(c.command));
+        press(character_key(c.key));
+        backend.close_window();
+        backend.key(character_key('y'));  // quit without saving
         runeditor();
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
         EXPECT_EQ(thing(0)->angle, c.angle);
         EXPECT_EQ(thing(0)->skill, c.skill);
     }

@@ -39,28 +39,28 @@ Gesture key(BiosKey k) {
     };
 }
 Gesture letter(char c) {
-    return key(characterkey(c));
+    return key(character_key(c));
 }
 Gesture typed(const std::string& text) {
     return [text](ScriptedBackend& b) {
         for (char c : text) {
-            b.key(characterkey(c));
+            b.key(character_key(c));
             b.idle(2);
         }
         b.idle(2);
     };
 }
 Gesture left() {
-    return key(extendedkey(kScanLeft));
+    return key(extended_key(kScanLeft));
 }
 Gesture right() {
-    return key(extendedkey(kScanRight));
+    return key(extended_key(kScanRight));
 }
 Gesture up() {
-    return key(extendedkey(kScanUp));
+    return key(extended_key(kScanUp));
 }
 Gesture down() {
-    return key(extendedkey(kScanDown));
+    return key(extended_key(kScanDown));
 }
 // The pointer moved to a column of the row the picker recentres on.
 Gesture slideto(int column) {
@@ -95,7 +95,7 @@ Gesture click(PointerButton button) {
 // 'v': the picture until a click.
 Gesture viewpicture() {
     return [](ScriptedBackend& b) {
-        b.key(characterkey('v'));
+        b.key(character_key('v'));
         b.idle(4);
         b.click(kButtonLeft);
         b.idle(4);
@@ -115,7 +115,7 @@ class TypePickerTest : public EditorTest {
         t.x = static_cast<std::int16_t>(x);
         t.y = static_cast<std::int16_t>(y);
         t.type = 1;
-        ASSERT_EQ(session.insertthing(t), 1);
+        ASSERT_EQ(session.insert_thing(t), 1);
         mshow();  // the editor works with the pointer shown
         start(1);
     }
@@ -135,7 +135,7 @@ class TypePickerTest : public EditorTest {
     void start(int type) {
         things t = lv().thinglist.at(1);
         t.type = static_cast<std::int16_t>(type);
-        ASSERT_TRUE(session.setthing(1, t));
+        ASSERT_TRUE(session.set_thing(1, t));
         pointat(kMidColumn, kMidRow);
         s.drawflag = 0;  // the editor's pass has drawn the map before it takes a key
     }
@@ -153,7 +153,7 @@ class TypePickerTest : public EditorTest {
             settings.identify[row].type = 'W';
             settings.identify[row].num = types[row];
         }
-        settings.identitieschanged();
+        settings.identities_changed();
     }
     // The rows of these types become things of DOOM II alone.
     void doom2only(const std::vector<int>& types) {
@@ -180,7 +180,7 @@ class TypePickerTest : public EditorTest {
     void pick(const std::vector<Gesture>& gestures) {
         play(gestures);
         letter('q')(backend);
-        changetype(s);
+        change_type(s);
     }
 
     // A WAD with the game's opening and, in its sprite range, picture 1 (PICA) and picture 2
@@ -222,7 +222,7 @@ class TypePickerTest : public EditorTest {
     // Colour k of the screen is colour k of the first PLAYPAL palette of the test WAD,
     // (k, 255 - k, k), at 6 bits: each byte shifted right by 2.
     static void expectgamepalette() {
-        const DacTable& dac = currentscreen().dac();
+        const DacTable& dac = current_screen().dac();
         int wrong = 0;
         for (int k = 0; k < 256; ++k) {
             const DacColor c = dac[static_cast<std::size_t>(k)];
@@ -231,9 +231,9 @@ class TypePickerTest : public EditorTest {
         EXPECT_EQ(wrong, 0) << "colour registers that differ from the WAD's palette";
     }
     static void expectscreen(int width, int height, int colours) {
-        EXPECT_EQ(currentscreen().width(), width);
-        EXPECT_EQ(currentscreen().height(), height);
-        EXPECT_EQ(currentscreen().colors(), colours);
+        EXPECT_EQ(current_screen().width(), width);
+        EXPECT_EQ(current_screen().height(), height);
+        EXPECT_EQ(current_screen().colors(), colours);
     }
     // The editor started with the 256-colour driver at 640 x 480, as the 's' switch does.
     static void start256() {
@@ -271,7 +271,7 @@ TEST_F(TypePickerTest, KeysStepThroughTheKnownTypesAndWrapAtBothEnds) {
         {"Up past the top: 3010, then upward from 1", {1, 3006}, 3000, {up()}, 1},
         {"Down below 1: -5, upward to -4 wraps to the top", {5, 3006}, 5, {down()}, 3006},
         {"several steps", {1, 2, 3, 5}, 1, {right(), right(), right(), left()}, 3},
-        {"Right with Shift held is no arrow", {1, 2}, 1, {key(extendedkey(kScanRight, true))}, 1},
+        {"Right with Shift held is no arrow", {1, 2}, 1, {key(extended_key(kScanRight, true))}, 1},
         {"an unknown type at entry goes upward on a key without action", {1, 9, 20}, 12, {letter('x')}, 20},
         {"an unknown type at entry stays when nothing is done", {1, 9, 20}, 12, {}, 12},
         {"'m' twice moves an unknown type upward", {1, 9}, 5, {letter('m'), letter('m')}, 9},
@@ -566,7 +566,7 @@ TEST_F(TypePickerTest, AKeptTypeOfDoom2AloneIsNamedOnTheStatusLine) {
     const auto statusline = [] {
         std::vector<std::uint8_t> rows;
         for (int y = 0; y <= 20; ++y) {
-            for (int x = 0; x < 640; ++x) rows.push_back(currentscreen().pixel(x, y));
+            for (int x = 0; x < 640; ++x) rows.push_back(current_screen().pixel(x, y));
         }
         return rows;
     };
@@ -608,13 +608,13 @@ TEST_F(TypePickerTest, AcceptKeepsTheCandidateCancelPutsTheOldTypeBackBothRememb
     };
     const Case cases[] = {
         {"'q'", letter('q'), 3},
-        {"Enter", key(characterkey('\r')), 3},
+        {"Enter", key(character_key('\r')), 3},
         {"Ctrl-Enter", key(BiosKey{10, kScanEnter, false}), 3},
         {"left click", click(kButtonLeft), 3},
         {"left click while moving right",
          batch({moveright, buttonevent(kButtonLeft, true), buttonevent(kButtonLeft, false)}), 4},
-        {"the window closed", [](ScriptedBackend& b) { b.closewindow(); }, 3},
-        {"Esc", key(characterkey(27)), 1},
+        {"the window closed", [](ScriptedBackend& b) { b.close_window(); }, 3},
+        {"Esc", key(character_key(27)), 1},
         {"'c'", letter('c'), 1},
         {"right click", click(kButtonRight), 1},
         {"right click while moving right",
@@ -625,13 +625,13 @@ TEST_F(TypePickerTest, AcceptKeepsTheCandidateCancelPutsTheOldTypeBackBothRememb
         known({1, 2, 3, 4});
         start(1);
         s.lastchange = 77;
-        inputstate().clearclosewanted();
+        input_state().clear_close_wanted();
         play({right(), right(), c.end});
-        changetype(s);
+        change_type(s);
         EXPECT_EQ(middle()->type, c.type);
         EXPECT_EQ(s.lastchange, c.type);
         EXPECT_EQ(s.drawflag, 1);
-        EXPECT_TRUE(currentpointer().visible);
+        EXPECT_TRUE(current_pointer().visible);
     }
 }
 
@@ -643,15 +643,15 @@ TEST_F(TypePickerTest, NothingUnderThePointerChangesNothing) {
     s.drawflag = 0;
     letter('q')(backend);
     mhide();  // to see that it is shown
-    ASSERT_FALSE(currentpointer().visible);
-    changetype(s);
+    ASSERT_FALSE(current_pointer().visible);
+    change_type(s);
     EXPECT_EQ(s.viewmode, 0);
     EXPECT_EQ(thing(0)->type, 3004);
     EXPECT_EQ(middle()->type, 1);
     EXPECT_EQ(s.lastchange, 77);
     EXPECT_EQ(s.drawflag, 0);
-    EXPECT_TRUE(currentpointer().visible);
-    EXPECT_FALSE(backend.scriptdone()) << "the picker read input";
+    EXPECT_TRUE(current_pointer().visible);
+    EXPECT_FALSE(backend.script_done()) << "the picker read input";
     expectscreen(640, 480, 16);
 }
 
@@ -663,24 +663,24 @@ TEST_F(TypePickerTest, ThePointerIsRecentredEachTurnAndPutBackAtTheEnd) {
     slideto(col(200) + 10)(backend);
     backend.run([&] {
         EXPECT_EQ(thing(0)->type, 3005);
-        EXPECT_EQ(backend.lastwarpx(), kMidColumn);
-        EXPECT_EQ(backend.lastwarpy(), kMidRow);
-        EXPECT_FALSE(currentpointer().visible);
+        EXPECT_EQ(backend.last_warp_x(), kMidColumn);
+        EXPECT_EQ(backend.last_warp_y(), kMidRow);
+        EXPECT_FALSE(current_pointer().visible);
     });
     slideto(kMidColumn + 10)(backend);
     letter('q')(backend);
-    changetype(s);
+    change_type(s);
     EXPECT_EQ(thing(0)->type, 1);  // 3006 unknown, wrapped to 1
-    EXPECT_EQ(backend.lastwarpx(), col(200));
-    EXPECT_EQ(backend.lastwarpy(), row(200));
-    EXPECT_TRUE(currentpointer().visible);
-    EXPECT_EQ(currentpointer().column, col(200));
-    EXPECT_EQ(currentpointer().row, row(200));
+    EXPECT_EQ(backend.last_warp_x(), col(200));
+    EXPECT_EQ(backend.last_warp_y(), row(200));
+    EXPECT_TRUE(current_pointer().visible);
+    EXPECT_EQ(current_pointer().column, col(200));
+    EXPECT_EQ(current_pointer().row, row(200));
 }
 
 TEST_F(TypePickerTest, KeysTypedAheadOfATurnAreDropped) {
     known({1, 2, 3});
-    BiosKey r = extendedkey(kScanRight);
+    BiosKey r = extended_key(kScanRight);
     ScriptedBackend::Event e;
     e.kind = ScriptedBackend::Event::Kind::kKey;
     e.key = r;
@@ -698,7 +698,7 @@ TEST_F(TypePickerTest, TheStatusLineNamesEachCandidate) {
     const auto statusline = [] {
         std::vector<std::uint8_t> rows;
         for (int y = 0; y <= 20; ++y) {
-            for (int x = 0; x < 640; ++x) rows.push_back(currentscreen().pixel(x, y));
+            for (int x = 0; x < 640; ++x) rows.push_back(current_screen().pixel(x, y));
         }
         return rows;
     };
@@ -725,22 +725,22 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
         expectscreen(320, 200, 256);
         EXPECT_EQ(getgraphmode(), 0);
         expectgamepalette();
-        EXPECT_EQ(currentscreen().pixel(1, 10), kColourA);
-        EXPECT_EQ(currentscreen().pixel(1, 12), kColourA);
-        EXPECT_EQ(currentscreen().pixel(1, 13), 0);
+        EXPECT_EQ(current_screen().pixel(1, 10), kColourA);
+        EXPECT_EQ(current_screen().pixel(1, 12), kColourA);
+        EXPECT_EQ(current_screen().pixel(1, 13), 0);
     });
     right()(backend);
     backend.run([&] {
         EXPECT_EQ(middle()->type, 2);
-        EXPECT_EQ(currentscreen().pixel(1, 10), kColourB);
+        EXPECT_EQ(current_screen().pixel(1, 10), kColourB);
     });
     letter('m')(backend);
     backend.run([&] {
         EXPECT_EQ(s.viewmode, 0);
         expectscreen(640, 480, 16);
         EXPECT_EQ(getgraphmode(), 2);
-        EXPECT_NE(currentscreen().pixel(60, 440), 0) << "the map is drawn again at once";
-        EXPECT_EQ(currentscreen().pixel(20, 458), 0) << "without the vertex marks";
+        EXPECT_NE(current_screen().pixel(60, 440), 0) << "the map is drawn again at once";
+        EXPECT_EQ(current_screen().pixel(20, 458), 0) << "without the vertex marks";
     });
     // A second time the palette is read again, not the buffer converted twice.
     letter('m')(backend);
@@ -749,14 +749,14 @@ TEST_F(TypePickerTest, PictureModeShowsEachCandidateWithTheGamePalette) {
         expectgamepalette();
     });
     right()(backend);  // 3 has no picture: the viewer's message, not the picture of 2
-    backend.run([&] { EXPECT_NE(currentscreen().pixel(1, 10), kColourB); });
+    backend.run([&] { EXPECT_NE(current_screen().pixel(1, 10), kColourB); });
     pick({});
     EXPECT_EQ(middle()->type, 3);
     EXPECT_EQ(s.viewmode, 0);
     expectscreen(640, 480, 16);
     // The mark checked above is where the editor's own redraw puts it.
     redraw(s);
-    EXPECT_EQ(currentscreen().pixel(20, 458), 14);
+    EXPECT_EQ(current_screen().pixel(20, 458), 14);
 }
 
 TEST_F(TypePickerTest, AViewInPictureModeGoesOnInTheMapMode) {
@@ -770,13 +770,13 @@ TEST_F(TypePickerTest, AViewInPictureModeGoesOnInTheMapMode) {
         EXPECT_EQ(s.viewmode, 1);
         expectscreen(640, 480, 16);
         // The map was drawn again, then cleared for the candidate's picture in this mode.
-        EXPECT_EQ(currentscreen().pixel(40, 460), 0);
-        EXPECT_EQ(currentscreen().pixel(1, 10), kColourA & 15);
+        EXPECT_EQ(current_screen().pixel(40, 460), 0);
+        EXPECT_EQ(current_screen().pixel(1, 10), kColourA & 15);
     });
     right()(backend);
     backend.run([&] {
         expectscreen(640, 480, 16);
-        EXPECT_EQ(currentscreen().pixel(1, 10), kColourB & 15);
+        EXPECT_EQ(current_screen().pixel(1, 10), kColourB & 15);
     });
     pick({});
     EXPECT_EQ(middle()->type, 2);
@@ -814,18 +814,18 @@ TEST_F(TypePickerTest, TheMapModeAfterThePickerIsTheEditorsWheneverPicturesWereS
     start256();
     start(1);
     play({letter('m'), letter('c')});
-    changetype(s);
+    change_type(s);
     expectscreen(640, 480, 16);
 }
 
 TEST_F(TypePickerTest, QuestionMarkShowsHelpOnlyInNormalMode) {
     known({1, 9});
     start(5);
-    const helpbox box = helpboxof(changehelp);
+    const help_box box = help_box_of(changehelp);
     letter('?')(backend);
-    backend.run([&] { EXPECT_EQ(currentscreen().pixel(box.left, box.top), 15); });
+    backend.run([&] { EXPECT_EQ(current_screen().pixel(box.left, box.top), 15); });
     click(kButtonLeft)(backend);
-    backend.run([&] { EXPECT_EQ(currentscreen().pixel(box.left, box.top), 0); });
+    backend.run([&] { EXPECT_EQ(current_screen().pixel(box.left, box.top), 0); });
     // In picture mode '?' does nothing: were help shown, the 'q' after it would only close it.
     pick({letter('m'), letter('?')});
     EXPECT_EQ(middle()->type, 9);  // the unknown 5 went upward after '?'

@@ -27,7 +27,7 @@ class UndoRedoTest : public EditorTest {
         backend.idle(3);
     }
     // The lists a command can change, record by record.
-    static bool samelevel(const Level& a, const Level& b) {
+    static bool same_level(const Level& a, const Level& b) {
         const auto eq = [](const auto& x, const auto& y) {
             return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
                        return std::memcmp(&p, &q, sizeof p) == 0;
@@ -41,10 +41,10 @@ class UndoRedoTest : public EditorTest {
 TEST_F(UndoRedoTest, AnInsertAndADeleteAreTakenBackAndMadeAgainInOrder) {
     backend.move(col(100), row(400));
     backend.idle(3);
-    press(characterkey('i'));  // thing 1 at (100, 400)
+    press(character_key('i'));  // thing 1 at (100, 400)
     backend.move(col(200), row(200));
     backend.idle(3);
-    press(characterkey('d'));  // thing 0 goes: the inserted one becomes thing 0
+    press(character_key('d'));  // thing 0 goes: the inserted one becomes thing 0
     std::vector<std::size_t> sizes;
     std::vector<bool> told;
     const char* const texts[] = {"Undone: delete of thing 0", "Undone: insert of thing 1", "Nothing to undo",
@@ -84,9 +84,9 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
     settings.identify[1] = objectiden{};
     settings.identify[1].type = 'A';
     settings.identify[1].num = 2007;
-    settings.identitieschanged();
+    settings.identities_changed();
     // Things enough for a deal to change: an enemy and ammunition at four places.
-    for (int i = 0; i < 3; ++i) session.insertthing(things{static_cast<std::int16_t>(400 + 50 * i), 600, 0, 2007, 7});
+    for (int i = 0; i < 3; ++i) session.insert_thing(things{static_cast<std::int16_t>(400 + 50 * i), 600, 0, 2007, 7});
     {
         // A change file of this level with the thing moved, and a DEU file of two things.
         Level changed = session.level();
@@ -104,7 +104,7 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         at(600, 50);
     };
     const auto keys = [&](const std::string& text) {
-        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : characterkey(c));
+        for (char c : text) press(c == '\r' ? BiosKey{13, 0x1C, false} : character_key(c));
     };
     const struct {
         const char* what;
@@ -147,8 +147,8 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         {"type",
          [&] {
              at(200, 200);
-             press(characterkey('c'));
-             press(extendedkey(kScanRight));
+             press(character_key('c'));
+             press(extended_key(kScanRight));
              keys("\r");
          }},
         {"line attributes",
@@ -174,13 +174,13 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         {"special",
          [&] {
              marked(1, 2, 2);
-             press(characterkey('p'));
-             press(extendedkey(kScanRight));
+             press(character_key('p'));
+             press(extended_key(kScanRight));
              keys("\r");
          }},
         {"random deal",
          [&] {
-             press(extendedkey(kScanF4));
+             press(extended_key(kScanF4));
              keys("y1\r0\ry");
          }},
         {"change file load",
@@ -196,7 +196,7 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        session.forgethistory();
+        session.forget_history();
         session.selection = Selection{};
         const Level before = session.level();
         Level edited, undone, redone;
@@ -209,10 +209,10 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         press(BiosKey{26, 0x2C, false});  // back to the start for the next case
         quit();
         runeditor();
-        EXPECT_FALSE(samelevel(edited, before)) << "the command changed nothing";
-        EXPECT_TRUE(samelevel(undone, before));
-        EXPECT_TRUE(samelevel(redone, edited));
-        EXPECT_TRUE(samelevel(session.level(), before));
+        EXPECT_FALSE(same_level(edited, before)) << "the command changed nothing";
+        EXPECT_TRUE(same_level(undone, before));
+        EXPECT_TRUE(same_level(redone, edited));
+        EXPECT_TRUE(same_level(session.level(), before));
     }
     std::filesystem::current_path(home);
 }
@@ -221,7 +221,7 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
 TEST_F(UndoRedoTest, CtrlShiftZRedoes) {
     backend.move(col(100), row(400));
     backend.idle(3);
-    press(characterkey('i'));
+    press(character_key('i'));
     press(BiosKey{26, 0x2C, false});
     std::size_t undone = 0;
     backend.run([&] { undone = session.level().thinglist.size(); });
@@ -241,7 +241,7 @@ TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
     backend.move(col(100), row(400));
     backend.idle(3);
     backend.run([&] { titles.push_back(backend.title()); });
-    press(characterkey('i'));
+    press(character_key('i'));
     backend.run([&] { titles.push_back(backend.title()); });
     press(BiosKey{26, 0x2C, false});
     backend.idle(2);
@@ -253,7 +253,7 @@ TEST_F(UndoRedoTest, TheTitleTellsOfUnsavedChanges) {
     EXPECT_EQ(titles[1], "TORVEK - mine.wad E1M1 *");
     EXPECT_EQ(titles[2], "TORVEK - mine.wad E1M1");
     // Before a level is chosen the title names the WAD alone.
-    EXPECT_EQ(windowtitle("/home/me/freedoom1.wad"), "TORVEK - freedoom1.wad");
+    EXPECT_EQ(window_title("/home/me/freedoom1.wad"), "TORVEK - freedoom1.wad");
 }
 
 }  // namespace

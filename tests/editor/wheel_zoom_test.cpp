@@ -22,7 +22,7 @@ bool keptcolumn(const maxes& before, const maxes& after, int column) {
     findact(x, y, before);
     const int reach = 2 * std::max<int>(before.xdiv, after.xdiv) + 2;
     for (int mapx = x - reach; mapx <= x + reach; ++mapx) {
-        if (screenx(before, mapx) == column && screenx(after, mapx) == column) return true;
+        if (screen_x(before, mapx) == column && screen_x(after, mapx) == column) return true;
     }
     return false;
 }
@@ -32,7 +32,7 @@ bool keptrow(const maxes& before, const maxes& after, int row) {
     findact(x, y, before);
     const int reach = 2 * std::max<int>(before.ydiv, after.ydiv) + 2;
     for (int mapy = y - reach; mapy <= y + reach; ++mapy) {
-        if (screeny(before, mapy) == row && screeny(after, mapy) == row) return true;
+        if (screen_y(before, mapy) == row && screen_y(after, mapy) == row) return true;
     }
     return false;
 }
@@ -168,11 +168,11 @@ TEST_F(WheelZoomTest, SeveralClicksInOnePollAreAsManySingleClicks) {
 TEST_F(WheelZoomTest, KeysZoomAboutTheirOwnPointAndMoveNoShift) {
     backend.move(600, 50);
     backend.idle(2);
-    backend.key(characterkey('+'));
+    backend.key(character_key('+'));
     backend.idle(2);
-    backend.key(characterkey('-'));
+    backend.key(character_key('-'));
     backend.idle(2);
-    backend.key(characterkey('-'));
+    backend.key(character_key('-'));
     backend.idle(2);
     backend.run([&] {
         EXPECT_EQ(view.xdiv, 6);
@@ -189,15 +189,15 @@ TEST_F(WheelZoomTest, TheRedrawnMapShowsTheThingStillUnderThePointer) {
     backend.move(col(200), row(200));
     backend.idle(2);
     backend.run([&] {
-        EXPECT_EQ(getpixel(col(200), row(200)), 15);
-        EXPECT_EQ(screenx(view, 300), col(300));
+        EXPECT_EQ(get_pixel(col(200), row(200)), 15);
+        EXPECT_EQ(screen_x(view, 300), col(300));
     });
     backend.wheel(-1);  // out: 6 units a pixel
     backend.idle(3);
     backend.run([&] {
-        EXPECT_EQ(getpixel(col(200), row(200)), 15);
-        EXPECT_NEAR(screenx(view, 300), col(200) + 100 / 6.0, 1.0);
-        EXPECT_NEAR(screeny(view, 100), row(200) + 100 / 6.0, 1.0);
+        EXPECT_EQ(get_pixel(col(200), row(200)), 15);
+        EXPECT_NEAR(screen_x(view, 300), col(200) + 100 / 6.0, 1.0);
+        EXPECT_NEAR(screen_y(view, 100), row(200) + 100 / 6.0, 1.0);
     });
     quit();
     runeditor();
@@ -219,16 +219,16 @@ TEST_F(WheelZoomTest, TurnsInsideASubModeDoNotZoomTheMapAfterwards) {
         SCOPED_TRACE(c.what);
         things t = lv().thinglist.at(0);
         t.type = 3004;
-        ASSERT_TRUE(session.setthing(0, t));
+        ASSERT_TRUE(session.set_thing(0, t));
         backend.move(col(200), row(200));
         backend.idle(2);
-        backend.key(characterkey(c.command));
+        backend.key(character_key(c.command));
         backend.idle(4);
         backend.wheel(2);
         backend.idle(4);
         backend.wheel(-1);
         backend.idle(4);
-        backend.key(characterkey('\r'));
+        backend.key(character_key('\r'));
         backend.idle(6);
         quit();
         runeditor();

@@ -32,8 +32,8 @@ class WindowTitleTest : public EditorTest {
     void marksector() {
         clickat(300, 100);
         clickat(300, 300);
-        press(extendedkey(kScanF9));
-        press(extendedkey(kScanF9));
+        press(extended_key(kScanF9));
+        press(extended_key(kScanF9));
         pointat(600, 50);
     }
     void markline() {
@@ -44,11 +44,11 @@ class WindowTitleTest : public EditorTest {
 };
 
 TEST(WindowTitleText, NamesTheWadTheLevelTheMarkAndTheMode) {
-    EXPECT_EQ(windowtitle("/usr/share/games/doom/freedoom1.wad"), "TORVEK - freedoom1.wad");
-    EXPECT_EQ(windowtitle("freedoom1.wad", "E1M1"), "TORVEK - freedoom1.wad E1M1");
-    EXPECT_EQ(windowtitle("work/freedoom1.wad", "E1M1", true), "TORVEK - freedoom1.wad E1M1 *");
-    EXPECT_EQ(windowtitle("freedoom2.wad", "MAP01", false, "angle"), "TORVEK - freedoom2.wad MAP01 - angle");
-    EXPECT_EQ(windowtitle("a.wad", "MAP07", true, "sector special"), "TORVEK - a.wad MAP07 * - sector special");
+    EXPECT_EQ(window_title("/usr/share/games/doom/freedoom1.wad"), "TORVEK - freedoom1.wad");
+    EXPECT_EQ(window_title("freedoom1.wad", "E1M1"), "TORVEK - freedoom1.wad E1M1");
+    EXPECT_EQ(window_title("work/freedoom1.wad", "E1M1", true), "TORVEK - freedoom1.wad E1M1 *");
+    EXPECT_EQ(window_title("freedoom2.wad", "MAP01", false, "angle"), "TORVEK - freedoom2.wad MAP01 - angle");
+    EXPECT_EQ(window_title("a.wad", "MAP07", true, "sector special"), "TORVEK - a.wad MAP07 * - sector special");
 }
 
 // Each sub-mode and prompt names itself in the title while it runs, and the map's title comes
@@ -77,9 +77,9 @@ TEST_F(WindowTitleTest, EachModeAndPromptIsNamedWhileItRuns) {
         std::vector<std::string> titles;
         c.select();
         backend.run([&] { titles.push_back(backend.title()); });
-        press(characterkey(c.key));
+        press(character_key(c.key));
         backend.run([&] { titles.push_back(backend.title()); });
-        press(characterkey(27));
+        press(character_key(27));
         backend.run([&] { titles.push_back(backend.title()); });
         quit();
         runeditor();

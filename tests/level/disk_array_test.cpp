@@ -91,7 +91,7 @@ std::vector<T> filerecords(const DskArray<T>& t) {
 }
 
 template <class T>
-std::uintmax_t filesize(const DskArray<T>& t) {
+std::uintmax_t file_size(const DskArray<T>& t) {
     return static_cast<std::uintmax_t>(filestat(t.fd).st_size);
 }
 
@@ -184,7 +184,7 @@ TYPED_TEST(DskArrayRecords, NewTableFillsItsFileInTheCurrentFolder) {
     EXPECT_EQ(file.st_dev, folder.st_dev);
     EXPECT_FALSE(fs::exists(this->folder_ / name));
     EXPECT_TRUE(this->folderfiles().empty());
-    EXPECT_EQ(filesize(t), sz * sizeof(TypeParam));
+    EXPECT_EQ(file_size(t), sz * sizeof(TypeParam));
 
     EXPECT_EQ(this->trace(), std::vector<std::string>{createdline(t.pathname, sz)});
 }
@@ -201,7 +201,7 @@ TYPED_TEST(DskArrayRecords, IndexInsideTheWindowIsServedFromMemory) {
     EXPECT_EQ(t.size, 1000);
     EXPECT_EQ(values(t.data[999]), values(last));
     // Nothing went to the file: it still holds the blank records of the start.
-    EXPECT_EQ(filesize(t), 1000 * sizeof(TypeParam));
+    EXPECT_EQ(file_size(t), 1000 * sizeof(TypeParam));
     const std::vector<TypeParam> file = filerecords(t);
     ASSERT_EQ(file.size(), 1000u);
     EXPECT_NE(values(file[999]), values(last));
@@ -237,7 +237,7 @@ TYPED_TEST(DskArrayRecords, IndexPastTheEndGrowsTheFileAndMovesTheWindowToItsEnd
         EXPECT_EQ(t.memstart, c.memstart);
         EXPECT_LE(t.memstart + t.memsize, t.size);
         EXPECT_EQ(values(t.data[c.indx - c.memstart]), values(far));
-        EXPECT_EQ(filesize(t), static_cast<std::uintmax_t>(c.size) * sizeof(TypeParam));
+        EXPECT_EQ(file_size(t), static_cast<std::uintmax_t>(c.size) * sizeof(TypeParam));
 
         // The whole old window went back to records 0 to 999 of the file.
         const std::vector<TypeParam> file = filerecords(t);
@@ -341,10 +341,10 @@ TYPED_TEST(DskArrayRecords, RandomReadsAndWritesMatchAPlainArray) {
         for (const auto& [indx, v] : model) ASSERT_EQ(values(t[indx]), v) << "index " << indx;
 
         // The file holds the smallest whole number of steps that reaches the highest index.
-        int expectedsize = c.sz;
-        while (expectedsize <= highest) expectedsize += c.incr;
-        EXPECT_EQ(t.size, expectedsize);
-        EXPECT_EQ(filesize(t), static_cast<std::uintmax_t>(expectedsize) * sizeof(TypeParam));
+        int expected_size = c.sz;
+        while (expected_size <= highest) expected_size += c.incr;
+        EXPECT_EQ(t.size, expected_size);
+        EXPECT_EQ(file_size(t), static_cast<std::uintmax_t>(expected_size) * sizeof(TypeParam));
     }
 }
 
@@ -655,8 +655,8 @@ TEST(DskArrayTables, VertexAndNodeTablesHaveTheEditorsWindowAndStep) {
     }
     EXPECT_GE(vertex.size, 1000);
     EXPECT_GE(node.size, 1000);
-    EXPECT_EQ(filesize(vertex), static_cast<std::uintmax_t>(vertex.size) * sizeof(vertexs));
-    EXPECT_EQ(filesize(node), static_cast<std::uintmax_t>(node.size) * sizeof(nodes));
+    EXPECT_EQ(file_size(vertex), static_cast<std::uintmax_t>(vertex.size) * sizeof(vertexs));
+    EXPECT_EQ(file_size(node), static_cast<std::uintmax_t>(node.size) * sizeof(nodes));
     EXPECT_NE(filestat(vertex.fd).st_ino, filestat(node.fd).st_ino);
 }
 

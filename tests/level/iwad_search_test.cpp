@@ -70,7 +70,7 @@ TEST_P(IwadFoldersTest, DoomwadpathThenDoomwaddirThenTheSystemFolders) {
     ScopedVariable dir("DOOMWADDIR", c.doomwaddir);
     std::vector<std::string> want = c.folders;
     want.insert(want.end(), kSystemFolders.begin(), kSystemFolders.end());
-    EXPECT_EQ(iwadfolders(), want);
+    EXPECT_EQ(iwad_folders(), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,8 +117,8 @@ TEST_P(IwadSearchTest, FindsTheFirstNameOfTheFirstFolderHoldingOne) {
         }
     }
     const std::string want = c.found.empty() ? std::string() : root.file(c.found);
-    EXPECT_EQ(findiwadin(folders(), c.doom2), want);
-    const std::vector<std::string> all = iwadcandidates(folders(), c.doom2);
+    EXPECT_EQ(find_iwad_in(folders(), c.doom2), want);
+    const std::vector<std::string> all = iwad_candidates(folders(), c.doom2);
     EXPECT_EQ(all.empty() ? std::string() : all.front(), want);
 }
 
@@ -152,7 +152,7 @@ TEST(IwadSearch, AFileThatCannotBeReadIsPassedOver) {
     std::ofstream(root.file("doom.wad")) << "IWAD";
     std::ofstream(root.file("freedoom1.wad")) << "IWAD";
     std::filesystem::permissions(root.file("doom.wad"), std::filesystem::perms::none);
-    EXPECT_EQ(findiwadin({root.path()}, false), root.file("freedoom1.wad"));
+    EXPECT_EQ(find_iwad_in({root.path()}, false), root.file("freedoom1.wad"));
 }
 
 // The environment's folders come before the system folders, so these results hold whatever the
@@ -164,8 +164,8 @@ TEST(IwadSearch, FindIwadSearchesTheEnvironmentsFoldersFirst) {
     std::ofstream(dir.file("doom2.wad")) << "IWAD";
     ScopedVariable p("DOOMWADPATH", ":" + path.path());
     ScopedVariable d("DOOMWADDIR", dir.path());
-    EXPECT_EQ(findiwad(false), path.file("freedoom1.wad"));
-    EXPECT_EQ(findiwad(true), dir.file("doom2.wad"));
+    EXPECT_EQ(find_iwad(false), path.file("freedoom1.wad"));
+    EXPECT_EQ(find_iwad(true), dir.file("doom2.wad"));
 }
 
 // A picture lump of one column with one post; its bytes only need to be told apart here.
@@ -234,20 +234,20 @@ TEST_F(BorrowPicturesTest, APwadWithoutPaletteAndPicturesBorrowsBothQuietly) {
     const Wad before = pw;
     std::string report;
     std::filesystem::create_directories(empty());
-    ASSERT_TRUE(borrowpicturesfrom(pw, {empty(), iwads()}, report));
+    ASSERT_TRUE(borrow_pictures_from(pw, {empty(), iwads()}, report));
     EXPECT_EQ(report, "Pictures and palette from the IWAD " + path + " (read only)");
     EXPECT_EQ(out.str(), "") << "the IWAD is read without a word on the console";
 
-    EXPECT_EQ(pw.palettefile(), path);
-    EXPECT_EQ(pw.spritefile(), path);
+    EXPECT_EQ(pw.palette_file(), path);
+    EXPECT_EQ(pw.sprite_file(), path);
     // The borrowed directory is laid out as readdirectory lays out a WAD read by name.
-    const std::vector<object>& slots = pw.spriteobjects();
+    const std::vector<object>& slots = pw.sprite_objects();
     ASSERT_EQ(slots.size(), built.entries().size());
     for (std::size_t k = 0; k < slots.size(); ++k)
         EXPECT_TRUE(sameentry(slots[k], reference.objects[k])) << "slot " << k;
-    EXPECT_EQ(entryname(pw.paletteentry().nameobject), "PLAYPAL");
-    EXPECT_TRUE(sameitems(pw.spriteitems(), reference.items));
-    EXPECT_EQ(entryname(slots[static_cast<std::size_t>(pw.spriteitems().start) + 2].nameobject), "BOSSA1");
+    EXPECT_EQ(entry_name(pw.palette_entry().nameobject), "PLAYPAL");
+    EXPECT_TRUE(sameitems(pw.sprite_items(), reference.items));
+    EXPECT_EQ(entry_name(slots[static_cast<std::size_t>(pw.sprite_items().start) + 2].nameobject), "BOSSA1");
     const std::vector<std::uint8_t>& playpal = built.entries().at(0).data;
     EXPECT_TRUE(std::equal(pw.palette, pw.palette + 768, playpal.begin()));
 
@@ -282,7 +282,7 @@ TEST_P(BorrowWhatIsMissingTest, OnlyWhatThePwadLacksIsBorrowed) {
     Wad pw = readpwad(built);
     const Wad before = pw;
     std::string report;
-    EXPECT_TRUE(borrowpicturesfrom(pw, {iwads()}, report));
+    EXPECT_TRUE(borrow_pictures_from(pw, {iwads()}, report));
     EXPECT_EQ(pw.palettesource.fname, c.borrowspalette ? path : "");
     EXPECT_EQ(pw.spritesource.fname, c.borrowspictures ? path : "");
     EXPECT_EQ(report,
@@ -290,12 +290,12 @@ TEST_P(BorrowWhatIsMissingTest, OnlyWhatThePwadLacksIsBorrowed) {
     if (!c.borrowspalette) {
         EXPECT_TRUE(pw.palettesource.objects.empty());
         EXPECT_TRUE(std::equal(pw.palette, pw.palette + 768, before.palette));
-        EXPECT_EQ(pw.palettefile(), pw.fname);
+        EXPECT_EQ(pw.palette_file(), pw.fname);
     }
     if (!c.borrowspictures) {
         EXPECT_TRUE(pw.spritesource.objects.empty());
-        EXPECT_EQ(pw.spritefile(), pw.fname);
-        EXPECT_TRUE(sameitems(pw.spriteitems(), before.items));
+        EXPECT_EQ(pw.sprite_file(), pw.fname);
+        EXPECT_TRUE(sameitems(pw.sprite_items(), before.items));
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(BorrowPicturesTest, TheGameOfTheLevelsChoosesTheIwad) {
             w.levels.push_back(slot);
         }
         std::string report;
-        EXPECT_TRUE(borrowpicturesfrom(w, {iwads()}, report));
+        EXPECT_TRUE(borrow_pictures_from(w, {iwads()}, report));
         EXPECT_EQ(w.spritesource.fname, c.iwad) << c.levels.front().first << " and " << c.levels.size() - 1 << " more";
     }
 }
@@ -359,7 +359,7 @@ TEST_F(BorrowPicturesTest, WithoutAnIwadNothingIsBorrowedAndTheReportSaysWhereIt
     for (const Case& c : cases) {
         Wad pw = readpwad(pwad(c.palette, c.pictures));
         std::string report;
-        EXPECT_FALSE(borrowpicturesfrom(pw, {empty(), folder.file("not-there")}, report));
+        EXPECT_FALSE(borrow_pictures_from(pw, {empty(), folder.file("not-there")}, report));
         EXPECT_EQ(report, "This WAD has " + c.lacks +
                               " and no IWAD (doom.wad, doomu.wad or freedoom1.wad) was found in " + empty() + " or " +
                               folder.file("not-there") + ": " + c.outcome +
@@ -412,7 +412,7 @@ TEST_P(DamagedIwadTest, IsRefusedWithItsReasonAndTheNextIwadIsUsed) {
     const std::string sound = place(iwad(), folder.file("second"), "doom.wad");
     Wad pw = readpwad(pwad(false, false));
     std::string report;
-    ASSERT_TRUE(borrowpicturesfrom(pw, {folder.file("first"), folder.file("second")}, report));
+    ASSERT_TRUE(borrow_pictures_from(pw, {folder.file("first"), folder.file("second")}, report));
     EXPECT_EQ(pw.palettesource.fname, sound);
     EXPECT_EQ(pw.spritesource.fname, sound);
     expectrefusal(report, "Pictures and palette from the IWAD " + sound + " (read only); " + damaged, ")");
@@ -424,7 +424,7 @@ TEST_P(DamagedIwadTest, AloneIsRefusedWithItsReasonAndNothingIsBorrowed) {
     Wad pw = readpwad(pwad(true, false));
     const Wad before = pw;
     std::string report;
-    EXPECT_FALSE(borrowpicturesfrom(pw, {iwads()}, report));
+    EXPECT_FALSE(borrow_pictures_from(pw, {iwads()}, report));
     expectrefusal(report, "This WAD has no item pictures and no IWAD could be used: " + damaged,
                   "): pictures cannot be shown");
     EXPECT_TRUE(pw.spritesource.fname.empty());
@@ -500,7 +500,7 @@ TEST_F(BorrowPicturesTest, ACandidateWithAPwadHeaderIsUsedAndOneWithNeitherIsPas
         const std::string second = place(other, folder.file("second"), "doom.wad");
         Wad pw = readpwad(pwad(false, false));
         std::string report;
-        ASSERT_TRUE(borrowpicturesfrom(pw, {folder.file("first"), folder.file("second")}, report)) << report;
+        ASSERT_TRUE(borrow_pictures_from(pw, {folder.file("first"), folder.file("second")}, report)) << report;
         const std::string used = c.used ? first : second;
         EXPECT_EQ(pw.palettesource.fname, used);
         EXPECT_EQ(pw.spritesource.fname, used);
@@ -521,7 +521,7 @@ TEST_F(BorrowPicturesTest, TheIwadIsNeverWritten) {
     const auto written = std::filesystem::last_write_time(path);
     Wad pw = readpwad(pwad(false, false));
     std::string report;
-    ASSERT_TRUE(borrowpicturesfrom(pw, {iwads()}, report));
+    ASSERT_TRUE(borrow_pictures_from(pw, {iwads()}, report));
     EXPECT_EQ(readfile(path), bytes);
     EXPECT_EQ(std::filesystem::last_write_time(path), written);
 }
@@ -531,8 +531,8 @@ TEST_F(BorrowPicturesTest, BorrowPicturesSearchesTheEnvironmentsFolders) {
     ScopedVariable p("DOOMWADPATH", iwads());
     Wad pw = readpwad(pwad(false, false));
     std::string report;
-    ASSERT_TRUE(borrowpictures(pw, report));
-    EXPECT_EQ(pw.spritefile(), path);
+    ASSERT_TRUE(borrow_pictures(pw, report));
+    EXPECT_EQ(pw.sprite_file(), path);
     EXPECT_EQ(report, "Pictures and palette from the IWAD " + path + " (read only)");
 }
 

@@ -58,7 +58,7 @@ TEST_F(LevelTest, AnInsertedThingTakesTheNextNumber) {
     readthings(10);
     things added{};
     added.type = 7;
-    EXPECT_EQ(appendthing(lv, added), 10);
+    EXPECT_EQ(append_thing(lv, added), 10);
     EXPECT_EQ(typeat(10), 7);
     EXPECT_EQ(typeat(9), 109);
     EXPECT_EQ(typeat(0), 100);
@@ -82,16 +82,16 @@ TEST_F(LevelTest, TwoReadingsIntoOneListAreNumberedInOrder) {
 
 TEST_F(LevelTest, RemovingAThingRenumbersTheOnesAfterIt) {
     readthings(5);
-    ASSERT_TRUE(removething(lv, 1));
+    ASSERT_TRUE(remove_thing(lv, 1));
     EXPECT_EQ(lv.thinglist.size(), 4u);
     const int expected[] = {100, 102, 103, 104};
     for (int n = 0; n < 4; ++n) EXPECT_EQ(typeat(n), expected[n]);
-    ASSERT_TRUE(removething(lv, 3));  // the last
+    ASSERT_TRUE(remove_thing(lv, 3));  // the last
     EXPECT_EQ(lv.thinglist.back().type, 103);
-    ASSERT_TRUE(removething(lv, 0));  // the first
+    ASSERT_TRUE(remove_thing(lv, 0));  // the first
     EXPECT_EQ(typeat(0), 102);
-    EXPECT_FALSE(removething(lv, 2));
-    EXPECT_FALSE(removething(lv, -1));
+    EXPECT_FALSE(remove_thing(lv, 2));
+    EXPECT_FALSE(remove_thing(lv, -1));
 }
 
 // Whole lists swapped in and out of a level: lookups follow the list the level holds now.

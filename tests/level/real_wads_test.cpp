@@ -43,14 +43,14 @@ std::string pwadof(const std::string& source, const std::string& level, const st
     Wad wad;
     std::string problem;
     if (source.empty() || !readwad(source, wad, problem)) return {};
-    const LevelSlot* slot = wad.findlevel(level);
+    const LevelSlot* slot = wad.find_level(level);
     if (slot == nullptr) return {};
     const std::vector<std::uint8_t> bytes = filebytes(source);
     WadBuilder built("PWAD");
     built.lump(level);
     for (int k = 0; k < 10; ++k) {
         const object& o = slot->group.levobjects[k];
-        const std::string name = entryname(o.nameobject);
+        const std::string name = entry_name(o.nameobject);
         if (std::find(keep.begin(), keep.end(), name) == keep.end()) continue;
         built.lump(name, std::vector<std::uint8_t>(bytes.begin() + o.pointstart,
                                                    bytes.begin() + o.pointstart + o.objectlength));
@@ -99,8 +99,8 @@ const Case kCases[] = {
 
 class RealWadTest : public ::testing::TestWithParam<Case> {
   protected:
-    void SetUp() override { redirectconsole(nullptr, &said); }
-    void TearDown() override { redirectconsole(nullptr, nullptr); }
+    void SetUp() override { redirect_console(nullptr, &said); }
+    void TearDown() override { redirect_console(nullptr, nullptr); }
     TempFolder folder;
     std::ostringstream said;
 };
@@ -113,11 +113,11 @@ TEST_P(RealWadTest, LoadsSavesUneditedUnchangedAndKeepsAnInsertedThing) {
     std::string problem;
     ASSERT_TRUE(readwad(path, wad, problem)) << problem;
     EXPECT_EQ(static_cast<int>(wad.levels.size()), c.levels);
-    const LevelSlot* slot = wad.findlevel(c.level);
+    const LevelSlot* slot = wad.find_level(c.level);
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(slot->hasnodes(), c.nodes);
+    EXPECT_EQ(slot->has_nodes(), c.nodes);
     const level group = slot->group;
-    Level lv = readleveldata(path.c_str(), group, slot->map - 1, 0);
+    Level lv = read_level_data(path.c_str(), group, slot->map - 1, 0);
     ASSERT_FALSE(lv.thinglist.empty());
     ASSERT_FALSE(lv.linelist.empty());
     ASSERT_FALSE(lv.vertexlist.empty());
@@ -131,7 +131,7 @@ TEST_P(RealWadTest, LoadsSavesUneditedUnchangedAndKeepsAnInsertedThing) {
     }
 
     const std::vector<std::uint8_t> before = filebytes(path);
-    ASSERT_TRUE(savelevelintowad(wad, lv, group, problem)) << problem;
+    ASSERT_TRUE(save_level_into_wad(wad, lv, group, problem)) << problem;
     EXPECT_TRUE(filebytes(path) == before) << "an unedited save changed the file";
 
     things added;
@@ -140,16 +140,16 @@ TEST_P(RealWadTest, LoadsSavesUneditedUnchangedAndKeepsAnInsertedThing) {
     added.angle = 90;
     added.type = 2011;
     added.skill = 7;
-    appendthing(lv, added);
-    ASSERT_TRUE(savelevelintowad(wad, lv, group, problem)) << problem;
+    append_thing(lv, added);
+    ASSERT_TRUE(save_level_into_wad(wad, lv, group, problem)) << problem;
     Wad after;
     ASSERT_TRUE(readwad(path, after, problem)) << problem;
     ASSERT_EQ(after.levels.size(), wad.levels.size());
     EXPECT_EQ(after.doomhead.entries, wad.doomhead.entries) << "a save added directory entries";
-    const LevelSlot* saved = after.findlevel(c.level);
+    const LevelSlot* saved = after.find_level(c.level);
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->hasnodes(), c.nodes) << "a save must not invent node lumps";
-    const Level reread = readleveldata(path.c_str(), saved->group, saved->map - 1, 0);
+    EXPECT_EQ(saved->has_nodes(), c.nodes) << "a save must not invent node lumps";
+    const Level reread = read_level_data(path.c_str(), saved->group, saved->map - 1, 0);
     ASSERT_EQ(reread.thinglist.size(), lv.thinglist.size());
     const things& last = reread.thinglist.back();
     EXPECT_EQ(last.x, 64);

@@ -38,7 +38,7 @@ Bytes filebytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writebytes(const std::string& path, const Bytes& bytes) {
+void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -63,7 +63,7 @@ class SaveJournalBase : public ::testing::Test {
   protected:
     virtual Edit edit() const = 0;
     void SetUp() override {
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         path = folder.file("edit.wad");
         WadBuilder built;
         built.opening().classiclevels();
@@ -71,28 +71,28 @@ class SaveJournalBase : public ::testing::Test {
         built.levellump("E1M1", "THINGS").data = shorts({64, 64, 0, 3004, 7, 128, 64, 90, 2001, 7});
         built.levellump("E1M1", "VERTEXES").data = shorts({0, 0, 256, 0});
         built.levellump("E1M1", "LINEDEFS").data = shorts({0, 1, 1, 0, 0, 0, -1});
-        writebytes(path, built.build());
+        write_bytes(path, built.build());
         if (edit() == Edit::kInsertAgain) {
             Wad wad;
             Level lv;
             level group{};
             load(wad, lv, group);
-            appendthing(lv, things{32, 32, 0, 2011, 7});
+            append_thing(lv, things{32, 32, 0, 2011, 7});
             std::string problem;
-            ASSERT_TRUE(savelevelintowad(wad, lv, group, problem)) << problem;
+            ASSERT_TRUE(save_level_into_wad(wad, lv, group, problem)) << problem;
         }
         start = filebytes(path);
     }
     void TearDown() override {
-        setfaultpoint({});
-        redirectconsole(nullptr, nullptr);
+        set_fault_point({});
+        redirect_console(nullptr, nullptr);
     }
     void load(Wad& wad, Level& lv, level& group) {
         std::ifstream in(path, std::ios::binary);
         std::string problem;
         ASSERT_TRUE(readdirectory(in, path, wad, problem)) << problem;
-        group = wad.findlevel("E1M1")->group;
-        lv = readleveldata(path.c_str(), group, 0, 0);
+        group = wad.find_level("E1M1")->group;
+        lv = read_level_data(path.c_str(), group, 0, 0);
         ASSERT_FALSE(lv.thinglist.empty() || lv.linelist.empty() || lv.sectorlist.empty());
     }
     // The scenario's edit, then a save; what the save said.
@@ -108,12 +108,12 @@ class SaveJournalBase : public ::testing::Test {
                 break;
             case Edit::kInsert:
             case Edit::kInsertAgain:
-                appendthing(lv, things{96, 96, 180, 3001, 7});
+                append_thing(lv, things{96, 96, 180, 3001, 7});
                 break;
         }
         lv.sectorlist[0].flooralt = static_cast<std::int16_t>(lv.sectorlist[0].flooralt - 8);
         lv.linelist[0].clip = static_cast<std::int16_t>(lv.linelist[0].clip ^ 1);
-        const bool saved = savelevelintowad(wad, lv, group, problem);
+        const bool saved = save_level_into_wad(wad, lv, group, problem);
         if (!saved) {
             // A save that failed leaves the WAD object describing the file as it was.
             EXPECT_EQ(wad.levels.size(), kept.levels.size());
@@ -127,15 +127,15 @@ class SaveJournalBase : public ::testing::Test {
     // The operations a whole save passes, and the WAD after it.
     std::vector<std::string> countpoints() {
         std::vector<std::string> seen;
-        setfaultpoint([&](const char* op) {
+        set_fault_point([&](const char* op) {
             seen.emplace_back(op);
             return 0;
         });
         std::string problem;
         EXPECT_TRUE(editandsave(problem)) << problem;
-        setfaultpoint({});
+        set_fault_point({});
         after = filebytes(path);
-        writebytes(path, start);
+        write_bytes(path, start);
         return seen;
     }
 
@@ -163,12 +163,12 @@ TEST_P(SaveJournalTest, AKillAtAnyPointLeavesTheWadBeforeOrAfterOnceRecovered) {
     std::map<std::string, int> states;
     for (std::size_t k = 0; k < points.size(); ++k) {
         SCOPED_TRACE("killed before operation " + std::to_string(k + 1) + " (" + points[k] + ")");
-        writebytes(path, start);
+        write_bytes(path, start);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::size_t n = 0;
-            setfaultpoint([&](const char*) {
+            set_fault_point([&](const char*) {
                 if (n++ == k) ::_exit(0);
                 return 0;
             });
@@ -181,8 +181,8 @@ TEST_P(SaveJournalTest, AKillAtAnyPointLeavesTheWadBeforeOrAfterOnceRecovered) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
         std::string message;
-        ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
-        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
+        EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
         const Bytes now = filebytes(path);
         const bool before = now == start;
         EXPECT_TRUE(before || now == after) << "the WAD is neither as before nor as after the save";
@@ -206,12 +206,12 @@ TEST_P(SaveJournalTest, AFailureAtAnyPointSaysSoAndLeavesTheWadAsBefore) {
     const std::vector<std::string> points = countpoints();
     for (std::size_t k = 0; k < points.size(); ++k) {
         SCOPED_TRACE("operation " + std::to_string(k + 1) + " (" + points[k] + ") fails");
-        writebytes(path, start);
+        write_bytes(path, start);
         std::size_t n = 0;
-        setfaultpoint([&](const char*) { return n++ == k ? ENOSPC : 0; });
+        set_fault_point([&](const char*) { return n++ == k ? ENOSPC : 0; });
         std::string problem;
         const bool saved = editandsave(problem);
-        setfaultpoint({});
+        set_fault_point({});
         const Bytes now = filebytes(path);
         if (saved) {
             // Only the flush of the folder after the journal went can fail once the save is done.
@@ -221,7 +221,7 @@ TEST_P(SaveJournalTest, AFailureAtAnyPointSaysSoAndLeavesTheWadAsBefore) {
         EXPECT_TRUE(now == start) << problem;
         EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
         EXPECT_NE(problem.find("is as it was"), std::string::npos) << problem;
-        EXPECT_FALSE(std::filesystem::exists(journalpath(path))) << problem;
+        EXPECT_FALSE(std::filesystem::exists(journal_path(path))) << problem;
     }
 }
 
@@ -231,14 +231,14 @@ TEST_P(SaveJournalTest, AFailureAtAnyPointSaysSoAndLeavesTheWadAsBefore) {
 TEST_P(SaveJournalTest, TheJournalIsOnTheDiskFirstAndTheWadBeforeTheJournalGoes) {
     std::vector<std::string> points;
     std::vector<bool> journalthere;
-    setfaultpoint([&](const char* op) {
+    set_fault_point([&](const char* op) {
         points.emplace_back(op);
-        journalthere.push_back(std::filesystem::exists(journalpath(path)));
+        journalthere.push_back(std::filesystem::exists(journal_path(path)));
         return 0;
     });
     std::string problem;
     ASSERT_TRUE(editandsave(problem)) << problem;
-    setfaultpoint({});
+    set_fault_point({});
     std::string order;
     for (const std::string& op : points) order += (order.empty() ? "" : " ") + op;
     SCOPED_TRACE(order);
@@ -258,7 +258,7 @@ TEST_P(SaveJournalTest, TheJournalIsOnTheDiskFirstAndTheWadBeforeTheJournalGoes)
     EXPECT_FALSE(journalthere[0]);
     for (std::size_t i = 1; i + 1 < n; ++i) EXPECT_TRUE(journalthere[i]) << "operation " << i + 1;
     EXPECT_FALSE(journalthere[n - 1]);
-    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
 }
 
 // Past the file-size limit (ulimit -f) a write fails with its reason instead of ending the
@@ -274,7 +274,7 @@ TEST_F(GrowingSaveTest, LimitsAndMissingFilesAreToldTheWadAsBefore) {
         const bool saved = editandsave(problem);
         const bool told =
             problem.find("File too large") != std::string::npos && problem.find("is as it was") != std::string::npos;
-        ::_exit(!saved && told && filebytes(path) == start && !std::filesystem::exists(journalpath(path)) ? 0 : 1);
+        ::_exit(!saved && told && filebytes(path) == start && !std::filesystem::exists(journal_path(path)) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -286,55 +286,55 @@ TEST_F(GrowingSaveTest, LimitsAndMissingFilesAreToldTheWadAsBefore) {
     level group{};
     load(wad, lv, group);
     ASSERT_EQ(::unlink(path.c_str()), 0);
-    appendthing(lv, things{1, 2, 0, 2011, 7});
+    append_thing(lv, things{1, 2, 0, 2011, 7});
     std::string problem;
-    EXPECT_FALSE(savelevelintowad(wad, lv, group, problem));
+    EXPECT_FALSE(save_level_into_wad(wad, lv, group, problem));
     EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
     EXPECT_FALSE(std::filesystem::exists(path)) << "a save must not make a WAD that is gone";
-    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
 }
 
 // A journal left by a save that was cut off is dealt with before a WAD is read: a complete one
 // puts the old bytes back, a damaged or incomplete one is only removed.
 TEST_F(GrowingSaveTest, AJournalThatDoesNotHoldTogetherIsRemovedAndTheWadKept) {
     for (const Bytes& journal : {Bytes{}, Bytes{'T', 'O', 'R', 'V'}, Bytes(200, 0x5A)}) {
-        writebytes(journalpath(path), journal);
+        write_bytes(journal_path(path), journal);
         std::string message;
-        EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+        EXPECT_TRUE(recover_interrupted_save(path, message)) << message;
         EXPECT_NE(message.find("cut off before it began"), std::string::npos) << message;
-        EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+        EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
         EXPECT_TRUE(filebytes(path) == start);
     }
     // A whole journal, taken as the WAD's first write fails: it puts the old bytes back. With one
-    // old byte changed (the last, before the checksum and the end mark) it is whole in its shape
+    // old byte changed (the last, before the check_sum and the end mark) it is whole in its shape
     // but no longer holds together, and is only removed.
     Bytes whole;
     int operations = 0;
-    setfaultpoint([&](const char*) {
+    set_fault_point([&](const char*) {
         if (++operations != 5) return 0;  // the journal's creation, write and two flushes come first
-        whole = filebytes(journalpath(path));
+        whole = filebytes(journal_path(path));
         return EIO;
     });
     std::string problem;
     EXPECT_FALSE(editandsave(problem));
-    setfaultpoint({});
+    set_fault_point({});
     ASSERT_GT(whole.size(), 9u);
     ASSERT_TRUE(filebytes(path) == start) << problem;
     Bytes damaged = whole;
     damaged[damaged.size() - 9] ^= 0x01;
     std::string message;
-    writebytes(journalpath(path), damaged);
-    EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+    write_bytes(journal_path(path), damaged);
+    EXPECT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_NE(message.find("cut off before it began"), std::string::npos) << message;
-    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
     EXPECT_TRUE(filebytes(path) == start);
-    writebytes(journalpath(path), whole);
-    EXPECT_TRUE(recoverinterruptedsave(path, message)) << message;
+    write_bytes(journal_path(path), whole);
+    EXPECT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_NE(message.find("was put back"), std::string::npos) << message;
-    EXPECT_FALSE(std::filesystem::exists(journalpath(path)));
+    EXPECT_FALSE(std::filesystem::exists(journal_path(path)));
     EXPECT_TRUE(filebytes(path) == start);
 
-    EXPECT_TRUE(recoverinterruptedsave(path, message));
+    EXPECT_TRUE(recover_interrupted_save(path, message));
     EXPECT_EQ(message, "");
 }
 

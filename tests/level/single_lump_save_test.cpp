@@ -22,7 +22,7 @@ TEST_F(SingleLumpSaveTest, AFileCutShortInsideTheLumpIsRefusedAndNotWritten) {
     const struct {
         const char* lumpname;
         int lump;
-        bool (*savelump)(const Level&, const char*, const level&, std::string&);
+        bool (*save_lump)(const Level&, const char*, const level&, std::string&);
     } cases[] = {
         {"SECTORS", kLumpSectors, savelevelsectors},
         {"LINEDEFS", kLumpLinedefs, savelevellinedefs},
@@ -34,15 +34,15 @@ TEST_F(SingleLumpSaveTest, AFileCutShortInsideTheLumpIsRefusedAndNotWritten) {
         const std::string path = save(built.build(), "cut.wad");
         std::string problem;
         ASSERT_TRUE(readwad(path, problem)) << problem;
-        const level group = wad.findlevel("E1M1")->group;
-        lv = readleveldata(path.c_str(), group, 0, 0);
+        const level group = wad.find_level("E1M1")->group;
+        lv = read_level_data(path.c_str(), group, 0, 0);
         const object& entry = group.levobjects[c.lump];
         ASSERT_GT(entry.objectlength, 1);
         // The sound file takes the save.
-        ASSERT_TRUE(c.savelump(lv, path.c_str(), group, problem)) << problem;
+        ASSERT_TRUE(c.save_lump(lv, path.c_str(), group, problem)) << problem;
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(entry.pointstart + entry.objectlength - 1));
         const std::vector<std::uint8_t> before = filebytes(path);
-        EXPECT_FALSE(c.savelump(lv, path.c_str(), group, problem));
+        EXPECT_FALSE(c.save_lump(lv, path.c_str(), group, problem));
         EXPECT_NE(problem.find(std::string("too short for the ") + c.lumpname + " lump"), std::string::npos) << problem;
         EXPECT_TRUE(filebytes(path) == before) << "the file is as it was";
     }

@@ -102,7 +102,7 @@ TEST_F(WadBoundsTest, ADirectoryAtTheLimitIsReadWhole) {
 TEST_F(WadBoundsTest, ALevelWithALumpLongerThanALevelCanHaveIsLeftOut) {
     const struct {
         const char* lump;
-        std::int64_t recordbytes;
+        std::int64_t record_bytes;
         std::int64_t most;
         const char* records;
     } cases[] = {
@@ -116,13 +116,13 @@ TEST_F(WadBoundsTest, ALevelWithALumpLongerThanALevelCanHaveIsLeftOut) {
         SCOPED_TRACE(c.lump);
         std::string problem;
         // At the limit the level is read, with all its records.
-        ASSERT_TRUE(readwad(withlonglump(c.lump, c.most * c.recordbytes), problem)) << problem;
-        ASSERT_TRUE(wad.levelpresent(1, 2));
-        ASSERT_TRUE(wad.levelpresent(1, 1));
+        ASSERT_TRUE(readwad(withlonglump(c.lump, c.most * c.record_bytes), problem)) << problem;
+        ASSERT_TRUE(wad.level_present(1, 2));
+        ASSERT_TRUE(wad.level_present(1, 1));
         // One record more and it is left out, saying why; the other level stays.
-        ASSERT_TRUE(readwad(withlonglump(c.lump, (c.most + 1) * c.recordbytes), problem)) << problem;
-        EXPECT_TRUE(wad.levelpresent(1, 1));
-        EXPECT_FALSE(wad.levelpresent(1, 2));
+        ASSERT_TRUE(readwad(withlonglump(c.lump, (c.most + 1) * c.record_bytes), problem)) << problem;
+        EXPECT_TRUE(wad.level_present(1, 1));
+        EXPECT_FALSE(wad.level_present(1, 2));
         const std::string why = "E1M2 is left out: its " + std::string(c.lump) + " lump holds " +
                                 std::to_string(c.most + 1) + " " + c.records + ", more than the " +
                                 std::to_string(c.most) + " TORVEK reads";
@@ -145,13 +145,13 @@ TEST_F(WadBoundsTest, ALevelWithALumpLongerThanALevelCanHaveIsLeftOut) {
 // The test read takes the records a level can number of a longer node lump, and says so; the
 // blockmap is read for its header only, whatever its length.
 TEST_F(WadBoundsTest, NodeLumpsAreReadUpToTheLimitAndTheBlockmapForItsHeader) {
-    for (const auto& [lump, recordbytes, name] :
+    for (const auto& [lump, record_bytes, name] :
          {std::tuple{"NODES", 28, "nodes"}, std::tuple{"SEGS", 12, "segments"}}) {
         SCOPED_TRACE(lump);
         std::string problem;
-        ASSERT_TRUE(readwad(withlonglump(lump, std::int64_t{recordbytes} * (kMostNumberedRecords + 5)), problem))
+        ASSERT_TRUE(readwad(withlonglump(lump, std::int64_t{record_bytes} * (kMostNumberedRecords + 5)), problem))
             << problem;
-        const LevelSlot& slot = *wad.findlevel(1, 2);
+        const LevelSlot& slot = *wad.find_level(1, 2);
         out.str("");
         Level read;
         const std::int32_t count = std::string(lump) == "NODES"
@@ -162,7 +162,7 @@ TEST_F(WadBoundsTest, NodeLumpsAreReadUpToTheLimitAndTheBlockmapForItsHeader) {
     }
     std::string problem;
     ASSERT_TRUE(readwad(withlonglump("BLOCKMAP", 2000000000), problem)) << problem;
-    const LevelSlot& slot = *wad.findlevel(1, 2);
+    const LevelSlot& slot = *wad.find_level(1, 2);
     Level read;
     readlevelblockmap(read, 1, wad.fname.c_str(), slot.group);
     // The moved lump's bytes are a hole: a blank header.
@@ -176,7 +176,7 @@ TEST_F(WadBoundsTest, AnIwadClaimingAHugeDirectoryIsPassedOver) {
     std::filesystem::create_directories(folder.file("iwads"));
     const std::string iwad = sparseheader("iwads/doom.wad", 2147483647, 12, k32GiB);
     std::string report;
-    EXPECT_FALSE(borrowpicturesfrom(wad, {folder.file("iwads")}, report));
+    EXPECT_FALSE(borrow_pictures_from(wad, {folder.file("iwads")}, report));
     EXPECT_NE(report.find(iwad + " was refused (its header claims 2147483647 directory entries"), std::string::npos)
         << report;
 }
@@ -203,7 +203,7 @@ TEST_F(WadBoundsTest, AReadPastTheFilesEndAllocatesNothing) {
         SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.size));
         std::vector<std::uint8_t> bytes(3, 1);
         problem.clear();
-        EXPECT_EQ(file.readat(c.at, c.size, bytes, problem), c.read);
+        EXPECT_EQ(file.read_at(c.at, c.size, bytes, problem), c.read);
         EXPECT_EQ(problem, c.problem);
         EXPECT_EQ(bytes.size(), c.read ? c.size : 0u);
     }

@@ -25,25 +25,25 @@ TEST_F(WadDirectoryTest, RegisteredLayoutIsReadByPositionWithItsReport) {
     EXPECT_TRUE(wad.positional);
     EXPECT_EQ(wad.fname, path);
     ASSERT_EQ(wad.levels.size(), 27u);
-    ASSERT_TRUE(wad.levelpresent(1, 1));
-    ASSERT_TRUE(wad.levelpresent(2, 5));
-    ASSERT_TRUE(wad.levelpresent(3, 1));
-    ASSERT_TRUE(wad.levelpresent(3, 9));
+    ASSERT_TRUE(wad.level_present(1, 1));
+    ASSERT_TRUE(wad.level_present(2, 5));
+    ASSERT_TRUE(wad.level_present(3, 1));
+    ASSERT_TRUE(wad.level_present(3, 9));
     const std::int32_t dir = peek32(bytes, 8);
     // E1M1 is entry 6, so its THINGS is entry 7.
-    EXPECT_EQ(wad.findlevel(1, 1)->group.levobjects[kLumpThings].pointstart, peek32(bytes, direntry(bytes, 7)));
-    EXPECT_EQ(entryname(wad.findlevel(3, 9)->group.objectname), "E3M9");
-    EXPECT_EQ(entryname(wad.findlevel(2, 5)->group.levobjects[kLumpBlockmap].nameobject), "BLOCKMAP");
+    EXPECT_EQ(wad.find_level(1, 1)->group.levobjects[kLumpThings].pointstart, peek32(bytes, direntry(bytes, 7)));
+    EXPECT_EQ(entry_name(wad.find_level(3, 9)->group.objectname), "E3M9");
+    EXPECT_EQ(entry_name(wad.find_level(2, 5)->group.levobjects[kLumpBlockmap].nameobject), "BLOCKMAP");
     // The directory offset of each episode's first group: 16 bytes an entry, 99 entries an episode.
-    const auto groupoffset = [&](int e) { return static_cast<std::uint32_t>(dir + 16 * wad.findlevel(e, 1)->entry); };
+    const auto groupoffset = [&](int e) { return static_cast<std::uint32_t>(dir + 16 * wad.find_level(e, 1)->entry); };
     EXPECT_EQ(groupoffset(1), static_cast<std::uint32_t>(dir + 96));
     EXPECT_EQ(groupoffset(3), static_cast<std::uint32_t>(dir + 96 + 2 * 1584));
     // Entries after the level groups: entry k in slot k - 297; S_START is entry 305.
     EXPECT_EQ(wad.items.start, 305 - 297);
     EXPECT_EQ(wad.items.end, 311 - 297);
     EXPECT_EQ(wad.items.objects, 6);
-    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(wad.objects[6].nameobject), "TEXTURE1");
+    EXPECT_EQ(entry_name(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entry_name(wad.objects[6].nameobject), "TEXTURE1");
 
     const std::vector<std::string> lines = reportlines();
     const std::vector<std::string> head = {"Read Header: ",
@@ -98,7 +98,7 @@ TEST_F(WadDirectoryTest, SpriteRangeAndLongDirectoriesFitTheirSlots) {
     EXPECT_EQ(wad.items.objects, 200);
     // 3201 entries: slots 6 to 2903, the last holding entry 3200.
     ASSERT_GE(wad.objects.size(), 2904u);
-    EXPECT_EQ(entryname(wad.objects[2903].nameobject), "LAST");
+    EXPECT_EQ(entry_name(wad.objects[2903].nameobject), "LAST");
     EXPECT_EQ(wad.objects[2903].objectlength, 3);
 }
 
@@ -139,17 +139,17 @@ TEST_F(WadDirectoryTest, OtherLayoutsAreReadByName) {
         ASSERT_TRUE(readwad(save(cases[i].wad.build()), problem)) << problem;
         EXPECT_FALSE(wad.positional);
         EXPECT_EQ(wad.levels.size(), levels[i]);
-        for (const auto& [e, l] : present[i]) EXPECT_TRUE(wad.levelpresent(e, l)) << e << " " << l;
+        for (const auto& [e, l] : present[i]) EXPECT_TRUE(wad.level_present(e, l)) << e << " " << l;
     }
     // The last case, the PWAD: only its two levels, found where they are.
-    EXPECT_FALSE(wad.levelpresent(1, 2));
-    EXPECT_FALSE(wad.levelpresent(3, 1));
-    ASSERT_TRUE(wad.levelpresent(2, 3));
-    ASSERT_TRUE(wad.levelpresent(1, 1));
-    EXPECT_EQ(wad.findlevel(2, 3)->entry, 0);
-    EXPECT_EQ(wad.findlevel(1, 1)->entry, 12);
-    EXPECT_EQ(entryname(wad.findlevel(1, 1)->group.objectname), "E1M1");
-    EXPECT_EQ(wad.findlevel(1, 1)->group.levobjects[kLumpThings].objectlength, 0);
+    EXPECT_FALSE(wad.level_present(1, 2));
+    EXPECT_FALSE(wad.level_present(3, 1));
+    ASSERT_TRUE(wad.level_present(2, 3));
+    ASSERT_TRUE(wad.level_present(1, 1));
+    EXPECT_EQ(wad.find_level(2, 3)->entry, 0);
+    EXPECT_EQ(wad.find_level(1, 1)->entry, 12);
+    EXPECT_EQ(entry_name(wad.find_level(1, 1)->group.objectname), "E1M1");
+    EXPECT_EQ(wad.find_level(1, 1)->group.levobjects[kLumpThings].objectlength, 0);
     std::ifstream in(folder.file("test.wad"), std::ios::binary);
     EXPECT_FALSE(readpalette(in, wad));
 }
@@ -173,11 +173,11 @@ TEST_F(WadDirectoryTest, AGroupWithoutANeededLumpIsNoLevelOneWithoutNodesIs) {
         entries.erase(entries.begin() + (&built.levellump("E1M2", c.lump) - entries.data()));
         std::string problem;
         ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
-        EXPECT_TRUE(wad.levelpresent(1, 1));
-        ASSERT_EQ(wad.levelpresent(1, 2), c.level);
+        EXPECT_TRUE(wad.level_present(1, 1));
+        ASSERT_EQ(wad.level_present(1, 2), c.level);
         if (!c.level) continue;
-        const LevelSlot& slot = *wad.findlevel(1, 2);
-        EXPECT_EQ(slot.hasnodes(), c.nodes);
+        const LevelSlot& slot = *wad.find_level(1, 2);
+        EXPECT_EQ(slot.has_nodes(), c.nodes);
         EXPECT_EQ(slot.lumpentry[kLumpThings], slot.entry + 1);
         EXPECT_GE(slot.lumpentry[kLumpSectors], 0);
     }
@@ -190,8 +190,8 @@ TEST_F(WadDirectoryTest, AGroupEndsAtTheFirstOtherName) {
     built.levellump("E1M2", "SEGS").name = "OTHERLMP";
     std::string problem;
     ASSERT_TRUE(readwad(save(built.build()), problem)) << problem;
-    EXPECT_TRUE(wad.levelpresent(1, 1));
-    EXPECT_FALSE(wad.levelpresent(1, 2));
+    EXPECT_TRUE(wad.level_present(1, 1));
+    EXPECT_FALSE(wad.level_present(1, 2));
 }
 
 TEST_F(WadDirectoryTest, AWadWhoseOnlyMarkerLacksALumpIsRefusedNamingIt) {
@@ -270,7 +270,7 @@ TEST_F(WadDirectoryTest, ALumpNamedAsATerminalCommandIsReportedAsText) {
     std::vector<std::uint8_t> bytes = built.build();
     std::string problem;
     ASSERT_TRUE(readwad(save(bytes), problem)) << problem;
-    EXPECT_EQ(entryname(wad.objects[1].nameobject), hostile) << "the name itself is kept";
+    EXPECT_EQ(entry_name(wad.objects[1].nameobject), hostile) << "the name itself is kept";
     const std::vector<std::string> lines = reportlines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Name of object is ?[2J"), lines.end());
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
@@ -278,7 +278,7 @@ TEST_F(WadDirectoryTest, ALumpNamedAsATerminalCommandIsReportedAsText) {
     // Refused, the file's problem names the entry, and the console shows that name as text too.
     poke32(bytes, direntry(bytes, 1) + 4, 1 << 24);
     EXPECT_FALSE(readwad(save(bytes), problem));
-    consolewriteline(problem);
+    console_write_line(problem);
     EXPECT_NE(out.str().find("directory entry 1 (?[2J) lies outside the file"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
 }
@@ -335,13 +335,13 @@ TEST_F(WadDirectoryTest, FreedoomIsReadByName) {
     ASSERT_TRUE(readwad(kFreedoomWadPath, problem)) << problem;
     EXPECT_FALSE(wad.positional);
     EXPECT_EQ(wad.doomhead.entries, 3081);
-    ASSERT_TRUE(wad.levelpresent(1, 1));
-    EXPECT_EQ(wad.findlevel(1, 1)->entry, 0);
+    ASSERT_TRUE(wad.level_present(1, 1));
+    EXPECT_EQ(wad.find_level(1, 1)->entry, 0);
     for (int e = 1; e <= 3; ++e)
-        for (int l = 1; l <= 9; ++l) EXPECT_TRUE(wad.levelpresent(e, l));
-    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(wad.objects[wad.items.start].nameobject), "S_START");
-    EXPECT_EQ(entryname(wad.objects[wad.items.end].nameobject), "S_END");
+        for (int l = 1; l <= 9; ++l) EXPECT_TRUE(wad.level_present(e, l));
+    EXPECT_EQ(entry_name(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entry_name(wad.objects[wad.items.start].nameobject), "S_START");
+    EXPECT_EQ(entry_name(wad.objects[wad.items.end].nameobject), "S_END");
     EXPECT_GT(wad.items.objects, 100);
     std::ifstream in(kFreedoomWadPath, std::ios::binary);
     ASSERT_TRUE(readpalette(in, wad));
@@ -354,13 +354,13 @@ TEST_F(WadDirectoryTest, FreedoomInTheRegisteredLayoutIsReadByPosition) {
     std::string problem;
     ASSERT_TRUE(readwad(path, problem)) << problem;
     EXPECT_TRUE(wad.positional);
-    EXPECT_EQ(entryname(wad.objects[0].nameobject), "PLAYPAL");
-    EXPECT_EQ(entryname(wad.objects[5].nameobject), "DEMO3");
-    ASSERT_TRUE(wad.levelpresent(1, 1));
-    ASSERT_TRUE(wad.levelpresent(3, 9));
-    EXPECT_EQ(entryname(wad.findlevel(1, 1)->group.objectname), "E1M1");
-    EXPECT_EQ(entryname(wad.findlevel(3, 9)->group.objectname), "E3M9");
-    EXPECT_EQ(entryname(wad.objects[wad.items.start].nameobject), "S_START");
+    EXPECT_EQ(entry_name(wad.objects[0].nameobject), "PLAYPAL");
+    EXPECT_EQ(entry_name(wad.objects[5].nameobject), "DEMO3");
+    ASSERT_TRUE(wad.level_present(1, 1));
+    ASSERT_TRUE(wad.level_present(3, 9));
+    EXPECT_EQ(entry_name(wad.find_level(1, 1)->group.objectname), "E1M1");
+    EXPECT_EQ(entry_name(wad.find_level(3, 9)->group.objectname), "E3M9");
+    EXPECT_EQ(entry_name(wad.objects[wad.items.start].nameobject), "S_START");
     const std::vector<std::string> lines = reportlines();
     ASSERT_GT(lines.size(), 40u);
     EXPECT_EQ(lines[9], "Name of object is PLAYPAL");

@@ -41,7 +41,7 @@ Bytes filebytes(const std::string& path) {
 }
 
 // Rewrites the file's bytes in place (the same inode), as `cp` over it does.
-void writebytes(const std::string& path, const Bytes& bytes) {
+void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -78,7 +78,7 @@ Bytes appendlumpanddirectory(const Bytes& wad) {
 class WadOwnershipTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         fs::create_directories(folder.file("real"));
         path = folder.file("real/f.wad");
         WadBuilder built;
@@ -87,12 +87,12 @@ class WadOwnershipTest : public ::testing::Test {
         built.levellump("E1M1", "THINGS").data = shorts({64, 64, 0, 3004, 7, 128, 64, 90, 2001, 7});
         built.levellump("E1M1", "VERTEXES").data = shorts({0, 0, 256, 0});
         built.levellump("E1M1", "LINEDEFS").data = shorts({0, 1, 1, 0, 0, 0, -1});
-        writebytes(path, built.build());
+        write_bytes(path, built.build());
         start = filebytes(path);
     }
     void TearDown() override {
-        setfaultpoint({});
-        redirectconsole(nullptr, nullptr);
+        set_fault_point({});
+        redirect_console(nullptr, nullptr);
     }
     // The load as start-up does it, through name, with the file's identity taken.
     void load(const std::string& name) {
@@ -100,14 +100,14 @@ class WadOwnershipTest : public ::testing::Test {
         std::string problem;
         wad = Wad{};
         ASSERT_TRUE(readdirectory(in, name, wad, problem)) << problem;
-        ASSERT_TRUE(identifywad(wad, wad.loaded, problem)) << problem;
-        group = wad.findlevel("E1M1")->group;
-        lv = readleveldata(name.c_str(), group, 0, 0);
+        ASSERT_TRUE(identify_wad(wad, wad.loaded, problem)) << problem;
+        group = wad.find_level("E1M1")->group;
+        lv = read_level_data(name.c_str(), group, 0, 0);
         ASSERT_FALSE(lv.thinglist.empty());
     }
     bool insertandsave(std::string& problem) {
-        appendthing(lv, things{96, 96, 180, 3001, 7});
-        return savelevelintowad(wad, lv, group, problem);
+        append_thing(lv, things{96, 96, 180, 3001, 7});
+        return save_level_into_wad(wad, lv, group, problem);
     }
     // A save of one inserted thing through name, killed before its k-th file operation.
     void killedsave(const std::string& name, std::size_t k) {
@@ -116,7 +116,7 @@ class WadOwnershipTest : public ::testing::Test {
         if (child == 0) {
             load(name);
             std::size_t n = 0;
-            setfaultpoint([&](const char*) {
+            set_fault_point([&](const char*) {
                 if (++n == k) ::_exit(0);
                 return 0;
             });
@@ -134,7 +134,7 @@ class WadOwnershipTest : public ::testing::Test {
         std::string problem;
         EXPECT_TRUE(insertandsave(problem)) << problem;
         Bytes after = filebytes(path);
-        writebytes(path, start);
+        write_bytes(path, start);
         return after;
     }
 
@@ -156,32 +156,32 @@ TEST_F(WadOwnershipTest, AChangeOnDiskSinceTheLoadIsNeverWrittenOver) {
         const char* says;
     } cases[] = {
         {"a lump appended and the directory moved",
-         [](const std::string& p) { writebytes(p, appendlumpanddirectory(filebytes(p))); },
+         [](const std::string& p) { write_bytes(p, appendlumpanddirectory(filebytes(p))); },
          "changed on disk since it was loaded"},
         {"a thing changed in place",
          [this](const std::string& p) {
              Bytes b = filebytes(p);
              b[static_cast<std::size_t>(group.levobjects[kLumpThings].pointstart)] ^= 0x10;
-             writebytes(p, b);
+             write_bytes(p, b);
          },
          "the lumps of its levels changed"},
         {"a sector changed in place",
          [this](const std::string& p) {
              Bytes b = filebytes(p);
              b[static_cast<std::size_t>(group.levobjects[kLumpSectors].pointstart)] ^= 0x01;
-             writebytes(p, b);
+             write_bytes(p, b);
          },
          "the lumps of its levels changed"},
         {"the file replaced by another",
          [](const std::string& p) {
-             writebytes(p + ".new", filebytes(p));  // the same bytes in a new file, renamed over it
+             write_bytes(p + ".new", filebytes(p));  // the same bytes in a new file, renamed over it
              fs::rename(p + ".new", p);
          },
          "it is another file now"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        writebytes(path, start);
+        write_bytes(path, start);
         load(path);
         c.change(path);
         const Bytes changed = filebytes(path);
@@ -191,25 +191,25 @@ TEST_F(WadOwnershipTest, AChangeOnDiskSinceTheLoadIsNeverWrittenOver) {
         EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
         EXPECT_NE(problem.find("'W' keeps your edits"), std::string::npos) << problem;
         EXPECT_TRUE(filebytes(path) == changed) << "the save wrote into a WAD that changed under it";
-        EXPECT_FALSE(fs::exists(journalpath(path)));
+        EXPECT_FALSE(fs::exists(journal_path(path)));
     }
     // Without an identity (a WAD read by hand) the moved directory is still found by the header.
-    writebytes(path, start);
+    write_bytes(path, start);
     load(path);
     wad.loaded = {};
-    writebytes(path, appendlumpanddirectory(start));
+    write_bytes(path, appendlumpanddirectory(start));
     std::string problem;
     EXPECT_FALSE(insertandsave(problem));
     EXPECT_NE(problem.find("header names another directory"), std::string::npos) << problem;
 
     // Only the time: saved, and the next save finds the file as this one left it.
-    writebytes(path, start);
+    write_bytes(path, start);
     load(path);
     const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_TRUE(insertandsave(problem)) << problem;
     EXPECT_TRUE(insertandsave(problem)) << problem;
-    EXPECT_EQ(readleveldata(path.c_str(), wad.findlevel("E1M1")->group, 0, 0).thinglist.size(), 4u);
+    EXPECT_EQ(read_level_data(path.c_str(), wad.find_level("E1M1")->group, 0, 0).thinglist.size(), 4u);
 }
 
 // Two editors on one WAD: the second learns the first's process number, and a WAD opened read
@@ -277,15 +277,15 @@ TEST_F(WadOwnershipTest, AKilledSaveIsPutBackThroughEveryNameOfTheFile) {
     for (const auto& c : cases) {
         for (std::size_t k : {5u, 12u, 30u}) {
             SCOPED_TRACE(std::string(c.label) + ", killed before operation " + std::to_string(k));
-            writebytes(path, start);
+            write_bytes(path, start);
             killedsave(c.savedthrough, k);
-            ASSERT_TRUE(fs::exists(journalpath(c.openedthrough))) << "the other name does not see the journal";
-            EXPECT_EQ(journalpath(c.openedthrough), journalpath(c.savedthrough));
+            ASSERT_TRUE(fs::exists(journal_path(c.openedthrough))) << "the other name does not see the journal";
+            EXPECT_EQ(journal_path(c.openedthrough), journal_path(c.savedthrough));
             std::string message;
-            ASSERT_TRUE(recoverinterruptedsave(c.openedthrough, message)) << message;
+            ASSERT_TRUE(recover_interrupted_save(c.openedthrough, message)) << message;
             EXPECT_NE(message.find("was put back"), std::string::npos) << message;
             EXPECT_TRUE(filebytes(path) == start);
-            EXPECT_FALSE(fs::exists(journalpath(path)));
+            EXPECT_FALSE(fs::exists(journal_path(path)));
         }
     }
 }
@@ -300,11 +300,11 @@ TEST_F(WadOwnershipTest, AStaleJournalIsNeverAppliedToAnotherFile) {
     ASSERT_FALSE(another == start);
 
     killedsave(path, 30);
-    const std::string journal = journalpath(path);
+    const std::string journal = journal_path(path);
     ASSERT_TRUE(fs::exists(journal));
-    writebytes(path, another);  // cp other.wad f.wad
+    write_bytes(path, another);  // cp other.wad f.wad
     std::string message;
-    ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+    ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_NE(message.find("does not belong to"), std::string::npos) << message;
     EXPECT_NE(message.find(journal + ".unfit"), std::string::npos) << message;
     EXPECT_TRUE(filebytes(path) == another) << "the stale journal was applied";
@@ -312,13 +312,13 @@ TEST_F(WadOwnershipTest, AStaleJournalIsNeverAppliedToAnotherFile) {
     EXPECT_TRUE(fs::exists(journal + ".unfit"));
 
     // Put in its place as a new file: the journal of the old inode is not this file's.
-    writebytes(path, start);
+    write_bytes(path, start);
     killedsave(path, 30);
-    const std::string oldjournal = journalpath(path);
-    writebytes(path + ".new", another);
+    const std::string oldjournal = journal_path(path);
+    write_bytes(path + ".new", another);
     fs::rename(path + ".new", path);
-    EXPECT_NE(journalpath(path), oldjournal);
-    ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+    EXPECT_NE(journal_path(path), oldjournal);
+    ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_TRUE(filebytes(path) == another);
     // A save into the new file is not held up by the old file's journal.
     load(path);
@@ -326,26 +326,26 @@ TEST_F(WadOwnershipTest, AStaleJournalIsNeverAppliedToAnotherFile) {
 
     // A copy of the half-saved file with the journal moved to the copy's journal name: the bytes
     // fit, but the journal names the original's inode.
-    writebytes(path, start);
+    write_bytes(path, start);
     killedsave(path, 30);
     const std::string copy = folder.file("real/copy.wad");
-    writebytes(copy, filebytes(path));
-    fs::rename(journalpath(path), journalpath(copy));
+    write_bytes(copy, filebytes(path));
+    fs::rename(journal_path(path), journal_path(copy));
     const Bytes halfsaved = filebytes(copy);
-    ASSERT_TRUE(recoverinterruptedsave(copy, message)) << message;
+    ASSERT_TRUE(recover_interrupted_save(copy, message)) << message;
     EXPECT_NE(message.find("written for another file"), std::string::npos) << message;
     EXPECT_TRUE(filebytes(copy) == halfsaved);
 
     // Removed and made anew, the file may get the old inode back: the journal is found, and the
     // bytes tell it is not its file.
-    writebytes(path, start);
+    write_bytes(path, start);
     killedsave(path, 30);
-    const std::string reused = journalpath(path);
+    const std::string reused = journal_path(path);
     fs::remove(path);
-    writebytes(path, another);
-    ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+    write_bytes(path, another);
+    ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_TRUE(filebytes(path) == another) << message;
-    if (journalpath(path) == reused) {
+    if (journal_path(path) == reused) {
         EXPECT_NE(message.find("does not belong to"), std::string::npos) << message;
     }
 }
@@ -356,53 +356,53 @@ TEST_F(WadOwnershipTest, AfterThePointOfNoReturnTheStatusSaysWhatIsOnDisk) {
     const Bytes after = savedbytes();
     std::vector<std::string> points;
     load(path);
-    setfaultpoint([&](const char* op) {
+    set_fault_point([&](const char* op) {
         points.emplace_back(op);
         return 0;
     });
     std::string problem;
     ASSERT_TRUE(insertandsave(problem)) << problem;
-    setfaultpoint({});
-    writebytes(path, start);
+    set_fault_point({});
+    write_bytes(path, start);
     const std::size_t n = points.size();
     ASSERT_EQ(points[n - 2], "remove");
 
     // The flush of the folder after the journal went fails, and goes on failing.
     load(path);
     std::size_t count = 0;
-    setfaultpoint([&](const char* op) { return ++count >= n && std::string(op) == "flush" ? EIO : 0; });
+    set_fault_point([&](const char* op) { return ++count >= n && std::string(op) == "flush" ? EIO : 0; });
     EXPECT_TRUE(insertandsave(problem));
-    setfaultpoint({});
+    set_fault_point({});
     EXPECT_NE(problem.find("the save is in"), std::string::npos) << problem;
     EXPECT_NE(problem.find("Input/output error"), std::string::npos) << problem;
     EXPECT_TRUE(filebytes(path) == after);
-    EXPECT_FALSE(fs::exists(journalpath(path)));
+    EXPECT_FALSE(fs::exists(journal_path(path)));
 
     // The WAD's flush fails (the operation before the removal): the rollback's writes follow;
     // a kill at each of them leaves the journal, and the next start puts the WAD back.
     std::vector<std::string> rollback;
-    writebytes(path, start);
+    write_bytes(path, start);
     load(path);
     count = 0;
-    setfaultpoint([&](const char* op) {
+    set_fault_point([&](const char* op) {
         ++count;
         if (count == n - 2) return EIO;
         if (count > n - 2) rollback.emplace_back(op);
         return 0;
     });
     EXPECT_FALSE(insertandsave(problem));
-    setfaultpoint({});
+    set_fault_point({});
     EXPECT_TRUE(filebytes(path) == start) << problem;
     ASSERT_GT(rollback.size(), 3u);
     for (std::size_t k = 1; k <= rollback.size(); ++k) {
         SCOPED_TRACE("the rollback killed before its operation " + std::to_string(k) + " (" + rollback[k - 1] + ")");
-        writebytes(path, start);
+        write_bytes(path, start);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             load(path);
             std::size_t c = 0;
-            setfaultpoint([&](const char*) {
+            set_fault_point([&](const char*) {
                 ++c;
                 if (c == n - 2) return EIO;
                 if (c == n - 2 + k) ::_exit(0);
@@ -417,14 +417,14 @@ TEST_F(WadOwnershipTest, AfterThePointOfNoReturnTheStatusSaysWhatIsOnDisk) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
         std::string message;
-        ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+        ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
         const Bytes now = filebytes(path);
         EXPECT_TRUE(now == start || now == after) << "neither before nor after: " << message;
         // Only a kill at the removal's folder flush finds the journal gone, the WAD as before.
         if (k < rollback.size()) {
             EXPECT_TRUE(now == start) << message;
         }
-        EXPECT_FALSE(fs::exists(journalpath(path)));
+        EXPECT_FALSE(fs::exists(journal_path(path)));
     }
 }
 
@@ -449,10 +449,10 @@ TEST_F(WadOwnershipTest, AJournalOfTheEarlierLayoutIsStillRead) {
     Bytes partial = start;
     partial[at] ^= 0xFF;
     partial.insert(partial.end(), 30, 0x11);  // a lump appended before the kill
-    writebytes(path, partial);
-    writebytes(path + "-journal", j);
+    write_bytes(path, partial);
+    write_bytes(path + "-journal", j);
     std::string message;
-    ASSERT_TRUE(recoverinterruptedsave(path, message)) << message;
+    ASSERT_TRUE(recover_interrupted_save(path, message)) << message;
     EXPECT_NE(message.find("was put back"), std::string::npos) << message;
     EXPECT_TRUE(filebytes(path) == start);
     EXPECT_FALSE(fs::exists(path + "-journal"));

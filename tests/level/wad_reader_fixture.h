@@ -18,8 +18,8 @@ namespace torvek {
 
 class WadReaderTest : public ::testing::Test {
   protected:
-    void SetUp() override { redirectconsole(nullptr, &out); }
-    void TearDown() override { redirectconsole(nullptr, nullptr); }
+    void SetUp() override { redirect_console(nullptr, &out); }
+    void TearDown() override { redirect_console(nullptr, nullptr); }
     std::string save(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.wad") {
         const std::string path = folder.file(name);
         std::ofstream(path, std::ios::binary)

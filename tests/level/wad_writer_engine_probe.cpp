@@ -59,7 +59,7 @@ void writedemo(const std::string& path, int episode, int map) {
         .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
 }
 
-std::string readall(const std::string& path) {
+std::string read_all(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -74,7 +74,7 @@ int runengine(const std::string& work, const std::string& name, const std::strin
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + args +
                                 " > '" + logpath + "' 2>&1";
     const int status = std::system(command.c_str());
-    log = readall(logpath);
+    log = read_all(logpath);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
@@ -135,7 +135,7 @@ int dealandplay(const std::string& work, const char* iwad, const std::string& na
     const std::string wadpath = work + "/dealt-" + name + ".wad";
     fs::copy_file(iwad, wadpath, fs::copy_options::overwrite_existing);
     std::ostringstream report;
-    redirectconsole(nullptr, &report);
+    redirect_console(nullptr, &report);
     Settings settings;
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     const bool configured = loadconfig(settings);
@@ -147,25 +147,25 @@ int dealandplay(const std::string& work, const char* iwad, const std::string& na
         std::ifstream in(wadpath, std::ios::binary);
         read = readdirectory(in, wadpath, wad, problem);
     }
-    const LevelSlot* slot = read ? wad.findlevel(name) : nullptr;
+    const LevelSlot* slot = read ? wad.find_level(name) : nullptr;
     Level lv;
     // The slot lives in wad, which a save replaces: what the save and the play need is copied.
     const level group = slot != nullptr ? slot->group : level{};
     const int episode = slot != nullptr ? slot->episode : 0;
     const int map = slot != nullptr ? slot->map : 0;
-    if (slot != nullptr) lv = readleveldata(wadpath.c_str(), group, map - 1, 0);
-    seedrandom(4321);
-    const std::string shortfall = slot != nullptr ? dealitems(settings, lv.thinglist, 40, 60, game) : std::string();
-    const bool saved = slot != nullptr && savelevelintowad(wad, lv, group, problem);
-    redirectconsole(nullptr, nullptr);
+    if (slot != nullptr) lv = read_level_data(wadpath.c_str(), group, map - 1, 0);
+    seed_random(4321);
+    const std::string shortfall = slot != nullptr ? deal_items(settings, lv.thinglist, 40, 60, game) : std::string();
+    const bool saved = slot != nullptr && save_level_into_wad(wad, lv, group, problem);
+    redirect_console(nullptr, nullptr);
     if (!configured) return fail("the shipped torvek.cfg could not be read");
     if (!read || slot == nullptr) return fail(std::string(iwad) + " has no " + name + " to deal: " + problem);
     if (!shortfall.empty()) std::cout << name << ": " << shortfall << "\n";
     if (!saved) return fail("saving the dealt " + name + ": " + problem);
     int doom2only = 0;
     for (const things& t : lv.thinglist) {
-        const int row = settings.rowof(t.type);
-        if ((t.type >= 64 && t.type <= 89) || (row >= 0 && !ingame(settings.identify[row], Game::kDoom))) ++doom2only;
+        const int row = settings.row_of(t.type);
+        if ((t.type >= 64 && t.type <= 89) || (row >= 0 && !in_game(settings.identify[row], Game::kDoom))) ++doom2only;
     }
     std::cout << name << ": dealt and saved " << lv.thinglist.size() << " things, " << doom2only
               << " of DOOM II only\n";
@@ -182,22 +182,22 @@ int killedsave(const std::string& work, bool chocolate, bool dsda) {
     if (child < 0) return fail("fork failed");
     if (child == 0) {
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         Wad wad;
         std::string problem;
         std::ifstream in(wadpath, std::ios::binary);
         if (!readdirectory(in, wadpath, wad, problem)) ::_exit(2);
-        const level group = wad.findlevel(1, 1)->group;
-        Level lv = readleveldata(wadpath.c_str(), group, 0, 0);
-        appendthing(lv, things{1056, -3616, 90, 2011, 7});
+        const level group = wad.find_level(1, 1)->group;
+        Level lv = read_level_data(wadpath.c_str(), group, 0, 0);
+        append_thing(lv, things{1056, -3616, 90, 2011, 7});
         int n = 0;
         // The journal is made and flushed in the first four steps; the thirtieth is a write of
         // the things of one of the 36 levels.
-        setfaultpoint([&](const char*) {
+        set_fault_point([&](const char*) {
             if (++n == 30) ::_exit(0);
             return 0;
         });
-        savelevelintowad(wad, lv, group, problem);
+        save_level_into_wad(wad, lv, group, problem);
         ::_exit(3);
     }
     int status = 0;
@@ -205,9 +205,9 @@ int killedsave(const std::string& work, bool chocolate, bool dsda) {
         return fail("the save to be killed did not reach its thirtieth step");
     }
     std::string message;
-    if (!recoverinterruptedsave(wadpath, message)) return fail("recovery: " + message);
+    if (!recover_interrupted_save(wadpath, message)) return fail("recovery: " + message);
     std::cout << message << "\n";
-    if (readall(wadpath) != readall(kFreedoom)) return fail("the recovered WAD is not the IWAD as it was");
+    if (read_all(wadpath) != read_all(kFreedoom)) return fail("the recovered WAD is not the IWAD as it was");
     return playsaved(work, wadpath, 1, 1, "E1M1 after a killed save", chocolate, dsda);
 }
 
@@ -223,7 +223,7 @@ int otherlevelload(const std::string& work, bool chocolate, bool dsda) {
     const fs::path home = fs::current_path();
     fs::current_path(work);  // the change file is written and found in the current folder
     std::ostringstream report;
-    redirectconsole(nullptr, &report);
+    redirect_console(nullptr, &report);
     Settings settings;
     setenv("TORVEK_DATA_DIR", TORVEK_SOURCE_DIR "/data", 1);
     loadconfig(settings);
@@ -235,43 +235,43 @@ int otherlevelload(const std::string& work, bool chocolate, bool dsda) {
         std::ifstream in(wadpath, std::ios::binary);
         read = readdirectory(in, wadpath, wad, problem);
     }
-    const LevelSlot* map32 = read ? wad.findlevel("MAP32") : nullptr;
-    const LevelSlot* map01 = read ? wad.findlevel("MAP01") : nullptr;
+    const LevelSlot* map32 = read ? wad.find_level("MAP32") : nullptr;
+    const LevelSlot* map01 = read ? wad.find_level("MAP01") : nullptr;
     std::string outcome = "not read: " + problem;
     std::size_t lines = 0, things32 = 0, loadedthings = 0;
     bool saved = false;
     if (map32 != nullptr && map01 != nullptr) {
         saveinformation info{};
         info.level = 32;
-        const Level lv32 = readleveldata(wadpath.c_str(), map32->group, map32->map - 1, 0);
+        const Level lv32 = read_level_data(wadpath.c_str(), map32->group, map32->map - 1, 0);
         things32 = lv32.thinglist.size();
         const ChangeFileSave written = savelevelthingst(lv32, info, "MAP32", "Backup");
         const level group = map01->group;
-        EditSession session(settings, &wad, readleveldata(wadpath.c_str(), group, map01->map - 1, 0), group);
+        EditSession session(settings, &wad, read_level_data(wadpath.c_str(), group, map01->map - 1, 0), group);
         lines = session.level().linelist.size();
         ScriptedBackend backend;
-        setactivebackend(&backend);
+        set_active_backend(&backend);
         int status = 0, buttons = 0;
         mreset(status, buttons);
         int driver = kDriverVga, mode = 2;
         initgraph(&driver, &mode, "");
         for (char c : std::string("MAP32")) {
-            backend.key(characterkey(c));
+            backend.key(character_key(c));
             backend.idle(1);
         }
         backend.key(BiosKey{13, kScanEnter, false});
         backend.idle(3);
-        backend.key(characterkey('y'));  // its page
+        backend.key(character_key('y'));  // its page
         EditorState state(session);
-        loadchangefile(state);
+        load_change_file(state);
         outcome = written ? state.message : written.problem;
         loadedthings = session.level().thinglist.size();
         const bool linesstay = session.level().linelist.size() == lines;
-        saved = linesstay && savelevelintowad(wad, session.level(), group, problem);
+        saved = linesstay && save_level_into_wad(wad, session.level(), group, problem);
         closegraph();
-        setactivebackend(nullptr);
+        set_active_backend(nullptr);
     }
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     fs::current_path(home);
     if (map32 == nullptr || map01 == nullptr) return fail("freedoom2.wad without MAP01 and MAP32: " + outcome);
     std::cout << "MAP32.tvk on MAP01: " << outcome << "\n";
@@ -304,14 +304,14 @@ int main(int argc, char** argv) {
     fs::copy_file(kFreedoom, wadpath);  // the system's copy is never written
 
     std::ostringstream report;
-    redirectconsole(nullptr, &report);
+    redirect_console(nullptr, &report);
     std::string problem;
     Wad wad;
     {
         std::ifstream in(wadpath, std::ios::binary);
         if (!readdirectory(in, wadpath, wad, problem)) return fail("reading the directory: " + problem);
     }
-    const LevelSlot* first = wad.findlevel(1, 1);
+    const LevelSlot* first = wad.find_level(1, 1);
     if (first == nullptr) return fail("freedoom1.wad has no E1M1");
     const level group = first->group;
     Level lv;
@@ -332,8 +332,8 @@ int main(int argc, char** argv) {
     }
     if (start == nullptr) return fail("E1M1 has no first player start");
     const std::int16_t sx = start->x, sy = start->y;
-    appendthing(lv, things{static_cast<std::int16_t>(sx + 32), sy, 0, 2011, 7});
-    appendthing(lv, things{sx, static_cast<std::int16_t>(sy + 32), 90, 2001, 7});
+    append_thing(lv, things{static_cast<std::int16_t>(sx + 32), sy, 0, 2011, 7});
+    append_thing(lv, things{sx, static_cast<std::int16_t>(sy + 32), 90, 2001, 7});
     for (things& t : lv.thinglist) {
         if (t.type != 1 && t.type != 2 && t.type != 3 && t.type != 4 && t.type != 11) {
             t.x = static_cast<std::int16_t>(t.x + 8);
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (!removething(lv, static_cast<std::int32_t>(lv.thinglist.size()) - 3)) return fail("could not delete a thing");
+    if (!remove_thing(lv, static_cast<std::int32_t>(lv.thinglist.size()) - 3)) return fail("could not delete a thing");
     sectors& s = lv.sectorlist[1];
     s.flooralt = static_cast<std::int16_t>(s.flooralt - 8);
     s.ceilingalt = static_cast<std::int16_t>(s.ceilingalt + 16);
@@ -353,20 +353,20 @@ int main(int argc, char** argv) {
     lv.linelist.front().clip = static_cast<std::int16_t>(lv.linelist.front().clip | 256);
     const std::int32_t saved = lv.counts().numthings;
 
-    if (!savelevelintowad(wad, lv, group, problem)) return fail("saving: " + problem);
-    redirectconsole(nullptr, nullptr);
+    if (!save_level_into_wad(wad, lv, group, problem)) return fail("saving: " + problem);
+    redirect_console(nullptr, nullptr);
     std::cout << "saved " << saved << " things of E1M1 into " << wadpath << "\n";
 
     // The saved WAD read back: the THINGS entry moved and holds what was saved.
     Wad reread;
     Level back;
-    redirectconsole(nullptr, &report);
+    redirect_console(nullptr, &report);
     {
         std::ifstream in(wadpath, std::ios::binary);
         if (!readdirectory(in, wadpath, reread, problem)) return fail("reading the saved directory: " + problem);
     }
-    redirectconsole(nullptr, nullptr);
-    const LevelSlot* savedlevel = reread.findlevel(1, 1);
+    redirect_console(nullptr, nullptr);
+    const LevelSlot* savedlevel = reread.find_level(1, 1);
     if (savedlevel == nullptr) return fail("the saved WAD has no E1M1");
     if (readlevelthings(back, 0, wadpath.c_str(), savedlevel->group, 0) != saved)
         return fail("the saved E1M1 holds another number of things");

@@ -43,9 +43,9 @@ std::vector<Entry> directoryof(const std::vector<std::uint8_t>& wad) {
     return dir;
 }
 // Directory index of the THINGS entry of the named level, or -1.
-int thingsindex(const std::vector<Entry>& dir, const std::string& levelname) {
+int thingsindex(const std::vector<Entry>& dir, const std::string& level_name) {
     for (std::size_t i = 0; i + 1 < dir.size(); ++i) {
-        if (dir[i].name == levelname && dir[i + 1].name == "THINGS") return static_cast<int>(i + 1);
+        if (dir[i].name == level_name && dir[i + 1].name == "THINGS") return static_cast<int>(i + 1);
     }
     return -1;
 }
@@ -73,21 +73,21 @@ const Source kSources[] = {
 class WadWriterTest : public WadReaderTest {
   protected:
     // Copies the WAD into the temp folder (never writing the original) and loads the level.
-    std::string loadcopy(const std::string& source, const std::string& levelname) {
+    std::string loadcopy(const std::string& source, const std::string& level_name) {
         const std::string path = copyinto(source, folder, "edit.wad");
-        load(path, levelname);
+        load(path, level_name);
         return path;
     }
-    void load(const std::string& path, const std::string& levelname) {
+    void load(const std::string& path, const std::string& level_name) {
         std::string problem;
         ASSERT_TRUE(readwad(path, problem)) << problem;
-        const LevelSlot* slot = wad.findlevel(levelname);
-        ASSERT_NE(slot, nullptr) << levelname;
+        const LevelSlot* slot = wad.find_level(level_name);
+        ASSERT_NE(slot, nullptr) << level_name;
         group = slot->group;
-        lv = readleveldata(path.c_str(), group, slot->map - 1, 0);
+        lv = read_level_data(path.c_str(), group, slot->map - 1, 0);
         out.str("");
     }
-    void addthing(std::int16_t x, std::int16_t y, std::int16_t type) { appendthing(lv, things{x, y, 90, type, 7}); }
+    void addthing(std::int16_t x, std::int16_t y, std::int16_t type) { append_thing(lv, things{x, y, 90, type, 7}); }
     // The thing list in record-number order as lump bytes, encoded here by hand.
     std::vector<std::uint8_t> thinglist() const {
         std::vector<std::uint8_t> bytes;
@@ -108,7 +108,7 @@ class WadWriterTest : public WadReaderTest {
     // Saves the level into the WAD file at path, recording the status texts the writer tells.
     bool save(const std::string& path, std::string& problem) {
         wad.fname = path;
-        return savelevelintowad(wad, lv, group, problem, recorder());
+        return save_level_into_wad(wad, lv, group, problem, recorder());
     }
     SaveProgress recorder() {
         return [this](const std::string& text) { statuses += text; };
@@ -132,7 +132,7 @@ TEST_F(WadWriterTest, UneditedSaveLeavesTheFileAsItWasAndReportsEveryLevel) {
         std::string expected;
         for (int e = 0; e < 4; ++e) {
             for (int l = 0; l < 9; ++l) {
-                const int t = thingsindex(dir, levelname(e + 1, l + 1));
+                const int t = thingsindex(dir, level_name(e + 1, l + 1));
                 if (t >= 0)
                     expected += "Episode: " + std::to_string(e) + "; Level: " + std::to_string(l) +
                                 "; At: " + std::to_string(dir[static_cast<std::size_t>(t)].offset);
@@ -196,8 +196,8 @@ TEST_F(WadWriterTest, ThingsLumpMovesOnceThenChangesSizeInPlaceAtTheEnd) {
         EXPECT_TRUE(slice(now, start.size(), lump.size()) == lump);
 
         const std::vector<std::uint8_t> grown = now;
-        ASSERT_TRUE(removething(lv, lv.counts().numthings - 1));
-        ASSERT_TRUE(removething(lv, 0));
+        ASSERT_TRUE(remove_thing(lv, lv.counts().numthings - 1));
+        ASSERT_TRUE(remove_thing(lv, 0));
         const std::vector<std::uint8_t> shorter = thinglist();
         ASSERT_TRUE(save(path, problem)) << problem;
         now = filebytes(path);
@@ -223,7 +223,7 @@ WadBuilder classicbuilder() {
     built.opening();
     for (int e = 0; e < 3; ++e) {
         for (int l = 0; l < 9; ++l)
-            built.level(levelname(e + 1, l + 1),
+            built.level(level_name(e + 1, l + 1),
                         {{1, 2, 0, 1, 7}, {static_cast<std::int16_t>(10 * e + l), 5, 90, 3001, 7}});
     }
     built.lump("TEXTURE1", {1, 2, 3, 4});
@@ -414,7 +414,7 @@ TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
         SCOPED_TRACE(c.what);
         const std::string path = save(c.bytes(), "overlap.wad");
         load(path, "E1M1");
-        const Level other = readleveldata(path.c_str(), wad.findlevel("E1M2")->group, 1, 0);
+        const Level other = read_level_data(path.c_str(), wad.find_level("E1M2")->group, 1, 0);
         if (c.addsathing) {
             addthing(32, 32, 2011);
         } else {
@@ -433,7 +433,7 @@ TEST_F(WadWriterTest, WritesOverBytesOfOtherLumpsAreRefusedWithNothingWritten) {
             ASSERT_TRUE(saved) << problem;
             // Read back afresh: the edit is there, and the other level and the vertices are as they were.
             const Level edited = (load(path, "E1M1"), lv);
-            const Level kept = readleveldata(path.c_str(), wad.findlevel("E1M2")->group, 1, 0);
+            const Level kept = read_level_data(path.c_str(), wad.find_level("E1M2")->group, 1, 0);
             EXPECT_EQ(edited.thinglist.size(), list.size() / 10);
             EXPECT_EQ(edited.thinglist[0].x, c.addsathing ? 0 : 16);
             EXPECT_EQ(kept.thinglist.size(), other.thinglist.size());
@@ -474,8 +474,8 @@ TEST_F(WadWriterTest, AWadWithItsDirectoryFirstCutShortInsideALumpIsRefused) {
                                                                .build());
     const std::vector<Entry> dir = directoryof(sound);
     ASSERT_EQ(peek32(sound, 8), 12);
-    const auto lumpof = [&](const std::string& levelname, int lump) {
-        return dir.at(static_cast<std::size_t>(thingsindex(dir, levelname) + lump));
+    const auto lumpof = [&](const std::string& level_name, int lump) {
+        return dir.at(static_cast<std::size_t>(thingsindex(dir, level_name) + lump));
     };
     const struct {
         const char* where;
@@ -642,7 +642,7 @@ TEST_F(WadWriterTest, FailedWritesKeepTheDirectoryAndTheEdits) {
         ASSERT_FALSE(lv.thinglist.empty());
         things& t = lv.thinglist[0];
         t.x = static_cast<std::int16_t>(t.x + 16);
-        ASSERT_TRUE(removething(lv, 1));
+        ASSERT_TRUE(remove_thing(lv, 1));
         const std::vector<std::uint8_t> list = thinglist();
         const numbers counts = lv.counts();
         const things* const head = lv.thinglist.data();
@@ -664,7 +664,7 @@ TEST_F(WadWriterTest, FailedWritesKeepTheDirectoryAndTheEdits) {
         wad.fname = target;
         const auto run = [&] {
             std::string problem;
-            const bool ok = savelevelintowad(wad, lv, group, problem, recorder());
+            const bool ok = save_level_into_wad(wad, lv, group, problem, recorder());
             return std::string(ok ? "saved" : "failed") + "|" + (memoryintact() ? "intact" : "changed") + "|" + problem;
         };
         const std::string report = c.where == kChild ? saveinchild(c.restrict, run) : run();

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> columnpicture(int top, const std::vector<std::uint8_t>
 }
 
 std::vector<std::uint8_t> screenpixels() {
-    const IndexedScreen& screen = currentscreen();
+    const IndexedScreen& screen = current_screen();
     std::vector<std::uint8_t> s;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) s.push_back(screen.pixel(x, y));
@@ -49,10 +49,10 @@ class BorrowedPicturesTest : public PlatformTest {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        redirectconsole(nullptr, &console);
+        redirect_console(nullptr, &console);
     }
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
 
@@ -96,7 +96,7 @@ class BorrowedPicturesTest : public PlatformTest {
         Settings settings;
         settings.identify[0].num = 3003;
         std::strcpy(settings.identify[0].picname, sprite);
-        resolvepicturenames(settings, wad);
+        resolve_picture_names(settings, wad);
         return settings.identify[0].picnum;
     }
 
@@ -110,7 +110,7 @@ TEST_F(BorrowedPicturesTest, AThingOfAPwadShowsItsSpriteFromTheIwadAsTheIwadItse
     const Wad own = read(built, iwadpath);
     Wad pw = read(pwad(), folder.file("e1m1.wad"));
     std::string report;
-    ASSERT_TRUE(borrowpicturesfrom(pw, {folder.file("iwads")}, report)) << report;
+    ASSERT_TRUE(borrow_pictures_from(pw, {folder.file("iwads")}, report)) << report;
 
     const int p = picturenumberof("BOSSA1", pw);
     ASSERT_EQ(p, 2);
@@ -128,15 +128,15 @@ TEST_F(BorrowedPicturesTest, AThingOfAPwadShowsItsSpriteFromTheIwadAsTheIwadItse
 
     // From the editor, in the IWAD's colours.
     std::uint8_t palette[768];
-    ASSERT_TRUE(readgamepalette(pw, palette));
+    ASSERT_TRUE(read_game_palette(pw, palette));
     const std::vector<std::uint8_t>& playpal = built.entries().at(0).data;
     EXPECT_TRUE(std::equal(palette, palette + 768, playpal.begin()));
     startvga();
     DacColor colour61{};
     int pixel = -1;
     backend.run([&] {
-        colour61 = currentscreen().dac()[61];
-        pixel = getpixel(1, 10);
+        colour61 = current_screen().dac()[61];
+        pixel = get_pixel(1, 10);
     });
     backend.idle(2);
     backend.click(kButtonLeft);
@@ -145,7 +145,7 @@ TEST_F(BorrowedPicturesTest, AThingOfAPwadShowsItsSpriteFromTheIwadAsTheIwadItse
     EXPECT_EQ(colour61.r, playpal[3 * 61] >> 2);
     EXPECT_EQ(colour61.g, playpal[3 * 61 + 1] >> 2);
     EXPECT_EQ(colour61.b, playpal[3 * 61 + 2] >> 2);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
 }
 
 // With pictures to be had, a type whose list row names no sprite of them is the list's fault.
@@ -153,7 +153,7 @@ TEST_F(BorrowedPicturesTest, ATypeTheIwadHasNoPictureForStillBlamesTheList) {
     read(iwad(), folder.file("iwads/doom.wad"));
     Wad pw = read(pwad(), folder.file("e1m1.wad"));
     std::string report;
-    ASSERT_TRUE(borrowpicturesfrom(pw, {folder.file("iwads")}, report)) << report;
+    ASSERT_TRUE(borrow_pictures_from(pw, {folder.file("iwads")}, report)) << report;
     ASSERT_EQ(picturenumberof("CYBRA1", pw), 0);
     start256();
     std::string problem;
@@ -174,7 +174,7 @@ TEST_P(NoPicturesTest, ThePictureSaysThatNoPicturesCanBeShown) {
     std::filesystem::create_directories(folder.file("empty"));
     Wad pw = read(pwad(), folder.file("e1m1.wad"));
     std::string report;
-    EXPECT_FALSE(borrowpicturesfrom(pw, {folder.file("empty")}, report));
+    EXPECT_FALSE(borrow_pictures_from(pw, {folder.file("empty")}, report));
     ASSERT_EQ(picturenumberof("BOSSA1", pw), 0);
 
     start256();
@@ -195,8 +195,8 @@ TEST_P(NoPicturesTest, ThePictureSaysThatNoPicturesCanBeShown) {
     backend.click(kButtonLeft);
     EXPECT_EQ(initshow(p, pw), problem);
     EXPECT_EQ(getgraphmode(), 2);
-    EXPECT_EQ(currentscreen().colors(), 16);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(current_screen().colors(), 16);
+    EXPECT_TRUE(backend.script_done());
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureNone, NoPicturesTest, ::testing::Values(0, -1),

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> expectedscreen(const std::vector<Column>& columns, std
 }
 
 std::vector<std::uint8_t> screenpixels() {
-    const IndexedScreen& screen = currentscreen();
+    const IndexedScreen& screen = current_screen();
     std::vector<std::uint8_t> s;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) s.push_back(screen.pixel(x, y));
@@ -129,10 +129,10 @@ class PictureViewerTest : public PlatformTest {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        redirectconsole(nullptr, &console);
+        redirect_console(nullptr, &console);
     }
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         PlatformTest::TearDown();
     }
 
@@ -180,7 +180,7 @@ class PictureViewerTest : public PlatformTest {
         backend.idle(2);
     }
     void press(const std::string& keys) {
-        for (char ch : keys) press(characterkey(ch));
+        for (char ch : keys) press(character_key(ch));
     }
 
     // What the screen holds when the viewer's text for picture 0 or -1 is drawn on a clear screen.
@@ -201,12 +201,12 @@ TEST_F(PictureViewerTest, APostAtRow10Of3PixelsInColumn0ColoursScreenColumn1Rows
     start256();
     clearviewport();
     EXPECT_EQ(showpicture(1, wadfile), "");
-    EXPECT_EQ(getpixel(1, 10), 21);
-    EXPECT_EQ(getpixel(1, 11), 22);
-    EXPECT_EQ(getpixel(1, 12), 23);
+    EXPECT_EQ(get_pixel(1, 10), 21);
+    EXPECT_EQ(get_pixel(1, 11), 22);
+    EXPECT_EQ(get_pixel(1, 12), 23);
     const std::pair<int, int> around[] = {{1, 9}, {1, 13}, {0, 10}, {2, 10}};
     for (const auto& [x, y] : around) {
-        EXPECT_EQ(getpixel(x, y), 0) << "(" << x << ", " << y << ")";
+        EXPECT_EQ(get_pixel(x, y), 0) << "(" << x << ", " << y << ")";
     }
 }
 
@@ -226,7 +226,7 @@ TEST_P(PictureDrawingTest, DrawsExactlyThePostsOverWhatTheScreenHeld) {
     const std::vector<Column>& columns = GetParam().columns;
     loadwad(picturewad({picturelump(columns)}));
     start256();
-    currentscreen().fill(3);
+    current_screen().fill(3);
     EXPECT_EQ(showpicture(1, wadfile), "");
     EXPECT_EQ(screendifference(screenpixels(), expectedscreen(columns, 3)), "");
 }
@@ -457,7 +457,7 @@ TEST_F(PictureViewerTest, SetVgaPaletteConvertsInPlaceTo6BitsAndLoadsAll256Regis
     for (std::size_t i = 0; i < 768; ++i) {
         const std::uint8_t want = cases[(i + i / 3) % n].dac;
         EXPECT_EQ(buffer[i], want) << "byte " << i;
-        const DacColor& reg = currentscreen().dac()[i / 3];
+        const DacColor& reg = current_screen().dac()[i / 3];
         const std::uint8_t got = i % 3 == 0 ? reg.r : i % 3 == 1 ? reg.g : reg.b;
         EXPECT_EQ(got, want) << "register " << i / 3 << " component " << i % 3;
     }
@@ -483,7 +483,7 @@ TEST_F(PictureViewerTest, ReadGamePaletteGivesTheFirst768BytesOfThePaletteLump) 
     const WadBuilder built = picturewad({picturelump(kThreeColumns)});
     loadwad(built);
     std::uint8_t buffer[768] = {};
-    ASSERT_TRUE(readgamepalette(wadfile, buffer));
+    ASSERT_TRUE(read_game_palette(wadfile, buffer));
     const std::vector<std::uint8_t>& playpal = built.entries().at(0).data;
     EXPECT_TRUE(std::equal(buffer, buffer + 768, playpal.begin()));
 }
@@ -494,9 +494,9 @@ TEST_F(PictureViewerTest, ReadGamePaletteRefusesAShortPaletteAndKeepsTheBuffer) 
     loadwad(built);
     std::uint8_t buffer[768];
     std::fill(std::begin(buffer), std::end(buffer), 9);
-    EXPECT_FALSE(readgamepalette(wadfile, buffer));
+    EXPECT_FALSE(read_game_palette(wadfile, buffer));
     EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 9), 768);
-    EXPECT_FALSE(readgamepalette(elsewhere("absent.wad"), buffer));
+    EXPECT_FALSE(read_game_palette(elsewhere("absent.wad"), buffer));
 }
 
 // setVGApalette shifts its buffer in place, so a second view that did not read the palette again
@@ -516,14 +516,14 @@ TEST_F(PictureViewerTest, EveryViewReadsThePaletteAfreshFromTheWad) {
             backend.idle(2);
             backend.run([&] {
                 seen = true;
-                same = samedac(currentscreen().dac(), want);
+                same = samedac(current_screen().dac(), want);
             });
             backend.idle(2);
-            backend.key(characterkey('q'));
+            backend.key(character_key('q'));
             views[v]();
             EXPECT_TRUE(seen);
             EXPECT_TRUE(same) << "view " << v << ", round " << round;
-            EXPECT_TRUE(backend.scriptdone());
+            EXPECT_TRUE(backend.script_done());
         }
     }
 }
@@ -533,16 +533,16 @@ TEST_F(PictureViewerTest, WithoutAPaletteThePictureIsShownInTheStandardColoursAn
     built.entries().at(0).data.resize(100);
     loadwad(built);
     start256();
-    const DacTable standard = currentscreen().dac();
+    const DacTable standard = current_screen().dac();
     startvga();
     bool same = false;
     int pixel = -1;
     backend.run([&] {
-        same = samedac(currentscreen().dac(), standard);
-        pixel = getpixel(1, 1);
+        same = samedac(current_screen().dac(), standard);
+        pixel = get_pixel(1, 1);
     });
     backend.idle(2);
-    backend.key(characterkey('x'));
+    backend.key(character_key('x'));
     const std::string report = initshow(1, wadfile);
     EXPECT_TRUE(same);
     EXPECT_EQ(pixel, kThreeColumns[0][0].pixels[0]);
@@ -577,16 +577,16 @@ TEST_P(PictureInitShowTest, ShowsThePictureIn320x200ThenLeavesThe640x480x16Mode)
     std::vector<std::uint8_t> during;
     int width = 0, height = 0, colours = 0;
     backend.run([&] {
-        width = currentscreen().width();
-        height = currentscreen().height();
-        colours = currentscreen().colors();
+        width = current_screen().width();
+        height = current_screen().height();
+        colours = current_screen().colors();
         during = screenpixels();
     });
     backend.idle(2);
     if (c.byclick) {
         backend.click(kButtonLeft);
     } else {
-        backend.key(characterkey('z'));
+        backend.key(character_key('z'));
     }
     EXPECT_EQ(initshow(1, wadfile), "");
     EXPECT_EQ(width, 320);
@@ -594,10 +594,10 @@ TEST_P(PictureInitShowTest, ShowsThePictureIn320x200ThenLeavesThe640x480x16Mode)
     EXPECT_EQ(colours, 256);
     EXPECT_EQ(screendifference(during, expectedscreen(kThreeColumns, 0)), "");
     EXPECT_EQ(getgraphmode(), 2);
-    EXPECT_EQ(currentscreen().width(), 640);
-    EXPECT_EQ(currentscreen().height(), 480);
-    EXPECT_EQ(currentscreen().colors(), 16);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_EQ(current_screen().width(), 640);
+    EXPECT_EQ(current_screen().height(), 480);
+    EXPECT_EQ(current_screen().colors(), 16);
+    EXPECT_TRUE(backend.script_done());
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureFromEditor, PictureInitShowTest,
@@ -617,7 +617,7 @@ TEST_F(PictureViewerTest, InitShowOfADamagedPictureReturnsItsLineAndTheEditorGoe
     const std::string report = initshow(1, wadfile);
     expectreport(report, 1, "width 0");
     EXPECT_EQ(getgraphmode(), 2);
-    EXPECT_EQ(currentscreen().colors(), 16);
+    EXPECT_EQ(current_screen().colors(), 16);
     // The same line as the picture itself gives.
     start256();
     EXPECT_EQ(showpicture(1, wadfile), report);
@@ -648,7 +648,7 @@ class PictureBrowserTest : public PictureViewerTest {
     static int shownpicture() {
         int found = 0;
         for (int k = 1; k <= 25; ++k) {
-            if (getpixel(1, k) != 100 + k) continue;
+            if (get_pixel(1, k) != 100 + k) continue;
             found = found == 0 ? k : -2;
         }
         return found;
@@ -661,8 +661,8 @@ class PictureBrowserTest : public PictureViewerTest {
     // Console rows from..to as they look with this text written at column 1 of row from.
     static std::vector<std::uint8_t> consoletext(int from, int to, const std::string& text) {
         clearviewport();
-        consolegotoxy(1, from);
-        consolewrite(text);
+        console_go_to_xy(1, from);
+        console_write(text);
         return consolerowsof(from, to);
     }
 };
@@ -688,18 +688,18 @@ TEST_P(PictureBrowseKeysTest, KeysStepThroughThePicturesWithTheNumberOnRow20) {
         shown = shownpicture();
         numberrow = consolerowsof(20, 20);
     });
-    backend.key(characterkey('q'));
+    backend.key(character_key('q'));
     viewgraphics(wadfile);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(getgraphmode(), -1);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
     start256();
     EXPECT_EQ(screendifference(numberrow, consoletext(20, 20, std::to_string(c.shown))), "");
 }
 
 std::vector<BiosKey> typed(const std::string& text) {
     std::vector<BiosKey> keys;
-    for (char ch : text) keys.push_back(characterkey(ch));
+    for (char ch : text) keys.push_back(character_key(ch));
     return keys;
 }
 
@@ -712,7 +712,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowseCase{"OtherKeysLeaveIt", typed("6x Q5"), 2},
                       // Keys without a character whose scan codes happen to be '6' and 'q'
                       // (Alt-F10): neither moves nor ends.
-                      BrowseCase{"ScanCodesAreNotCharacters", {extendedkey('6'), extendedkey('q')}, 1}),
+                      BrowseCase{"ScanCodesAreNotCharacters", {extended_key('6'), extended_key('q')}, 1}),
     [](const ::testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PictureBrowserTest, FourOnPicture1ShowsPicture0WithItsMessage) {
@@ -720,7 +720,7 @@ TEST_F(PictureBrowserTest, FourOnPicture1ShowsPicture0WithItsMessage) {
     backend.run([&] { before = screenpixels(); });
     press("4");
     backend.run([&] { after = screenpixels(); });
-    backend.key(characterkey('q'));
+    backend.key(character_key('q'));
     viewgraphics(wadfile);
     start256();
     const std::vector<std::uint8_t> message = nopicturescreen(0);
@@ -744,7 +744,7 @@ TEST_F(PictureBrowserTest, ADamagedPicturesLineIsPrintedBelowTheNumber) {
     backend.run([&] { atrefused = consolerowsof(21, 25); });
     press("4");
     backend.run([&] { atsound = consolerowsof(21, 25); });
-    backend.key(characterkey('q'));
+    backend.key(character_key('q'));
     viewgraphics(wadfile);
     start256();
     const std::string report = showpicture(26, wadfile);
@@ -756,11 +756,11 @@ TEST_F(PictureBrowserTest, ADamagedPicturesLineIsPrintedBelowTheNumber) {
 }
 
 TEST_F(PictureBrowserTest, ClosingTheWindowEndsTheBrowser) {
-    backend.key(characterkey('6'));
-    backend.closewindow();
+    backend.key(character_key('6'));
+    backend.close_window();
     viewgraphics(wadfile);
     EXPECT_EQ(getgraphmode(), -1);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
 }
 
 // A real sprite from freedoom1.wad in the browser: what the display shows is the game's palette
@@ -777,7 +777,7 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
     const std::vector<object>& objects = wadfile.objects;
     int p = 0;
     for (int k = 1; k < items.objects; ++k) {
-        if (entryname(objects[static_cast<std::size_t>(items.start + k)].nameobject) == "TROOA1") p = k;
+        if (entry_name(objects[static_cast<std::size_t>(items.start + k)].nameobject) == "TROOA1") p = k;
     }
     ASSERT_GT(p, 0) << "no TROOA1 between S_START and S_END";
 
@@ -821,12 +821,12 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
     std::vector<std::uint8_t> indices;
     int framewidth = 0;
     backend.run([&] {
-        presentnow();
-        frame = backend.lastframe();
-        framewidth = backend.screenwidth();
+        present_now();
+        frame = backend.last_frame();
+        framewidth = backend.screen_width();
         indices = screenpixels();
     });
-    backend.key(characterkey('q'));
+    backend.key(character_key('q'));
     viewgraphics(wadfile);
     ASSERT_EQ(framewidth, kWidth);
     ASSERT_EQ(frame.size(), want.size());
@@ -835,9 +835,9 @@ TEST_F(PictureViewerTest, AFreedoomSpriteOnTheDisplayHasThePaletteColoursOfItsPi
     for (std::size_t i = 0; i < want.size(); ++i) {
         if (want[i] < 0) continue;
         const std::size_t c = static_cast<std::size_t>(want[i]);
-        const std::uint32_t rgb = 0xFF000000u | (static_cast<std::uint32_t>(dactobyte(playpal[3 * c] >> 2)) << 16) |
-                                  (static_cast<std::uint32_t>(dactobyte(playpal[3 * c + 1] >> 2)) << 8) |
-                                  dactobyte(playpal[3 * c + 2] >> 2);
+        const std::uint32_t rgb = 0xFF000000u | (static_cast<std::uint32_t>(dac_to_byte(playpal[3 * c] >> 2)) << 16) |
+                                  (static_cast<std::uint32_t>(dac_to_byte(playpal[3 * c + 1] >> 2)) << 8) |
+                                  dac_to_byte(playpal[3 * c + 2] >> 2);
         if (indices[i] != want[i] || frame[i] != rgb) {
             if (wrong++ < 5) {
                 ADD_FAILURE() << "(" << i % kWidth << ", " << i / kWidth << "): index " << int(indices[i]) << " colour "

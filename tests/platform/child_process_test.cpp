@@ -18,7 +18,7 @@ namespace torvek {
 namespace {
 
 ChildOutcome shell(const std::string& script) {
-    return runchild({"/bin/sh", "-c", script});
+    return run_child({"/bin/sh", "-c", script});
 }
 
 TEST(ChildProcessTest, TheStatusAndTheLastLineOfBothOutputsComeBack) {
@@ -78,12 +78,12 @@ TEST(ChildProcessTest, AProgramThatCannotRunIsNotStartedAndSaysWhy) {
     std::ofstream(notexecutable) << "#!/bin/sh\necho hi\n";
     for (const std::string& program : {folder.file("missing"), notexecutable, std::string()}) {
         SCOPED_TRACE(program);
-        const ChildOutcome outcome = runchild({program});
+        const ChildOutcome outcome = run_child({program});
         EXPECT_FALSE(outcome.started);
         EXPECT_FALSE(outcome.problem.empty());
     }
-    EXPECT_EQ(runchild({folder.file("missing")}).problem, "No such file or directory");
-    EXPECT_FALSE(runchild({}).started);
+    EXPECT_EQ(run_child({folder.file("missing")}).problem, "No such file or directory");
+    EXPECT_FALSE(run_child({}).started);
 }
 
 TEST(ChildProcessTest, ALotOfOutputDoesNotStallTheChildAndItsEndIsKept) {
@@ -123,18 +123,18 @@ TEST(ChildProcessTest, AGrandchildHoldingTheOutputOpenDoesNotKeepTheWait) {
 
 TEST(ChildProcessTest, TheWaitCallsBackWhileTheChildRunsAndAThrowEndsTheChild) {
     int calls = 0;
-    const ChildOutcome outcome = runchild({"/bin/sh", "-c", "sleep 0.2"}, [&] { ++calls; });
+    const ChildOutcome outcome = run_child({"/bin/sh", "-c", "sleep 0.2"}, [&] { ++calls; });
     EXPECT_TRUE(outcome.succeeded());
     EXPECT_GE(calls, 1);
 
     TempFolder folder;
     const std::string pidfile = folder.file("child");
     pid_t child = 0;
-    EXPECT_THROW(runchild({"/bin/sh", "-c", "echo $$ > '" + pidfile + "'; exec sleep 300"},
-                          [&] {
-                              std::ifstream in(pidfile);
-                              if (in >> child && child > 0) throw std::runtime_error("the window closed");
-                          }),
+    EXPECT_THROW(run_child({"/bin/sh", "-c", "echo $$ > '" + pidfile + "'; exec sleep 300"},
+                           [&] {
+                               std::ifstream in(pidfile);
+                               if (in >> child && child > 0) throw std::runtime_error("the window closed");
+                           }),
                  std::runtime_error);
     ASSERT_GT(child, 0);
     // Killed and reaped: no such process is left, not even a zombie.
@@ -155,7 +155,7 @@ TEST(ChildProcessTest, TheLastLineIsTheLastOneWithTextInIt) {
     };
     for (const auto& [text, last] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(lastlineof(text), last);
+        EXPECT_EQ(last_line_of(text), last);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
   protected:
-    void TearDown() override { redirectconsole(nullptr, nullptr); }
+    void TearDown() override { redirect_console(nullptr, nullptr); }
     std::ostringstream out;
 };
 
@@ -33,42 +33,42 @@ TEST_F(ConsoleTest, IntegerInputTakesTheNumberAtTheStartOfALine) {
         {"\n", false, 99}, {"99999999999\n", false, 99}, {"-", false, 99},     {"", false, 99}};
     for (const Case& c : cases) {
         std::istringstream in(c.line);
-        redirectconsole(&in, &out);
+        redirect_console(&in, &out);
         int value = 99;
-        EXPECT_EQ(consolereadint(value), c.ok) << c.line;
+        EXPECT_EQ(console_read_int(value), c.ok) << c.line;
         EXPECT_EQ(value, c.value) << c.line;
     }
 }
 
 TEST_F(ConsoleTest, SuccessiveAnswersAreReadLineByLineAndTheEndIsReportedAtOnce) {
     std::istringstream in("1\n3\n");
-    redirectconsole(&in, &out);
+    redirect_console(&in, &out);
     int episode = 0, level = 0, more = 0;
-    EXPECT_TRUE(consolereadint(episode));
-    EXPECT_TRUE(consolereadint(level));
-    EXPECT_FALSE(consolereadint(more));
-    EXPECT_FALSE(consolereadint(more));
+    EXPECT_TRUE(console_read_int(episode));
+    EXPECT_TRUE(console_read_int(level));
+    EXPECT_FALSE(console_read_int(more));
+    EXPECT_FALSE(console_read_int(more));
     EXPECT_EQ(episode, 1);
     EXPECT_EQ(level, 3);
 }
 
 TEST_F(ConsoleTest, KeyReadsEndWithMinusOneAndNeverWait) {
     std::istringstream in("y");
-    redirectconsole(&in, &out);
-    EXPECT_TRUE(consolekeywaiting());
-    EXPECT_EQ(consolereadkey(), 'y');
-    EXPECT_TRUE(consolekeywaiting());  // the end of input does not block either
-    EXPECT_EQ(consolereadkey(), -1);
-    EXPECT_EQ(consolereadkey(), -1);
+    redirect_console(&in, &out);
+    EXPECT_TRUE(console_key_waiting());
+    EXPECT_EQ(console_read_key(), 'y');
+    EXPECT_TRUE(console_key_waiting());  // the end of input does not block either
+    EXPECT_EQ(console_read_key(), -1);
+    EXPECT_EQ(console_read_key(), -1);
 }
 
 TEST_F(ConsoleTest, OutputGoesToTheConsoleWithoutCursorCodesWhenNotATerminal) {
-    redirectconsole(nullptr, &out);
-    consolewrite("Loading Episode 2");
-    consolewriteline(" Level 3");
-    consolegotoxy(1, 20);
-    consoleclear();
-    consolecursoroff();
+    redirect_console(nullptr, &out);
+    console_write("Loading Episode 2");
+    console_write_line(" Level 3");
+    console_go_to_xy(1, 20);
+    console_clear();
+    console_cursor_off();
     EXPECT_EQ(out.str(), "Loading Episode 2 Level 3\n");
 }
 
@@ -99,7 +99,7 @@ struct TerminalCase {
     std::string utf8locale;  // as written under a UTF-8 locale
 };
 
-// Writes each text with consolewrite and again with consolewriteline, under each locale.
+// Writes each text with console_write and again with console_write_line, under each locale.
 void expectwritten(std::ostringstream& out, const std::vector<TerminalCase>& cases) {
     for (const char* locale : {"C", "en_US.UTF-8"}) {
         LocaleForTest set(locale);
@@ -107,8 +107,8 @@ void expectwritten(std::ostringstream& out, const std::vector<TerminalCase>& cas
             SCOPED_TRACE(testing::Message() << locale << " " << testing::PrintToString(c.text));
             const std::string& safe = std::string(locale) == "C" ? c.bytelocale : c.utf8locale;
             out.str("");
-            consolewrite(c.text);
-            consolewriteline(c.text);
+            console_write(c.text);
+            console_write_line(c.text);
             EXPECT_EQ(out.str(), safe + safe + "\n");
         }
     }
@@ -139,12 +139,12 @@ std::vector<TerminalCase> hostilecases() {
 }
 
 TEST_F(ConsoleTest, BytesATerminalWouldActOnAreWrittenAsQuestionMarks) {
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     expectwritten(out, hostilecases());
 }
 
 TEST_F(ConsoleTest, PrintableTextLineEndsAndLettersAreWrittenAsTheyAre) {
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     const std::vector<TerminalCase> cases = {
         {"Name of object is PLAYPAL", "Name of object is PLAYPAL", "Name of object is PLAYPAL"},
         {" !~{}[]|\\", " !~{}[]|\\", " !~{}[]|\\"},
@@ -165,9 +165,9 @@ TEST_F(ConsoleTest, PrintableTextLineEndsAndLettersAreWrittenAsTheyAre) {
 
 TEST_F(ConsoleTest, AC1ControlSplitOverTwoWritesIsStillReplaced) {
     LocaleForTest set("C.UTF-8");
-    redirectconsole(nullptr, &out);
-    consolewrite("\xc2");
-    consolewrite(
+    redirect_console(nullptr, &out);
+    console_write("\xc2");
+    console_write(
         "\x9b"
         "2J");
     EXPECT_EQ(out.str(), "\xc2?2J");
@@ -179,19 +179,19 @@ using ConsoleScreenTest = PlatformTest;
 // are; a byte without a glyph shows the font's question mark, as the terminal shows it.
 TEST_F(ConsoleScreenTest, AGraphicsModeDrawsTheTextAsTheTerminalShowsIt) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     startvga();
     const auto drawn = [](const std::string& text) {
-        currentscreen().fill(0);
-        consolegotoxy(1, 1);
-        consolewrite(text);
+        current_screen().fill(0);
+        console_go_to_xy(1, 1);
+        console_write(text);
         return litpixels();
     };
     const std::set<Pixel> hostile = drawn(
         "\x1b[2J\x7f\x9b"
         "A");
     const std::set<Pixel> shown = drawn("?[2J??A");
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     // The terminal gets both texts too, each on a line of its own, the way the window shows them.
     EXPECT_EQ(out.str(), "?[2J??A\n?[2J??A");
     EXPECT_FALSE(shown.empty());
@@ -202,12 +202,12 @@ TEST_F(ConsoleScreenTest, AGraphicsModeDrawsTheTextAsTheTerminalShowsIt) {
 // after the window has gone, for the user and for scripts.
 TEST_F(ConsoleScreenTest, LinesShownInAGraphicsModeAlsoReachTheOutput) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     startvga();
-    consolewriteline("Check me out");
-    consolewriteline("16");
-    consolewrite("Number of nodes: ");
-    consolewriteline("236");
+    console_write_line("Check me out");
+    console_write_line("16");
+    console_write("Number of nodes: ");
+    console_write_line("236");
     EXPECT_FALSE(litpixels().empty());
     EXPECT_EQ(out.str(), "Check me out\n16\nNumber of nodes: 236\n");
 }
@@ -216,28 +216,28 @@ TEST_F(ConsoleScreenTest, LinesShownInAGraphicsModeAlsoReachTheOutput) {
 // on the window's text screen, but no pixel changes; turned on again, the next text is drawn.
 TEST_F(ConsoleScreenTest, TextKeptOffTheScreenStillReachesTheOutput) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     startvga();
-    setconsoleonscreen(false);
-    consolegotoxy(1, 1);
-    consolewriteline("Check me out");
-    consolewrite("Number of nodes: 236");
+    set_console_on_screen(false);
+    console_go_to_xy(1, 1);
+    console_write_line("Check me out");
+    console_write("Number of nodes: 236");
     const bool drawnwhileoff = !litpixels().empty();
     closegraph();
-    consolewriteline("After the mode");
-    setconsoleonscreen(true);
+    console_write_line("After the mode");
+    set_console_on_screen(true);
     EXPECT_FALSE(drawnwhileoff);
     EXPECT_EQ(out.str(), "Check me out\nNumber of nodes: 236\nAfter the mode\n");
     startvga();
-    consolegotoxy(1, 1);
-    consolewrite("Shown");
+    console_go_to_xy(1, 1);
+    console_write("Shown");
     EXPECT_FALSE(litpixels().empty());
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
 }
 
 TEST_F(ConsoleScreenTest, BytesATerminalWouldActOnAreReplacedInAGraphicsModeToo) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     startvga();
     expectwritten(out, hostilecases());
 }
@@ -246,37 +246,37 @@ TEST_F(ConsoleScreenTest, BytesATerminalWouldActOnAreReplacedInAGraphicsModeToo)
 // the terminal; so would the first text after the window closes.
 TEST_F(ConsoleScreenTest, APlacedTextWithoutALineEndIsEndedByTheNextPlaceAndByTheModesEnd) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     startvga();
-    consolegotoxy(1, 20);
-    consolewrite("17");
-    consolegotoxy(1, 22);
-    consolewrite("No picture");
-    consolegotoxy(1, 24);  // a line ended by its own text gets no second end
-    consolewriteline("Shown");
-    consolegotoxy(1, 2);
-    consolewrite("Last");
+    console_go_to_xy(1, 20);
+    console_write("17");
+    console_go_to_xy(1, 22);
+    console_write("No picture");
+    console_go_to_xy(1, 24);  // a line ended by its own text gets no second end
+    console_write_line("Shown");
+    console_go_to_xy(1, 2);
+    console_write("Last");
     closegraph();
-    consolewriteline("Thank you");
+    console_write_line("Thank you");
     EXPECT_EQ(out.str(), "17\nNo picture\nShown\nLast\nThank you\n");
 }
 
 TEST(RandomGenerator, ASeedGivesTheSameSequenceInRange) {
-    seedrandom(1234);
+    seed_random(1234);
     std::vector<int> first;
-    for (int i = 0; i < 1000; ++i) first.push_back(nextrandom());
-    seedrandom(1234);
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(nextrandom(), first[static_cast<std::size_t>(i)]);
-    seedrandom(1235);
+    for (int i = 0; i < 1000; ++i) first.push_back(next_random());
+    seed_random(1234);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(next_random(), first[static_cast<std::size_t>(i)]);
+    seed_random(1235);
     int same = 0;
-    for (int i = 0; i < 1000; ++i) same += nextrandom() == first[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 1000; ++i) same += next_random() == first[static_cast<std::size_t>(i)];
     EXPECT_LT(same, 10);
 
-    seedrandom(7);
+    seed_random(7);
     int low = 0, high = 0;
     std::set<int> seen;
     for (int i = 0; i < 100000; ++i) {
-        const int r = nextrandom();
+        const int r = next_random();
         ASSERT_GE(r, 0);
         ASSERT_LE(r, 32767);
         low += r < 100;

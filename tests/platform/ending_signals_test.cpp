@@ -34,7 +34,7 @@ void (*handlerof(int sig))(int) {
 class EndingSignalsTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        disarmendingsave();
+        disarm_ending_save();
         for (int sig : {SIGHUP, SIGUSR1, SIGALRM}) signal(sig, SIG_DFL);
     }
 };
@@ -47,9 +47,9 @@ TEST_F(EndingSignalsTest, ASignalTakenOverEndsTheProgramByItselfAfterTheSave) {
     close(fd);
     EXPECT_EXIT(
         {
-            armendingsave(reportsave, path);
+            arm_ending_save(reportsave, path);
             raise(SIGUSR1);  // only recorded: the program goes on to its next safe point
-            actonendingsignal();
+            act_on_ending_signal();
             std::exit(0);  // not reached
         },
         ::testing::KilledBySignal(SIGUSR1), "");
@@ -68,15 +68,15 @@ TEST_F(EndingSignalsTest, SignalsIgnoredOrHandledElsewhereAreLeftAsTheyWere) {
     signal(SIGHUP, SIG_IGN);
     signal(SIGALRM, otherhandler);
     savedcause = -1;
-    armendingsave(recordsave, nullptr);
+    arm_ending_save(recordsave, nullptr);
     EXPECT_EQ(handlerof(SIGHUP), SIG_IGN);
     EXPECT_EQ(handlerof(SIGALRM), otherhandler);
     EXPECT_NE(handlerof(SIGUSR1), SIG_DFL);  // a default one is taken over
     raise(SIGHUP);
     raise(SIGALRM);
-    actonendingsignal();  // nothing came that ends the program
+    act_on_ending_signal();  // nothing came that ends the program
     EXPECT_EQ(savedcause, -1);
-    disarmendingsave();
+    disarm_ending_save();
     EXPECT_EQ(handlerof(SIGHUP), SIG_IGN);
     EXPECT_EQ(handlerof(SIGALRM), otherhandler);
     EXPECT_EQ(handlerof(SIGUSR1), SIG_DFL);

@@ -19,7 +19,7 @@ namespace {
 using FramePresentingTest = PlatformTest;
 
 std::vector<std::uint8_t> screencopy() {
-    const IndexedScreen& s = currentscreen();
+    const IndexedScreen& s = current_screen();
     std::vector<std::uint8_t> copy(static_cast<std::size_t>(s.width() * s.height()));
     for (int y = 0; y < s.height(); ++y)
         std::memcpy(copy.data() + y * s.width(), s.row(y), static_cast<std::size_t>(s.width()));
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> wholepicture() {
     std::vector<std::uint32_t> rgba;
     int w = 0;
     int h = 0;
-    composeframe(currentscreen(), currentpointer(), rgba, w, h);
+    compose_frame(current_screen(), current_pointer(), rgba, w, h);
     return rgba;
 }
 
@@ -61,7 +61,7 @@ TEST_F(FramePresentingTest, ChangedRectanglesHoldEveryChangedPixelAndFewOthers) 
         clearviewport();
         const std::vector<std::uint8_t> before = screencopy();
         for (auto [x, y] : c.pixels) putpixel(x, y, 9);
-        const std::vector<FrameRect> got = changedrects(before.data(), currentscreen());
+        const std::vector<FrameRect> got = changed_rects(before.data(), current_screen());
         ASSERT_EQ(got.size(), c.want.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].x, c.want[i].x);
@@ -74,7 +74,7 @@ TEST_F(FramePresentingTest, ChangedRectanglesHoldEveryChangedPixelAndFewOthers) 
     clearviewport();
     const std::vector<std::uint8_t> before = screencopy();
     for (int y = 0; y < 480; y += 10) putpixel(y, y, 3);
-    const std::vector<FrameRect> got = changedrects(before.data(), currentscreen());
+    const std::vector<FrameRect> got = changed_rects(before.data(), current_screen());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].x, 0);
     EXPECT_EQ(got[0].y, 0);
@@ -86,32 +86,32 @@ TEST_F(FramePresentingTest, APassThatChangesNoPixelPresentsNothingAndAChangeOnly
     startvga();
     setcolor(14);
     line(0, 0, 639, 479);
-    presentnow();
+    present_now();
     const int presents = backend.presents();
     // Drawing the same pixels again touches the screen but changes nothing a user could see.
     line(0, 0, 639, 479);
-    presentnow();
+    present_now();
     EXPECT_EQ(backend.presents(), presents);
 
     setcolor(4);
     outtextxy(300, 200, "status");
-    presentnow();
+    present_now();
     ASSERT_EQ(backend.presents(), presents + 1);
-    ASSERT_FALSE(backend.lastwhole());
+    ASSERT_FALSE(backend.last_whole());
     int changed = 0;
-    for (const FrameRect& r : backend.lastchanged()) changed += r.width * r.height;
+    for (const FrameRect& r : backend.last_changed()) changed += r.width * r.height;
     EXPECT_LT(changed, 640 * 480 / 50);
-    EXPECT_TRUE(covers(backend.lastchanged(), 301, 203) || covers(backend.lastchanged(), 302, 202));
-    EXPECT_EQ(backend.lastframe(), wholepicture());
+    EXPECT_TRUE(covers(backend.last_changed(), 301, 203) || covers(backend.last_changed(), 302, 202));
+    EXPECT_EQ(backend.last_frame(), wholepicture());
 
     // A new set of colours changes every pixel, and a marked screen is sent whole.
     setrgbpalette(4, 10, 20, 30);
-    presentnow();
-    EXPECT_TRUE(backend.lastwhole());
-    EXPECT_EQ(backend.lastframe(), wholepicture());
-    markscreenchanged();
-    presentnow();
-    EXPECT_TRUE(backend.lastwhole());
+    present_now();
+    EXPECT_TRUE(backend.last_whole());
+    EXPECT_EQ(backend.last_frame(), wholepicture());
+    mark_screen_changed();
+    present_now();
+    EXPECT_TRUE(backend.last_whole());
     EXPECT_EQ(backend.presents(), presents + 3);
 }
 
@@ -121,20 +121,20 @@ TEST_F(FramePresentingTest, AnUncoveredWindowGetsTheWholePictureOnce) {
     startvga();
     setcolor(14);
     line(0, 0, 639, 479);
-    presentnow();
+    present_now();
     backend.idle(2);
-    pollinput();
-    pollinput();
+    poll_input();
+    poll_input();
     const int presents = backend.presents();
     ScriptedBackend::Event expose;
     expose.kind = ScriptedBackend::Event::Kind::kExpose;
     backend.queue({expose});
     backend.idle(3);
-    for (int i = 0; i < 4; ++i) pollinput();
+    for (int i = 0; i < 4; ++i) poll_input();
     ASSERT_EQ(backend.presents(), presents + 1) << "one present for the uncovered window";
-    EXPECT_TRUE(backend.lastwhole());
-    EXPECT_EQ(backend.lastframe(), wholepicture());
-    for (int i = 0; i < 3; ++i) pollinput();
+    EXPECT_TRUE(backend.last_whole());
+    EXPECT_EQ(backend.last_frame(), wholepicture());
+    for (int i = 0; i < 3; ++i) poll_input();
     EXPECT_EQ(backend.presents(), presents + 1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(FramePresentingTest, PiecedPictureWithAMovingPointerEqualsTheWholeComposi
     mshow();
     setcolor(2);
     circle(320, 240, 100);
-    presentnow();
+    present_now();
     const PointerShape* shapes[] = {&mousearrow, &mouseitem, &mousevertex, &mousemove};
     for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(step);
@@ -157,13 +157,13 @@ TEST_F(FramePresentingTest, PiecedPictureWithAMovingPointerEqualsTheWholeComposi
         if (step % 7 == 0) putpixel(step * 13, step * 11, step % 16);
         if (step % 11 == 5) mhide();
         if (step % 11 == 8) mshow();
-        presentnow();
-        ASSERT_EQ(backend.lastframe(), wholepicture());
+        present_now();
+        ASSERT_EQ(backend.last_frame(), wholepicture());
     }
 }
 
 TEST_F(FramePresentingTest, ABackendWithItsOwnPointerGetsItsLooksAndFramesWithoutIt) {
-    backend.setshowspointer(true);
+    backend.set_shows_pointer(true);
     startvga();
     setfillstyle(kSolidFill, 4);
     const int all[] = {0, 0, 639, 0, 639, 479, 0, 479};
@@ -173,8 +173,8 @@ TEST_F(FramePresentingTest, ABackendWithItsOwnPointerGetsItsLooksAndFramesWithou
     backend.move(100, 100);
     std::uint16_t b = 0, x = 0, y = 0;
     mpos(b, x, y);
-    presentnow();
-    EXPECT_EQ(backend.framepixel(100, 100), 0xFFAA0000u);  // no pointer drawn at its place
+    present_now();
+    EXPECT_EQ(backend.frame_pixel(100, 100), 0xFFAA0000u);  // no pointer drawn at its place
     ASSERT_FALSE(backend.looks().empty());
     EXPECT_TRUE(backend.looks().back().visible);
     EXPECT_EQ(std::memcmp(backend.looks().back().shape, mousearrow, sizeof(PointerShape)), 0);
@@ -185,15 +185,15 @@ TEST_F(FramePresentingTest, ABackendWithItsOwnPointerGetsItsLooksAndFramesWithou
     backend.move(300, 200);
     mpos(b, x, y);
     mgcursor(mousearrow, 1, 1);
-    presentnow();
+    present_now();
     EXPECT_EQ(backend.presents(), presents);
     EXPECT_EQ(backend.looks().size(), looks);
     mgcursor(mousevertex, 1, 1);
-    presentnow();
+    present_now();
     ASSERT_EQ(backend.looks().size(), looks + 1);
     EXPECT_EQ(std::memcmp(backend.looks().back().shape, mousevertex, sizeof(PointerShape)), 0);
     mhide();
-    presentnow();
+    present_now();
     ASSERT_EQ(backend.looks().size(), looks + 2);
     EXPECT_FALSE(backend.looks().back().visible);
     EXPECT_EQ(backend.presents(), presents);
@@ -202,32 +202,32 @@ TEST_F(FramePresentingTest, ABackendWithItsOwnPointerGetsItsLooksAndFramesWithou
 // Changes within one refresh period are one present; the one held back is shown when the
 // period ends, even when no more input comes.
 TEST_F(FramePresentingTest, ChangesWithinOneRefreshAreOnePresentAndTheLastIsNotLost) {
-    backend.setpresentinterval(16);
+    backend.set_present_interval(16);
     startvga();
-    presentnow();
+    present_now();
     const int presents = backend.presents();
     for (int i = 0; i < 5; ++i) backend.run([i] { putpixel(10 + i, 10, 15); });
     backend.idle(1);
     // Five changes a millisecond apart on the scripted clock, then one poll that finds nothing.
-    for (int i = 0; i < 6; ++i) pollinput();
+    for (int i = 0; i < 6; ++i) poll_input();
     EXPECT_GE(backend.presents(), presents + 1);
     EXPECT_LE(backend.presents(), presents + 2);
-    EXPECT_EQ(backend.lastframe(), wholepicture());
+    EXPECT_EQ(backend.last_frame(), wholepicture());
 }
 
 TEST_F(FramePresentingTest, IdlePollsSleepLongOnceThingsHaveSettled) {
     startvga();
-    backend.key(characterkey('a'));
-    pollinput();
-    pollinput();
-    EXPECT_LE(backend.lastwaitms(), 10);  // just after input a loop is still busy
-    inputstate().takekey();               // a key left waiting keeps the polls short until it is read
-    for (int i = 0; i < 20; ++i) pollinput();
-    EXPECT_GE(backend.lastwaitms(), 500);
+    backend.key(character_key('a'));
+    poll_input();
+    poll_input();
+    EXPECT_LE(backend.last_wait_ms(), 10);  // just after input a loop is still busy
+    input_state().take_key();               // a key left waiting keeps the polls short until it is read
+    for (int i = 0; i < 20; ++i) poll_input();
+    EXPECT_GE(backend.last_wait_ms(), 500);
 }
 
 TEST(PointerCursorImage, EveryShapePixelBecomesABlockOfTheCursorPicture) {
-    const std::vector<std::uint32_t> image = pointercursorimage(mousearrow, 3);
+    const std::vector<std::uint32_t> image = pointer_cursor_image(mousearrow, 3);
     ASSERT_EQ(image.size(), 48u * 48u);
     auto at = [&](int x, int y) { return image[static_cast<std::size_t>(y * 48 + x)]; };
     for (int dy = 0; dy < 3; ++dy) {
@@ -244,7 +244,7 @@ TEST(PointerCursorImage, EveryShapePixelBecomesABlockOfTheCursorPicture) {
         inverting[16 + row] = 0;
     }
     inverting[16 + 5] = 0x0400;  // column 5 of row 5
-    const std::vector<std::uint32_t> one = pointercursorimage(inverting, 1);
+    const std::vector<std::uint32_t> one = pointer_cursor_image(inverting, 1);
     EXPECT_EQ(one[5 * 16 + 5], 0xFF000000u);
     EXPECT_EQ(one[5 * 16 + 4], 0x00000000u);
 }

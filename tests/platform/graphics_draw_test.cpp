@@ -14,7 +14,7 @@ namespace {
 
 std::set<Pixel> pixelsofcolor(int color) {
     std::set<Pixel> lit;
-    const IndexedScreen& s = currentscreen();
+    const IndexedScreen& s = current_screen();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
             if (s.pixel(x, y) == color) lit.insert({x, y});
@@ -190,7 +190,7 @@ TEST_F(GraphicsDrawTest, PolygonIsFilledWithTheFillColourAndOutlinedInTheCurrent
             const bool edge = (y == 20 || y == 40) && x >= 10 && x <= 30;
             const bool inside = x > 10 && x < 30 && y > 20 && y < 40;
             const int want = border || edge ? 15 : inside ? 2 : 0;
-            ASSERT_EQ(getpixel(x, y), want) << x << "," << y;
+            ASSERT_EQ(get_pixel(x, y), want) << x << "," << y;
         }
     }
 }
@@ -202,24 +202,24 @@ TEST_F(GraphicsDrawTest, StatusBoxAcrossTheWholeWidthIsClippedToTheScreen) {
     putpixel(300, 10, 9);  // under the box: the black fill covers it
     const int box[] = {0, 0, 639, 0, 639, 20, 0, 20};
     fillpoly(4, box);
-    EXPECT_EQ(getpixel(0, 0), 15);
-    EXPECT_EQ(getpixel(639, 20), 15);
-    EXPECT_EQ(getpixel(0, 10), 15);
-    EXPECT_EQ(getpixel(639, 10), 15);
-    EXPECT_EQ(getpixel(300, 10), 0);
-    EXPECT_EQ(getpixel(300, 21), 0);
+    EXPECT_EQ(get_pixel(0, 0), 15);
+    EXPECT_EQ(get_pixel(639, 20), 15);
+    EXPECT_EQ(get_pixel(0, 10), 15);
+    EXPECT_EQ(get_pixel(639, 10), 15);
+    EXPECT_EQ(get_pixel(300, 10), 0);
+    EXPECT_EQ(get_pixel(300, 21), 0);
     const int wide[] = {-100, 400, 800, 400, 800, 600, -100, 600};
     setfillstyle(kSolidFill, 5);
     fillpoly(4, wide);
-    EXPECT_EQ(getpixel(0, 479), 5);
-    EXPECT_EQ(getpixel(639, 450), 5);
-    EXPECT_EQ(getpixel(320, 400), 15);
+    EXPECT_EQ(get_pixel(0, 479), 5);
+    EXPECT_EQ(get_pixel(639, 450), 5);
+    EXPECT_EQ(get_pixel(320, 400), 15);
 }
 
 TEST_F(GraphicsDrawTest, ImageBlocksPutTheRectangleBackExactly) {
     startvga();
     for (int i = 0; i < 2000; ++i) putpixel((i * 37) % 640, (i * 11) % 480, i % 16);
-    const IndexedScreen before = currentscreen();
+    const IndexedScreen before = current_screen();
     struct Rect {
         int l, t, r, b;
     };
@@ -232,7 +232,7 @@ TEST_F(GraphicsDrawTest, ImageBlocksPutTheRectangleBackExactly) {
         fillpoly(4, box);
         putimage(r.l, r.t, saved.data(), kCopyPut);
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) ASSERT_EQ(currentscreen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < 640; ++x) ASSERT_EQ(current_screen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
     }
     EXPECT_EQ(imagesize(79, 130, 560, 349), 4u + 482u * 220u);
 }
@@ -258,7 +258,7 @@ TEST_F(GraphicsDrawTest, ImageBlocksCombineWithTheScreenByEachPutOperation) {
         block[0] = 20;
         block[2] = 6;
         for (int i = 0; i < 120; ++i) block[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>((i * 7) % 16);
-        const IndexedScreen before = currentscreen();
+        const IndexedScreen before = current_screen();
         putimage(630, 474, block.data(), c.op);
         SCOPED_TRACE("operation " + std::to_string(c.op));
         for (int y = 470; y < 480; ++y) {
@@ -269,7 +269,7 @@ TEST_F(GraphicsDrawTest, ImageBlocksCombineWithTheScreenByEachPutOperation) {
                 const int expected =
                     covered ? c.combine(block[4 + static_cast<std::size_t>(by * 20 + bx)], before.pixel(x, y)) & 15
                             : before.pixel(x, y);
-                ASSERT_EQ(getpixel(x, y), expected) << x << "," << y;
+                ASSERT_EQ(get_pixel(x, y), expected) << x << "," << y;
             }
         }
     }
@@ -280,7 +280,7 @@ TEST_F(GraphicsDrawTest, SmallFontDrawsItsGlyphsBelowThePositionAndAdvancesSixPi
     settextstyle(kSmallFont, 0, 5);
     setcolor(15);
     outtextxy(10, 10, "A");
-    const std::uint8_t* a = glyphrows('A');
+    const std::uint8_t* a = glyph_rows('A');
     std::set<Pixel> expected;
     for (int gy = 0; gy < kGlyphHeight; ++gy)
         for (int gx = 0; gx < kGlyphWidth; ++gx)
@@ -294,7 +294,7 @@ TEST_F(GraphicsDrawTest, SmallFontDrawsItsGlyphsBelowThePositionAndAdvancesSixPi
     EXPECT_EQ(gety(), 460);
     outtext("!");
     EXPECT_EQ(getx(), 5 + 17 * 6);
-    EXPECT_EQ(textwidth("Press ? for help"), 96);
+    EXPECT_EQ(text_width("Press ? for help"), 96);
     // Every pixel stays in the rows y + 1 .. y + 8 and within 8 pixels a character.
     for (const Pixel& p : litpixels()) {
         EXPECT_GE(p.second, 461);
@@ -307,13 +307,13 @@ TEST_F(GraphicsDrawTest, StatusTextOfAboutHundredCharactersFitsTheWidth) {
     startvga();
     settextstyle(kSmallFont, 0, 5);
     const std::string longest(105, 'W');
-    EXPECT_LE(textwidth(longest.c_str()), 640);
+    EXPECT_LE(text_width(longest.c_str()), 640);
 }
 
 TEST_F(GraphicsDrawTest, SixteenColourModeKeepsFourBitsAndNothingIsDrawnWithoutAMode) {
     startvga();
     putpixel(1, 1, 20);
-    EXPECT_EQ(getpixel(1, 1), 4);
+    EXPECT_EQ(get_pixel(1, 1), 4);
     closegraph();
     putpixel(2, 2, 15);
     line(0, 0, 100, 100);

@@ -35,12 +35,12 @@ TEST_F(GraphicsModeTest, TheThreeModesOfTheEditorAndThePictureViews) {
         EXPECT_EQ(getgraphmode(), c.mode);
         EXPECT_EQ(getmaxx(), c.width - 1);
         EXPECT_EQ(getmaxy(), c.height - 1);
-        EXPECT_EQ(currentscreen().colors(), c.colors);
-        EXPECT_EQ(backend.screenwidth(), c.width);
-        EXPECT_EQ(backend.screenheight(), c.height);
+        EXPECT_EQ(current_screen().colors(), c.colors);
+        EXPECT_EQ(backend.screen_width(), c.width);
+        EXPECT_EQ(backend.screen_height(), c.height);
     }
     // One window for the whole graphics phase: a mode change changes only what it shows.
-    EXPECT_EQ(backend.windowsopened(), 1);
+    EXPECT_EQ(backend.windows_opened(), 1);
 }
 
 TEST_F(GraphicsModeTest, DriversAreRegisteredOnceAndUnknownModesFail) {
@@ -65,7 +65,7 @@ TEST_F(GraphicsModeTest, DriversAreRegisteredOnceAndUnknownModesFail) {
 }
 
 TEST_F(GraphicsModeTest, NoDisplayMeansNoModeAndAnError) {
-    backend.setscreenavailable(false);
+    backend.set_screen_available(false);
     int driver = kDriverVga;
     int mode = 2;
     initgraph(&driver, &mode, "");
@@ -75,21 +75,21 @@ TEST_F(GraphicsModeTest, NoDisplayMeansNoModeAndAnError) {
 
 TEST_F(GraphicsModeTest, PalettesOfTheModesAndRegisterLoads) {
     startvga();
-    const DacTable& dac = currentscreen().dac();
+    const DacTable& dac = current_screen().dac();
     EXPECT_EQ(dac[1].b, 42);
     EXPECT_EQ(dac[6].g, 21);  // brown
     EXPECT_EQ(dac[14].r, 63);
     EXPECT_EQ(dac[14].b, 21);
     EXPECT_EQ(dac[15].g, 63);
     setrgbpalette(16, 60, 60, 60);
-    EXPECT_EQ(currentscreen().dac()[16].r, 60);
+    EXPECT_EQ(current_screen().dac()[16].r, 60);
 
     closegraph();
     int driver = svgadriver();
     int mode = 0;
     initgraph(&driver, &mode, "");
     const DacTable def = default256palette();
-    EXPECT_EQ(currentscreen().dac()[31].r, 63);  // the top of the grey ramp
+    EXPECT_EQ(current_screen().dac()[31].r, 63);  // the top of the grey ramp
     EXPECT_EQ(def[16].r, 0);
     EXPECT_EQ(def[32].b, 63);
     EXPECT_EQ(def[32].r, 0);
@@ -102,34 +102,34 @@ TEST_F(GraphicsModeTest, PalettesOfTheModesAndRegisterLoads) {
 
     std::uint8_t block[768];
     for (int i = 0; i < 768; ++i) block[i] = static_cast<std::uint8_t>(i % 64);
-    setdacblock(0, 256, block);
-    EXPECT_EQ(currentscreen().dac()[0].g, 1);
-    EXPECT_EQ(currentscreen().dac()[255].b, 767 % 64);
+    set_dac_block(0, 256, block);
+    EXPECT_EQ(current_screen().dac()[0].g, 1);
+    EXPECT_EQ(current_screen().dac()[255].b, 767 % 64);
 }
 
 TEST_F(GraphicsModeTest, DetectionDialogueAsksForTheModeOnTheConsole) {
     std::istringstream in("3\n");
     std::ostringstream out;
-    redirectconsole(&in, &out);
+    redirect_console(&in, &out);
     EXPECT_EQ(DetectVGA256(), 3);
     EXPECT_EQ(out.str(),
               "Which video mode would you like to use? \n  0) 320x200x256\n  1) 640x400x256\n"
               "  2) 640x480x256\n  3) 800x600x256\n  4) 1024x768x256\n\n>");
     std::istringstream empty("");
-    redirectconsole(&empty, &out);
+    redirect_console(&empty, &out);
     EXPECT_EQ(DetectVGA256(), -1);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
 }
 
 TEST_F(GraphicsModeTest, DetectDriverTakesTheModeTheDetectionRoutineGives) {
     std::istringstream in("0\n");
     std::ostringstream out;
-    redirectconsole(&in, &out);
+    redirect_console(&in, &out);
     svgadriver();
     int driver = kDriverDetect;
     int mode = 0;
     initgraph(&driver, &mode, "");
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     EXPECT_EQ(graphresult(), kGraphOk);
     EXPECT_EQ(driver, svgadriver());
     EXPECT_EQ(getmaxx(), 319);
@@ -137,18 +137,18 @@ TEST_F(GraphicsModeTest, DetectDriverTakesTheModeTheDetectionRoutineGives) {
 
 TEST_F(GraphicsModeTest, ConsoleTextInAGraphicsModeLandsInItsTextCell) {
     std::ostringstream out;
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     int driver = svgadriver();
     int mode = 0;
     initgraph(&driver, &mode, "");
-    consolegotoxy(1, 20);
-    consolewrite("17");
-    redirectconsole(nullptr, nullptr);
+    console_go_to_xy(1, 20);
+    console_write("17");
+    redirect_console(nullptr, nullptr);
     EXPECT_EQ(out.str(), "17");  // the terminal keeps what the console shows
     int lit = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
-            if (currentscreen().pixel(x, y) == 0) continue;
+            if (current_screen().pixel(x, y) == 0) continue;
             ++lit;
             EXPECT_GE(y, 152);
             EXPECT_LT(y, 160);

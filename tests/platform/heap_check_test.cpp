@@ -35,7 +35,7 @@ T* keep(T* block) {
 }
 
 TEST(HeapCheckTest, ASoundHeapGivesZeroThroughAllocationsAndFrees) {
-    ASSERT_EQ(heapstatus(), heapintact);
+    ASSERT_EQ(heap_status(), heapintact);
 
     const std::size_t sizes[] = {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 255, 4096, 65537, 1u << 20};
     std::vector<char*> blocks;
@@ -45,7 +45,7 @@ TEST(HeapCheckTest, ASoundHeapGivesZeroThroughAllocationsAndFrees) {
         // Every byte up to the last is the caller's; none of them may count as damage.
         std::memset(block, 0, size);
         blocks.push_back(block);
-        EXPECT_EQ(heapstatus(), heapintact) << "after new char[" << size << "]";
+        EXPECT_EQ(heap_status(), heapintact) << "after new char[" << size << "]";
     }
 
     auto* scalar = keep(new long double(1.5L));
@@ -58,24 +58,24 @@ TEST(HeapCheckTest, ASoundHeapGivesZeroThroughAllocationsAndFrees) {
         grown.push_back(i);
         text += static_cast<char>('a' + i % 26);
     }
-    EXPECT_EQ(heapstatus(), heapintact) << "after vector and string growth";
+    EXPECT_EQ(heap_status(), heapintact) << "after vector and string growth";
     delete scalar;
     operator delete[](quiet, std::nothrow);
     grown.clear();
     grown.shrink_to_fit();
     text = std::string();
-    EXPECT_EQ(heapstatus(), heapintact) << "after the scalar, nothrow and grown blocks were freed";
+    EXPECT_EQ(heap_status(), heapintact) << "after the scalar, nothrow and grown blocks were freed";
 
     // Every other block first, then the rest from the back: blocks leave the registry from its
     // middle, its ends and as its last member.
     for (std::size_t i = 0; i < blocks.size(); i += 2) {
         delete[] blocks[i];
-        EXPECT_EQ(heapstatus(), heapintact) << "after delete[] of the block of " << sizes[i];
+        EXPECT_EQ(heap_status(), heapintact) << "after delete[] of the block of " << sizes[i];
     }
     for (std::size_t left = blocks.size() / 2; left > 0; --left) {
         const std::size_t i = 2 * left - 1;
         delete[] blocks[i];
-        EXPECT_EQ(heapstatus(), heapintact) << "after delete[] of the block of " << sizes[i];
+        EXPECT_EQ(heap_status(), heapintact) << "after delete[] of the block of " << sizes[i];
     }
 }
 
@@ -107,11 +107,11 @@ TEST(HeapCheckTest, EachKindOfDamageIsFoundAndItsRepairSeen) {
         char* block = holdblock(c.size);
         block[c.offset] = static_cast<char>(block[c.offset] ^ 0xff);
         char* neighbour = c.neighbourarrives ? keep(new char[8]) : nullptr;
-        const int found = heapstatus();
+        const int found = heap_status();
         delete[] neighbour;
         block[c.offset] = static_cast<char>(block[c.offset] ^ 0xff);
         EXPECT_EQ(found, c.expected) << c.what;
-        EXPECT_EQ(heapstatus(), heapintact) << c.what << ", repaired";
+        EXPECT_EQ(heap_status(), heapintact) << c.what << ", repaired";
         delete[] block;
     }
 }
@@ -125,10 +125,10 @@ TEST(HeapCheckTest, AnOldCopyOfAHeaderWrittenBackBreaksTheRegistry) {
     unsigned char current[heapheaderbytes];
     std::memcpy(current, block - heapheaderbytes, heapheaderbytes);
     std::memcpy(block - heapheaderbytes, old, heapheaderbytes);
-    const int found = heapstatus();
+    const int found = heap_status();
     std::memcpy(block - heapheaderbytes, current, heapheaderbytes);
     EXPECT_EQ(found, heaplinksdamaged);
-    EXPECT_EQ(heapstatus(), heapintact);
+    EXPECT_EQ(heap_status(), heapintact);
     delete[] neighbour;
     delete[] block;
 }
@@ -143,7 +143,7 @@ std::vector<char*> blocksinarow(std::size_t count, std::size_t size) {
 }
 
 std::size_t checksperround() {
-    return (heapliveblocks() + heaproundslice - 1) / heaproundslice + 1;
+    return (heap_live_blocks() + heaproundslice - 1) / heaproundslice + 1;
 }
 
 // The checks one checkmem would make, until one finds damage or limit of them found none.
@@ -156,7 +156,7 @@ SliceResult slicesuntildamage(std::size_t limit) {
     SliceResult r;
     while (r.code == heapintact && r.checks < limit) {
         ++r.checks;
-        r.code = heapslicestatus();
+        r.code = heap_slice_status();
     }
     return r;
 }
@@ -207,15 +207,15 @@ TEST(HeapCheckTest, FreeingTheBlockTheRoundStandsOnMovesTheRoundOn) {
     // Round the registry until the next check would start on one of these blocks.
     std::size_t at = blocks.size();
     for (std::size_t n = 0; n < 3 * checksperround() && at == blocks.size(); ++n) {
-        ASSERT_EQ(heapslicestatus(), heapintact);
+        ASSERT_EQ(heap_slice_status(), heapintact);
         for (std::size_t i = 1; i < blocks.size(); ++i) {
-            if (heaproundposition() == blocks[i]) at = i;
+            if (heap_round_position() == blocks[i]) at = i;
         }
     }
     ASSERT_LT(at, blocks.size()) << "the round never stood on one of the blocks";
     delete[] blocks[at];
     // The blocks lie newest first: the one made before it came after it.
-    EXPECT_EQ(heaproundposition(), blocks[at - 1]);
+    EXPECT_EQ(heap_round_position(), blocks[at - 1]);
     blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(at));
     EXPECT_EQ(slicesuntildamage(2 * checksperround()).code, heapintact);
     for (char* b : blocks) delete[] b;
@@ -229,9 +229,9 @@ void countcrashsave(void* count) {
 
 TEST(HeapCheckTest, CheckmemReturnsAndSavesNothingWhileTheHeapIsSound) {
     crashsaves = 0;
-    setcrashsave(countcrashsave, &crashsaves);
+    set_crash_save(countcrashsave, &crashsaves);
     checkmem();
-    setcrashsave(nullptr);
+    set_crash_save(nullptr);
     EXPECT_EQ(crashsaves, 0);
 }
 
@@ -312,7 +312,7 @@ TEST_F(HeapCheckDeathTest, TheCrashSaveRunsAfterTheReportAndBeforeTheEnd) {
         {
             stdouttostderr();
             static char crashname[] = "Crash";
-            setcrashsave(savecrash, crashname);
+            set_crash_save(savecrash, crashname);
             char* block = holdblock(10);
             block[10] = '\0';
             checkmem();

@@ -17,32 +17,32 @@ TEST_F(KeyboardTest, GetkeyCodesEveryKeyTheEditorUses) {
         int code;
     };
     const Case cases[] = {
-        {characterkey('a'), 97},
-        {characterkey('z'), 122},
-        {characterkey('A'), 65},  // typed with Shift, keeps its character
-        {characterkey('?'), 63},
-        {characterkey('+'), 43},
-        {characterkey('-'), 45},
-        {characterkey('0'), 48},
-        {characterkey('9'), 57},
+        {character_key('a'), 97},
+        {character_key('z'), 122},
+        {character_key('A'), 65},  // typed with Shift, keeps its character
+        {character_key('?'), 63},
+        {character_key('+'), 43},
+        {character_key('-'), 45},
+        {character_key('0'), 48},
+        {character_key('9'), 57},
         {BiosKey{13, kScanEnter, false}, 13},
         {BiosKey{10, kScanEnter, false}, 10},
         {BiosKey{27, kScanEscape, false}, 27},
         {BiosKey{8, kScanBackspace, false}, 8},
-        {extendedkey(kScanF1), 15104},
-        {extendedkey(kScanF1, true), 15105},
-        {extendedkey(kScanF4), 15872},
-        {extendedkey(kScanF9), 17152},
-        {extendedkey(kScanF10), 17408},
-        {extendedkey(kScanF10, true), 17409},
-        {extendedkey(kScanUp), 18432},
-        {extendedkey(kScanDown), 20480},
-        {extendedkey(kScanLeft), 19200},
-        {extendedkey(kScanRight), 19712},
-        {extendedkey(kScanHome), 18176},
-        {extendedkey(kScanEnd), 20224},
-        {extendedkey(kScanPageUp), 18688},
-        {extendedkey(kScanPageDown), 20736},
+        {extended_key(kScanF1), 15104},
+        {extended_key(kScanF1, true), 15105},
+        {extended_key(kScanF4), 15872},
+        {extended_key(kScanF9), 17152},
+        {extended_key(kScanF10), 17408},
+        {extended_key(kScanF10, true), 17409},
+        {extended_key(kScanUp), 18432},
+        {extended_key(kScanDown), 20480},
+        {extended_key(kScanLeft), 19200},
+        {extended_key(kScanRight), 19712},
+        {extended_key(kScanHome), 18176},
+        {extended_key(kScanEnd), 20224},
+        {extended_key(kScanPageUp), 18688},
+        {extended_key(kScanPageDown), 20736},
         {BiosKey{0, 0, false}, -1},
     };
     for (const Case& c : cases) backend.key(c.key);
@@ -54,28 +54,28 @@ TEST_F(KeyboardTest, GetkeyCodesEveryKeyTheEditorUses) {
 }
 
 TEST_F(KeyboardTest, CharactersKnowTheirShiftAndScanCode) {
-    EXPECT_TRUE(characterkey('?').shift);
-    EXPECT_TRUE(characterkey('+').shift);
-    EXPECT_TRUE(characterkey('Q').shift);
-    EXPECT_FALSE(characterkey('q').shift);
-    EXPECT_FALSE(characterkey('-').shift);
-    EXPECT_EQ(characterkey('q').scan, 0x10);
-    EXPECT_EQ(characterkey('Q').scan, 0x10);
-    EXPECT_EQ(characterkey('a').scan, 0x1E);
-    EXPECT_EQ(characterkey('m').scan, 0x32);
-    EXPECT_EQ(characterkey('1').scan, 0x02);
-    EXPECT_EQ(characterkey('?').scan, 0x35);
-    EXPECT_EQ(characterkey(' ').scan, kScanSpace);
+    EXPECT_TRUE(character_key('?').shift);
+    EXPECT_TRUE(character_key('+').shift);
+    EXPECT_TRUE(character_key('Q').shift);
+    EXPECT_FALSE(character_key('q').shift);
+    EXPECT_FALSE(character_key('-').shift);
+    EXPECT_EQ(character_key('q').scan, 0x10);
+    EXPECT_EQ(character_key('Q').scan, 0x10);
+    EXPECT_EQ(character_key('a').scan, 0x1E);
+    EXPECT_EQ(character_key('m').scan, 0x32);
+    EXPECT_EQ(character_key('1').scan, 0x02);
+    EXPECT_EQ(character_key('?').scan, 0x35);
+    EXPECT_EQ(character_key(' ').scan, kScanSpace);
 }
 
 TEST_F(KeyboardTest, BioskeyTellsAWaitingKeyWithoutTakingIt) {
     EXPECT_EQ(bioskey(1), 0);
-    backend.key(characterkey('s'));
+    backend.key(character_key('s'));
     EXPECT_EQ(bioskey(1), (0x1F << 8) | 's');
     EXPECT_EQ(bioskey(1), (0x1F << 8) | 's');
     EXPECT_EQ(getkey(), 's');
     EXPECT_EQ(bioskey(1), 0);
-    backend.key(extendedkey(kScanF9));
+    backend.key(extended_key(kScanF9));
     EXPECT_EQ(bioskey(0), kScanF9 << 8);
 }
 
@@ -83,7 +83,7 @@ TEST_F(KeyboardTest, BioskeyTellsAWaitingKeyWithoutTakingIt) {
 // those polls may wait, or each key would wait for the next event or the idle timeout.
 TEST_F(KeyboardTest, NoPollWaitsWhileTakenInKeysAreBeingRead) {
     std::vector<ScriptedBackend::Event> burst(300);
-    for (std::size_t i = 0; i < burst.size(); ++i) burst[i].key = characterkey(i % 2 == 0 ? '+' : '-');
+    for (std::size_t i = 0; i < burst.size(); ++i) burst[i].key = character_key(i % 2 == 0 ? '+' : '-');
     backend.queue(burst);
     backend.idle(3);  // events of nobody's making do not come: a wait would only let time pass
     backend.idle(5);
@@ -103,22 +103,22 @@ TEST_F(KeyboardTest, NoPollWaitsWhileTakenInKeysAreBeingRead) {
 // at full speed because a key waits; once a key is read, the polls are eager again.
 TEST_F(KeyboardTest, PollsWaitAgainWhenWaitingKeysAreNotRead) {
     backend.type("ab");
-    pollinput();
-    pollinput();
-    ASSERT_TRUE(inputstate().keywaiting());
-    for (int i = 0; i < 100; ++i) pollinput();
+    poll_input();
+    poll_input();
+    ASSERT_TRUE(input_state().key_waiting());
+    for (int i = 0; i < 100; ++i) poll_input();
     EXPECT_GE(backend.waits(), 80);
-    EXPECT_LE(backend.lastwaitms(), 10) << "a waiting key is read soon after its loop ends";
+    EXPECT_LE(backend.last_wait_ms(), 10) << "a waiting key is read soon after its loop ends";
     EXPECT_EQ(getkey(), 'a');
     const int waited = backend.waits();
-    for (int i = 0; i < 5; ++i) pollinput();
+    for (int i = 0; i < 5; ++i) poll_input();
     EXPECT_EQ(backend.waits(), waited);
     EXPECT_EQ(getkey(), 'b');
 }
 
 TEST_F(KeyboardTest, GetchDeliversAKeyWithoutCharacterInTwoParts) {
-    backend.key(extendedkey(kScanF1));
-    backend.key(characterkey('x'));
+    backend.key(extended_key(kScanF1));
+    backend.key(character_key('x'));
     EXPECT_EQ(getch(), 0);
     EXPECT_TRUE(kbhit());
     EXPECT_EQ(getch(), kScanF1);
@@ -129,13 +129,13 @@ TEST_F(KeyboardTest, GetchDeliversAKeyWithoutCharacterInTwoParts) {
 TEST_F(KeyboardTest, WaitForClickReturnsTheKeyOrZeroForAButton) {
     startvga();
     backend.idle(3);
-    backend.key(characterkey('2'));
+    backend.key(character_key('2'));
     EXPECT_EQ(waitforclick(), '2');
     backend.idle(2);
     backend.click(kButtonLeft);
     EXPECT_EQ(waitforclick(), 0);
     waitforunclick();  // the click was quick: already released
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
 }
 
 TEST_F(KeyboardTest, WaitForUnclickWaitsForTheReleaseOrDropsAKey) {
@@ -143,18 +143,18 @@ TEST_F(KeyboardTest, WaitForUnclickWaitsForTheReleaseOrDropsAKey) {
     backend.press(kButtonLeft);
     backend.idle(5);
     backend.release(kButtonLeft);
-    backend.key(characterkey('k'));
+    backend.key(character_key('k'));
     waitforunclick();
     EXPECT_EQ(getch(), 'k');  // the key after the release is still there
     backend.press(kButtonRight);
-    backend.key(extendedkey(kScanF4));
-    backend.key(characterkey('z'));
+    backend.key(extended_key(kScanF4));
+    backend.key(character_key('z'));
     waitforunclick();  // ends on the key while the button is held, dropping both parts
     EXPECT_EQ(getch(), 'z');
 }
 
 TEST_F(KeyboardTest, AWaitThatNeverEndsFailsTheTestInsteadOfHanging) {
-    backend.setidlelimit(50);
+    backend.set_idle_limit(50);
     EXPECT_THROW(getkey(), ScriptExhausted);
 }
 

@@ -27,28 +27,28 @@ TEST_F(MouseTest, ResetReportsTheDriverAndNoDriverWithoutAPointerDevice) {
     mreset(status, buttons);
     EXPECT_NE(status, 0);
     EXPECT_EQ(buttons, 3);
-    backend.setpointerdevice(false);
+    backend.set_pointer_device(false);
     mreset(status, buttons);
     EXPECT_EQ(status, 0);
-    setactivebackend(nullptr);
+    set_active_backend(nullptr);
     status = 1;
     mreset(status, buttons);
     EXPECT_EQ(status, 0);
 }
 
 TEST_F(MouseTest, PointerShowsOnlyAfterAsManyShowsAsHides) {
-    EXPECT_FALSE(currentpointer().visible);  // hidden after a reset
+    EXPECT_FALSE(current_pointer().visible);  // hidden after a reset
     mshow();
-    EXPECT_TRUE(currentpointer().visible);
+    EXPECT_TRUE(current_pointer().visible);
     mhide();
     mhide();
     mshow();
-    EXPECT_FALSE(currentpointer().visible);
+    EXPECT_FALSE(current_pointer().visible);
     mshow();
-    EXPECT_TRUE(currentpointer().visible);
+    EXPECT_TRUE(current_pointer().visible);
     mshow();  // more shows than hides do not store up
     mhide();
-    EXPECT_FALSE(currentpointer().visible);
+    EXPECT_FALSE(current_pointer().visible);
 }
 
 TEST_F(MouseTest, PositionCountsYUpwardFromTheBottomAndPutTakesTheRow) {
@@ -63,8 +63,8 @@ TEST_F(MouseTest, PositionCountsYUpwardFromTheBottomAndPutTakesTheRow) {
     EXPECT_EQ(p.y, 1);
 
     mput(320, 200);
-    EXPECT_EQ(backend.lastwarpx(), 320);
-    EXPECT_EQ(backend.lastwarpy(), 200);
+    EXPECT_EQ(backend.last_warp_x(), 320);
+    EXPECT_EQ(backend.last_warp_y(), 200);
     p = poll();
     EXPECT_EQ(p.x, 320);
     EXPECT_EQ(p.y, 280);
@@ -79,8 +79,8 @@ TEST_F(MouseTest, PositionsStayOnThe640By480ScreenInThePictureMode) {
     EXPECT_EQ(p.x, 320);
     EXPECT_EQ(p.y, 240);
     mput(320, 240);
-    EXPECT_EQ(backend.lastwarpx(), 160);
-    EXPECT_EQ(backend.lastwarpy(), 100);
+    EXPECT_EQ(backend.last_warp_x(), 160);
+    EXPECT_EQ(backend.last_warp_y(), 100);
 }
 
 TEST_F(MouseTest, LimitsHoldThePointerIn) {
@@ -135,10 +135,10 @@ TEST_F(MouseTest, VideoModeAnswersLetTheProbeEnd) {
 TEST_F(MouseTest, MaskBitsGiveTransparentBlackWhiteAndInverted) {
     const std::uint16_t shape[32] = {0xC000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                      0xA000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(pointerpixel(shape, 0, 0), PointerPixel::kInverted);     // screen 1, cursor 1
-    EXPECT_EQ(pointerpixel(shape, 1, 0), PointerPixel::kTransparent);  // screen 1, cursor 0
-    EXPECT_EQ(pointerpixel(shape, 2, 0), PointerPixel::kWhite);        // screen 0, cursor 1
-    EXPECT_EQ(pointerpixel(shape, 3, 0), PointerPixel::kBlack);        // screen 0, cursor 0
+    EXPECT_EQ(pointer_pixel(shape, 0, 0), PointerPixel::kInverted);     // screen 1, cursor 1
+    EXPECT_EQ(pointer_pixel(shape, 1, 0), PointerPixel::kTransparent);  // screen 1, cursor 0
+    EXPECT_EQ(pointer_pixel(shape, 2, 0), PointerPixel::kWhite);        // screen 0, cursor 1
+    EXPECT_EQ(pointer_pixel(shape, 3, 0), PointerPixel::kBlack);        // screen 0, cursor 0
 }
 
 TEST_F(MouseTest, TheFourShapesDifferFromTheArrowOnlyInTheirLetterRows) {
@@ -178,15 +178,15 @@ TEST_F(MouseTest, PointerIsDrawnOverThePictureNotIntoIt) {
     line(90, 100, 120, 100);
     backend.move(100, 100);
     poll();
-    presentnow();
-    EXPECT_EQ(backend.framepixel(100, 100), 0xFFFFFFFFu);  // white tip at the hot spot
-    EXPECT_EQ(backend.framepixel(99, 99), 0xFF000000u);    // black outline corner
-    EXPECT_EQ(backend.framepixel(90, 100), 0xFFAA0000u);   // red line beside the arrow
-    EXPECT_EQ(getpixel(100, 100), 4);
+    present_now();
+    EXPECT_EQ(backend.frame_pixel(100, 100), 0xFFFFFFFFu);  // white tip at the hot spot
+    EXPECT_EQ(backend.frame_pixel(99, 99), 0xFF000000u);    // black outline corner
+    EXPECT_EQ(backend.frame_pixel(90, 100), 0xFFAA0000u);   // red line beside the arrow
+    EXPECT_EQ(get_pixel(100, 100), 4);
 
     mhide();
-    presentnow();
-    EXPECT_EQ(backend.framepixel(100, 100), 0xFFAA0000u);
+    present_now();
+    EXPECT_EQ(backend.frame_pixel(100, 100), 0xFFAA0000u);
 }
 
 TEST_F(MouseTest, AWheelTurnIsSeenByTheOnePollThatTakesItIn) {
@@ -209,7 +209,7 @@ TEST_F(MouseTest, AWheelTurnIsSeenByTheOnePollThatTakesItIn) {
 
     // A turn nobody polled for is gone after a reset.
     backend.wheel(-1);
-    pollinput();
+    poll_input();
     int status = 0, buttons = 0;
     mreset(status, buttons);
     poll();

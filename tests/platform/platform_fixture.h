@@ -21,7 +21,7 @@ using Pixel = std::pair<int, int>;
 // Every pixel of the screen that is not black.
 inline std::set<Pixel> litpixels() {
     std::set<Pixel> lit;
-    const IndexedScreen& s = currentscreen();
+    const IndexedScreen& s = current_screen();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
             if (s.pixel(x, y) != 0) lit.insert({x, y});
@@ -32,16 +32,16 @@ class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override {
         closegraph();
-        inputstate().reset();
-        setactivebackend(&backend);
+        input_state().reset();
+        set_active_backend(&backend);
         int status = 0;
         int buttons = 0;
         mreset(status, buttons);
     }
     void TearDown() override {
         closegraph();
-        inputstate().reset();
-        setactivebackend(nullptr);
+        input_state().reset();
+        set_active_backend(nullptr);
     }
     // Starts the editor's mode: 640 x 480 with 16 colours.
     void startvga() {
@@ -56,9 +56,9 @@ class PlatformTest : public ::testing::Test {
     // when it was not.
     void quit() {
         ScriptedBackend::Event q;
-        q.key = characterkey('q');
+        q.key = character_key('q');
         ScriptedBackend::Event y;
-        y.key = characterkey('y');
+        y.key = character_key('y');
         backend.queue({q, y});
     }
 

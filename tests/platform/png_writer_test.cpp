@@ -38,7 +38,7 @@ TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
-    const std::vector<std::uint8_t> png = encodepng(pixels.data(), w, h);
+    const std::vector<std::uint8_t> png = encode_png(pixels.data(), w, h);
 
     const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
@@ -48,7 +48,7 @@ TEST(PngWriter, ChunksCarryTheSizeAndThePixelsUnfiltered) {
     EXPECT_EQ(be32(png, 20), static_cast<std::uint32_t>(h));
     EXPECT_EQ(png[24], 8);  // bit depth
     EXPECT_EQ(png[25], 2);  // true colour
-    // The end chunk and its checksum are the same in every PNG file.
+    // The end chunk and its check_sum are the same in every PNG file.
     const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     EXPECT_TRUE(std::equal(iend.begin(), iend.end(), png.end() - 12));
 

@@ -44,7 +44,7 @@ TEST(SdlKeyTranslation, KeysWithoutCharactersAreCompleteAtThePress) {
         {SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, 0x2D, false},
     };
     for (const Case& c : cases) {
-        const KeyDownMeaning m = translatekeydown(c.sym, c.scancode, c.mod);
+        const KeyDownMeaning m = translate_key_down(c.sym, c.scancode, c.mod);
         SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
         EXPECT_TRUE(m.emit);
         EXPECT_FALSE(m.expecttext);
@@ -55,13 +55,13 @@ TEST(SdlKeyTranslation, KeysWithoutCharactersAreCompleteAtThePress) {
 }
 
 TEST(SdlKeyTranslation, PrintableKeysWaitForTheTypedText) {
-    EXPECT_TRUE(translatekeydown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).expecttext);
-    EXPECT_TRUE(translatekeydown(SDLK_SLASH, SDL_SCANCODE_SLASH, KMOD_LSHIFT).expecttext);
-    EXPECT_TRUE(translatekeydown(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM).expecttext);
-    EXPECT_TRUE(translatekeydown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE).expecttext);
-    EXPECT_FALSE(translatekeydown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).emit);
+    EXPECT_TRUE(translate_key_down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).expecttext);
+    EXPECT_TRUE(translate_key_down(SDLK_SLASH, SDL_SCANCODE_SLASH, KMOD_LSHIFT).expecttext);
+    EXPECT_TRUE(translate_key_down(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM).expecttext);
+    EXPECT_TRUE(translate_key_down(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE).expecttext);
+    EXPECT_FALSE(translate_key_down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE).emit);
 
-    const std::vector<BiosKey> keys = translatetext("?+A8");
+    const std::vector<BiosKey> keys = translate_text("?+A8");
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0].ascii, '?');
     EXPECT_TRUE(keys[0].shift);
@@ -70,11 +70,11 @@ TEST(SdlKeyTranslation, PrintableKeysWaitForTheTypedText) {
     EXPECT_EQ(keys[3].ascii, '8');
     EXPECT_EQ(keys[3].scan, 0x09);
     // Characters outside ASCII have no code and are dropped, whole.
-    const std::vector<BiosKey> mixed = translatetext("\xC3\xA9x\xE2\x82\xAC");
+    const std::vector<BiosKey> mixed = translate_text("\xC3\xA9x\xE2\x82\xAC");
     ASSERT_EQ(mixed.size(), 1u);
     EXPECT_EQ(mixed[0].ascii, 'x');
     // The printable range is kept to its ends; DEL and the control characters are not typed.
-    const std::vector<BiosKey> edges = translatetext(" ~\x7F\x1F\t");
+    const std::vector<BiosKey> edges = translate_text(" ~\x7F\x1F\t");
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[0].ascii, ' ');
     EXPECT_EQ(edges[1].ascii, '~');

@@ -8,8 +8,8 @@
 int main() {
     using namespace torvek;
     SdlBackend backend;
-    setactivebackend(&backend);
-    backend.settitle("TORVEK - window probe");
+    set_active_backend(&backend);
+    backend.set_title("TORVEK - window probe");
     int status = 0;
     int buttons = 0;
     mreset(status, buttons);
@@ -17,7 +17,7 @@ int main() {
         std::fprintf(stderr, "no display\n");
         return 1;
     }
-    rundemoscreen("window probe", true);
-    setactivebackend(nullptr);
+    run_demo_screen("window probe", true);
+    set_active_backend(nullptr);
     return 0;
 }

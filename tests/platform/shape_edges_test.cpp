@@ -48,14 +48,14 @@ TEST_F(ShapeEdgesTest, ADiamondIsFilledOnTheRowsOfItsCorners) {
         for (int x = 60; x <= 140; ++x) {
             // Away from the outline by more than a pixel: the fill colour, the corners' row too.
             if (std::abs(x - 100) + std::abs(y - 100) <= 38) {
-                ASSERT_EQ(getpixel(x, y), 2) << x << "," << y;
+                ASSERT_EQ(get_pixel(x, y), 2) << x << "," << y;
             }
         }
     }
-    EXPECT_EQ(getpixel(60, 100), 15);
-    EXPECT_EQ(getpixel(140, 100), 15);
-    EXPECT_EQ(getpixel(59, 100), 0);
-    EXPECT_EQ(getpixel(141, 100), 0);
+    EXPECT_EQ(get_pixel(60, 100), 15);
+    EXPECT_EQ(get_pixel(140, 100), 15);
+    EXPECT_EQ(get_pixel(59, 100), 0);
+    EXPECT_EQ(get_pixel(141, 100), 0);
 }
 
 }  // namespace

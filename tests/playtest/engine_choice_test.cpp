@@ -45,14 +45,14 @@ TEST(EngineChoiceTest, ACommandIsSplitAsAShellSplitsPlainWords) {
         SCOPED_TRACE(c.command);
         std::vector<std::string> words;
         std::string problem;
-        ASSERT_TRUE(splitcommand(c.command, words, problem)) << problem;
+        ASSERT_TRUE(split_command(c.command, words, problem)) << problem;
         EXPECT_EQ(words, c.words);
     }
     for (const char* bad : {"engine 'open", "engine \"open", "engine \"a\\\"", "engine \\"}) {
         SCOPED_TRACE(bad);
         std::vector<std::string> words;
         std::string problem;
-        EXPECT_FALSE(splitcommand(bad, words, problem));
+        EXPECT_FALSE(split_command(bad, words, problem));
         EXPECT_FALSE(problem.empty());
     }
 }
@@ -66,21 +66,21 @@ TEST(EngineChoiceTest, AProgramIsTheFirstExecutableFileOfItsNameInTheFolders) {
     const std::string first = program(a, "both");
     program(b, "both");
     fs::create_directories(a + "/folder-named-engine");
-    EXPECT_EQ(findprogram("plain", {a, b}), inb);  // a file that cannot be run is passed over
-    EXPECT_EQ(findprogram("both", {a, b}), first);
-    EXPECT_EQ(findprogram("both", {a + "/", b}), first);
-    EXPECT_EQ(findprogram("folder-named-engine", {a, b}), "");
-    EXPECT_EQ(findprogram("missing", {a, b}), "");
-    EXPECT_EQ(findprogram("", {a, b}), "");
+    EXPECT_EQ(find_program("plain", {a, b}), inb);  // a file that cannot be run is passed over
+    EXPECT_EQ(find_program("both", {a, b}), first);
+    EXPECT_EQ(find_program("both", {a + "/", b}), first);
+    EXPECT_EQ(find_program("folder-named-engine", {a, b}), "");
+    EXPECT_EQ(find_program("missing", {a, b}), "");
+    EXPECT_EQ(find_program("", {a, b}), "");
     // A name with a slash is a path, never looked for.
-    EXPECT_EQ(findprogram(inb, {}), inb);
-    EXPECT_EQ(findprogram(a + "/plain", {a, b}), "");
-    EXPECT_EQ(findprogram("a/both", {folder.path()}), "");
+    EXPECT_EQ(find_program(inb, {}), inb);
+    EXPECT_EQ(find_program(a + "/plain", {a, b}), "");
+    EXPECT_EQ(find_program("a/both", {folder.path()}), "");
 }
 
 TEST(EngineChoiceTest, TheFoldersArePathsPartsThenTheGamesFolder) {
-    EXPECT_EQ(programfolders("/usr/bin::/opt/bin:"), (std::vector<std::string>{"/usr/bin", "/opt/bin", "/usr/games"}));
-    EXPECT_EQ(programfolders(""), (std::vector<std::string>{"/usr/games"}));
+    EXPECT_EQ(program_folders("/usr/bin::/opt/bin:"), (std::vector<std::string>{"/usr/bin", "/opt/bin", "/usr/games"}));
+    EXPECT_EQ(program_folders(""), (std::vector<std::string>{"/usr/games"}));
 }
 
 TEST(EngineChoiceTest, WithoutASettingTheFirstKnownEngineInstalledPlays) {
@@ -89,23 +89,23 @@ TEST(EngineChoiceTest, WithoutASettingTheFirstKnownEngineInstalledPlays) {
     const std::string b = folder.file("b");
     program(a, "woof");
     const std::string crispy = program(b, "crispy-doom");
-    EngineChoice choice = chooseengine(nullptr, {a, b});
+    EngineChoice choice = choose_engine(nullptr, {a, b});
     EXPECT_EQ(choice.program, crispy);  // the engines' order counts, not the folders'
     EXPECT_EQ(choice.name, "crispy-doom");
     EXPECT_TRUE(choice.extra.empty());
     EXPECT_TRUE(choice.problem.empty());
     // A setting of blanks is no setting.
-    EXPECT_EQ(chooseengine(" \t", {a, b}).program, crispy);
+    EXPECT_EQ(choose_engine(" \t", {a, b}).program, crispy);
     const std::string chocolate = program(b, "chocolate-doom");
-    EXPECT_EQ(chooseengine(nullptr, {a, b}).program, chocolate);
-    EXPECT_EQ(chooseengine(nullptr, {a}).name, "woof");
-    EXPECT_EQ(knownengines(),
+    EXPECT_EQ(choose_engine(nullptr, {a, b}).program, chocolate);
+    EXPECT_EQ(choose_engine(nullptr, {a}).name, "woof");
+    EXPECT_EQ(known_engines(),
               (std::vector<std::string>{"chocolate-doom", "crispy-doom", "dsda-doom", "woof", "prboom-plus"}));
 }
 
 TEST(EngineChoiceTest, NoEngineInstalledNamesThePackagesToInstall) {
     TempFolder folder;
-    const EngineChoice choice = chooseengine(nullptr, {folder.path()});
+    const EngineChoice choice = choose_engine(nullptr, {folder.path()});
     EXPECT_TRUE(choice.program.empty());
     EXPECT_EQ(
         choice.problem,
@@ -117,20 +117,20 @@ TEST(EngineChoiceTest, TheSettingNamesTheEngineAndWordsToPassOn) {
     const std::string bin = folder.file("bin");
     const std::string mine = program(bin, "my-port");
     program(bin, "chocolate-doom");
-    EngineChoice choice = chooseengine("my-port -nomusic -config 'my settings.cfg'", {bin});
+    EngineChoice choice = choose_engine("my-port -nomusic -config 'my settings.cfg'", {bin});
     EXPECT_EQ(choice.program, mine);
     EXPECT_EQ(choice.name, "my-port");
     EXPECT_EQ(choice.extra, (std::vector<std::string>{"-nomusic", "-config", "my settings.cfg"}));
-    choice = chooseengine(("'" + mine + "'").c_str(), {});
+    choice = choose_engine(("'" + mine + "'").c_str(), {});
     EXPECT_EQ(choice.program, mine);
     EXPECT_EQ(choice.name, "my-port");
 
-    choice = chooseengine("gone-port -fast", {bin});
+    choice = choose_engine("gone-port -fast", {bin});
     EXPECT_TRUE(choice.program.empty());
     EXPECT_EQ(choice.problem, "TORVEK_ENGINE names gone-port: no such program on PATH or in /usr/games");
-    choice = chooseengine((bin + "/gone").c_str(), {bin});
+    choice = choose_engine((bin + "/gone").c_str(), {bin});
     EXPECT_EQ(choice.problem, "TORVEK_ENGINE names " + bin + "/gone: no such program");
-    choice = chooseengine("my-port 'open", {bin});
+    choice = choose_engine("my-port 'open", {bin});
     EXPECT_TRUE(choice.program.empty());
     EXPECT_EQ(choice.problem, "TORVEK_ENGINE cannot be read: a ' is not closed");
 }

@@ -32,12 +32,12 @@ TEST(PlayLevelTest, TheEngineGetsTheWadTheLevelTheSkillAndThenTheUsersWords) {
     engine.program = "/usr/games/chocolate-doom";
     engine.extra = {"-nomusic", "-config", "my settings.cfg"};
     PlayTarget iwad{"/tmp/p/freedoom1.wad", "", 4, 7};
-    EXPECT_EQ(enginearguments(engine, iwad),
+    EXPECT_EQ(engine_arguments(engine, iwad),
               (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/tmp/p/freedoom1.wad", "-warp", "4", "7",
                                         "-skill", "4", "-nomusic", "-config", "my settings.cfg"}));
     engine.extra.clear();
     PlayTarget pwad{"/usr/share/games/doom/freedoom2.wad", "/tmp/p/mine.wad", 0, 12};
-    EXPECT_EQ(enginearguments(engine, pwad),
+    EXPECT_EQ(engine_arguments(engine, pwad),
               (std::vector<std::string>{"/usr/games/chocolate-doom", "-iwad", "/usr/share/games/doom/freedoom2.wad",
                                         "-file", "/tmp/p/mine.wad", "-warp", "12", "-skill", "4"}));
 }
@@ -67,17 +67,17 @@ class PlayLevelRefusalTest : public ::testing::Test {
         path = folder.file(name);
         built.write(path);
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         Level lv;
         level group{};
         ASSERT_TRUE(loadfirstlevel(path, 0, problem, wad, lv, &group)) << problem;
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         session.emplace(settings, &wad, std::move(lv), group);
     }
     std::string play(const EngineChoice& with) {
         started = false;
-        return playlevel(*session, with, {folder.file("iwads")}, [&](const std::string&) { started = true; }, {});
+        return play_level(*session, with, {folder.file("iwads")}, [&](const std::string&) { started = true; }, {});
     }
     bool leftnothing() const { return fs::is_empty(tmp) && !fs::exists(record + "/ran"); }
 
@@ -122,7 +122,7 @@ TEST_F(PlayLevelRefusalTest, NoEngineAndNoWadSayWhy) {
         "No DOOM engine found: install chocolate-doom, crispy-doom, prboom-plus or woof-doom, or set TORVEK_ENGINE";
     EXPECT_EQ(play(none), none.problem);
     EditSession nowad(settings, nullptr, session->level());
-    EXPECT_EQ(playlevel(nowad, engine, {}, {}, {}), "Not played: the level has no WAD to play it from");
+    EXPECT_EQ(play_level(nowad, engine, {}, {}, {}), "Not played: the level has no WAD to play it from");
     EXPECT_TRUE(leftnothing());
 }
 
@@ -163,7 +163,7 @@ TEST_F(PlayLevelRefusalTest, AReadOnlyWadGivesAWritableCopyAndKeepsItsMode) {
     open(WadBuilder()
              .level("E1M1", {{0, 0, 0, 1, 7}}, {{0, 0}, {64, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
              .lump("TEXTURE1", {1, 2, 3}));
-    session->insertthing(things{32, 32, 0, 2011, 7});  // the THINGS lump grows: the copy is written
+    session->insert_thing(things{32, 32, 0, 2011, 7});  // the THINGS lump grows: the copy is written
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(path.c_str(), 0444);
     std::ifstream in(path, std::ios::binary);
@@ -175,7 +175,7 @@ TEST_F(PlayLevelRefusalTest, AReadOnlyWadGivesAWritableCopyAndKeepsItsMode) {
         ::chmod(into.c_str(), 0777);
         const auto copyandsave = [&] {
             std::string problem;
-            const std::string copy = makeplaycopy(*session, into, problem);
+            const std::string copy = make_play_copy(*session, into, problem);
             return !copy.empty() && problem.empty() && (modeof(copy) & 0200) != 0;
         };
         if (!ordinary) {

@@ -22,7 +22,7 @@ class EditSessionTest : public ::testing::Test, public TestSession {
         lv.sectorlist.push_back(sectors{-16, 128, {'F', 'L', 'A', 'T', '1'}, {'F', '_', 'S', 'K', 'Y'}, 144, 0, 0});
         lv.sidelist.push_back(sidedefs{});
         setlevel(std::move(lv));
-        session.forgethistory();
+        session.forget_history();
         start = session.level();
     }
     // The four lists a change file holds and the history keeps.
@@ -46,24 +46,24 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
     } cases[] = {
         {"insert",
          [](EditSession& s) {
-             s.insertthing(things{5, 5, 90, 2011, 7});
+             s.insert_thing(things{5, 5, 90, 2011, 7});
          }},
-        {"delete", [](EditSession& s) { s.deletething(1); }},
+        {"delete", [](EditSession& s) { s.delete_thing(1); }},
         {"set thing",
          [](EditSession& s) {
-             s.setthing(2, things{1, 2, 3, 4, 5});
+             s.set_thing(2, things{1, 2, 3, 4, 5});
          }},
         {"set line",
          [](EditSession& s) {
-             s.setline(0, linedefs{0, 1, 1, 0, 0, 0, -1});
+             s.set_line(0, linedefs{0, 1, 1, 0, 0, 0, -1});
          }},
         {"set sector",
          [](EditSession& s) {
-             s.setsector(0, sectors{8, 128, {}, {}, 160, 9, 0});
+             s.set_sector(0, sectors{8, 128, {}, {}, 160, 9, 0});
          }},
         {"replace things",
          [](EditSession& s) {
-             s.replacethings({things{7, 7, 0, 1, 7}});
+             s.replace_things({things{7, 7, 0, 1, 7}});
          }},
         {"replace level",
          [](EditSession& s) {
@@ -71,14 +71,14 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
              lv.thinglist.clear();
              lv.linelist.push_back(linedefs{1, 0, 0, 0, 0, 0, -1});
              lv.sidelist.clear();
-             s.replacelevel(std::move(lv));
+             s.replace_level(std::move(lv));
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        session.beginstep(c.name);
+        session.begin_step(c.name);
         c.edit(session);
-        session.endstep();
+        session.end_step();
         const Level edited = session.level();
         ASSERT_FALSE(same(edited, start));
         EXPECT_TRUE(session.modified());
@@ -97,13 +97,13 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
 }
 
 TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) {
-    session.beginstep("angle of thing 0");
-    for (int a : {45, 90, 135}) session.setthing(0, things{0, 0, static_cast<std::int16_t>(a), 3004, 7});
-    session.endstep();
-    session.beginstep("skill of thing 1");  // toggled and toggled back: nothing changed
-    session.setthing(1, things{10, 0, 0, 3004, 6});
-    session.setthing(1, things{10, 0, 0, 3004, 7});
-    session.endstep();
+    session.begin_step("angle of thing 0");
+    for (int a : {45, 90, 135}) session.set_thing(0, things{0, 0, static_cast<std::int16_t>(a), 3004, 7});
+    session.end_step();
+    session.begin_step("skill of thing 1");  // toggled and toggled back: nothing changed
+    session.set_thing(1, things{10, 0, 0, 3004, 6});
+    session.set_thing(1, things{10, 0, 0, 3004, 7});
+    session.end_step();
     EXPECT_EQ(session.history().steps(), 1u);
     std::string name;
     ASSERT_TRUE(session.undo(name));
@@ -112,11 +112,11 @@ TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) 
     EXPECT_FALSE(session.undo(name));
 
     // Edits of different records in one step stay apart: each is taken back and made again.
-    session.beginstep("things 0 and 2");
-    session.setthing(0, things{1, 1, 0, 3004, 7});
-    session.setthing(2, things{2, 2, 0, 3004, 7});
-    session.setthing(0, things{3, 3, 0, 3004, 7});
-    session.endstep();
+    session.begin_step("things 0 and 2");
+    session.set_thing(0, things{1, 1, 0, 3004, 7});
+    session.set_thing(2, things{2, 2, 0, 3004, 7});
+    session.set_thing(0, things{3, 3, 0, 3004, 7});
+    session.end_step();
     const Level edited = session.level();
     ASSERT_TRUE(session.undo(name));
     EXPECT_TRUE(same(session.level(), start));
@@ -127,9 +127,9 @@ TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) 
 }
 
 TEST_F(EditSessionTest, ANewEditClearsRedoAndASaveIsNoStep) {
-    session.insertthing(things{1, 1, 0, 2011, 7});
-    session.insertthing(things{2, 2, 0, 2012, 7});
-    session.markunmodified();  // a save
+    session.insert_thing(things{1, 1, 0, 2011, 7});
+    session.insert_thing(things{2, 2, 0, 2012, 7});
+    session.mark_unmodified();  // a save
     EXPECT_FALSE(session.modified());
     std::string name;
     ASSERT_TRUE(session.undo(name));
@@ -137,7 +137,7 @@ TEST_F(EditSessionTest, ANewEditClearsRedoAndASaveIsNoStep) {
     ASSERT_TRUE(session.redo(name));
     EXPECT_FALSE(session.modified());
     ASSERT_TRUE(session.undo(name));
-    session.deletething(0);
+    session.delete_thing(0);
     EXPECT_FALSE(session.redo(name)) << "a new edit clears what could be made again";
     EXPECT_EQ(session.level().thinglist.size(), 3u);
 }
@@ -150,13 +150,13 @@ TEST_F(EditSessionTest, TheHistoryCountsWhatItsStepsHoldAndGivesItBack) {
     const EditHistory& history = session.history();
     ASSERT_EQ(history.bytes(), 0u);
     std::vector<std::size_t> after;  // the count after each step
-    session.setthing(0, things{5, 5, 0, 3004, 7});
+    session.set_thing(0, things{5, 5, 0, 3004, 7});
     after.push_back(history.bytes());
-    session.replacethings(std::vector<things>(500, things{1, 1, 0, 2011, 7}));
+    session.replace_things(std::vector<things>(500, things{1, 1, 0, 2011, 7}));
     after.push_back(history.bytes());
     Level big = session.level();
     big.linelist.assign(300, linedefs{0, 1, 0, 0, 0, 0, -1});
-    session.replacelevel(big);
+    session.replace_level(big);
     after.push_back(history.bytes());
     ASSERT_GT(after[0], 0u);
     for (std::size_t i = 1; i < after.size(); ++i) ASSERT_GT(after[i], after[i - 1]) << i;
@@ -190,12 +190,12 @@ TEST_F(EditSessionTest, TheHistoryCountsWhatItsStepsHoldAndGivesItBack) {
         Level lv = session.level();
         lv.thinglist[0].x = 77;  // the small step, the same in every case
         const std::size_t before = history.bytes();
-        session.replacelevel(lv);
+        session.replace_level(lv);
         const std::size_t small = history.bytes() - before;
         ASSERT_TRUE(session.undo(name));
         ASSERT_EQ(history.bytes(), before);
         l.grow(lv);
-        session.replacelevel(lv);
+        session.replace_level(lv);
         EXPECT_GE(history.bytes() - before, small + l.bytes) << "the grown list counts in the step's after";
         ASSERT_TRUE(session.undo(name));
         EXPECT_EQ(history.bytes(), before);
@@ -210,7 +210,7 @@ TEST_F(EditSessionTest, StepsDroppedOffTheOldEndGiveTheirMemoryBack) {
     std::vector<things> list(4000, things{});
     for (int i = 0; i < 1100; ++i) {
         list[0].x = static_cast<std::int16_t>(i + 1);
-        session.replacethings(list);
+        session.replace_things(list);
     }
     EXPECT_EQ(session.history().steps(), EditHistory::kKeptSteps);
     const std::size_t perstep = session.history().bytes() / EditHistory::kKeptSteps;
@@ -225,14 +225,14 @@ TEST_F(EditSessionTest, StepsDroppedOffTheOldEndGiveTheirMemoryBack) {
 
 // The history keeps the last thousand steps whatever their size, and more only within its bytes.
 TEST_F(EditSessionTest, TheHistoryKeepsAThousandStepsAndIsBoundedInMemory) {
-    for (int i = 0; i < 3000; ++i) session.setthing(0, things{static_cast<std::int16_t>(i + 1), 0, 0, 3004, 7});
+    for (int i = 0; i < 3000; ++i) session.set_thing(0, things{static_cast<std::int16_t>(i + 1), 0, 0, 3004, 7});
     EXPECT_EQ(session.history().steps(), 3000u) << "small steps all fit";
     EXPECT_LT(session.history().bytes(), EditHistory::kKeptBytes);
     // Big steps: whole thing lists of 20,000 things, 200 kB each way.
     std::vector<things> big(20000, things{});
     for (int i = 0; i < 1200; ++i) {
         big[0].x = static_cast<std::int16_t>(i);
-        session.replacethings(big);
+        session.replace_things(big);
     }
     EXPECT_EQ(session.history().steps(), EditHistory::kKeptSteps);
     std::string name;

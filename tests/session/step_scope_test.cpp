@@ -18,12 +18,12 @@ class StepScopeTest : public ::testing::Test, public TestSession {
   public:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) addthing(10 * i, 0, 3004);
-        session.forgethistory();
+        session.forget_history();
     }
-    void movething(int n, int x) {
+    void move_thing(int n, int x) {
         things t = lv().thinglist[static_cast<std::size_t>(n)];
         t.x = static_cast<std::int16_t>(x);
-        session.setthing(n, t);
+        session.set_thing(n, t);
     }
     // The step the last undo took back, and whether there was one.
     std::string undone() {
@@ -35,9 +35,9 @@ class StepScopeTest : public ::testing::Test, public TestSession {
 // A command of two edits that may leave after the first.
 bool twoedits(StepScopeTest& t, bool leaveearly) {
     StepScope step(t.session, "two edits");
-    t.movething(0, 100);
+    t.move_thing(0, 100);
     if (leaveearly) return false;
-    t.movething(1, 200);
+    t.move_thing(1, 200);
     return true;
 }
 
@@ -48,18 +48,18 @@ TEST_F(StepScopeTest, AnEarlyReturnClosesTheStepWithTheEditsMadeSoFar) {
         EXPECT_EQ(lv().thinglist[0].x, 100);
         EXPECT_EQ(lv().thinglist[1].x, early ? 10 : 200);
         // The step is closed: the next edit is a step of its own, not part of this one.
-        movething(2, 300);
+        move_thing(2, 300);
         EXPECT_EQ(session.history().steps(), 2u);
         EXPECT_EQ(undone(), "edit");
         EXPECT_EQ(undone(), "two edits");
         EXPECT_EQ(lv().thinglist[0].x, 0);
         EXPECT_EQ(lv().thinglist[1].x, 10);
-        session.forgethistory();
+        session.forget_history();
     }
 }
 
 TEST_F(StepScopeTest, AnExceptionAbandonsTheStepAndTheLevelIsAsItWas) {
-    movething(0, 5);  // a step before, which stays
+    move_thing(0, 5);  // a step before, which stays
     const struct {
         const char* name;
         std::function<void()> fail;
@@ -71,9 +71,9 @@ TEST_F(StepScopeTest, AnExceptionAbandonsTheStepAndTheLevelIsAsItWas) {
         SCOPED_TRACE(f.name);
         try {
             StepScope step(session, "failing");
-            movething(1, 111);
-            session.deletething(2);
-            session.insertthing(things{1, 2, 0, 2011, 7});
+            move_thing(1, 111);
+            session.delete_thing(2);
+            session.insert_thing(things{1, 2, 0, 2011, 7});
             f.fail();
         } catch (const std::exception&) {
         }
@@ -82,7 +82,7 @@ TEST_F(StepScopeTest, AnExceptionAbandonsTheStepAndTheLevelIsAsItWas) {
         EXPECT_EQ(lv().thinglist[2].x, 20);
         EXPECT_EQ(session.history().steps(), 1u) << "no step of the failed command";
         // No step is left open to swallow the next edit.
-        movething(1, 7);
+        move_thing(1, 7);
         EXPECT_EQ(session.history().steps(), 2u);
         EXPECT_EQ(undone(), "edit");
     }
@@ -94,12 +94,12 @@ TEST_F(StepScopeTest, AnExceptionAbandonsTheStepAndTheLevelIsAsItWas) {
 TEST_F(StepScopeTest, NestedScopesAreOneStepNamedByTheOutermost) {
     {
         StepScope outer(session, "outer");
-        movething(0, 1);
+        move_thing(0, 1);
         {
             StepScope inner(session, "inner");
-            movething(1, 2);
+            move_thing(1, 2);
         }
-        movething(2, 3);
+        move_thing(2, 3);
     }
     EXPECT_EQ(session.history().steps(), 1u);
     EXPECT_EQ(undone(), "outer");
@@ -110,9 +110,9 @@ TEST_F(StepScopeTest, NestedScopesAreOneStepNamedByTheOutermost) {
     // An exception out of the inner scope abandons the whole step, the outer's edits with it.
     try {
         StepScope outer(session, "outer");
-        movething(0, 1);
+        move_thing(0, 1);
         StepScope inner(session, "inner");
-        movething(1, 2);
+        move_thing(1, 2);
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
     }
@@ -127,19 +127,19 @@ struct EditsWhileUnwinding {
     StepScopeTest& t;
     ~EditsWhileUnwinding() {
         StepScope step(t.session, "while unwinding");
-        t.movething(2, 99);
+        t.move_thing(2, 99);
     }
 };
 
 TEST_F(StepScopeTest, AnExceptionThatDoesNotLeaveTheScopeClosesTheStep) {
     {
         StepScope step(session, "caught inside");
-        movething(0, 1);
+        move_thing(0, 1);
         try {
             throw std::runtime_error("handled");
         } catch (const std::runtime_error&) {
         }
-        movething(1, 2);
+        move_thing(1, 2);
     }
     EXPECT_EQ(session.history().steps(), 1u);
     EXPECT_EQ(lv().thinglist[1].x, 2);

@@ -75,14 +75,14 @@ class StartupTest : public InFreshFolder {
     void SetUp() override {
         InFreshFolder::SetUp();
         setenv("TORVEK_DATA_DIR", (std::string(TORVEK_SOURCE_DIR) + "/data").c_str(), 1);
-        inputstate().reset();
-        setactivebackend(&backend);
+        input_state().reset();
+        set_active_backend(&backend);
     }
     void TearDown() override {
         closegraph();
-        redirectconsole(nullptr, nullptr);
-        setactivebackend(nullptr);
-        inputstate().reset();
+        redirect_console(nullptr, nullptr);
+        set_active_backend(nullptr);
+        input_state().reset();
         InFreshFolder::TearDown();
     }
     // Runs the program with the arguments and the typed console input.
@@ -93,9 +93,9 @@ class StartupTest : public InFreshFolder {
         in.str(typed);
         in.clear();
         out.str("");
-        redirectconsole(&in, &out);
-        const int status = runtorvek(static_cast<int>(argv.size()), argv.data());
-        redirectconsole(nullptr, nullptr);
+        redirect_console(&in, &out);
+        const int status = run_torvek(static_cast<int>(argv.size()), argv.data());
+        redirect_console(nullptr, nullptr);
         return status;
     }
     std::string pwad() {
@@ -108,10 +108,10 @@ class StartupTest : public InFreshFolder {
         Wad wad;
         std::ifstream file(path, std::ios::binary);
         std::ostringstream quiet;
-        redirectconsole(nullptr, &quiet);
+        redirect_console(nullptr, &quiet);
         std::string problem;
         const bool read = readdirectory(file, path, wad, problem);
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         EXPECT_TRUE(read) << problem;
         return wad;
     }
@@ -125,8 +125,8 @@ class StartupTest : public InFreshFolder {
             backend.key(k);
             backend.idle(4);
         };
-        press(characterkey('w'));
-        for (char c : name) press(characterkey(c));
+        press(character_key('w'));
+        for (char c : name) press(character_key(c));
         press(BiosKey{13, 0x1C, false});
         press(BiosKey{13, 0x1C, false});
     }
@@ -171,7 +171,7 @@ TEST_F(StartupTest, HelpAndVersionAreAnsweredAtOnceAndEndWithStatusZero) {
         EXPECT_EQ(out.str(), c.answer);
         EXPECT_EQ(in.peek(), 'k');  // the key typed ahead is still there
     }
-    EXPECT_EQ(backend.windowsopened(), 0);
+    EXPECT_EQ(backend.windows_opened(), 0);
     EXPECT_FALSE(std::filesystem::exists("E1M1.tvk") || std::filesystem::exists("E1M1.TVK"));  // no backup run
 }
 
@@ -303,7 +303,7 @@ TEST_F(StartupTest, TheBackupRunWritesAChangeFilePerLevelAndEnds) {
     EXPECT_TRUE(said("---\nBuilding Backup...\n---\nEpisode 1\n---\nExamine level 0\nNumber of objects "));
     EXPECT_EQ(out.str().substr(out.str().size() - 7), "\n\nDone\n");
     EXPECT_EQ(getgraphmode(), -1);
-    EXPECT_EQ(backend.windowsopened(), 0);  // no graphics at all
+    EXPECT_EQ(backend.windows_opened(), 0);  // no graphics at all
     int files = 0;
     for (int e = 1; e <= 3; ++e)
         for (int l = 1; l <= 9; ++l) {
@@ -343,11 +343,11 @@ TEST_F(StartupTest, TheBackupRunCoversEveryLevelFoundByName) {
 
 TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
     EnvironmentForTest display("DISPLAY", ":0");  // a display is named, but it has no pointer
-    backend.setpointerdevice(false);
+    backend.set_pointer_device(false);
     EXPECT_EQ(run({pwad()}), 1);
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\n");
     // The display layer's own reason, when it gave one, follows.
-    backend.setfailure("Couldn't open X11 display");
+    backend.set_failure("Couldn't open X11 display");
     EXPECT_EQ(run({pwad()}), 1);
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\nThe display said: Couldn't open X11 display\n");
 }
@@ -400,7 +400,7 @@ TEST_F(StartupTest, WithoutADisplayNamedTheUserIsToldHowToGetOne) {
         {":1", nullptr, nopointer},
         {nullptr, "wayland-0", nopointer},
     };
-    backend.setpointerdevice(false);
+    backend.set_pointer_device(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "DISPLAY " << (c.x11 ? c.x11 : "unset") << ", WAYLAND_DISPLAY "
                                         << (c.wayland ? c.wayland : "unset"));
@@ -533,7 +533,7 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     EXPECT_EQ(edited.header.level, 3);
     EXPECT_EQ(std::string(edited.header.description, strnlen(edited.header.description, 30)), "");
     const Wad read = readwad(wad);
-    const LevelSlot* slot = read.findlevel(2, 3);
+    const LevelSlot* slot = read.find_level(2, 3);
     ASSERT_NE(slot, nullptr);
     const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
     EXPECT_TRUE(said("\nLoading Episode 2 Level 3---\nExamine level 2\nNumber of objects " + std::to_string(things) +
@@ -545,15 +545,15 @@ TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {
     EXPECT_GT(edited.counts.numvertexs, 0);
     // A change file holds no blockmap: the level the run loads is read again as the run reads it.
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
-    const Level level = readleveldata(wad.c_str(), slot->group, 2, 0);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, &quiet);
+    const Level level = read_level_data(wad.c_str(), slot->group, 2, 0);
+    redirect_console(nullptr, nullptr);
     EXPECT_NE(level.blockmap.columns, 0);
-    EXPECT_EQ(backend.screenwidth(), 640);
-    EXPECT_EQ(backend.screenheight(), 480);
+    EXPECT_EQ(backend.screen_width(), 640);
+    EXPECT_EQ(backend.screen_height(), 480);
     EXPECT_TRUE(said("Thank you for using TORVEK. Click or press a key to end.\n"));
     EXPECT_EQ(getgraphmode(), -1);
-    EXPECT_TRUE(backend.scriptdone());
+    EXPECT_TRUE(backend.script_done());
 }
 
 // The test read reports while the screen is open; the terminal has its report as well, after the
@@ -582,7 +582,7 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     EXPECT_EQ(run({"/t", kFreedoomWadPath}, "1\n1\n"), 0);
     EXPECT_TRUE(said("Levels found by name: E1M1"));
     const Wad read = readwad(kFreedoomWadPath);
-    const LevelSlot* slot = read.findlevel(1, 1);
+    const LevelSlot* slot = read.find_level(1, 1);
     ASSERT_NE(slot, nullptr);
     const std::int32_t things = slot->group.levobjects[kLumpThings].objectlength / 10;
     EXPECT_GT(things, 0);
@@ -590,13 +590,13 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     // The test read keeps nothing, so its reads are made again here on the level the run chose,
     // as the run makes them.
     std::ostringstream quiet;
-    redirectconsole(nullptr, &quiet);
-    Level tested = readleveldata(kFreedoomWadPath, slot->group, 0, 0);
+    redirect_console(nullptr, &quiet);
+    Level tested = read_level_data(kFreedoomWadPath, slot->group, 0, 0);
     std::ostringstream report;
-    redirectconsole(nullptr, &report);
+    redirect_console(nullptr, &report);
     readlevelssegs(tested, 0, kFreedoomWadPath, slot->group);
     readlevelnodes(tested, 0, kFreedoomWadPath, slot->group);
-    redirectconsole(nullptr, nullptr);
+    redirect_console(nullptr, nullptr);
     EXPECT_EQ(tested.counts().numssegs, slot->group.levobjects[kLumpSegs].objectlength / 12);
     EXPECT_EQ(tested.counts().numnodes, slot->group.levobjects[kLumpNodes].objectlength / 28);
     // Its report, made while the screen was open, is in the terminal as well.
@@ -606,13 +606,13 @@ TEST_F(StartupTest, FreedoomItselfIsReadByNameAndATestReadLoadsSegmentsAndNodes)
     // with it, so they are made again here as the run makes them.
     Settings settings;
     loadidentify(settings);
-    resolvepicturenames(settings, read);
+    resolve_picture_names(settings, read);
     int resolved = 0;
     for (const objectiden& r : settings.identify) {
         if (r.picname[0] == '\0' || r.picnum == 0) continue;
         ++resolved;
         const std::string lump =
-            entryname(read.objects[static_cast<std::size_t>(read.items.start + r.picnum)].nameobject);
+            entry_name(read.objects[static_cast<std::size_t>(read.items.start + r.picnum)].nameobject);
         EXPECT_EQ(lump.rfind(r.picname, 0), 0u) << r.picname << " gave " << lump;
         EXPECT_GT(r.picnum, 0);
         EXPECT_LT(r.picnum, read.items.objects);

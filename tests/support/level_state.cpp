@@ -16,7 +16,7 @@ template <class T>
 int append(EditSession& session, std::vector<T> Level::*list, const T& record) {
     Level next = session.level();
     (next.*list).push_back(record);
-    session.replacelevel(std::move(next));
+    session.replace_level(std::move(next));
     return static_cast<int>((session.level().*list).size()) - 1;
 }
 
@@ -33,7 +33,7 @@ int TestSession::addthing(int x, int y, int type, int angle, int skill) {
     t.type = static_cast<std::int16_t>(type);
     t.angle = static_cast<std::int16_t>(angle);
     t.skill = static_cast<std::int16_t>(skill);
-    return session.insertthing(t);
+    return session.insert_thing(t);
 }
 
 int TestSession::addline(int a, int b, int side1, int side2, int type, int clip) {
@@ -66,17 +66,17 @@ int TestSession::addsector(int ceiling, int floor, int brightness, int special) 
 void TestSession::setvertices(const std::vector<vertexs>& points) {
     Level next = session.level();
     next.vertexlist = points;
-    session.replacelevel(std::move(next));
+    session.replace_level(std::move(next));
 }
 
 void TestSession::setblockmap(const blockmaps& b) {
     Level next = session.level();
     next.blockmap = b;
-    session.replacelevel(std::move(next));
+    session.replace_level(std::move(next));
 }
 
 void TestSession::setlevel(Level lv) {
-    session.replacelevel(std::move(lv));
+    session.replace_level(std::move(lv));
 }
 
 void TestSession::setidentity(int row, char itemclass, int type, const char* label) {
@@ -85,7 +85,7 @@ void TestSession::setidentity(int row, char itemclass, int type, const char* lab
     r.type = itemclass;
     r.num = type;
     std::memcpy(r.label, label, std::min(std::strlen(label), sizeof r.label - 1));
-    settings.identitieschanged();
+    settings.identities_changed();
 }
 
 void TestSession::setmarks(int a, int b, int mode) {
@@ -100,7 +100,7 @@ bool loadfirstlevel(const std::string& path, int showstatus, std::string& proble
     problem.clear();
     if (!readdirectory(in, path, wad, problem)) return false;
     const level g = wad.levels.front().group;
-    lv = readleveldata(path.c_str(), g, 0, showstatus);
+    lv = read_level_data(path.c_str(), g, 0, showstatus);
     if (group != nullptr) *group = g;
     return true;
 }

@@ -15,7 +15,7 @@ namespace torvek {
 // Empty settings (no colours, no identities, the wall colour list ended), an empty WAD object and
 // an empty level, each the test's own. Records added become the highest-numbered of their list;
 // the return value is the record's number. The set-up goes through the session's edit path, so
-// the session counts as modified afterwards: call session.markunmodified() where that matters.
+// the session counts as modified afterwards: call session.mark_unmodified() where that matters.
 class TestSession {
   public:
     TestSession();

@@ -14,7 +14,7 @@ namespace torvek {
 inline std::vector<int> statuslinepixels() {
     std::vector<int> pixels;
     for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(getpixel(x, y));
+        for (int x = 0; x < 640; ++x) pixels.push_back(get_pixel(x, y));
     return pixels;
 }
 

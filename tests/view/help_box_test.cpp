@@ -25,7 +25,7 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         const char* name;
         helppage page;
         int lines;
-        helpbox box;  // {0} when only the line count is fixed
+        help_box box;  // {0} when only the line count is fixed
     };
     const Case cases[] = {
         {"mainhelp", mainhelp, 28, {79, 95, 560, 384}},
@@ -42,7 +42,7 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(linesof(c.page), c.lines);
         // Every page's box lies on the screen, so no line of it is cut off.
-        const helpbox b = helpboxof(c.page);
+        const help_box b = help_box_of(c.page);
         EXPECT_GE(b.left, 0);
         EXPECT_GE(b.top, 0);
         EXPECT_LE(b.right, 639);
@@ -77,30 +77,30 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
 TEST_F(HelpBoxTest, TheBoxShowsThePageAndTheScreenComesBackExactly) {
     startvga();
     for (int i = 0; i < 5000; ++i) putpixel((i * 131) % 640, (i * 71) % 480, 1 + i % 15);
-    const IndexedScreen before = currentscreen();
-    const helpbox box = helpboxof(skillhelp);
+    const IndexedScreen before = current_screen();
+    const help_box box = help_box_of(skillhelp);
     backend.idle(2);
     backend.run([&] {
-        EXPECT_EQ(getpixel(box.left, box.top), 15);
-        EXPECT_EQ(getpixel(box.right, box.bottom), 15);
-        EXPECT_EQ(getpixel(box.left - 1, box.top), before.pixel(box.left - 1, box.top));
+        EXPECT_EQ(get_pixel(box.left, box.top), 15);
+        EXPECT_EQ(get_pixel(box.right, box.bottom), 15);
+        EXPECT_EQ(get_pixel(box.left - 1, box.top), before.pixel(box.left - 1, box.top));
         // Inside: black but for the text in white, the first line from top + 1.
         int white = 0;
         for (int y = box.top + 1; y < box.bottom; ++y)
             for (int x = box.left + 1; x < box.right; ++x) {
-                const int p = getpixel(x, y);
+                const int p = get_pixel(x, y);
                 ASSERT_TRUE(p == 0 || p == 15) << x << "," << y;
                 white += p == 15;
             }
         EXPECT_GT(white, 500);
-        EXPECT_FALSE(currentpointer().visible);
+        EXPECT_FALSE(current_pointer().visible);
     });
-    backend.key(characterkey('x'));
+    backend.key(character_key('x'));
     mshow();
     EXPECT_EQ(help(skillhelp), 'x');
-    EXPECT_TRUE(currentpointer().visible);
+    EXPECT_TRUE(current_pointer().visible);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) ASSERT_EQ(currentscreen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(current_screen().pixel(x, y), before.pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(HelpBoxTest, AClickClosesTheBoxWithZero) {
@@ -109,7 +109,7 @@ TEST_F(HelpBoxTest, AClickClosesTheBoxWithZero) {
     backend.click(kButtonLeft);
     EXPECT_EQ(help(mainhelp), 0);
     backend.idle(3);
-    backend.key(extendedkey(0x3B));  // a key without a character closes it with 0 as well
+    backend.key(extended_key(0x3B));  // a key without a character closes it with 0 as well
     EXPECT_EQ(help(mainhelp), 0);
 }
 

@@ -58,7 +58,7 @@ TEST_F(HitTestingTest, VerticalToleranceFollowsTheHorizontalDivisor) {
     const Case cases[] = {{5, 1, 109}, {5, 20, 109}, {1, 5, 101}, {3, 3, 105}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "xdiv " << c.xdiv << ", ydiv " << c.ydiv);
-        session.replacethings({});
+        session.replace_things({});
         addthing(100, 100, 1);
         setvertices({{100, 100}});
         const maxes view = viewat(0, 0, c.xdiv, c.ydiv);
@@ -243,8 +243,8 @@ TEST_F(HitTestingTest, FindactOfADrawnPixelGivesThePixelsLowerLeftCorner) {
             for (int dy = 0; dy < 700; dy += 11) {
                 const int px = view.xmin + dx;
                 const int py = view.ymin + dy;
-                int x = screenx(view, px);
-                int y = 480 - screeny(view, py);
+                int x = screen_x(view, px);
+                int y = 480 - screen_y(view, py);
                 findact(x, y, view);
                 SCOPED_TRACE(testing::Message()
                              << "point " << px << "," << py << " xdiv " << view.xdiv << " ydiv " << view.ydiv);

@@ -71,8 +71,8 @@ TEST_F(MapTransformTest, MapPointsLandOnTheirPixelsWithDivisionsTruncatingToward
         {"far off the screen stays unclipped", start, 5000, 3000, 1200, -520},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(screenx(c.view, c.x), c.column) << c.what;
-        EXPECT_EQ(screeny(c.view, c.y), c.row) << c.what;
+        EXPECT_EQ(screen_x(c.view, c.x), c.column) << c.what;
+        EXPECT_EQ(screen_y(c.view, c.y), c.row) << c.what;
     }
 }
 
@@ -173,8 +173,8 @@ TEST_F(MapDrawingScreenTest, EachThingIsOnePixelAtItsTransformedPointInItsClassC
         clearviewport();
         drawthings(session, c.view, 0);
         EXPECT_EQ(litpixels(), (std::set<Pixel>{c.weapon, c.monster}));
-        EXPECT_EQ(getpixel(c.weapon.first, c.weapon.second), 4);
-        EXPECT_EQ(getpixel(c.monster.first, c.monster.second), 12);
+        EXPECT_EQ(get_pixel(c.weapon.first, c.weapon.second), 4);
+        EXPECT_EQ(get_pixel(c.monster.first, c.monster.second), 12);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(MapDrawingScreenTest, DotSizeThreeDrawsADiscOfRadiusThree) {
     drawthings(session, view, 0);
     for (int dy = -4; dy <= 4; ++dy) {
         for (int dx = -4; dx <= 4; ++dx) {
-            const int colour = getpixel(100 + dx, 280 + dy);
+            const int colour = get_pixel(100 + dx, 280 + dy);
             const int d2 = dx * dx + dy * dy;
             if (d2 <= 9) {
                 EXPECT_EQ(colour, 4) << dx << "," << dy << " lies within the radius";
@@ -225,10 +225,10 @@ TEST_F(MapDrawingScreenTest, ThingsWithoutAConfiguredColourAreWhite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearviewport();
-        session.replacethings({});
+        session.replace_things({});
         addthing(-500, -1000, c.type);
         drawthings(session, view, 0);
-        EXPECT_EQ(getpixel(100, 280), c.colour);
+        EXPECT_EQ(get_pixel(100, 280), c.colour);
     }
 }
 
@@ -244,9 +244,9 @@ TEST_F(MapDrawingScreenTest, DiscsPartlyOffTheScreenAreClippedNotDropped) {
     addthing(-1010, -800, 9);  // centre at column -2, row 240
     addthing(-2000, -800, 9);  // column -200: nothing of it shows
     drawthings(session, view, 0);
-    EXPECT_EQ(getpixel(0, 240), 4);
-    EXPECT_EQ(getpixel(1, 240), 4);
-    EXPECT_EQ(getpixel(2, 240), 0);
+    EXPECT_EQ(get_pixel(0, 240), 4);
+    EXPECT_EQ(get_pixel(1, 240), 4);
+    EXPECT_EQ(get_pixel(2, 240), 0);
     for (const Pixel& p : litpixels()) EXPECT_LE(p.first, 1);
 }
 
@@ -261,12 +261,12 @@ TEST_F(MapDrawingScreenTest, ThirdArgumentClearsTheScreenFirst) {
             putpixel(5, 5, 7);
             if (lines) {
                 drawlines(session, view, clear);
-                EXPECT_EQ(getpixel(50, 380), 15);
+                EXPECT_EQ(get_pixel(50, 380), 15);
             } else {
                 drawthings(session, view, clear);
-                EXPECT_EQ(getpixel(100, 280), 4);
+                EXPECT_EQ(get_pixel(100, 280), 4);
             }
-            EXPECT_EQ(getpixel(5, 5), clear ? 0 : 7);
+            EXPECT_EQ(get_pixel(5, 5), clear ? 0 : 7);
         }
     }
 }
@@ -279,15 +279,15 @@ TEST_F(MapDrawingScreenTest, DrawingLeavesThePointerAsItWas) {
     // Hidden after the reset.
     drawthings(session, view, 0);
     drawlines(session, view, 1);
-    EXPECT_FALSE(currentpointer().visible);
+    EXPECT_FALSE(current_pointer().visible);
     mshow();
-    EXPECT_TRUE(currentpointer().visible);
+    EXPECT_TRUE(current_pointer().visible);
 
     drawthings(session, view, 1);
     drawlines(session, view, 0);
-    EXPECT_TRUE(currentpointer().visible);
+    EXPECT_TRUE(current_pointer().visible);
     mhide();
-    EXPECT_FALSE(currentpointer().visible);
+    EXPECT_FALSE(current_pointer().visible);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,10 +309,10 @@ TEST_F(MapDrawingScreenTest, LinesRunBetweenTheirTransformedVerticesInTheirTypeC
     for (int x = 50; x <= 150; ++x) expected.insert({x, 380});
     for (int y = 330; y <= 380; ++y) expected.insert({150, y});
     EXPECT_EQ(litpixels(), expected);
-    for (int x = 50; x < 150; ++x) EXPECT_EQ(getpixel(x, 380), 3) << x;
-    for (int y = 330; y < 380; ++y) EXPECT_EQ(getpixel(150, y), 2) << y;
+    for (int x = 50; x < 150; ++x) EXPECT_EQ(get_pixel(x, 380), 3) << x;
+    for (int y = 330; y < 380; ++y) EXPECT_EQ(get_pixel(150, y), 2) << y;
     // The highest-numbered line, line 1, is drawn first; line 0 is drawn over the shared corner.
-    EXPECT_EQ(getpixel(150, 380), 3);
+    EXPECT_EQ(get_pixel(150, 380), 3);
 }
 
 TEST_F(MapDrawingScreenTest, LineWithoutAColourPairIsWhite) {
@@ -325,8 +325,8 @@ TEST_F(MapDrawingScreenTest, LineWithoutAColourPairIsWhite) {
     addline(0, 1, -1, -1, 8);
     addline(1, 2, -1, -1, 0);
     drawlines(session, view, 0);
-    EXPECT_EQ(getpixel(100, 380), 15);
-    EXPECT_EQ(getpixel(150, 350), 15);
+    EXPECT_EQ(get_pixel(100, 380), 15);
+    EXPECT_EQ(get_pixel(150, 350), 15);
 }
 
 TEST_F(MapDrawingScreenTest, OnlyTheLinesOfTheLevelAreDrawn) {
@@ -334,8 +334,8 @@ TEST_F(MapDrawingScreenTest, OnlyTheLinesOfTheLevelAreDrawn) {
     setvertices({{-750, -1500}, {-250, -1500}, {-250, -1250}});
     addline(1, 2);
     drawlines(session, view, 0);
-    EXPECT_EQ(getpixel(150, 350), 15);
-    EXPECT_EQ(getpixel(100, 380), 0);
+    EXPECT_EQ(get_pixel(150, 350), 15);
+    EXPECT_EQ(get_pixel(100, 380), 0);
 }
 
 TEST_F(MapDrawingScreenTest, LineNamingAMissingVertexIsSkipped) {

@@ -20,7 +20,7 @@ namespace {
 class StatusLineTest : public ViewTest {
   protected:
     void TearDown() override {
-        redirectconsole(nullptr, nullptr);
+        redirect_console(nullptr, nullptr);
         ViewTest::TearDown();
     }
     // The status area as writestatus leaves it for this text.
@@ -169,7 +169,7 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
     };
     for (const Case& c : cases) {
         setmarks(c.a, c.b, c.mode);
-        EXPECT_EQ(describeposition(session, c.x, c.y, view), c.text)
+        EXPECT_EQ(describe_position(session, c.x, c.y, view), c.text)
             << "at " << c.x << "," << c.y << ", marks " << c.a << "," << c.b << ", mode " << c.mode;
     }
 }
@@ -187,19 +187,19 @@ TEST_F(StatusLineDescribeTest, AngleShowsItsCompassPointOnlyAtTheEightDirections
     things t = *first;
     for (const Case& c : cases) {
         t.angle = static_cast<std::int16_t>(c.angle);
-        ASSERT_TRUE(session.setthing(0, t));
+        ASSERT_TRUE(session.set_thing(0, t));
         EXPECT_EQ(
-            describeposition(session, 1056, -3616, view),
+            describe_position(session, 1056, -3616, view),
             "Pos X,Y:1056,-3616  Item:L-9  Angle:" + std::to_string(c.angle) + "-" + c.point + "  Skill:1,2,3,4,");
     }
 }
 
 TEST_F(StatusLineDescribeTest, WritecordthingShowsTheDescription) {
     setmarks(3, 7, 2);
-    const std::string text = describeposition(session, 0, 0, view);
+    const std::string text = describe_position(session, 0, 0, view);
 
     // Before graphics the description goes to the console as it is.
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     writecordthing(session, 0, 0, view);
     EXPECT_EQ(out.str(), text);
 
@@ -214,7 +214,7 @@ TEST_F(StatusLineDescribeTest, WritecordthingShowsTheDescription) {
 // Messages
 
 TEST_F(StatusLineTest, BeforeGraphicsMessagesGoToTheConsoleWithoutLineEnds) {
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     writestatus("Saving E1M1");
     writestatus("...");
     writestatus("");
@@ -223,19 +223,19 @@ TEST_F(StatusLineTest, BeforeGraphicsMessagesGoToTheConsoleWithoutLineEnds) {
 
 TEST_F(StatusLineTest, MessageBoxIsBlackWithAWhiteBorderAcrossTheTop) {
     startvga();
-    currentscreen().fill(4);
+    current_screen().fill(4);
     writestatus("");
     for (int x = 0; x < 640; ++x) {
-        EXPECT_EQ(getpixel(x, 0), 15) << x;
-        EXPECT_EQ(getpixel(x, 20), 15) << x;
-        EXPECT_EQ(getpixel(x, 21), 4) << x;  // the map below is left alone
+        EXPECT_EQ(get_pixel(x, 0), 15) << x;
+        EXPECT_EQ(get_pixel(x, 20), 15) << x;
+        EXPECT_EQ(get_pixel(x, 21), 4) << x;  // the map below is left alone
     }
     for (int y = 0; y <= 20; ++y) {
-        EXPECT_EQ(getpixel(0, y), 15) << y;
-        EXPECT_EQ(getpixel(639, y), 15) << y;
+        EXPECT_EQ(get_pixel(0, y), 15) << y;
+        EXPECT_EQ(get_pixel(639, y), 15) << y;
     }
     for (int y = 1; y < 20; ++y)
-        for (int x = 1; x < 639; ++x) ASSERT_EQ(getpixel(x, y), 0) << x << "," << y;
+        for (int x = 1; x < 639; ++x) ASSERT_EQ(get_pixel(x, y), 0) << x << "," << y;
 }
 
 TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
@@ -246,7 +246,7 @@ TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
     outtextxy(1, 1, "Saving E1M1");
     std::vector<std::uint8_t> expected;
     for (int y = 1; y < 20; ++y)
-        for (int x = 1; x < 639; ++x) expected.push_back(static_cast<std::uint8_t>(getpixel(x, y)));
+        for (int x = 1; x < 639; ++x) expected.push_back(static_cast<std::uint8_t>(get_pixel(x, y)));
     ASSERT_NE(std::count(expected.begin(), expected.end(), 15), 0);
 
     clearviewport();
@@ -257,7 +257,7 @@ TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
     writestatus("Saving E1M1");
     std::vector<std::uint8_t> shown;
     for (int y = 1; y < 20; ++y)
-        for (int x = 1; x < 639; ++x) shown.push_back(static_cast<std::uint8_t>(getpixel(x, y)));
+        for (int x = 1; x < 639; ++x) shown.push_back(static_cast<std::uint8_t>(get_pixel(x, y)));
     EXPECT_EQ(shown, expected);
 }
 
@@ -265,7 +265,7 @@ TEST_F(StatusLineTest, MessageTextReplacesThePreviousOneInTheSmallFont) {
 // the second row cannot hold ends in "...".
 TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
     startvga();
-    ASSERT_EQ(statuscolumns(), 106);
+    ASSERT_EQ(status_columns(), 106);
     const std::string row(106, 'a');
     const std::string words =
         "Could not save E1M1: the write into freedoom1.wad failed: No space left on device; "
@@ -289,7 +289,7 @@ TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::vector<std::string> rows = statusrows(c.text);
+        const std::vector<std::string> rows = status_rows(c.text);
         EXPECT_EQ(rows, c.rows);
         for (const std::string& r : rows) EXPECT_LE(r.size(), 106u);
     }
@@ -298,13 +298,13 @@ TEST_F(StatusLineTest, LongMessagesWrapIntoASecondRowAndEndInAnEllipsis) {
     writestatus(words);
     int firstrow = 0, secondrow = 0;
     for (int x = 1; x < 639; ++x) {
-        for (int y = 1; y <= 9; ++y) firstrow += getpixel(x, y) == 15;
-        for (int y = 10; y <= 19; ++y) secondrow += getpixel(x, y) == 15;
-        EXPECT_EQ(getpixel(x, 20), 15) << x;
+        for (int y = 1; y <= 9; ++y) firstrow += get_pixel(x, y) == 15;
+        for (int y = 10; y <= 19; ++y) secondrow += get_pixel(x, y) == 15;
+        EXPECT_EQ(get_pixel(x, 20), 15) << x;
     }
     EXPECT_GT(firstrow, 0);
     EXPECT_GT(secondrow, 0);
-    for (int y = 1; y < 20; ++y) EXPECT_EQ(getpixel(638, y), 0) << y;
+    for (int y = 1; y < 20; ++y) EXPECT_EQ(get_pixel(638, y), 0) << y;
 }
 
 // The font has ASCII only: a letter of another script is shown by its plain form, anything else
@@ -327,19 +327,19 @@ TEST_F(StatusLineTest, CharactersOutsideAsciiShowOnceEachInTheirPlainForm) {
         {"\xed\xa0\x80", "???"},  // a surrogate
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(statusrows(c.text), std::vector<std::string>{c.shown}) << c.text;
+        EXPECT_EQ(status_rows(c.text), std::vector<std::string>{c.shown}) << c.text;
     }
     // A name of 100 letters, each two bytes, still fits one row.
     std::string name;
     for (int i = 0; i < 100; ++i) name += "\xc3\xa9";
-    EXPECT_EQ(statusrows(name), std::vector<std::string>{std::string(100, 'e')});
+    EXPECT_EQ(status_rows(name), std::vector<std::string>{std::string(100, 'e')});
 }
 
 // Messages go to the terminal too, whole and one a line, so that a reason cut in the status line
 // can be read there; texts that change at every move or key do not.
 TEST_F(StatusLineDescribeTest, MessagesAreRecordedOnTheTerminalButDescriptionsAndEchoesAreNot) {
     startvga();
-    redirectconsole(nullptr, &out);
+    redirect_console(nullptr, &out);
     const std::string reason(150, 'r');
     writestatus("Saving E1M1");
     writestatus("");  // only clears the line
@@ -402,14 +402,14 @@ TEST_F(StatusLineGraphcinTest, KeysEditTheTextUntilEnterUnderTheLengthLimit) {
         backend.type(c.keys);
         graphcin("Name:", buffer, c.max, 1, 1);
         EXPECT_STREQ(buffer, c.result);
-        EXPECT_TRUE(backend.scriptdone());
+        EXPECT_TRUE(backend.script_done());
     }
 }
 
 TEST_F(StatusLineGraphcinTest, ExtendedKeyStoresZeroAndItsScanCode) {
     prefill("");
-    backend.key(extendedkey(kScanF1));
-    backend.key(characterkey('\r'));
+    backend.key(extended_key(kScanF1));
+    backend.key(character_key('\r'));
     graphcin("Name:", buffer, 5, 1, 1);
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(static_cast<unsigned char>(buffer[1]), kScanF1);
@@ -475,7 +475,7 @@ TEST(TypedNumberTest, WholeNumbersAreDigitsWithASignAndBlanksAround) {
         {"99999999999999999999", std::nullopt},
         {"\t5", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(typedwholenumber(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(typed_whole_number(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(TypedNumberTest, DecimalsTakeOnePointAndAnExponent) {
@@ -493,10 +493,10 @@ TEST(TypedNumberTest, DecimalsTakeOnePointAndAnExponent) {
         {"1e+", std::nullopt}, {"1e2.5", std::nullopt}, {"0x1p3", std::nullopt},
         {"1,5", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(typeddecimal(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_TRUE(typedempty(""));
-    EXPECT_TRUE(typedempty("    "));
-    EXPECT_FALSE(typedempty(" 0 "));
+    for (const Case& c : cases) EXPECT_EQ(typed_decimal(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(typed_empty(""));
+    EXPECT_TRUE(typed_empty("    "));
+    EXPECT_FALSE(typed_empty(" 0 "));
 }
 
 }  // namespace

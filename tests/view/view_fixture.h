@@ -19,10 +19,10 @@ class ViewTest : public PlatformTest, public TestSession {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        backend.setidlelimit(50);
+        backend.set_idle_limit(50);
     }
     void TearDown() override {
-        inputstate().clearclosewanted();
+        input_state().clear_close_wanted();
         PlatformTest::TearDown();
     }
 
@@ -41,7 +41,7 @@ class ViewTest : public PlatformTest, public TestSession {
     // The status area, rows 0 to 20 of every column, as the screen holds it now.
     static std::vector<std::uint8_t> statusarea() {
         std::vector<std::uint8_t> area;
-        const IndexedScreen& s = currentscreen();
+        const IndexedScreen& s = current_screen();
         for (int y = 0; y <= 20; ++y)
             for (int x = 0; x < 640; ++x) area.push_back(s.pixel(x, y));
         return area;

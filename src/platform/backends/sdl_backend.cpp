@@ -20,14 +20,14 @@ constexpr Uint32 kVideoRetryMs = 250;
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
-    dropcursors();
+    drop_cursors();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A real display only: without one SDL would quietly fall back to an invisible screen, and the
 // program would wait for clicks nobody can make.
-bool SdlBackend::videoready() {
+bool SdlBackend::video_ready() {
     if (triedvideo_) return video_;
     triedvideo_ = true;
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -65,8 +65,8 @@ bool SdlBackend::videoready() {
     return video_;
 }
 
-bool SdlBackend::pointerdevicepresent() {
-    if (!videoready()) return false;
+bool SdlBackend::pointer_device_present() {
+    if (!video_ready()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) {
         failure_ = SDL_GetError();
@@ -83,8 +83,8 @@ bool SdlBackend::pointerdevicepresent() {
     return true;
 }
 
-bool SdlBackend::openscreen(int width, int height) {
-    if (!videoready()) return false;
+bool SdlBackend::open_screen(int width, int height) {
+    if (!video_ready()) return false;
     if (window_ == nullptr) {
         // The largest whole-number scale of 640 x 480 that leaves room for the desktop's panels.
         int scale = 1;
@@ -103,40 +103,40 @@ bool SdlBackend::openscreen(int width, int height) {
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        placepicture();
+        place_picture();
         repaint_ = true;
     }
     return true;
 }
 
-void SdlBackend::settitle(const std::string& title) {
+void SdlBackend::set_title(const std::string& title) {
     title_ = title;
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
-int SdlBackend::logicalx(int windowx) const {
+int SdlBackend::logical_x(int windowx) const {
     return std::clamp((windowx - offsetx_) / std::max(scale_, 1), 0, std::max(0, width_ - 1));
 }
 
-int SdlBackend::logicaly(int windowy) const {
+int SdlBackend::logical_y(int windowy) const {
     return std::clamp((windowy - offsety_) / std::max(scale_, 1), 0, std::max(0, height_ - 1));
 }
 
 void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
     switch (e.type) {
         case SDL_KEYDOWN: {
-            const KeyDownMeaning m = translatekeydown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+            const KeyDownMeaning m = translate_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
             suppresstext_ = !m.expecttext;
-            if (m.emit) sink.keypressed(m.key);
+            if (m.emit) sink.key_pressed(m.key);
             break;
         }
         case SDL_TEXTINPUT:
             if (suppresstext_) break;
-            for (const BiosKey& k : translatetext(e.text.text)) sink.keypressed(k);
+            for (const BiosKey& k : translate_text(e.text.text)) sink.key_pressed(k);
             break;
         case SDL_MOUSEMOTION:
             // Positions over the bars beside a scaled picture lie outside it: pull them in.
-            sink.pointermoved(logicalx(e.motion.x), logicaly(e.motion.y));
+            sink.pointer_moved(logical_x(e.motion.x), logical_y(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -148,14 +148,14 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             } else if (e.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
-            sink.pointermoved(logicalx(e.button.x), logicaly(e.button.y));
-            sink.buttonchanged(b, e.type == SDL_MOUSEBUTTONDOWN);
+            sink.pointer_moved(logical_x(e.button.x), logical_y(e.button.y));
+            sink.button_changed(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEWHEEL:
             // Up is the wheel turned away from the user; a desktop that reverses it says so.
             if (e.wheel.y != 0) {
-                sink.wheelturned(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                sink.wheel_turned(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             }
             break;
         case SDL_WINDOWEVENT:
@@ -164,7 +164,7 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
                 // need not compose it again. SDL makes a new surface of the new size; the
                 // positions that follow are on it.
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    placepicture();
+                    place_picture();
                     repaint_ = true;
                     uncovered_ = true;
                     break;
@@ -174,14 +174,14 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
                     uncovered_ = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    sink.closerequested();
+                    sink.close_requested();
                     break;
                 default:
                     break;
             }
             break;
         case SDL_QUIT:
-            sink.closerequested();
+            sink.close_requested();
             break;
         default:
             break;
@@ -207,16 +207,16 @@ int SdlBackend::pump(InputSink& sink, int waitms) {
             ++count;
         }
     }
-    if (uncovered_) repaintwindow(sink);
+    if (uncovered_) repaint_window(sink);
     return count;
 }
 
 // Once for all the window events of a pump: the picture last presented, sent again; before
 // there is one, the program is asked for it.
-void SdlBackend::repaintwindow(InputSink& sink) {
+void SdlBackend::repaint_window(InputSink& sink) {
     uncovered_ = false;
     if (picture_.empty() || picturewidth_ != width_ || pictureheight_ != height_) {
-        sink.screenexposed();
+        sink.screen_exposed();
     } else if (repaint_) {
         redraw();
     } else if (surface_ != nullptr) {
@@ -224,7 +224,7 @@ void SdlBackend::repaintwindow(InputSink& sink) {
     }
 }
 
-void SdlBackend::placepicture() {
+void SdlBackend::place_picture() {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr || width_ <= 0 || height_ <= 0) return;
     const int scale = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
@@ -232,7 +232,7 @@ void SdlBackend::placepicture() {
     offsety_ = (surface_->h - height_ * scale) / 2;
     if (scale != scale_) {
         scale_ = scale;
-        applycursor();  // the pointer grows and shrinks with the picture
+        apply_cursor();  // the pointer grows and shrinks with the picture
     }
 }
 
@@ -278,7 +278,7 @@ bool SdlBackend::blit(const FrameRect& r) {
 
 // The whole window: the picture and the bars around it.
 void SdlBackend::redraw() {
-    placepicture();
+    place_picture();
     if (surface_ == nullptr) return;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     if (blit(FrameRect{0, 0, width_, height_}) && SDL_UpdateWindowSurface(window_) == 0) repaint_ = false;
@@ -287,7 +287,7 @@ void SdlBackend::redraw() {
 void SdlBackend::present(const Frame& frame) {
     if (window_ == nullptr) return;
     if (frame.width != width_ || frame.height != height_) {
-        if (!openscreen(frame.width, frame.height)) return;
+        if (!open_screen(frame.width, frame.height)) return;
     }
     const std::size_t size = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     const bool whole = frame.changed == nullptr || repaint_ || surface_ == nullptr || picture_.size() != size ||
@@ -316,24 +316,24 @@ void SdlBackend::present(const Frame& frame) {
     if (!update.empty()) SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
 }
 
-void SdlBackend::dropcursors() {
+void SdlBackend::drop_cursors() {
     for (auto& [key, cursor] : cursors_) SDL_FreeCursor(cursor);
     cursors_.clear();
     cursorscale_ = 0;
 }
 
 // Shows the driver's pointer shape as the cursor, made at the picture's scale the first time.
-void SdlBackend::applycursor() {
+void SdlBackend::apply_cursor() {
     if (!cursorsok_ || !pointershown_ || window_ == nullptr) return;
     if (cursorscale_ != scale_) {
         SDL_SetCursor(SDL_GetDefaultCursor());
-        dropcursors();
+        drop_cursors();
         cursorscale_ = scale_;
     }
     auto found = cursors_.find(pointer_);
     if (found == cursors_.end()) {
         const int side = 16 * scale_;
-        std::vector<std::uint32_t> image = pointercursorimage(pointer_.data(), scale_);
+        std::vector<std::uint32_t> image = pointer_cursor_image(pointer_.data(), scale_);
         SDL_Surface* picture =
             SDL_CreateRGBSurfaceWithFormatFrom(image.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Cursor* cursor = nullptr;
@@ -355,7 +355,7 @@ void SdlBackend::applycursor() {
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-void SdlBackend::setpointer(const PointerLook& look) {
+void SdlBackend::set_pointer(const PointerLook& look) {
     if (!cursorsok_ || window_ == nullptr) return;
     if (!look.visible || look.shape == nullptr) {
         pointershown_ = false;
@@ -366,17 +366,17 @@ void SdlBackend::setpointer(const PointerLook& look) {
     pointer_[32] = static_cast<std::uint16_t>(std::clamp(look.hotx, 0, 15));
     pointer_[33] = static_cast<std::uint16_t>(std::clamp(look.hoty, 0, 15));
     pointershown_ = true;
-    applycursor();
+    apply_cursor();
 }
 
-void SdlBackend::warppointer(int x, int y) {
+void SdlBackend::warp_pointer(int x, int y) {
     if (window_ == nullptr) return;
     SDL_WarpMouseInWindow(window_, offsetx_ + x * scale_ + scale_ / 2, offsety_ + y * scale_ + scale_ / 2);
 }
 
 // Waits without taking events off the queue; the window is repainted once for every time it
 // was uncovered meanwhile.
-void SdlBackend::sleepms(int ms) {
+void SdlBackend::sleep_ms(int ms) {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
     int uncovered = 0;
     while (SDL_GetTicks64() < end) {
@@ -399,7 +399,7 @@ void SdlBackend::sleepms(int ms) {
     }
 }
 
-std::uint64_t SdlBackend::nowms() {
+std::uint64_t SdlBackend::now_ms() {
     return SDL_GetTicks64();
 }
 

@@ -20,36 +20,36 @@ class SdlBackend : public Backend {
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    bool pointerdevicepresent() override;
-    std::string lastfailure() const override { return failure_; }
-    bool openscreen(int width, int height) override;
-    bool hasscreen() const override { return window_ != nullptr; }
-    void settitle(const std::string& title) override;
+    bool pointer_device_present() override;
+    std::string last_failure() const override { return failure_; }
+    bool open_screen(int width, int height) override;
+    bool has_screen() const override { return window_ != nullptr; }
+    void set_title(const std::string& title) override;
     int pump(InputSink& sink, int waitms) override;
     void present(const Frame& frame) override;
-    bool showspointer() const override { return cursorsok_; }
-    void setpointer(const PointerLook& look) override;
-    int presentintervalms() const override { return intervalms_; }
-    void warppointer(int x, int y) override;
-    void sleepms(int ms) override;
-    std::uint64_t nowms() override;
+    bool shows_pointer() const override { return cursorsok_; }
+    void set_pointer(const PointerLook& look) override;
+    int present_interval_ms() const override { return intervalms_; }
+    void warp_pointer(int x, int y) override;
+    void sleep_ms(int ms) override;
+    std::uint64_t now_ms() override;
 
   private:
     // A pointer shape as the window system's cursor: its mask words and hot spot.
     using CursorKey = std::array<std::uint16_t, 34>;
 
-    bool videoready();
+    bool video_ready();
     void handle(const SDL_Event& e, InputSink& sink);
     // Where the picture lies in the window: whole-number scale and the top-left corner.
-    void placepicture();
-    int logicalx(int windowx) const;
-    int logicaly(int windowy) const;
+    void place_picture();
+    int logical_x(int windowx) const;
+    int logical_y(int windowy) const;
     // Copies a part of the last picture into the window surface, scaled; false without one.
     bool blit(const FrameRect& r);
     void redraw();
-    void repaintwindow(InputSink& sink);
-    void applycursor();
-    void dropcursors();
+    void repaint_window(InputSink& sink);
+    void apply_cursor();
+    void drop_cursors();
 
     bool triedvideo_ = false;
     bool video_ = false;

@@ -20,7 +20,7 @@ KeyDownMeaning text() {
 }
 
 // Scan codes of the keys that never type a character.
-std::uint8_t extendedscan(SDL_Scancode sc) {
+std::uint8_t extended_scan(SDL_Scancode sc) {
     switch (sc) {
         case SDL_SCANCODE_F1:
             return kScanF1;
@@ -72,7 +72,7 @@ std::uint8_t extendedscan(SDL_Scancode sc) {
 }
 
 // The number pad without Num Lock moves the cursor, as on a PC.
-std::uint8_t padnavigationscan(SDL_Scancode sc) {
+std::uint8_t pad_navigation_scan(SDL_Scancode sc) {
     switch (sc) {
         case SDL_SCANCODE_KP_7:
             return kScanHome;
@@ -103,17 +103,17 @@ std::uint8_t padnavigationscan(SDL_Scancode sc) {
 
 }  // namespace
 
-KeyDownMeaning translatekeydown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
+KeyDownMeaning translate_key_down(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
     const bool shift = (mod & KMOD_SHIFT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool numlock = (mod & KMOD_NUM) != 0;
 
-    if (const std::uint8_t pad = padnavigationscan(scancode); pad != 0) {
+    if (const std::uint8_t pad = pad_navigation_scan(scancode); pad != 0) {
         if (numlock && !shift) return text();
         return complete(0, pad, shift);
     }
-    if (const std::uint8_t scan = extendedscan(scancode); scan != 0) {
+    if (const std::uint8_t scan = extended_scan(scancode); scan != 0) {
         return complete(0, scan, shift);
     }
     switch (scancode) {
@@ -133,20 +133,20 @@ KeyDownMeaning translatekeydown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 m
     const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
     if (ctrl && letter) {
         const char c = static_cast<char>(sym);
-        return complete(static_cast<std::uint8_t>(c - 'a' + 1), scanofcharacter(c), shift);
+        return complete(static_cast<std::uint8_t>(c - 'a' + 1), scan_of_character(c), shift);
     }
     if (alt && (letter || digit)) {
-        return complete(0, scanofcharacter(static_cast<char>(sym)), shift);
+        return complete(0, scan_of_character(static_cast<char>(sym)), shift);
     }
     if (ctrl || alt) return KeyDownMeaning{};  // no BIOS code we use
     return text();
 }
 
-std::vector<BiosKey> translatetext(const char* utf8) {
+std::vector<BiosKey> translate_text(const char* utf8) {
     std::vector<BiosKey> keys;
     for (const char* p = utf8; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c < 0x7F) keys.push_back(characterkey(static_cast<char>(c)));
+        if (c >= 0x20 && c < 0x7F) keys.push_back(character_key(static_cast<char>(c)));
     }
     return keys;
 }

@@ -18,9 +18,9 @@ struct KeyDownMeaning {
 // Keys without a character, Enter, Escape, Backspace, Tab and Ctrl or Alt combinations are
 // complete at the key press; other keys wait for the typed text, which the desktop's layout
 // has already turned into the right character ('?' on Shift and '/', for example).
-KeyDownMeaning translatekeydown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
+KeyDownMeaning translate_key_down(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
 
 // The printable ASCII characters of typed UTF-8 text; other characters have no BIOS code.
-std::vector<BiosKey> translatetext(const char* utf8);
+std::vector<BiosKey> translate_text(const char* utf8);
 
 }  // namespace torvek

@@ -21,13 +21,13 @@ enum PointerButton : int { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    virtual void keypressed(BiosKey key) = 0;
-    virtual void pointermoved(int x, int y) = 0;
-    virtual void buttonchanged(PointerButton button, bool down) = 0;
+    virtual void key_pressed(BiosKey key) = 0;
+    virtual void pointer_moved(int x, int y) = 0;
+    virtual void button_changed(PointerButton button, bool down) = 0;
     // Wheel clicks: positive turned away from the user (up), negative toward (down).
-    virtual void wheelturned(int clicks) = 0;
-    virtual void screenexposed() = 0;
-    virtual void closerequested() = 0;
+    virtual void wheel_turned(int clicks) = 0;
+    virtual void screen_exposed() = 0;
+    virtual void close_requested() = 0;
 };
 
 // A part of a picture, in its pixels.
@@ -60,37 +60,37 @@ class Backend {
   public:
     virtual ~Backend() = default;
     // True when there is a display with a pointer to work with.
-    virtual bool pointerdevicepresent() = 0;
+    virtual bool pointer_device_present() = 0;
     // Why the last attempt to reach the display failed, in the words of the layer below; empty
     // when nothing failed or nothing is known.
-    virtual std::string lastfailure() const { return {}; }
+    virtual std::string last_failure() const { return {}; }
     // Shows a screen of the given logical size, opening the window the first time; later calls
     // change what the window shows, never the window itself. False when no window can be had.
-    virtual bool openscreen(int width, int height) = 0;
+    virtual bool open_screen(int width, int height) = 0;
     // True while a window exists that can deliver keys and pointer events.
-    virtual bool hasscreen() const = 0;
-    virtual void settitle(const std::string& title) = 0;
+    virtual bool has_screen() const = 0;
+    virtual void set_title(const std::string& title) = 0;
     // Delivers every waiting event to the sink. When none waits and waitms > 0, waits up to
     // waitms milliseconds for the first one. Returns the number of events delivered.
     virtual int pump(InputSink& sink, int waitms) = 0;
     virtual void present(const Frame& frame) = 0;
     // True when the backend shows the pointer itself (as the window system's cursor) after
-    // setpointer; the frames it is given then come without the pointer drawn in.
-    virtual bool showspointer() const { return false; }
-    virtual void setpointer(const PointerLook& /*look*/) {}
+    // set_pointer; the frames it is given then come without the pointer drawn in.
+    virtual bool shows_pointer() const { return false; }
+    virtual void set_pointer(const PointerLook& /*look*/) {}
     // The shortest time between two presents worth making (one display refresh); 0 for none.
-    virtual int presentintervalms() const { return 0; }
+    virtual int present_interval_ms() const { return 0; }
     // Moves the real pointer to a position of the logical screen.
-    virtual void warppointer(int x, int y) = 0;
+    virtual void warp_pointer(int x, int y) = 0;
     // Lets time pass without losing events; they stay queued for the next pump.
-    virtual void sleepms(int ms) = 0;
+    virtual void sleep_ms(int ms) = 0;
     // Milliseconds on a monotonic clock.
-    virtual std::uint64_t nowms() = 0;
+    virtual std::uint64_t now_ms() = 0;
 };
 
 // The backend the platform services use. The program installs the SDL backend, tests a
 // scripted one; null means there is no display at all.
-Backend* activebackend();
-void setactivebackend(Backend* backend);
+Backend* active_backend();
+void set_active_backend(Backend* backend);
 
 }  // namespace torvek

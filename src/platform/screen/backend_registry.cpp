@@ -6,10 +6,10 @@ namespace {
 Backend* current = nullptr;
 }
 
-Backend* activebackend() {
+Backend* active_backend() {
     return current;
 }
-void setactivebackend(Backend* backend) {
+void set_active_backend(Backend* backend) {
     current = backend;
 }
 

@@ -16,7 +16,7 @@ constexpr int kRowGap = 4;
 // More rectangles than this are sent as the one that holds them all.
 constexpr std::size_t kMostRects = 32;
 
-FrameRect boundingrect(const std::vector<FrameRect>& rects) {
+FrameRect bounding_rect(const std::vector<FrameRect>& rects) {
     int x0 = rects.front().x;
     int y0 = rects.front().y;
     int x1 = x0 + rects.front().width;
@@ -32,20 +32,20 @@ FrameRect boundingrect(const std::vector<FrameRect>& rects) {
 
 }  // namespace
 
-std::uint8_t dactobyte(std::uint8_t component) {
+std::uint8_t dac_to_byte(std::uint8_t component) {
     return static_cast<std::uint8_t>((component & 63) * 255 / 63);
 }
 
-void colourlookup(const IndexedScreen& screen, std::uint32_t lookup[256]) {
+void colour_lookup(const IndexedScreen& screen, std::uint32_t lookup[256]) {
     for (int i = 0; i < 256; ++i) {
         const DacColor& c = screen.dac()[static_cast<std::size_t>(i)];
-        lookup[i] = 0xFF000000u | (static_cast<std::uint32_t>(dactobyte(c.r)) << 16) |
-                    (static_cast<std::uint32_t>(dactobyte(c.g)) << 8) | dactobyte(c.b);
+        lookup[i] = 0xFF000000u | (static_cast<std::uint32_t>(dac_to_byte(c.r)) << 16) |
+                    (static_cast<std::uint32_t>(dac_to_byte(c.g)) << 8) | dac_to_byte(c.b);
     }
 }
 
-void composerect(const IndexedScreen& screen, const std::uint32_t lookup[256], const FrameRect& r,
-                 std::uint32_t* rgba) {
+void compose_rect(const IndexedScreen& screen, const std::uint32_t lookup[256], const FrameRect& r,
+                  std::uint32_t* rgba) {
     const int width = screen.width();
     for (int y = r.y; y < r.y + r.height; ++y) {
         const std::uint8_t* from = screen.row(y) + r.x;
@@ -55,7 +55,7 @@ void composerect(const IndexedScreen& screen, const std::uint32_t lookup[256], c
     }
 }
 
-std::vector<FrameRect> changedrects(const std::uint8_t* before, const IndexedScreen& screen) {
+std::vector<FrameRect> changed_rects(const std::uint8_t* before, const IndexedScreen& screen) {
     std::vector<FrameRect> rects;
     const int width = screen.width();
     int top = -1;
@@ -82,12 +82,12 @@ std::vector<FrameRect> changedrects(const std::uint8_t* before, const IndexedScr
         bottom = y;
     }
     if (top >= 0) rects.push_back({left, top, right - left + 1, bottom - top + 1});
-    if (rects.size() > kMostRects) rects = {boundingrect(rects)};
+    if (rects.size() > kMostRects) rects = {bounding_rect(rects)};
     return rects;
 }
 
 // The pointer lives on the driver's 640 x 480 screen; a smaller mode shows it scaled down.
-FrameRect pointerrect(const PointerView& pointer, int width, int height) {
+FrameRect pointer_rect(const PointerView& pointer, int width, int height) {
     const int px = pointer.column * width / 640 - pointer.hotx;
     const int py = pointer.row * height / 480 - pointer.hoty;
     const int x0 = std::clamp(px, 0, width);
@@ -97,7 +97,7 @@ FrameRect pointerrect(const PointerView& pointer, int width, int height) {
     return FrameRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void drawpointer(const PointerView& pointer, std::uint32_t* rgba, int width, int height) {
+void draw_pointer(const PointerView& pointer, std::uint32_t* rgba, int width, int height) {
     if (!pointer.visible || pointer.shape == nullptr) return;
     const int px = pointer.column * width / 640 - pointer.hotx;
     const int py = pointer.row * height / 480 - pointer.hoty;
@@ -107,7 +107,7 @@ void drawpointer(const PointerView& pointer, std::uint32_t* rgba, int width, int
             const int y = py + row;
             if (x < 0 || y < 0 || x >= width || y >= height) continue;
             std::uint32_t& out = rgba[static_cast<std::size_t>(y * width + x)];
-            switch (pointerpixel(pointer.shape, col, row)) {
+            switch (pointer_pixel(pointer.shape, col, row)) {
                 case PointerPixel::kTransparent:
                     break;
                 case PointerPixel::kBlack:
@@ -124,8 +124,8 @@ void drawpointer(const PointerView& pointer, std::uint32_t* rgba, int width, int
     }
 }
 
-void composeframe(const IndexedScreen& screen, const PointerView& pointer, std::vector<std::uint32_t>& rgba, int& width,
-                  int& height) {
+void compose_frame(const IndexedScreen& screen, const PointerView& pointer, std::vector<std::uint32_t>& rgba,
+                   int& width, int& height) {
     if (!screen.active()) {
         width = 640;
         height = 480;
@@ -136,9 +136,9 @@ void composeframe(const IndexedScreen& screen, const PointerView& pointer, std::
     height = screen.height();
     rgba.resize(static_cast<std::size_t>(width * height));
     std::uint32_t lookup[256];
-    colourlookup(screen, lookup);
-    composerect(screen, lookup, FrameRect{0, 0, width, height}, rgba.data());
-    drawpointer(pointer, rgba.data(), width, height);
+    colour_lookup(screen, lookup);
+    compose_rect(screen, lookup, FrameRect{0, 0, width, height}, rgba.data());
+    draw_pointer(pointer, rgba.data(), width, height);
 }
 
 }  // namespace torvek

@@ -31,7 +31,7 @@ void IndexedScreen::span(int x0, int x1, int y, int color) {
     touch();
 }
 
-void IndexedScreen::readrow(int x, int y, int n, std::uint8_t* to) const {
+void IndexedScreen::read_row(int x, int y, int n, std::uint8_t* to) const {
     std::fill(to, to + std::max(n, 0), std::uint8_t{0});
     if (y < 0 || y >= height_) return;
     const int first = std::max(x, 0);
@@ -41,7 +41,7 @@ void IndexedScreen::readrow(int x, int y, int n, std::uint8_t* to) const {
               pixels_.begin() + static_cast<std::ptrdiff_t>(index(last - 1, y)) + 1, to + (first - x));
 }
 
-void IndexedScreen::writerow(int x, int y, int n, const std::uint8_t* from) {
+void IndexedScreen::write_row(int x, int y, int n, const std::uint8_t* from) {
     if (y < 0 || y >= height_) return;
     const int first = std::max(x, 0);
     const int last = std::min(x + n, width_);
@@ -56,7 +56,7 @@ void IndexedScreen::fill(int color) {
     touch();
 }
 
-IndexedScreen& currentscreen() {
+IndexedScreen& current_screen() {
     static IndexedScreen screen;
     return screen;
 }

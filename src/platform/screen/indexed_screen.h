@@ -43,9 +43,9 @@ class IndexedScreen {
     // Writes pixels x0..x1 of row y, clipped to the screen.
     void span(int x0, int x1, int y, int color);
     // Copies n pixels of row y from x on into to; those off the screen read as 0.
-    void readrow(int x, int y, int n, std::uint8_t* to) const;
+    void read_row(int x, int y, int n, std::uint8_t* to) const;
     // Writes n pixels of row y from x on, kept to the screen's colours; those off it are ignored.
-    void writerow(int x, int y, int n, const std::uint8_t* from);
+    void write_row(int x, int y, int n, const std::uint8_t* from);
     void fill(int color);
 
     DacTable& dac() { return dac_; }
@@ -71,6 +71,6 @@ class IndexedScreen {
 };
 
 // The screen of the graphics mode that is set (inactive while none is).
-IndexedScreen& currentscreen();
+IndexedScreen& current_screen();
 
 }  // namespace torvek

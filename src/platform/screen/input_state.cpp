@@ -5,20 +5,20 @@
 
 namespace torvek {
 
-void InputState::keypressed(BiosKey key) {
+void InputState::key_pressed(BiosKey key) {
     keys_.push_back(key);
 }
 
 // The backend reports pixels of the screen it shows; the driver works on 640 x 480.
-void InputState::pointermoved(int x, int y) {
-    const IndexedScreen& screen = currentscreen();
+void InputState::pointer_moved(int x, int y) {
+    const IndexedScreen& screen = current_screen();
     const int w = screen.active() ? screen.width() : 640;
     const int h = screen.active() ? screen.height() : 480;
     x_ = x * 640 / w;
     y_ = y * 480 / h;
 }
 
-void InputState::buttonchanged(PointerButton button, bool down) {
+void InputState::button_changed(PointerButton button, bool down) {
     if (down) {
         held_ |= button;
         pressedsincepoll_ |= button;
@@ -28,37 +28,37 @@ void InputState::buttonchanged(PointerButton button, bool down) {
 }
 
 // A sum, not a queue: clicks in opposite ways between two polls cancel out, as on the wheel itself.
-void InputState::wheelturned(int clicks) {
+void InputState::wheel_turned(int clicks) {
     wheel_ += clicks;
 }
 
-void InputState::screenexposed() {
+void InputState::screen_exposed() {
     exposed_ = true;
 }
-void InputState::closerequested() {
+void InputState::close_requested() {
     closewanted_ = true;
 }
 
-BiosKey InputState::takekey() {
+BiosKey InputState::take_key() {
     const BiosKey key = keys_.front();
     keys_.pop_front();
     ++keystaken_;
     return key;
 }
 
-int InputState::takebuttons() {
+int InputState::take_buttons() {
     const int buttons = held_ | pressedsincepoll_;
     pressedsincepoll_ = 0;
     return buttons;
 }
 
-int InputState::takewheel() {
+int InputState::take_wheel() {
     const int clicks = wheel_;
     wheel_ = 0;
     return clicks;
 }
 
-void InputState::placepointer(int x, int y) {
+void InputState::place_pointer(int x, int y) {
     x_ = x;
     y_ = y;
 }
@@ -67,7 +67,7 @@ void InputState::reset() {
     *this = InputState{};
 }
 
-InputState& inputstate() {
+InputState& input_state() {
     static InputState state;
     return state;
 }

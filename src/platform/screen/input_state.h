@@ -10,38 +10,38 @@ namespace torvek {
 
 class InputState : public InputSink {
   public:
-    void keypressed(BiosKey key) override;
-    void pointermoved(int x, int y) override;
-    void buttonchanged(PointerButton button, bool down) override;
-    void wheelturned(int clicks) override;
-    void screenexposed() override;
-    void closerequested() override;
+    void key_pressed(BiosKey key) override;
+    void pointer_moved(int x, int y) override;
+    void button_changed(PointerButton button, bool down) override;
+    void wheel_turned(int clicks) override;
+    void screen_exposed() override;
+    void close_requested() override;
 
-    bool keywaiting() const { return !keys_.empty(); }
-    const BiosKey& peekkey() const { return keys_.front(); }
-    BiosKey takekey();
-    void dropkeys() {
+    bool key_waiting() const { return !keys_.empty(); }
+    const BiosKey& peek_key() const { return keys_.front(); }
+    BiosKey take_key();
+    void drop_keys() {
         keys_.clear();
         ++keystaken_;
     }
     // Goes up whenever keys leave the queue: a poll sees by it whether the program reads them.
-    std::uint64_t keystaken() const { return keystaken_; }
+    std::uint64_t keys_taken() const { return keystaken_; }
 
     // Buttons for one driver poll: those held now plus those pressed since the previous poll,
     // so that a click shorter than the gap between two polls is still seen once.
-    int takebuttons();
+    int take_buttons();
     // Wheel clicks since the previous call, up positive.
-    int takewheel();
+    int take_wheel();
 
-    int pointerx() const { return x_; }
-    int pointery() const { return y_; }
+    int pointer_x() const { return x_; }
+    int pointer_y() const { return y_; }
     // Set by mput: the pointer is where the program put it until the next real motion.
-    void placepointer(int x, int y);
+    void place_pointer(int x, int y);
 
     bool exposed() const { return exposed_; }
-    void clearexposed() { exposed_ = false; }
-    bool closewanted() const { return closewanted_; }
-    void clearclosewanted() { closewanted_ = false; }
+    void clear_exposed() { exposed_ = false; }
+    bool close_wanted() const { return closewanted_; }
+    void clear_close_wanted() { closewanted_ = false; }
 
     void reset();
 
@@ -58,6 +58,6 @@ class InputState : public InputSink {
 };
 
 // The one input state of the process, fed by the active backend.
-InputState& inputstate();
+InputState& input_state();
 
 }  // namespace torvek

@@ -12,7 +12,7 @@ const std::uint8_t kFirstScan[] = {0x02, 0x10, 0x1E, 0x2B};
 
 }  // namespace
 
-std::uint8_t scanofcharacter(char c) {
+std::uint8_t scan_of_character(char c) {
     if (c == ' ') return kScanSpace;
     if (c == '*') return 0x37;
     if (c == 13) return kScanEnter;
@@ -29,15 +29,15 @@ std::uint8_t scanofcharacter(char c) {
     return 0;
 }
 
-BiosKey characterkey(char c) {
+BiosKey character_key(char c) {
     bool shift = false;
     for (const char* row : kShifted) {
         if (c != '\0' && std::strchr(row, c) != nullptr) shift = true;
     }
-    return BiosKey{static_cast<std::uint8_t>(c), scanofcharacter(c), shift};
+    return BiosKey{static_cast<std::uint8_t>(c), scan_of_character(c), shift};
 }
 
-BiosKey extendedkey(std::uint8_t scan, bool shift) {
+BiosKey extended_key(std::uint8_t scan, bool shift) {
     return BiosKey{0, scan, shift};
 }
 

@@ -61,10 +61,10 @@ constexpr int kKeyPageUp = kScanPageUp * 256;
 constexpr int kKeyPageDown = kScanPageDown * 256;
 
 // The scan code of the key that types a character on a US keyboard (0 if none).
-std::uint8_t scanofcharacter(char c);
+std::uint8_t scan_of_character(char c);
 // The key that types c, with Shift held for capitals and the upper signs of the keys.
-BiosKey characterkey(char c);
+BiosKey character_key(char c);
 // A key without a character.
-BiosKey extendedkey(std::uint8_t scan, bool shift = false);
+BiosKey extended_key(std::uint8_t scan, bool shift = false);
 
 }  // namespace torvek

@@ -54,7 +54,7 @@ PointerSeen seen(const PointerView& p) {
     return s;
 }
 
-bool samelook(const PointerSeen& a, const PointerSeen& b) {
+bool same_look(const PointerSeen& a, const PointerSeen& b) {
     return a.visible == b.visible && (!a.visible || (a.shape == b.shape && a.hotx == b.hotx && a.hoty == b.hoty));
 }
 
@@ -83,66 +83,66 @@ struct PresentState {
     int unreadpolls = 0;
 };
 
-PresentState& presentstate() {
+PresentState& present_state() {
     static PresentState s;
     return s;
 }
 
 // Another backend knows nothing of what was shown on the one before: start afresh. (A clock
 // that went back is another backend made where the one before was.)
-void followbackend(Backend& backend) {
-    PresentState& s = presentstate();
-    const std::uint64_t now = backend.nowms();
+void follow_backend(Backend& backend) {
+    PresentState& s = present_state();
+    const std::uint64_t now = backend.now_ms();
     if (s.backend == &backend && now >= s.lastms && now >= s.lastactivityms) return;
     s = PresentState{};
     s.backend = &backend;
 }
 
-bool pointerchanged(const Backend& backend) {
-    const PresentState& s = presentstate();
-    if (backend.showspointer()) return false;
-    const PointerSeen now = seen(currentpointer());
-    if (!samelook(now, s.drawn)) return true;
+bool pointer_changed(const Backend& backend) {
+    const PresentState& s = present_state();
+    if (backend.shows_pointer()) return false;
+    const PointerSeen now = seen(current_pointer());
+    if (!same_look(now, s.drawn)) return true;
     return now.visible && (now.column != s.drawn.column || now.row != s.drawn.row);
 }
 
 bool pending(const Backend& backend) {
-    const PresentState& s = presentstate();
-    return s.forced || inputstate().exposed() || s.screenversion != currentscreen().version() ||
-           pointerchanged(backend);
+    const PresentState& s = present_state();
+    return s.forced || input_state().exposed() || s.screenversion != current_screen().version() ||
+           pointer_changed(backend);
 }
 
 // The window system's pointer follows the driver's shape and counter at once: moving it
 // repaints nothing, so it needs no present.
-void syncpointer(Backend& backend) {
-    if (!backend.showspointer()) return;
-    PresentState& s = presentstate();
-    const PointerView p = currentpointer();
+void sync_pointer(Backend& backend) {
+    if (!backend.shows_pointer()) return;
+    PresentState& s = present_state();
+    const PointerView p = current_pointer();
     const PointerSeen now = seen(p);
-    if (s.looksent && samelook(now, s.look)) return;
-    backend.setpointer(PointerLook{p.visible, p.shape, p.hotx, p.hoty});
+    if (s.looksent && same_look(now, s.look)) return;
+    backend.set_pointer(PointerLook{p.visible, p.shape, p.hotx, p.hoty});
     s.look = now;
     s.looksent = true;
 }
 
-int msuntilallowed(Backend& backend) {
-    const PresentState& s = presentstate();
-    const int interval = backend.presentintervalms();
+int ms_until_allowed(Backend& backend) {
+    const PresentState& s = present_state();
+    const int interval = backend.present_interval_ms();
     if (interval <= 0 || !s.everpresented) return 0;
-    const std::uint64_t since = backend.nowms() - s.lastms;
+    const std::uint64_t since = backend.now_ms() - s.lastms;
     return since >= static_cast<std::uint64_t>(interval) ? 0 : interval - static_cast<int>(since);
 }
 
 // Brings the copy of the screen up to date and says which parts of the picture changed; all of
 // it (full) after a new mode, new colours or anything that may have spoilt the window.
-std::vector<FrameRect> updatepicture(bool& full) {
-    PresentState& s = presentstate();
-    const IndexedScreen& screen = currentscreen();
+std::vector<FrameRect> update_picture(bool& full) {
+    PresentState& s = present_state();
+    const IndexedScreen& screen = current_screen();
     std::vector<FrameRect> rects;
     if (!screen.active()) {
         int width = 0;
         int height = 0;
-        composeframe(screen, PointerView{}, s.pixels, width, height);
+        compose_frame(screen, PointerView{}, s.pixels, width, height);
         s.width = width;
         s.height = height;
         s.indexed.clear();
@@ -154,17 +154,17 @@ std::vector<FrameRect> updatepicture(bool& full) {
     full = full || s.width != screen.width() || s.height != screen.height() || s.indexed.size() != size ||
            std::memcmp(s.dac.data(), screen.dac().data(), sizeof(DacTable)) != 0;
     std::uint32_t lookup[256];
-    colourlookup(screen, lookup);
+    colour_lookup(screen, lookup);
     if (full) {
         s.width = screen.width();
         s.height = screen.height();
         s.pixels.resize(size);
         s.dac = screen.dac();
-        composerect(screen, lookup, FrameRect{0, 0, s.width, s.height}, s.pixels.data());
+        compose_rect(screen, lookup, FrameRect{0, 0, s.width, s.height}, s.pixels.data());
         s.pointerdrawn = false;
     } else {
-        rects = changedrects(s.indexed.data(), screen);
-        for (const FrameRect& r : rects) composerect(screen, lookup, r, s.pixels.data());
+        rects = changed_rects(s.indexed.data(), screen);
+        for (const FrameRect& r : rects) compose_rect(screen, lookup, r, s.pixels.data());
     }
     s.indexed.resize(size);
     for (int y = 0; y < s.height; ++y) {
@@ -173,7 +173,7 @@ std::vector<FrameRect> updatepicture(bool& full) {
     }
     // The pointer drawn before is taken out, and drawn again where it is now.
     if (s.pointerdrawn && s.pointerat.width > 0 && s.pointerat.height > 0) {
-        composerect(screen, lookup, s.pointerat, s.pixels.data());
+        compose_rect(screen, lookup, s.pointerat, s.pixels.data());
         rects.push_back(s.pointerat);
     }
     s.pointerdrawn = false;
@@ -181,26 +181,26 @@ std::vector<FrameRect> updatepicture(bool& full) {
 }
 
 void present(bool ratelimited) {
-    Backend* backend = activebackend();
-    if (backend == nullptr || !backend->hasscreen()) return;
-    followbackend(*backend);
-    syncpointer(*backend);
+    Backend* backend = active_backend();
+    if (backend == nullptr || !backend->has_screen()) return;
+    follow_backend(*backend);
+    sync_pointer(*backend);
     if (!pending(*backend)) return;
-    if (ratelimited && msuntilallowed(*backend) > 0) return;
-    PresentState& s = presentstate();
-    bool full = s.forced || inputstate().exposed() || !s.everpresented;
-    std::vector<FrameRect> rects = updatepicture(full);
-    const PointerView p = currentpointer();
-    if (!backend->showspointer() && currentscreen().active()) {
-        drawpointer(p, s.pixels.data(), s.width, s.height);
+    if (ratelimited && ms_until_allowed(*backend) > 0) return;
+    PresentState& s = present_state();
+    bool full = s.forced || input_state().exposed() || !s.everpresented;
+    std::vector<FrameRect> rects = update_picture(full);
+    const PointerView p = current_pointer();
+    if (!backend->shows_pointer() && current_screen().active()) {
+        draw_pointer(p, s.pixels.data(), s.width, s.height);
         s.pointerdrawn = p.visible && p.shape != nullptr;
-        s.pointerat = pointerrect(p, s.width, s.height);
+        s.pointerat = pointer_rect(p, s.width, s.height);
         if (s.pointerdrawn && s.pointerat.width > 0 && s.pointerat.height > 0) rects.push_back(s.pointerat);
     }
     s.drawn = seen(p);
     s.forced = false;
-    s.screenversion = currentscreen().version();
-    inputstate().clearexposed();
+    s.screenversion = current_screen().version();
+    input_state().clear_exposed();
     if (!full && rects.empty()) return;  // nothing on the picture changed
     Frame frame{s.width, s.height, s.pixels.data()};
     if (!full) {
@@ -209,58 +209,58 @@ void present(bool ratelimited) {
     }
     backend->present(frame);
     s.everpresented = true;
-    s.lastms = backend->nowms();
+    s.lastms = backend->now_ms();
     s.lastactivityms = s.lastms;
 }
 
 // True while keys wait that the program goes on reading.
-bool keysbeingread() {
-    PresentState& s = presentstate();
-    const InputState& in = inputstate();
-    if (in.keystaken() != s.keysread) {
-        s.keysread = in.keystaken();
+bool keys_being_read() {
+    PresentState& s = present_state();
+    const InputState& in = input_state();
+    if (in.keys_taken() != s.keysread) {
+        s.keysread = in.keys_taken();
         s.unreadpolls = 0;
     }
-    if (!in.keywaiting()) return false;
+    if (!in.key_waiting()) return false;
     return ++s.unreadpolls <= kUnreadKeyPolls;
 }
 
 }  // namespace
 
-void markscreenchanged() {
-    presentstate().forced = true;
+void mark_screen_changed() {
+    present_state().forced = true;
 }
 
-void presentnow() {
+void present_now() {
     present(false);
 }
 
-void pollinput() {
+void poll_input() {
     // Every loop of the program polls: the one safe place to act on a signal that ends it.
-    actonendingsignal();
-    Backend* backend = activebackend();
+    act_on_ending_signal();
+    Backend* backend = active_backend();
     if (backend == nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kNoBackendWaitMs));
         return;
     }
-    followbackend(*backend);
+    follow_backend(*backend);
     present(true);
-    PresentState& s = presentstate();
-    if (backend->pump(inputstate(), 0) > 0) {
-        s.lastactivityms = backend->nowms();
+    PresentState& s = present_state();
+    if (backend->pump(input_state(), 0) > 0) {
+        s.lastactivityms = backend->now_ms();
         return;
     }
-    if (keysbeingread()) {
-        s.lastactivityms = backend->nowms();
+    if (keys_being_read()) {
+        s.lastactivityms = backend->now_ms();
         return;
     }
     // Nothing waits. A change held back by the refresh limit is shown when the limit ends,
     // unless input comes first; otherwise the poll sleeps until input comes.
-    const bool settled = backend->nowms() - s.lastactivityms >= kSettleMs;
-    int waitms = settled && !inputstate().keywaiting() ? kIdleWaitMs : kBusyWaitMs;
-    bool held = backend->hasscreen() && pending(*backend);
+    const bool settled = backend->now_ms() - s.lastactivityms >= kSettleMs;
+    int waitms = settled && !input_state().key_waiting() ? kIdleWaitMs : kBusyWaitMs;
+    bool held = backend->has_screen() && pending(*backend);
     if (held) {
-        const int due = msuntilallowed(*backend);
+        const int due = ms_until_allowed(*backend);
         if (due <= 0) {
             present(false);
             held = false;
@@ -268,8 +268,8 @@ void pollinput() {
             waitms = std::min(waitms, due);
         }
     }
-    if (backend->pump(inputstate(), waitms) > 0) {
-        s.lastactivityms = backend->nowms();
+    if (backend->pump(input_state(), waitms) > 0) {
+        s.lastactivityms = backend->now_ms();
     } else if (held) {
         present(false);
     }

@@ -27,7 +27,7 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
     return ~crc;
 }
 
-void putbe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void put_be_32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
     out.push_back(static_cast<std::uint8_t>(v >> 16));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -35,16 +35,16 @@ void putbe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    putbe32(out, static_cast<std::uint32_t>(data.size()));
+    put_be_32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    putbe32(out, crc32(out.data() + start, out.size() - start));
+    put_be_32(out, crc32(out.data() + start, out.size() - start));
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodepng(const std::uint32_t* pixels, int width, int height) {
+std::vector<std::uint8_t> encode_png(const std::uint32_t* pixels, int width, int height) {
     std::vector<std::uint8_t> raw;
     raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 3 + 1));
     for (int y = 0; y < height; ++y) {
@@ -76,12 +76,12 @@ std::vector<std::uint8_t> encodepng(const std::uint32_t* pixels, int width, int 
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    putbe32(z, (b << 16) | a);
+    put_be_32(z, (b << 16) | a);
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    putbe32(header, static_cast<std::uint32_t>(width));
-    putbe32(header, static_cast<std::uint32_t>(height));
+    put_be_32(header, static_cast<std::uint32_t>(width));
+    put_be_32(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", z);
@@ -89,20 +89,20 @@ std::vector<std::uint8_t> encodepng(const std::uint32_t* pixels, int width, int 
     return png;
 }
 
-bool writepng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-    const std::vector<std::uint8_t> png = encodepng(pixels, width, height);
+bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+    const std::vector<std::uint8_t> png = encode_png(pixels, width, height);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
     return static_cast<bool>(out);
 }
 
-bool savescreenshot(const std::string& path) {
+bool save_screenshot(const std::string& path) {
     std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
-    composeframe(currentscreen(), currentpointer(), pixels, width, height);
-    return writepng(path, pixels.data(), width, height);
+    compose_frame(current_screen(), current_pointer(), pixels, width, height);
+    return write_png(path, pixels.data(), width, height);
 }
 
 }  // namespace torvek

@@ -33,7 +33,7 @@ const PointerShape mousevertex = {
 };
 // clang-format on
 
-PointerPixel pointerpixel(const std::uint16_t* shape, int col, int row) {
+PointerPixel pointer_pixel(const std::uint16_t* shape, int col, int row) {
     const std::uint16_t bit = static_cast<std::uint16_t>(0x8000u >> col);
     const bool screenbit = (shape[row] & bit) != 0;
     const bool cursorbit = (shape[16 + row] & bit) != 0;
@@ -41,13 +41,13 @@ PointerPixel pointerpixel(const std::uint16_t* shape, int col, int row) {
     return cursorbit ? PointerPixel::kWhite : PointerPixel::kBlack;
 }
 
-std::vector<std::uint32_t> pointercursorimage(const std::uint16_t* shape, int scale) {
+std::vector<std::uint32_t> pointer_cursor_image(const std::uint16_t* shape, int scale) {
     const int side = 16 * scale;
     std::vector<std::uint32_t> image(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             std::uint32_t colour = 0;
-            switch (pointerpixel(shape, x / scale, y / scale)) {
+            switch (pointer_pixel(shape, x / scale, y / scale)) {
                 case PointerPixel::kTransparent:
                     colour = 0x00000000u;
                     break;

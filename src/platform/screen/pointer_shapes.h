@@ -17,11 +17,11 @@ extern const PointerShape mousevertex;  // arrow with a "V": over a vertex
 enum class PointerPixel { kTransparent, kBlack, kWhite, kInverted };
 
 // Pixel (col, row) of a shape, 0..15 each; bit 15 of a row word is its leftmost column.
-PointerPixel pointerpixel(const std::uint16_t* shape, int col, int row);
+PointerPixel pointer_pixel(const std::uint16_t* shape, int col, int row);
 
 // A shape as a window system's cursor picture: 16 * scale pixels square, 0xAARRGGBB row by row,
 // every shape pixel a block of scale x scale. Such a cursor cannot invert what lies under it, so
 // an inverting pixel is shown black, as a two-colour cursor shows it.
-std::vector<std::uint32_t> pointercursorimage(const std::uint16_t* shape, int scale);
+std::vector<std::uint32_t> pointer_cursor_image(const std::uint16_t* shape, int scale);
 
 }  // namespace torvek

@@ -9,7 +9,7 @@
 namespace torvek {
 namespace {
 
-PointerState arrowpointer() {
+PointerState arrow_pointer() {
     PointerState p;
     std::copy(std::begin(mousearrow), std::end(mousearrow), p.shape.begin());
     return p;
@@ -17,32 +17,32 @@ PointerState arrowpointer() {
 
 }  // namespace
 
-PointerState& pointerstate() {
-    static PointerState s = arrowpointer();
+PointerState& pointer_state() {
+    static PointerState s = arrow_pointer();
     return s;
 }
 
-void resetpointerstate() {
-    pointerstate() = arrowpointer();
+void reset_pointer_state() {
+    pointer_state() = arrow_pointer();
 }
 
-int pointercolumn(int x) {
-    return std::clamp(x, pointerstate().hmin, pointerstate().hmax);
+int pointer_column(int x) {
+    return std::clamp(x, pointer_state().hmin, pointer_state().hmax);
 }
-int pointerrow(int y) {
-    return std::clamp(y, pointerstate().vmin, pointerstate().vmax);
+int pointer_row(int y) {
+    return std::clamp(y, pointer_state().vmin, pointer_state().vmax);
 }
 
-PointerView currentpointer() {
-    const PointerState& s = pointerstate();
-    const InputState& in = inputstate();
+PointerView current_pointer() {
+    const PointerState& s = pointer_state();
+    const InputState& in = input_state();
     PointerView view;
     view.visible = s.hidden == 0;
     view.shape = s.shape.data();
     view.hotx = s.hotx;
     view.hoty = s.hoty;
-    view.column = pointercolumn(in.pointerx());
-    view.row = pointerrow(in.pointery());
+    view.column = pointer_column(in.pointer_x());
+    view.row = pointer_row(in.pointer_y());
     return view;
 }
 

@@ -19,13 +19,13 @@ struct PointerState {
 };
 
 // The driver's one pointer, with the arrow shape until a driver reset or a new shape.
-PointerState& pointerstate();
+PointerState& pointer_state();
 // Back to hidden, the whole screen and the arrow.
-void resetpointerstate();
+void reset_pointer_state();
 
 // The pointer's place on the 640 x 480 screen, kept inside its limits.
-int pointercolumn(int x);
-int pointerrow(int y);
+int pointer_column(int x);
+int pointer_row(int y);
 
 // What the display needs to draw the pointer over the picture.
 struct PointerView {
@@ -36,6 +36,6 @@ struct PointerView {
     int column = 0;  // on the 640 x 480 screen
     int row = 0;
 };
-PointerView currentpointer();
+PointerView current_pointer();
 
 }  // namespace torvek

@@ -50,22 +50,22 @@ std::ostream& output() {
 }
 
 // Escape sequences and terminal modes only make sense on a real terminal of our own.
-bool terminalout() {
+bool terminal_out() {
     return state().out == nullptr && isatty(STDOUT_FILENO) == 1;
 }
-bool terminalin() {
+bool terminal_in() {
     return state().in == nullptr && isatty(STDIN_FILENO) == 1;
 }
 
-void leaveraw() {
+void leave_raw() {
     ConsoleState& s = state();
     if (!s.raw) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &s.saved);
     s.raw = false;
 }
 
-void restoreterminal() {
-    leaveraw();
+void restore_terminal() {
+    leave_raw();
     if (state().cursorhidden && isatty(STDOUT_FILENO) == 1) {
         std::fputs("\x1b[?25h", stdout);
         std::fflush(stdout);
@@ -74,13 +74,13 @@ void restoreterminal() {
 
 // Keys arrive one at a time without echo while raw; the terminal is put back for line input
 // and when the program ends.
-void enterraw() {
+void enter_raw() {
     ConsoleState& s = state();
-    if (s.raw || !terminalin()) return;
+    if (s.raw || !terminal_in()) return;
     if (tcgetattr(STDIN_FILENO, &s.saved) != 0) return;
     static bool registered = false;
     if (!registered) {
-        std::atexit(restoreterminal);
+        std::atexit(restore_terminal);
         registered = true;
     }
     termios raw = s.saved;
@@ -97,7 +97,7 @@ constexpr char kStandIn = '?';
 // Bytes a terminal may act on instead of printing: the C0 controls but the line feed that ends a
 // line, DEL, and the C1 controls, which a terminal in an 8-bit character set (the Linux console
 // without UTF-8, xterm under a Latin-1 locale) takes as single-byte ESC sequences: 0x9B is CSI.
-bool actsonterminal(unsigned char c) {
+bool acts_on_terminal(unsigned char c) {
     return (c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
 
@@ -148,7 +148,7 @@ bool utf8locale() {
 // bytes are kept whole even where they fall in 0x80..0x9F, and a C1 control written as the two
 // bytes of U+0080..U+009F, which UTF-8 terminals obey, becomes one stand-in. Elsewhere every byte
 // in 0x80..0x9F goes, since an 8-bit terminal obeys it whatever precedes it.
-std::string terminaltext(std::string_view text) {
+std::string terminal_text(std::string_view text) {
     const bool utf8 = utf8locale();
     std::string safe;
     safe.reserve(text.size());
@@ -166,17 +166,17 @@ std::string terminaltext(std::string_view text) {
                 continue;
             }
         }
-        safe += actsonterminal(c) ? kStandIn : text[i];
+        safe += acts_on_terminal(c) ? kStandIn : text[i];
         ++i;
     }
     return safe;
 }
 
-void drawongraphics(std::string_view text) {
+void draw_on_graphics(std::string_view text) {
     ConsoleState& s = state();
     if (!s.onscreen) return;
-    const int cols = consolecolumns();
-    const int rows = consolerows();
+    const int cols = console_columns();
+    const int rows = console_rows();
     for (char c : text) {
         if (c == '\n') {
             s.col = 1;
@@ -189,22 +189,22 @@ void drawongraphics(std::string_view text) {
                 ++s.row;
             }
             if (s.row > rows) s.row = rows;
-            drawconsolecell(s.col, s.row, c);
+            draw_console_cell(s.col, s.row, c);
             ++s.col;
         }
     }
     if (s.row > rows) s.row = rows;
 }
 
-void writeoutput(std::string_view text) {
+void write_output(std::string_view text) {
     std::ostream& out = output();
-    out << terminaltext(text);
+    out << terminal_text(text);
     out.flush();
 }
 
 // Texts placed on the graphics screen one after another would run together on the terminal, and
 // text after the screen closes would continue the last of them.
-void endmirroredline() {
+void end_mirrored_line() {
     ConsoleState& s = state();
     if (!s.mirrorlineopen) return;
     s.mirrorlineopen = false;
@@ -214,37 +214,37 @@ void endmirroredline() {
 
 }  // namespace
 
-void consolewrite(std::string_view text) {
+void console_write(std::string_view text) {
     if (getgraphmode() != -1) {
-        drawongraphics(text);
+        draw_on_graphics(text);
         // The terminal keeps what the window shows, so that it can still be read, or taken by a
         // script, once the window is gone.
         if (!text.empty()) {
-            writeoutput(text);
+            write_output(text);
             state().mirrorlineopen = text.back() != '\n';
         }
         return;
     }
-    endmirroredline();
-    writeoutput(text);
+    end_mirrored_line();
+    write_output(text);
     // The window's text screen draws every byte but a line end in its cell, so it gets them all.
-    if (currentscreen().active()) drawongraphics(text);
+    if (current_screen().active()) draw_on_graphics(text);
 }
 
-void consolewriteline(std::string_view text) {
-    consolewrite(text);
-    consolewrite("\n");
+void console_write_line(std::string_view text) {
+    console_write(text);
+    console_write("\n");
 }
 
-void consolerecord(std::string_view text) {
-    endmirroredline();
-    writeoutput(text);
+void console_record(std::string_view text) {
+    end_mirrored_line();
+    write_output(text);
     output() << '\n';
     output().flush();
 }
 
-bool consolereadint(int& value) {
-    leaveraw();
+bool console_read_int(int& value) {
+    leave_raw();
     std::istream& in = input();
     std::string text;
     if (!std::getline(in, text)) return false;
@@ -257,57 +257,57 @@ bool consolereadint(int& value) {
     return true;
 }
 
-bool consoleinputended() {
+bool console_input_ended() {
     return !input().good();
 }
 
-void consolegotoxy(int col, int row) {
-    endmirroredline();
+void console_go_to_xy(int col, int row) {
+    end_mirrored_line();
     ConsoleState& s = state();
     s.col = col < 1 ? 1 : col;
     s.row = row < 1 ? 1 : row;
-    if (getgraphmode() == -1 && terminalout()) {
+    if (getgraphmode() == -1 && terminal_out()) {
         output() << "\x1b[" << s.row << ';' << s.col << 'H';
         output().flush();
     }
 }
 
-void consolehome() {
-    endmirroredline();
+void console_home() {
+    end_mirrored_line();
     state().col = 1;
     state().row = 1;
 }
 
-void consoleclear() {
-    consolehome();
+void console_clear() {
+    console_home();
     // Only the window's text screen: the terminal keeps the run's lines for the user to read.
-    if (getgraphmode() == -1 && currentscreen().active()) currentscreen().fill(0);
+    if (getgraphmode() == -1 && current_screen().active()) current_screen().fill(0);
 }
 
-void consolecursoroff() {
-    if (!terminalout()) return;
+void console_cursor_off() {
+    if (!terminal_out()) return;
     state().cursorhidden = true;
     static bool registered = false;
     if (!registered) {
-        std::atexit(restoreterminal);
+        std::atexit(restore_terminal);
         registered = true;
     }
     output() << "\x1b[?25l";
     output().flush();
 }
 
-int consolereadkey() {
-    enterraw();
+int console_read_key() {
+    enter_raw();
     const int c = input().get();
     return c == std::char_traits<char>::eof() ? -1 : c;
 }
 
-bool consolekeywaiting() {
+bool console_key_waiting() {
     std::istream& in = input();
     if (!in.good()) return true;
     if (state().in != nullptr) return true;  // a stream in memory never has to wait
     if (in.rdbuf()->in_avail() > 0) return true;
-    enterraw();
+    enter_raw();
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (::poll(&fd, 1, 0) <= 0) return false;
     return (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -315,21 +315,21 @@ bool consolekeywaiting() {
 
 void delay(int ms) {
     if (ms <= 0) return;
-    Backend* backend = activebackend();
-    if (backend != nullptr && backend->hasscreen()) {
-        presentnow();
-        backend->sleepms(ms);
+    Backend* backend = active_backend();
+    if (backend != nullptr && backend->has_screen()) {
+        present_now();
+        backend->sleep_ms(ms);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void setconsoleonscreen(bool shown) {
+void set_console_on_screen(bool shown) {
     state().onscreen = shown;
 }
 
-void redirectconsole(std::istream* in, std::ostream* out) {
-    leaveraw();
+void redirect_console(std::istream* in, std::ostream* out) {
+    leave_raw();
     state().in = in;
     state().out = out;
     state().mirrorlineopen = false;  // the open line was another stream's

@@ -26,14 +26,14 @@ void status(const std::string& text) {
 }
 
 // A pointer shape drawn into the picture at twice its size, so the four can be compared.
-void drawshape(const std::uint16_t* shape, int left, int top, const char* label) {
+void draw_shape(const std::uint16_t* shape, int left, int top, const char* label) {
     const int box[] = {left - 4, top - 4, left + 36, top - 4, left + 36, top + 36, left - 4, top + 36};
     setfillstyle(kSolidFill, 16);
     setcolor(8);
     fillpoly(4, box);
     for (int row = 0; row < 16; ++row) {
         for (int col = 0; col < 16; ++col) {
-            const PointerPixel p = pointerpixel(shape, col, row);
+            const PointerPixel p = pointer_pixel(shape, col, row);
             if (p == PointerPixel::kTransparent) continue;
             const int color = p == PointerPixel::kWhite ? 15 : 0;
             for (int k = 0; k < 4; ++k) putpixel(left + 2 * col + k % 2, top + 2 * row + k / 2, color);
@@ -43,7 +43,7 @@ void drawshape(const std::uint16_t* shape, int left, int top, const char* label)
     outtextxy(left - 4, top + 40, label);
 }
 
-void drawscene(const std::string& wadname) {
+void draw_scene(const std::string& wadname) {
     clearviewport();
     status("TORVEK platform check - move, click and type; 1-4 pointer, h help box, q quits");
     settextstyle(kSmallFont, 0, 5);
@@ -77,10 +77,10 @@ void drawscene(const std::string& wadname) {
     setcolor(15);
     line(340, 230, 620, 230);
 
-    drawshape(mousearrow, 30, 300, "arrow");
-    drawshape(mouseitem, 110, 300, "item");
-    drawshape(mousemove, 190, 300, "move");
-    drawshape(mousevertex, 270, 300, "vertex");
+    draw_shape(mousearrow, 30, 300, "arrow");
+    draw_shape(mouseitem, 110, 300, "item");
+    draw_shape(mousemove, 190, 300, "move");
+    draw_shape(mousevertex, 270, 300, "vertex");
 
     settextstyle(kDefaultFont, 0, 1);
     setcolor(11);
@@ -92,7 +92,7 @@ void drawscene(const std::string& wadname) {
 }
 
 // A help-style box in the middle of the screen, put back exactly when closed.
-void helpbox() {
+void help_box() {
     const std::vector<std::string> lines = {
         "Help box:", "Width 8 pixels a character plus 10, height 10 a line plus 10.", "",
         "Click or press a key to close it; the screen under it comes back."};
@@ -124,7 +124,7 @@ void helpbox() {
 
 }  // namespace
 
-void rundemoscreen(const std::string& wadname, bool log) {
+void run_demo_screen(const std::string& wadname, bool log) {
     int driver = kDriverVga;
     int mode = 2;
     initgraph(&driver, &mode, "");
@@ -136,13 +136,13 @@ void rundemoscreen(const std::string& wadname, bool log) {
     mshow();
     mhlimit(0, 640);
     mvlimit(0, 480);
-    drawscene(wadname);
+    draw_scene(wadname);
     const std::uint16_t* shapes[] = {mousearrow, mouseitem, mousemove, mousevertex};
     mgcursor(mousearrow, 1, 1);
 
     std::uint16_t lastb = 0xFFFF, lastx = 0xFFFF, lasty = 0xFFFF;
     for (;;) {
-        if (inputstate().closewanted()) break;
+        if (input_state().close_wanted()) break;
         if (bioskey(1) != 0) {
             const int key = getkey();
             if (log) std::printf("key %d\n", key);
@@ -150,7 +150,7 @@ void rundemoscreen(const std::string& wadname, bool log) {
             status("getkey: " + std::to_string(key));
             if (key == 'q' || key == kKeyF10) break;
             if (key >= '1' && key <= '4') mgcursor(shapes[key - '1'], 1, 1);
-            if (key == 'h') helpbox();
+            if (key == 'h') help_box();
         }
         std::uint16_t b = 0, x = 0, y = 0;
         mpos(b, x, y);

@@ -883,7 +883,7 @@ constexpr std::uint8_t kGlyphs[kGlyphCount][kGlyphHeight] = {
 
 }  // namespace
 
-const std::uint8_t* glyphrows(char c) {
+const std::uint8_t* glyph_rows(char c) {
     // Go through unsigned char so that bytes above 127 do not turn negative and index outside.
     const int code = static_cast<unsigned char>(c);
     if (code < kFirstGlyph || code > kLastGlyph) {

@@ -11,6 +11,6 @@ constexpr int kGlyphHeight = 8;
 // Eight rows of character c, top row first. In each row bit 4 is the leftmost column and bit 0 the
 // rightmost. Rows 0 to 6 stand on the baseline (capitals fill rows 0 to 6), row 7 holds descenders.
 // Characters outside 32..126 give the glyph of '?'.
-const std::uint8_t* glyphrows(char c);
+const std::uint8_t* glyph_rows(char c);
 
 }  // namespace torvek

@@ -63,10 +63,10 @@ int getmaxy();
 // Colour register k: red, green and blue on the 0..63 scale.
 void setrgbpalette(int color, int red, int green, int blue);
 // Loads count registers from first on, three 0..63 bytes each (the video BIOS block load).
-void setdacblock(int first, int count, const std::uint8_t* rgb);
+void set_dac_block(int first, int count, const std::uint8_t* rgb);
 
 void setcolor(int color);
-int getcolor();
+int get_color();
 void setfillstyle(int pattern, int color);
 void settextstyle(int font, int direction, int size);
 void moveto(int x, int y);
@@ -74,7 +74,7 @@ int getx();
 int gety();
 
 void putpixel(int x, int y, int color);
-int getpixel(int x, int y);
+int get_pixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);
 void circle(int x, int y, int radius);
 void fillellipse(int x, int y, int xradius, int yradius);
@@ -83,8 +83,8 @@ void fillellipse(int x, int y, int xradius, int yradius);
 void fillpoly(int n, const int* points);
 void outtext(const char* text);
 void outtextxy(int x, int y, const char* text);
-int textwidth(const char* text);
-int textheight(const char* text);
+int text_width(const char* text);
+int text_height(const char* text);
 void clearviewport();
 
 struct viewporttype {
@@ -100,8 +100,8 @@ void putimage(int left, int top, const void* buffer, int op);
 // Writes one character cell of the text console onto the screen (col and row from 1): text
 // written while a graphics mode is set appears there, and after closegraph a window that stays
 // open shows the text console.
-void drawconsolecell(int col, int row, char c);
-int consolecolumns();
-int consolerows();
+void draw_console_cell(int col, int row, char c);
+int console_columns();
+int console_rows();
 
 }  // namespace torvek

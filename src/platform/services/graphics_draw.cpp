@@ -16,17 +16,17 @@ bool drawing() {
     return getgraphmode() != -1;
 }
 
-int fillcolor() {
-    const GraphicsState& g = graphicsstate();
-    return g.fillpattern == kEmptyFill ? 0 : g.fillcolor;
+int fill_color() {
+    const GraphicsState& g = graphics_state();
+    return g.fillpattern == kEmptyFill ? 0 : g.fill_color;
 }
 
 // Rasterises the segment one pixel per step along its major axis; the minor coordinate is the
 // exact one rounded half away from the start: offset(t) = (2 minor t + major) / (2 major). Only
 // the steps whose pixel lies on the screen are walked, so a segment thousands of pixels long, or
 // one that misses the screen, costs no more than the pixels it shows.
-void drawsegment(int x1, int y1, int x2, int y2, int color) {
-    IndexedScreen& screen = currentscreen();
+void draw_segment(int x1, int y1, int x2, int y2, int color) {
+    IndexedScreen& screen = current_screen();
     // Most of a zoomed-in map lies beside the screen: such segments are passed over at once.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= screen.width() && x2 >= screen.width()) ||
         (y1 >= screen.height() && y2 >= screen.height())) {
@@ -153,55 +153,55 @@ int tame(int v) {
 }  // namespace
 
 void setcolor(int color) {
-    graphicsstate().color = color;
+    graphics_state().color = color;
 }
-int getcolor() {
-    return graphicsstate().color;
+int get_color() {
+    return graphics_state().color;
 }
 
 void setfillstyle(int pattern, int color) {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     g.fillpattern = pattern;
-    g.fillcolor = color;
+    g.fill_color = color;
 }
 
 void moveto(int x, int y) {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     g.cpx = x;
     g.cpy = y;
 }
 int getx() {
-    return graphicsstate().cpx;
+    return graphics_state().cpx;
 }
 int gety() {
-    return graphicsstate().cpy;
+    return graphics_state().cpy;
 }
 
 void putpixel(int x, int y, int color) {
-    if (drawing()) currentscreen().plot(x, y, color);
+    if (drawing()) current_screen().plot(x, y, color);
 }
 
-int getpixel(int x, int y) {
-    return currentscreen().pixel(x, y);
+int get_pixel(int x, int y) {
+    return current_screen().pixel(x, y);
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    if (drawing()) drawsegment(x1, y1, x2, y2, graphicsstate().color);
+    if (drawing()) draw_segment(x1, y1, x2, y2, graphics_state().color);
 }
 
 // True when the square of half-width r around (x, y) misses the screen entirely.
-static bool besidescreen(const IndexedScreen& screen, int x, int y, int r) {
+static bool beside_screen(const IndexedScreen& screen, int x, int y, int r) {
     return x + r < 0 || y + r < 0 || x - r >= screen.width() || y - r >= screen.height();
 }
 
 void circle(int x, int y, int radius) {
     if (!drawing() || radius < 0) return;
-    IndexedScreen& screen = currentscreen();
+    IndexedScreen& screen = current_screen();
     x = tame(x);
     y = tame(y);
     radius = std::min(radius, 100000);
-    if (besidescreen(screen, x, y, radius)) return;
-    const int color = graphicsstate().color;
+    if (beside_screen(screen, x, y, radius)) return;
+    const int color = graphics_state().color;
     for (const auto& [a, b] : octant(radius)) {
         const int xs[8] = {a, -a, a, -a, b, -b, b, -b};
         const int ys[8] = {b, b, -b, -b, a, a, -a, -a};
@@ -211,14 +211,14 @@ void circle(int x, int y, int radius) {
 
 void fillellipse(int x, int y, int xradius, int yradius) {
     if (!drawing() || xradius < 0 || yradius < 0) return;
-    IndexedScreen& screen = currentscreen();
+    IndexedScreen& screen = current_screen();
     x = tame(x);
     y = tame(y);
     xradius = std::min(xradius, 100000);
     yradius = std::min(yradius, 100000);
-    if (besidescreen(screen, x, y, std::max(xradius, yradius))) return;
-    const int fill = fillcolor();
-    const int outline = graphicsstate().color;
+    if (beside_screen(screen, x, y, std::max(xradius, yradius))) return;
+    const int fill = fill_color();
+    const int outline = graphics_state().color;
     if (xradius == yradius) {
         // Each row is filled out to the circle's own outline, then the outline is drawn over it.
         // Things are drawn as small discs by the thousand: their rows fit on the stack.
@@ -238,7 +238,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
             screen.span(x - w, x + w, y - row, fill);
             screen.span(x - w, x + w, y + row, fill);
         }
-        const int saved = graphicsstate().color;
+        const int saved = graphics_state().color;
         setcolor(outline);
         circle(x, y, xradius);
         setcolor(saved);
@@ -257,7 +257,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
 
 void fillpoly(int n, const int* points) {
     if (!drawing() || n < 2) return;
-    IndexedScreen& screen = currentscreen();
+    IndexedScreen& screen = current_screen();
     std::vector<std::int64_t> xs(static_cast<std::size_t>(n));
     std::vector<std::int64_t> ys(static_cast<std::size_t>(n));
     std::int64_t top = INT64_MAX;
@@ -270,7 +270,7 @@ void fillpoly(int n, const int* points) {
     }
     top = std::max<std::int64_t>(top, 0);
     bottom = std::min<std::int64_t>(bottom, screen.height() - 1);
-    const int fill = fillcolor();
+    const int fill = fill_color();
     std::vector<std::int64_t> crossings;
     // Even-odd fill of the rows on the screen: an edge counts for rows from its upper end up to
     // but not including its lower end, so shared corners are counted once.
@@ -307,12 +307,12 @@ void fillpoly(int n, const int* points) {
 
 void clearviewport() {
     if (!drawing()) return;
-    currentscreen().fill(0);
+    current_screen().fill(0);
     moveto(0, 0);
 }
 
 void getviewsettings(viewporttype* view) {
-    const IndexedScreen& screen = currentscreen();
+    const IndexedScreen& screen = current_screen();
     *view = {0, 0, screen.width() - 1, screen.height() - 1, 1};
 }
 

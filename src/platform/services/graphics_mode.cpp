@@ -27,7 +27,7 @@ struct UserDriver {
     int (*detect)();
 };
 
-std::vector<UserDriver>& userdrivers() {
+std::vector<UserDriver>& user_drivers() {
     static std::vector<UserDriver> drivers;
     return drivers;
 }
@@ -38,14 +38,14 @@ struct ModeShape {
     int colors;
 };
 
-bool vgamode(int mode, ModeShape& shape) {
+bool vga_mode(int mode, ModeShape& shape) {
     static const ModeShape modes[] = {{640, 200, 16}, {640, 350, 16}, {640, 480, 16}};
     if (mode < 0 || mode > 2) return false;
     shape = modes[mode];
     return true;
 }
 
-bool svgamode(int mode, ModeShape& shape) {
+bool svga_mode(int mode, ModeShape& shape) {
     static const ModeShape modes[] = {
         {320, 200, 256}, {640, 400, 256}, {640, 480, 256}, {800, 600, 256}, {1024, 768, 256}};
     if (mode < 0 || mode > 4) return false;
@@ -53,24 +53,24 @@ bool svgamode(int mode, ModeShape& shape) {
     return true;
 }
 
-bool issvgadriver(int driver) {
+bool is_svga_driver(int driver) {
     const int index = driver - kFirstUserDriver;
-    return index >= 0 && index < static_cast<int>(userdrivers().size()) &&
-           userdrivers()[static_cast<std::size_t>(index)].name.rfind("Svga256", 0) == 0;
+    return index >= 0 && index < static_cast<int>(user_drivers().size()) &&
+           user_drivers()[static_cast<std::size_t>(index)].name.rfind("Svga256", 0) == 0;
 }
 
 }  // namespace
 
-GraphicsState& graphicsstate() {
+GraphicsState& graphics_state() {
     static GraphicsState state;
     return state;
 }
 
-void resetdrawingstate() {
-    GraphicsState& g = graphicsstate();
+void reset_drawing_state() {
+    GraphicsState& g = graphics_state();
     g.color = 15;
     g.fillpattern = kSolidFill;
-    g.fillcolor = 15;
+    g.fill_color = 15;
     g.font = kDefaultFont;
     g.direction = 0;
     g.charsize = 1;
@@ -91,7 +91,7 @@ int registerbgifont(const linkedfont&) {
 }
 
 int installuserdriver(const char* name, int (*detect)()) {
-    auto& drivers = userdrivers();
+    auto& drivers = user_drivers();
     for (std::size_t i = 0; i < drivers.size(); ++i) {
         if (drivers[i].name == name) {
             if (detect != nullptr) drivers[i].detect = detect;
@@ -103,31 +103,31 @@ int installuserdriver(const char* name, int (*detect)()) {
 }
 
 int DetectVGA256() {
-    consolewrite("Which video mode would you like to use? \n");
-    consolewrite("  0) 320x200x256\n");
-    consolewrite("  1) 640x400x256\n");
-    consolewrite("  2) 640x480x256\n");
-    consolewrite("  3) 800x600x256\n");
-    consolewrite("  4) 1024x768x256\n");
-    consolewrite("\n>");
+    console_write("Which video mode would you like to use? \n");
+    console_write("  0) 320x200x256\n");
+    console_write("  1) 640x400x256\n");
+    console_write("  2) 640x480x256\n");
+    console_write("  3) 800x600x256\n");
+    console_write("  4) 1024x768x256\n");
+    console_write("\n>");
     int mode = -1;
-    if (!consolereadint(mode)) return -1;
+    if (!console_read_int(mode)) return -1;
     return mode;
 }
 
 void initgraph(int* driver, int* mode, const char* /*path*/) {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     int d = *driver;
     int m = *mode;
     if (d == kDriverDetect) {
         d = kDriverVga;
         m = 2;
-        for (std::size_t i = 0; i < userdrivers().size(); ++i) {
-            const UserDriver& u = userdrivers()[i];
+        for (std::size_t i = 0; i < user_drivers().size(); ++i) {
+            const UserDriver& u = user_drivers()[i];
             if (u.detect == nullptr) continue;
             const int wanted = u.detect();
             ModeShape probe{};
-            if (svgamode(wanted, probe)) {
+            if (svga_mode(wanted, probe)) {
                 d = kFirstUserDriver + static_cast<int>(i);
                 m = wanted;
                 break;
@@ -137,9 +137,9 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     ModeShape shape{};
     bool known = false;
     if (d == kDriverVga) {
-        known = vgamode(m, shape);
-    } else if (issvgadriver(d)) {
-        known = svgamode(m, shape);
+        known = vga_mode(m, shape);
+    } else if (is_svga_driver(d)) {
+        known = svga_mode(m, shape);
     } else {
         g.result = kGraphInvalidDriver;
         *driver = kGraphInvalidDriver;
@@ -150,13 +150,13 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
         *driver = kGraphInvalidMode;
         return;
     }
-    Backend* backend = activebackend();
-    if (backend == nullptr || !backend->openscreen(shape.width, shape.height)) {
+    Backend* backend = active_backend();
+    if (backend == nullptr || !backend->open_screen(shape.width, shape.height)) {
         g.result = kGraphNotDetected;
         *driver = kGraphNotDetected;
         return;
     }
-    IndexedScreen& screen = currentscreen();
+    IndexedScreen& screen = current_screen();
     screen.setup(shape.width, shape.height, shape.colors);
     screen.dac() = shape.colors == 16 ? standard16palette() : default256palette();
     g.mode = m;
@@ -164,58 +164,58 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     g.result = kGraphOk;
     *driver = d;
     *mode = m;
-    resetdrawingstate();
-    consolehome();
-    markscreenchanged();
+    reset_drawing_state();
+    console_home();
+    mark_screen_changed();
 }
 
 int graphresult() {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     const int result = g.result;
     g.result = kGraphOk;
     return result;
 }
 
 int getgraphmode() {
-    return graphicsstate().mode;
+    return graphics_state().mode;
 }
 
 void closegraph() {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     if (g.mode == -1) return;
     g.mode = -1;
     // Like a PC back in text mode, a window that stays open shows the text console until the
     // program ends or sets a mode again: the farewell is read there.
-    Backend* backend = activebackend();
-    IndexedScreen& screen = currentscreen();
-    if (backend != nullptr && backend->hasscreen() && backend->openscreen(640, 480)) {
+    Backend* backend = active_backend();
+    IndexedScreen& screen = current_screen();
+    if (backend != nullptr && backend->has_screen() && backend->open_screen(640, 480)) {
         screen.setup(640, 480, 16);
         screen.dac() = standard16palette();
     } else {
         screen.release();
     }
-    consolehome();
-    markscreenchanged();
-    presentnow();
+    console_home();
+    mark_screen_changed();
+    present_now();
 }
 
 int getmaxx() {
-    return currentscreen().width() - 1;
+    return current_screen().width() - 1;
 }
 int getmaxy() {
-    return currentscreen().height() - 1;
+    return current_screen().height() - 1;
 }
 
 void setrgbpalette(int color, int red, int green, int blue) {
     if (color < 0 || color > 255) return;
-    IndexedScreen& screen = currentscreen();
+    IndexedScreen& screen = current_screen();
     screen.dac()[static_cast<std::size_t>(color)] = {static_cast<std::uint8_t>(red & 63),
                                                      static_cast<std::uint8_t>(green & 63),
                                                      static_cast<std::uint8_t>(blue & 63)};
     screen.touch();
 }
 
-void setdacblock(int first, int count, const std::uint8_t* rgb) {
+void set_dac_block(int first, int count, const std::uint8_t* rgb) {
     for (int i = 0; i < count; ++i) {
         setrgbpalette(first + i, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     }

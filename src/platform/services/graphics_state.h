@@ -9,7 +9,7 @@ struct GraphicsState {
     int result = 0;
     int color = 15;
     int fillpattern = 1;
-    int fillcolor = 15;
+    int fill_color = 15;
     int font = 0;
     int direction = 0;
     int charsize = 1;
@@ -17,9 +17,9 @@ struct GraphicsState {
     int cpy = 0;
 };
 
-GraphicsState& graphicsstate();
+GraphicsState& graphics_state();
 
 // Everything a new mode resets: colours, fill, text style and current position.
-void resetdrawingstate();
+void reset_drawing_state();
 
 }  // namespace torvek

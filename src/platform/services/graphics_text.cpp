@@ -23,7 +23,7 @@ struct FontMetrics {
 };
 
 FontMetrics metrics() {
-    const GraphicsState& g = graphicsstate();
+    const GraphicsState& g = graphics_state();
     if (g.font == kSmallFont) {
         const int scale = std::max(1, g.charsize / 5);
         return {6 * scale, 9 * scale, scale, scale, scale};
@@ -34,9 +34,9 @@ FontMetrics metrics() {
 
 // Draws one glyph with its top-left cell corner at (x, y); vertical text turns it a quarter turn
 // counter-clockwise, so it reads upward from (x, y).
-void drawglyph(int x, int y, char c, int color, const FontMetrics& m, bool vertical) {
-    IndexedScreen& screen = currentscreen();
-    const std::uint8_t* rows = glyphrows(c);
+void draw_glyph(int x, int y, char c, int color, const FontMetrics& m, bool vertical) {
+    IndexedScreen& screen = current_screen();
+    const std::uint8_t* rows = glyph_rows(c);
     for (int gy = 0; gy < kGlyphHeight; ++gy) {
         for (int gx = 0; gx < kGlyphWidth; ++gx) {
             if ((rows[gy] & (0x10 >> gx)) == 0) continue;
@@ -55,14 +55,14 @@ void drawglyph(int x, int y, char c, int color, const FontMetrics& m, bool verti
     }
 }
 
-void drawtext(int x, int y, const char* text) {
+void draw_text(int x, int y, const char* text) {
     if (getgraphmode() == -1 || text == nullptr) return;
-    const GraphicsState& g = graphicsstate();
+    const GraphicsState& g = graphics_state();
     const FontMetrics m = metrics();
     const bool vertical = g.direction == 1;
     for (const char* p = text; *p != '\0'; ++p) {
         // Control characters such as a tab take a cell but show nothing.
-        if (static_cast<unsigned char>(*p) >= 32) drawglyph(x, y, *p, g.color, m, vertical);
+        if (static_cast<unsigned char>(*p) >= 32) draw_glyph(x, y, *p, g.color, m, vertical);
         if (vertical) {
             y -= m.advance;
         } else {
@@ -71,54 +71,54 @@ void drawtext(int x, int y, const char* text) {
     }
 }
 
-int cellheight() {
-    return currentscreen().height() >= 400 ? 16 : 8;
+int cell_height() {
+    return current_screen().height() >= 400 ? 16 : 8;
 }
 
 }  // namespace
 
 void settextstyle(int font, int direction, int size) {
-    GraphicsState& g = graphicsstate();
+    GraphicsState& g = graphics_state();
     g.font = font == kSmallFont ? kSmallFont : kDefaultFont;
     g.direction = direction == 1 ? 1 : 0;
     g.charsize = std::max(1, size);
 }
 
 void outtextxy(int x, int y, const char* text) {
-    drawtext(x, y, text);
+    draw_text(x, y, text);
 }
 
 void outtext(const char* text) {
     if (text == nullptr) return;
-    GraphicsState& g = graphicsstate();
-    drawtext(g.cpx, g.cpy, text);
-    if (g.direction == 0) g.cpx += textwidth(text);
+    GraphicsState& g = graphics_state();
+    draw_text(g.cpx, g.cpy, text);
+    if (g.direction == 0) g.cpx += text_width(text);
 }
 
-int textwidth(const char* text) {
+int text_width(const char* text) {
     return text == nullptr ? 0 : metrics().advance * static_cast<int>(std::strlen(text));
 }
 
-int textheight(const char*) {
+int text_height(const char*) {
     return metrics().height;
 }
 
-int consolecolumns() {
-    return currentscreen().width() / 8;
+int console_columns() {
+    return current_screen().width() / 8;
 }
-int consolerows() {
-    return currentscreen().height() / cellheight();
+int console_rows() {
+    return current_screen().height() / cell_height();
 }
 
-void drawconsolecell(int col, int row, char c) {
-    if (!currentscreen().active()) return;
-    IndexedScreen& screen = currentscreen();
-    const int h = cellheight();
+void draw_console_cell(int col, int row, char c) {
+    if (!current_screen().active()) return;
+    IndexedScreen& screen = current_screen();
+    const int h = cell_height();
     const int x = (col - 1) * 8;
     const int y = (row - 1) * h;
     for (int r = 0; r < h; ++r) screen.span(x, x + 7, y + r, 0);
     const FontMetrics cell{8, 8, 1, (h - 8) / 2, 1};
-    drawglyph(x, y, c, 15, cell, false);
+    draw_glyph(x, y, c, 15, cell, false);
 }
 
 }  // namespace torvek

@@ -14,23 +14,23 @@ namespace {
 // The second half of a two-part key that getch has started.
 int pendingscan = -1;
 
-bool fromwindow() {
-    Backend* backend = activebackend();
-    return backend != nullptr && backend->hasscreen();
+bool from_window() {
+    Backend* backend = active_backend();
+    return backend != nullptr && backend->has_screen();
 }
 
-bool windowkeywaiting() {
-    pollinput();
-    return inputstate().keywaiting();
+bool window_key_waiting() {
+    poll_input();
+    return input_state().key_waiting();
 }
 
-BiosKey waitwindowkey() {
-    while (!windowkeywaiting()) {
+BiosKey wait_window_key() {
+    while (!window_key_waiting()) {
     }
-    return inputstate().takekey();
+    return input_state().take_key();
 }
 
-int biosvalue(const BiosKey& key) {
+int bios_value(const BiosKey& key) {
     const int value = (key.scan << 8) | key.ascii;
     return value == 0 ? -1 : value;
 }
@@ -41,14 +41,14 @@ namespace {
 bool lastshift = false;
 }  // namespace
 
-bool lastkeyshifted() {
+bool last_key_shifted() {
     return lastshift;
 }
 
 int getkey() {
     lastshift = false;
-    if (!fromwindow()) return consolereadkey();
-    const BiosKey key = waitwindowkey();
+    if (!from_window()) return console_read_key();
+    const BiosKey key = wait_window_key();
     lastshift = key.shift;
     if (key.ascii != 0) return key.ascii;
     if (key.scan == 0) return -1;
@@ -57,25 +57,25 @@ int getkey() {
 
 int bioskey(int command) {
     if (command == 1) {
-        if (!fromwindow()) return consolekeywaiting() ? 1 : 0;
-        return windowkeywaiting() ? biosvalue(inputstate().peekkey()) : 0;
+        if (!from_window()) return console_key_waiting() ? 1 : 0;
+        return window_key_waiting() ? bios_value(input_state().peek_key()) : 0;
     }
     if (command == 0) {
-        if (!fromwindow()) return consolereadkey();
-        return biosvalue(waitwindowkey());
+        if (!from_window()) return console_read_key();
+        return bios_value(wait_window_key());
     }
     return 0;
 }
 
-int pollkey() {
-    if (inputstate().closewanted()) return 'q';
+int poll_key() {
+    if (input_state().close_wanted()) return 'q';
     return bioskey(1) != 0 ? getkey() : 0;
 }
 
 int kbhit() {
     if (pendingscan >= 0) return 1;
-    if (!fromwindow()) return consolekeywaiting() ? 1 : 0;
-    return windowkeywaiting() ? 1 : 0;
+    if (!from_window()) return console_key_waiting() ? 1 : 0;
+    return window_key_waiting() ? 1 : 0;
 }
 
 int getch() {
@@ -84,8 +84,8 @@ int getch() {
         pendingscan = -1;
         return scan;
     }
-    if (!fromwindow()) return consolereadkey();
-    const BiosKey key = waitwindowkey();
+    if (!from_window()) return console_read_key();
+    const BiosKey key = wait_window_key();
     if (key.ascii == 0) pendingscan = key.scan;
     return key.ascii;
 }
@@ -93,7 +93,7 @@ int getch() {
 // A request to close the window ends the waits too: nobody is left to click.
 int waitforclick() {
     for (;;) {
-        if (inputstate().closewanted()) return 0;
+        if (input_state().close_wanted()) return 0;
         if (kbhit()) return getch();
         std::uint16_t buttons = 0, x = 0, y = 0;
         mpos(buttons, x, y);
@@ -103,7 +103,7 @@ int waitforclick() {
 
 void waitforunclick() {
     for (;;) {
-        if (inputstate().closewanted()) return;
+        if (input_state().close_wanted()) return;
         if (kbhit()) {
             if (getch() == 0) getch();
             return;

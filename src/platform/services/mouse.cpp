@@ -17,54 +17,54 @@ constexpr int kScreenHeight = kPointerScreenHeight;
 
 int wheelclicks = 0;  // taken in by the latest mpos
 
-int clampcolumn(int x) {
-    return pointercolumn(x);
+int clamp_column(int x) {
+    return pointer_column(x);
 }
-int clamprow(int y) {
-    return pointerrow(y);
+int clamp_row(int y) {
+    return pointer_row(y);
 }
 
 // Video modes a VGA mouse driver knows: the BIOS text and graphics modes and the first VESA ones.
-bool knownvideomode(int mode) {
+bool known_video_mode(int mode) {
     return (mode >= 0 && mode <= 7) || (mode >= 13 && mode <= 19) || (mode >= 256 && mode <= 263);
 }
 
 }  // namespace
 
 void mreset(int& status, int& buttons) {
-    Backend* backend = activebackend();
-    const bool present = backend != nullptr && backend->pointerdevicepresent();
+    Backend* backend = active_backend();
+    const bool present = backend != nullptr && backend->pointer_device_present();
     status = present ? -1 : 0;
     buttons = present ? 3 : 0;
-    resetpointerstate();
+    reset_pointer_state();
     wheelclicks = 0;
-    inputstate().placepointer(kScreenWidth / 2, kScreenHeight / 2);
-    inputstate().takewheel();
+    input_state().place_pointer(kScreenWidth / 2, kScreenHeight / 2);
+    input_state().take_wheel();
 }
 
 std::string mfailure() {
-    Backend* backend = activebackend();
-    return backend == nullptr ? std::string() : backend->lastfailure();
+    Backend* backend = active_backend();
+    return backend == nullptr ? std::string() : backend->last_failure();
 }
 
 // The pointer's look and place are not part of the screen's pixels: the next present compares
 // them with what it showed last, so none of these services marks the screen changed.
 void mshow() {
-    PointerState& s = pointerstate();
+    PointerState& s = pointer_state();
     if (s.hidden > 0) --s.hidden;
 }
 
 void mhide() {
-    ++pointerstate().hidden;
+    ++pointer_state().hidden;
 }
 
 void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
-    pollinput();
-    InputState& in = inputstate();
-    buttons = static_cast<std::uint16_t>(in.takebuttons());
-    wheelclicks = in.takewheel();
-    x = static_cast<std::uint16_t>(clampcolumn(in.pointerx()));
-    y = static_cast<std::uint16_t>(kScreenHeight - clamprow(in.pointery()));
+    poll_input();
+    InputState& in = input_state();
+    buttons = static_cast<std::uint16_t>(in.take_buttons());
+    wheelclicks = in.take_wheel();
+    x = static_cast<std::uint16_t>(clamp_column(in.pointer_x()));
+    y = static_cast<std::uint16_t>(kScreenHeight - clamp_row(in.pointer_y()));
 }
 
 int mwheel() {
@@ -72,37 +72,37 @@ int mwheel() {
 }
 
 void mput(int x, int y) {
-    const int column = clampcolumn(x);
-    const int row = clamprow(y);
-    inputstate().placepointer(column, row);
-    Backend* backend = activebackend();
-    const IndexedScreen& screen = currentscreen();
-    if (backend != nullptr && backend->hasscreen() && screen.active()) {
-        backend->warppointer(column * screen.width() / kScreenWidth, row * screen.height() / kScreenHeight);
+    const int column = clamp_column(x);
+    const int row = clamp_row(y);
+    input_state().place_pointer(column, row);
+    Backend* backend = active_backend();
+    const IndexedScreen& screen = current_screen();
+    if (backend != nullptr && backend->has_screen() && screen.active()) {
+        backend->warp_pointer(column * screen.width() / kScreenWidth, row * screen.height() / kScreenHeight);
     }
 }
 
 void mhlimit(int min, int max) {
-    PointerState& s = pointerstate();
+    PointerState& s = pointer_state();
     s.hmin = std::min(min, max);
     s.hmax = std::max(min, max);
 }
 
 void mvlimit(int min, int max) {
-    PointerState& s = pointerstate();
+    PointerState& s = pointer_state();
     s.vmin = std::min(min, max);
     s.vmax = std::max(min, max);
 }
 
 void mgcursor(const std::uint16_t* shape, int hotx, int hoty) {
-    PointerState& s = pointerstate();
+    PointerState& s = pointer_state();
     std::copy(shape, shape + 32, s.shape.begin());
     s.hotx = hotx;
     s.hoty = hoty;
 }
 
 int msetvideo(int mode, int /*font*/) {
-    return knownvideomode(mode) ? 0 : -1;
+    return known_video_mode(mode) ? 0 : -1;
 }
 
 }  // namespace torvek

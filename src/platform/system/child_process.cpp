@@ -33,7 +33,7 @@ struct Pipe {
             if (f >= 0) ::close(f);
         }
     }
-    void closewrite() {
+    void close_write() {
         ::close(fd[1]);
         fd[1] = -1;
     }
@@ -55,7 +55,7 @@ bool drain(int fd, std::string& kept) {
 }
 
 // Waits for pid without letting an interruption lose the status.
-pid_t waitfor(pid_t pid, int& status, int options) {
+pid_t wait_for(pid_t pid, int& status, int options) {
     pid_t done;
     do {
         done = ::waitpid(pid, &status, options);
@@ -71,7 +71,7 @@ struct ChildGuard {
         if (reaped) return;
         ::kill(pid, SIGKILL);
         int status = 0;
-        waitfor(pid, status, 0);
+        wait_for(pid, status, 0);
     }
 };
 
@@ -102,7 +102,7 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::string lastlineof(const std::string& text) {
+std::string last_line_of(const std::string& text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     std::size_t end = text.size();
     while (end > 0 && blank(text[end - 1])) --end;
@@ -118,7 +118,7 @@ std::string lastlineof(const std::string& text) {
     return line;
 }
 
-ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<void()>& whilewaiting) {
+ChildOutcome run_child(const std::vector<std::string>& argv, const std::function<void()>& whilewaiting) {
     ChildOutcome outcome;
     if (argv.empty() || argv.front().empty()) {
         outcome.problem = "no program was named";
@@ -144,7 +144,7 @@ ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<
     }
     outcome.started = true;
     ChildGuard guard{pid};
-    output.closewrite();
+    output.close_write();
     ::fcntl(output.fd[0], F_SETFL, ::fcntl(output.fd[0], F_GETFL) | O_NONBLOCK);
 
     std::string kept;
@@ -158,20 +158,20 @@ ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<
         } else {
             ::usleep(kWaitSliceMs * 1000);
         }
-        const pid_t done = waitfor(pid, status, WNOHANG);
+        const pid_t done = wait_for(pid, status, WNOHANG);
         if (done == pid) break;
         if (done < 0) {
             // Someone else reaped it (a SIGCHLD handler set to ignore): nothing more to learn.
             guard.reaped = true;
             outcome.problem = "its end could not be waited for: " + reason(errno);
-            outcome.lastline = lastlineof(kept);
+            outcome.lastline = last_line_of(kept);
             return outcome;
         }
     }
     guard.reaped = true;
     // What it wrote just before it ended; a grandchild holding the pipe open does not keep us.
     if (open) drain(output.fd[0], kept);
-    outcome.lastline = lastlineof(kept);
+    outcome.lastline = last_line_of(kept);
     if (WIFEXITED(status)) {
         outcome.exited = true;
         outcome.status = WEXITSTATUS(status);

@@ -29,9 +29,9 @@ struct ChildOutcome {
 // waits until it ends. While it runs, whilewaiting (when given) is called every few
 // milliseconds, so that a window can stay responsive; if it throws, the child is killed and
 // waited for before the exception goes on.
-ChildOutcome runchild(const std::vector<std::string>& argv, const std::function<void()>& whilewaiting = {});
+ChildOutcome run_child(const std::vector<std::string>& argv, const std::function<void()>& whilewaiting = {});
 
 // The last non-blank line of text, as ChildOutcome::lastline gives it.
-std::string lastlineof(const std::string& text);
+std::string last_line_of(const std::string& text);
 
 }  // namespace torvek

@@ -28,11 +28,11 @@ void* armedcontext = nullptr;
 bool exithook = false;
 alignas(16) char crashstack[64 * 1024];
 
-void recordsignal(int sig) {
+void record_signal(int sig) {
     if (pending == 0) pending = sig;
 }
 
-void runsave(int cause) {
+void run_save(int cause) {
     if (saving != 0 || armedsave == nullptr) return;
     saving = 1;
     const EndingSave save = armedsave;
@@ -40,7 +40,7 @@ void runsave(int cause) {
     save(cause, armedcontext);
 }
 
-[[noreturn]] void endbysignal(int sig) {
+[[noreturn]] void end_by_signal(int sig) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -62,12 +62,12 @@ void crashed(int sig) {
     sigaction(SIGALRM, &dfl, nullptr);
     for (int s : kCrashes) sigaction(s, &dfl, nullptr);
     alarm(kCrashSaveSeconds);
-    runsave(sig);
-    endbysignal(sig);
+    run_save(sig);
+    end_by_signal(sig);
 }
 
-void atexitsave() {
-    if (armedsave != nullptr) runsave(0);
+void at_exit_save() {
+    if (armedsave != nullptr) run_save(0);
 }
 
 // What each signal did before the save was armed, and whether the save took it over: a signal
@@ -96,7 +96,7 @@ void takeover(void (*handler)(int), int flags, const int* first, const int* last
     }
 }
 
-void giveback() {
+void give_back() {
     for (std::size_t i = 0; i < previouscount; ++i) {
         if (previous[i].taken) sigaction(previous[i].sig, &previous[i].action, nullptr);
     }
@@ -105,38 +105,38 @@ void giveback() {
 
 }  // namespace
 
-void armendingsave(EndingSave save, void* context) {
+void arm_ending_save(EndingSave save, void* context) {
     armedcontext = context;
     armedsave = save;
     saving = 0;
     pending = 0;
-    if (!exithook) exithook = std::atexit(atexitsave) == 0;
+    if (!exithook) exithook = std::atexit(at_exit_save) == 0;
     stack_t alt{};
     alt.ss_sp = crashstack;
     alt.ss_size = sizeof crashstack;
     sigaltstack(&alt, nullptr);
-    giveback();
+    give_back();
     // SA_RESTART: a recorded signal must not make a read or a write of the program fail.
-    takeover(recordsignal, SA_RESTART, std::begin(kAsked), std::end(kAsked));
+    takeover(record_signal, SA_RESTART, std::begin(kAsked), std::end(kAsked));
     takeover(crashed, SA_ONSTACK | SA_RESETHAND | SA_NODEFER, std::begin(kCrashes), std::end(kCrashes));
 }
 
-void disarmendingsave() {
+void disarm_ending_save() {
     armedsave = nullptr;
     armedcontext = nullptr;
-    giveback();
+    give_back();
     // One that came while the save was being taken away ends the program as it would have.
-    if (const int sig = pending; sig != 0) endbysignal(sig);
+    if (const int sig = pending; sig != 0) end_by_signal(sig);
 }
 
-void actonendingsignal() {
+void act_on_ending_signal() {
     const int sig = pending;
     if (sig == 0) return;
-    runsave(sig);
-    endbysignal(sig);
+    run_save(sig);
+    end_by_signal(sig);
 }
 
-const char* signalname(int sig) {
+const char* signal_name(int sig) {
     switch (sig) {
         case SIGHUP:
             return "HUP";

@@ -3,13 +3,13 @@
 
 namespace torvek {
 
-FaultPoint& installedfaultpoint() {
+FaultPoint& installed_fault_point() {
     static FaultPoint installed;
     return installed;
 }
 
-int faultat(const char* operation) {
-    const FaultPoint& hook = installedfaultpoint();
+int fault_at(const char* operation) {
+    const FaultPoint& hook = installed_fault_point();
     return hook ? hook(operation) : 0;
 }
 

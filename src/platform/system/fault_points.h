@@ -15,9 +15,9 @@ namespace torvek {
 using FaultPoint = std::function<int(const char* operation)>;
 
 // 0 without a hook.
-int faultat(const char* operation);
+int fault_at(const char* operation);
 
-// The hook faultat asks, empty unless a test installed one.
-FaultPoint& installedfaultpoint();
+// The hook fault_at asks, empty unless a test installed one.
+FaultPoint& installed_fault_point();
 
 }  // namespace torvek

@@ -19,7 +19,7 @@ struct alignas(std::max_align_t) blockheader {
     std::uintptr_t prevcode;  // links, scrambled with linkkey
     std::uintptr_t nextcode;
     std::size_t size;     // payload bytes as requested
-    std::uintptr_t seal;  // sealof(this) while the header is sound
+    std::uintptr_t seal;  // seal_of(this) while the header is sound
 };
 static_assert(sizeof(blockheader) == heapheaderbytes);
 // malloc returns memory aligned for max_align_t; a header of whole max_align_t units keeps the
@@ -58,7 +58,7 @@ static_assert(std::is_trivially_destructible_v<std::mutex>,
 // can go on allocating and freeing around them.
 constinit std::atomic<bool> failing{false};
 using crashsavehook = void (*)(void*);
-constinit crashsavehook crashsave = nullptr;
+constinit crashsavehook crash_save = nullptr;
 constinit void* crashcontext = nullptr;
 
 std::uintptr_t encode(const blockheader* block) {
@@ -71,7 +71,7 @@ blockheader* decode(std::uintptr_t code) {
 
 // Each step is a bijection in the field it takes in, so a change of any one field (or of the
 // address the header sits at) always changes the seal.
-std::uintptr_t sealof(const blockheader* block) {
+std::uintptr_t seal_of(const blockheader* block) {
     std::uintptr_t h = sealmagic ^ reinterpret_cast<std::uintptr_t>(block);
     h = (h ^ block->prevcode) * sealmix;
     h = (h ^ block->nextcode) * sealmix;
@@ -80,49 +80,49 @@ std::uintptr_t sealof(const blockheader* block) {
 }
 
 bool sealed(const blockheader* block) {
-    return block->seal == sealof(block);
+    return block->seal == seal_of(block);
 }
 
-unsigned char* guardof(blockheader* block) {
+unsigned char* guard_of(blockheader* block) {
     return reinterpret_cast<unsigned char*>(block + 1) + block->size;
 }
 
 // The block's own soundness; its header is trusted (for the size) only once the seal matches.
-int blockstatus(blockheader* block) {
+int block_status(blockheader* block) {
     if (!sealed(block)) return heapheaderdamaged;
-    if (std::memcmp(guardof(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
+    if (std::memcmp(guard_of(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
     return heapintact;
 }
 
 // Neighbours' links change as blocks come and go. A neighbour whose header is already damaged is
 // not resealed, so the damage stays visible instead of being blessed.
-void setprev(blockheader* block, const blockheader* prev) {
+void set_prev(blockheader* block, const blockheader* prev) {
     const bool wassealed = sealed(block);
     block->prevcode = encode(prev);
-    if (wassealed) block->seal = sealof(block);
+    if (wassealed) block->seal = seal_of(block);
 }
 
-void setnext(blockheader* block, const blockheader* next) {
+void set_next(blockheader* block, const blockheader* next) {
     const bool wassealed = sealed(block);
     block->nextcode = encode(next);
-    if (wassealed) block->seal = sealof(block);
+    if (wassealed) block->seal = seal_of(block);
 }
 
 // One block met on a walk from prev: its header, its back link and its guard, in that order.
-int stepstatus(blockheader* block, const blockheader* prev) {
+int step_status(blockheader* block, const blockheader* prev) {
     if (!sealed(block)) return heapheaderdamaged;
     if (decode(block->prevcode) != prev) return heaplinksdamaged;
-    if (std::memcmp(guardof(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
+    if (std::memcmp(guard_of(block), guardpattern, heapguardbytes) != 0) return heapguarddamaged;
     return heapintact;
 }
 
 // Called with livelock held.
-int walkstatus() {
+int walk_status() {
     const blockheader* prev = nullptr;
     std::size_t seen = 0;
     for (blockheader* block = decode(live.headcode); block != nullptr; block = decode(block->nextcode)) {
         if (++seen > live.count) return heaplinksdamaged;  // a loop, or blocks the count lost
-        if (const int code = stepstatus(block, prev); code != heapintact) return code;
+        if (const int code = step_status(block, prev); code != heapintact) return code;
         prev = block;
     }
     return seen == live.count ? heapintact : heaplinksdamaged;
@@ -132,13 +132,13 @@ int walkstatus() {
 // the next slice of the round through the whole registry, which goes on where the last one ended:
 // a check costs the same however many blocks there are, and every block is looked at within
 // ceil(n / heaproundslice) + 1 checks, n the most blocks live meanwhile.
-int slicestatus() {
+int slice_status() {
     const blockheader* prev = nullptr;
     std::size_t seen = 0;
     for (blockheader* block = decode(live.headcode); block != nullptr && seen < heapnewestslice;
          block = decode(block->nextcode)) {
         if (++seen > live.count) return heaplinksdamaged;
-        if (const int code = stepstatus(block, prev); code != heapintact) return code;
+        if (const int code = step_status(block, prev); code != heapintact) return code;
         prev = block;
     }
     // Damage leaves the round where it was, so that the next check meets the same damage again.
@@ -164,7 +164,7 @@ int slicestatus() {
     }
     for (std::size_t n = 0; n < heaproundslice && block != nullptr; ++n) {
         if (++next.passed > next.lapcount) return heaplinksdamaged;  // a loop in the chain
-        if (const int code = stepstatus(block, prev); code != heapintact) return code;
+        if (const int code = step_status(block, prev); code != heapintact) return code;
         prev = block;
         block = decode(block->nextcode);
     }
@@ -174,12 +174,12 @@ int slicestatus() {
 }
 
 // Only stdio here, and nothing that allocates through operator new: the heap is not to be trusted.
-void reportdamage(int code) {
+void report_damage(int code) {
     failing.store(true);
     std::fprintf(stdout, "Heap not in good shape: %d\n", code);
     std::fputs("Attempting save before crash\n", stdout);
     std::fflush(stdout);
-    if (crashsave != nullptr) crashsave(crashcontext);
+    if (crash_save != nullptr) crash_save(crashcontext);
     std::fflush(stdout);
 }
 
@@ -194,21 +194,21 @@ void* allocate(std::size_t size) {
     }
     auto* block = ::new (raw) blockheader{};
     block->size = size;
-    std::memcpy(guardof(block), guardpattern, heapguardbytes);
+    std::memcpy(guard_of(block), guardpattern, heapguardbytes);
 
     const std::lock_guard<std::mutex> hold(livelock);
     blockheader* oldhead = decode(live.headcode);
     block->prevcode = encode(nullptr);
     block->nextcode = encode(oldhead);
-    block->seal = sealof(block);
-    if (oldhead != nullptr) setprev(oldhead, block);
+    block->seal = seal_of(block);
+    if (oldhead != nullptr) set_prev(oldhead, block);
     live.headcode = encode(block);
     ++live.count;
     return block + 1;
 }
 
 // Unused when the global forms are left to a sanitizer.
-[[maybe_unused]] void* allocatenothrow(std::size_t size) noexcept {
+[[maybe_unused]] void* allocate_no_throw(std::size_t size) noexcept {
     try {
         return allocate(size);
     } catch (...) {
@@ -222,7 +222,7 @@ void* allocate(std::size_t size) {
     int code = heapintact;
     {
         const std::lock_guard<std::mutex> hold(livelock);
-        code = blockstatus(block);
+        code = block_status(block);
         blockheader* prev = nullptr;
         blockheader* next = nullptr;
         if (code == heapintact) {
@@ -237,11 +237,11 @@ void* allocate(std::size_t size) {
         }
         if (code == heapintact) {
             if (prev != nullptr) {
-                setnext(prev, next);
+                set_next(prev, next);
             } else {
                 live.headcode = encode(next);
             }
-            if (next != nullptr) setprev(next, prev);
+            if (next != nullptr) set_prev(next, prev);
             if (decode(cursor.atcode) == block) cursor.atcode = encode(next);
             --live.count;
             // A second delete of the same block then meets a broken seal rather than stale links.
@@ -253,7 +253,7 @@ void* allocate(std::size_t size) {
         return;
     }
     if (failing.load()) return;  // leave it where it is; the crash save is already under way
-    reportdamage(code);
+    report_damage(code);
     // The same end as checkmem's, so the disk-backed tables still remove their files. Should this
     // delete run from a static destructor, exit is entered a second time; the C library then goes
     // on with the destructors still due and ends with this code.
@@ -262,22 +262,22 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-int heapstatus() {
+int heap_status() {
     const std::lock_guard<std::mutex> hold(livelock);
-    return walkstatus();
+    return walk_status();
 }
 
-int heapslicestatus() {
+int heap_slice_status() {
     const std::lock_guard<std::mutex> hold(livelock);
-    return slicestatus();
+    return slice_status();
 }
 
-std::size_t heapliveblocks() {
+std::size_t heap_live_blocks() {
     const std::lock_guard<std::mutex> hold(livelock);
     return live.count;
 }
 
-const void* heaproundposition() {
+const void* heap_round_position() {
     const std::lock_guard<std::mutex> hold(livelock);
     const blockheader* block = decode(cursor.atcode);
     return block == nullptr ? nullptr : block + 1;
@@ -285,14 +285,14 @@ const void* heaproundposition() {
 
 void checkmem() {
     if (failing.load()) return;
-    const int code = heapslicestatus();
+    const int code = heap_slice_status();
     if (code == heapintact) return;
-    reportdamage(code);
+    report_damage(code);
     std::exit(1);
 }
 
-void setcrashsave(void (*save)(void*), void* context) {
-    crashsave = save;
+void set_crash_save(void (*save)(void*), void* context) {
+    crash_save = save;
     crashcontext = context;
 }
 
@@ -309,10 +309,10 @@ void* operator new[](std::size_t size) {
     return torvek::allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return torvek::allocatenothrow(size);
+    return torvek::allocate_no_throw(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return torvek::allocatenothrow(size);
+    return torvek::allocate_no_throw(size);
 }
 
 void operator delete(void* payload) noexcept {

@@ -13,7 +13,7 @@ namespace torvek {
 inline constexpr std::size_t heapheaderbytes = 32;
 inline constexpr std::size_t heapguardbytes = 8;
 
-// Result codes of heapstatus, printed by checkmem. When several blocks are damaged, the code is
+// Result codes of heap_status, printed by checkmem. When several blocks are damaged, the code is
 // that of the first damage met on the walk through the registry (for checkmem: on its slice).
 inline constexpr int heapintact = 0;
 // A block's header no longer matches its seal: something wrote before the block's first byte
@@ -27,24 +27,24 @@ inline constexpr int heapguarddamaged = 2;
 inline constexpr int heaplinksdamaged = 3;
 
 // Walks all live blocks. heapintact (0) when all are sound, otherwise one of the codes above.
-int heapstatus();
+int heap_status();
 
 // What one checkmem looks at: the heapnewestslice blocks allocated last, and the next
 // heaproundslice blocks of a round through the whole registry that each check takes on from where
 // the one before ended. Its cost is thus the same with a thousand live blocks as with a million
 // (a walk of them all at every key and pointer move made a long session crawl), and damage to any
-// block is still found within ceil(live blocks / heaproundslice) + 1 checks. heapstatus stays
+// block is still found within ceil(live blocks / heaproundslice) + 1 checks. heap_status stays
 // the whole walk.
 inline constexpr std::size_t heapnewestslice = 16;
 inline constexpr std::size_t heaproundslice = 256;
 
 // The look of one checkmem, without its report and end: heapintact or the code of the damage met.
-int heapslicestatus();
+int heap_slice_status();
 // How many blocks are live now.
-std::size_t heapliveblocks();
+std::size_t heap_live_blocks();
 // The first byte of the block the round goes on from at the next check; nullptr when it starts
 // again from the newest block.
-const void* heaproundposition();
+const void* heap_round_position();
 
 // Returns when the blocks it looks at are intact. Otherwise prints "Heap not in good shape: "
 // with the code and "Attempting save before crash" on standard output, runs the crash-save hook and ends the program
@@ -58,6 +58,6 @@ void checkmem();
 
 // Installs the function that saves the level when the heap is found damaged, called with
 // context; nullptr removes it.
-void setcrashsave(void (*save)(void*), void* context = nullptr);
+void set_crash_save(void (*save)(void*), void* context = nullptr);
 
 }  // namespace torvek

@@ -7,24 +7,24 @@
 namespace torvek {
 namespace {
 
-std::uint32_t& seedstate() {
+std::uint32_t& seed_state() {
     static std::uint32_t value = 1;
     return value;
 }
 
 }  // namespace
 
-void seedrandom(unsigned seed) {
-    seedstate() = seed;
+void seed_random(unsigned seed) {
+    seed_state() = seed;
 }
 
-void seedrandomfromclock() {
+void seed_random_from_clock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    seedrandom(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    seed_random(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
 }
 
-int nextrandom() {
-    std::uint32_t& s = seedstate();
+int next_random() {
+    std::uint32_t& s = seed_state();
     s = s * 1103515245u + 12345u;
     return static_cast<int>((s >> 16) & 0x7FFF);
 }

@@ -3,10 +3,10 @@
 
 namespace torvek {
 
-void seedrandom(unsigned seed);
+void seed_random(unsigned seed);
 // Seeds from the clock, as the program does once at start.
-void seedrandomfromclock();
+void seed_random_from_clock();
 // The next value, 0 to 32767.
-int nextrandom();
+int next_random();
 
 }  // namespace torvek
