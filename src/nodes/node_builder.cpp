@@ -67,30 +67,37 @@ std::vector<std::uint8_t> encode_records(const std::vector<T>& list) {
     return out;
 }
 
-std::string directory_name(const object& entry) { return entryname(entry.nameobject); }
+std::string directory_name(const object& entry) {
+    return entryname(entry.nameobject);
+}
 
 // Why the group's lumps cannot be a vanilla level; empty when they can be.
 std::string group_problem(const std::array<std::vector<std::uint8_t>, 10>& lumps) {
     const auto& names = level_lump_names();
-    const std::size_t sizes[10] = {disksize<things>(),         disksize<linedefs>(), disksize<sidedefs>(),
-                                   disksize<vertexs>(),        disksize<ssegs>(),    disksize<SubsectorRecord>(),
-                                   disksize<nodes>(),          disksize<sectors>(),  1,
+    const std::size_t sizes[10] = {disksize<things>(),
+                                   disksize<linedefs>(),
+                                   disksize<sidedefs>(),
+                                   disksize<vertexs>(),
+                                   disksize<ssegs>(),
+                                   disksize<SubsectorRecord>(),
+                                   disksize<nodes>(),
+                                   disksize<sectors>(),
+                                   1,
                                    1};
     // Extended nodes first: their lumps are not made of records, and that is not what is wrong.
     const auto& nodebytes = lumps[kLumpNodes];
-    if (nodebytes.size() >= 4 && (std::memcmp(nodebytes.data(), "XNOD", 4) == 0 ||
-                                  std::memcmp(nodebytes.data(), "ZNOD", 4) == 0))
+    if (nodebytes.size() >= 4 &&
+        (std::memcmp(nodebytes.data(), "XNOD", 4) == 0 || std::memcmp(nodebytes.data(), "ZNOD", 4) == 0))
         return "its nodes are extended nodes, which vanilla engines cannot read";
     for (int k = 0; k < 10; ++k) {
         if (lumps[k].size() % sizes[k] != 0)
             return std::string(names[k]) + " holds " + std::to_string(lumps[k].size()) +
                    " bytes, not a whole number of records";
     }
-    const std::int64_t counts[4] = {
-        static_cast<std::int64_t>(lumps[kLumpVertexes].size() / sizes[kLumpVertexes]),
-        static_cast<std::int64_t>(lumps[kLumpSegs].size() / sizes[kLumpSegs]),
-        static_cast<std::int64_t>(lumps[kLumpSsectors].size() / sizes[kLumpSsectors]),
-        static_cast<std::int64_t>(lumps[kLumpNodes].size() / sizes[kLumpNodes])};
+    const std::int64_t counts[4] = {static_cast<std::int64_t>(lumps[kLumpVertexes].size() / sizes[kLumpVertexes]),
+                                    static_cast<std::int64_t>(lumps[kLumpSegs].size() / sizes[kLumpSegs]),
+                                    static_cast<std::int64_t>(lumps[kLumpSsectors].size() / sizes[kLumpSsectors]),
+                                    static_cast<std::int64_t>(lumps[kLumpNodes].size() / sizes[kLumpNodes])};
     const int countlumps[4] = {kLumpVertexes, kLumpSegs, kLumpSsectors, kLumpNodes};
     for (int i = 0; i < 4; ++i) {
         if (counts[i] > kMostVanillaRecords)
@@ -145,8 +152,8 @@ std::string group_problem(const std::array<std::vector<std::uint8_t>, 10>& lumps
     const auto nodelist = decode_records<nodes>(lumps[kLumpNodes]);
     for (std::size_t i = 0; i < nodelist.size(); ++i) {
         for (const std::uint16_t child : {nodelist[i].index1, nodelist[i].index2}) {
-            const bool sound = (child & 0x8000) != 0 ? in_range(child & 0x7FFF, numsubsectors)
-                                                     : in_range(child, numnodes);
+            const bool sound =
+                (child & 0x8000) != 0 ? in_range(child & 0x7FFF, numsubsectors) : in_range(child, numnodes);
             if (!sound) return "node " + std::to_string(i) + " has a child out of range";
         }
     }
@@ -158,10 +165,9 @@ std::string group_problem(const std::array<std::vector<std::uint8_t>, 10>& lumps
     if (!decoderecord(lumps[kLumpBlockmap].data(), lumps[kLumpBlockmap].size(), head))
         return "its BLOCKMAP is shorter than its header";
     const std::int64_t blocks = std::int64_t{head.columns} * head.rows;
-    if (head.columns <= 0 || head.rows <= 0 ||
-        static_cast<std::int64_t>(lumps[kLumpBlockmap].size()) < 8 + 2 * blocks)
-        return "its BLOCKMAP is smaller than its " + std::to_string(head.columns) + " by " +
-               std::to_string(head.rows) + " blocks";
+    if (head.columns <= 0 || head.rows <= 0 || static_cast<std::int64_t>(lumps[kLumpBlockmap].size()) < 8 + 2 * blocks)
+        return "its BLOCKMAP is smaller than its " + std::to_string(head.columns) + " by " + std::to_string(head.rows) +
+               " blocks";
     return {};
 }
 
@@ -207,8 +213,8 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 const std::array<const char*, 10>& level_lump_names() {
-    static const std::array<const char*, 10> names = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    static const std::array<const char*, 10> names = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
     return names;
 }
 
@@ -222,7 +228,8 @@ NodeBuilderChoice choose_node_builder(const char* setting, const std::vector<std
     if (words.empty()) {
         const std::string zdbsp = findprogram("zdbsp", folders);
         if (zdbsp.empty()) {
-            choice.problem = "No node builder: zdbsp is not installed (apt-get install zdbsp), or set TORVEK_NODEBUILDER";
+            choice.problem =
+                "No node builder: zdbsp is not installed (apt-get install zdbsp), or set TORVEK_NODEBUILDER";
             return choice;
         }
         choice.argv = {zdbsp, "-q", "-R"};
