@@ -34,8 +34,8 @@ std::vector<std::uint8_t> filebytes(const std::string& path) {
 
 // Runs an engine with a fresh HOME and the dummy video driver; true when it ended as it should.
 bool play(const std::string& work, const std::string& wad, int episode, int map) {
-    std::vector<unsigned char> demo = {109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map),
-                                       0,   0, 0, 0, 0, 1, 0, 0, 0};
+    std::vector<unsigned char> demo = {
+        109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
     demo.insert(demo.end(), 35 * 4, 0);
     demo.push_back(0x80);
     const std::string demopath = work + "/idle.lmp";
@@ -52,15 +52,15 @@ bool play(const std::string& work, const std::string& wad, int episode, int map)
         fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         const std::vector<std::string> argv =
-            chocolate ? std::vector<std::string>{kChocolate, "-iwad", wad, "-extraconfig", config, "-playdemo",
-                                                 demopath, "-nodraw", "-nosfx", "-nomusic", "-nogui"}
-                      : std::vector<std::string>{kDsda,      "-iwad",    wad,        "-timedemo",      demopath,
-                                                 "-nodraw",  "-nosound", "-nomusic", "-no_message_box"};
+            chocolate ? std::vector<std::string>{kChocolate, "-iwad",   wad,      "-extraconfig", config,  "-playdemo",
+                                                 demopath,   "-nodraw", "-nosfx", "-nomusic",     "-nogui"}
+                      : std::vector<std::string>{kDsda,     "-iwad",    wad,        "-timedemo",      demopath,
+                                                 "-nodraw", "-nosound", "-nomusic", "-no_message_box"};
         const ChildOutcome outcome = runchild(argv);
         // dsda-doom's last line is its timing; its warnings are earlier, but a bad level ends it
         // with a status or without the timing.
-        const bool ok = outcome.succeeded() &&
-                        (chocolate || outcome.lastline.find("Timed 35 gametics") != std::string::npos);
+        const bool ok =
+            outcome.succeeded() && (chocolate || outcome.lastline.find("Timed 35 gametics") != std::string::npos);
         std::cout << (chocolate ? "chocolate-doom" : "dsda-doom") << ": status " << outcome.status << ", "
                   << outcome.lastline << (ok ? "" : "  FAILED") << "\n";
         sound = sound && ok;
