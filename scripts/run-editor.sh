@@ -5,7 +5,7 @@
 # other path is a WAD of your own, edited where it is. Arguments before the WAD are switches.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-packages.sh" freedoom freedm
+"$root/scripts/install-packages.sh" freedoom freedm zdbsp
 "$root/scripts/build.sh"
 build=${TORVEK_BUILD_DIR:-$root/build}
 work=${TORVEK_WORK_DIR:-$root/work}
