@@ -16,9 +16,10 @@ build=${TORVEK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 # picture the seed maker takes, 40000 bytes).
 declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_import_fuzzer]=70000
                    [wad_level_fuzzer]=20000 [picture_fuzzer]=40000 [config_files_fuzzer]=16384
-                   [startup_fuzzer]=20000 [save_journal_fuzzer]=20000)
+                   [startup_fuzzer]=20000 [save_journal_fuzzer]=20000
+                   [built_group_fuzzer]=120000)
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
-         config_files_fuzzer startup_fuzzer save_journal_fuzzer)
+         config_files_fuzzer startup_fuzzer save_journal_fuzzer built_group_fuzzer)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTORVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${TORVEK_FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" fuzz_seed_maker sanitizer_probe
 # The targets are only as good as the checks they run under: a byte written past a heap block
@@ -41,6 +42,9 @@ doom2=/usr/share/games/doom/freedoom2.wad
 if [ -f "$iwad" ]; then
     # It fails when a reader refuses one of the real files it made: those seeds would teach nothing.
     "$build/fuzz/fuzz_seed_maker" "$iwad" "$root/data" "$seeds" $( [ -f "$doom2" ] && echo "$doom2" )
+    # The built-group reader starts from the real level groups of those WADs, nodes and all.
+    mkdir -p "$seeds/built_group_fuzzer"
+    cp "$seeds/wad_level_fuzzer/"*.wad "$seeds/built_group_fuzzer/"
 else
     echo "warning: $iwad is missing; the targets start without its seeds"
 fi
