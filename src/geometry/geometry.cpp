@@ -11,11 +11,17 @@
 namespace torvek {
 namespace {
 
-bool in_short_range(std::int64_t v) { return v >= -32768 && v <= 32767; }
+bool in_short_range(std::int64_t v) {
+    return v >= -32768 && v <= 32767;
+}
 
-std::string count_text(std::size_t n, const char* kind) { return std::to_string(n) + " " + kind; }
+std::string count_text(std::size_t n, const char* kind) {
+    return std::to_string(n) + " " + kind;
+}
 
-bool texture_empty(const char (&name)[8]) { return name[0] == '\0' || (name[0] == '-' && name[1] == '\0'); }
+bool texture_empty(const char (&name)[8]) {
+    return name[0] == '\0' || (name[0] == '-' && name[1] == '\0');
+}
 
 // The middle texture a line gets when it loses its second side: the wall it showed above or
 // below the opening, so the wall looks as it did from that side; a stock wall when it had none.
@@ -37,7 +43,9 @@ double line_length(const Level& lv, const linedefs& l) {
     return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
 }
 
-GeometryResult refused(std::string problem) { return GeometryResult{Level{}, std::move(problem)}; }
+GeometryResult refused(std::string problem) {
+    return GeometryResult{Level{}, std::move(problem)};
+}
 
 // What an edit asks the clean-up to take out, beside what it leaves unused.
 struct Removal {
@@ -102,7 +110,8 @@ GeometryResult finish(const Level& before, Level lv, Removal removal) {
         }
         const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
         const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
-        const bool moved = removal.moved_vertices[std::size_t(l.vertexa)] || removal.moved_vertices[std::size_t(l.vertexb)];
+        const bool moved =
+            removal.moved_vertices[std::size_t(l.vertexa)] || removal.moved_vertices[std::size_t(l.vertexb)];
         if (l.sidedef1 < 0 || (moved && a.x == b.x && a.y == b.y)) {
             removal.lines[i] = true;
             continue;
@@ -119,8 +128,8 @@ GeometryResult finish(const Level& before, Level lv, Removal removal) {
         }
         const bool two_sided = l.sidedef2 >= 0;
         const bool was_two_sided = i < before.linelist.size() ? before.linelist[i].sidedef2 >= 0 : two_sided;
-        const bool changed = i >= before.linelist.size() || two_sided != was_two_sided ||
-                             l.sidedef1 != before.linelist[i].sidedef1;
+        const bool changed =
+            i >= before.linelist.size() || two_sided != was_two_sided || l.sidedef1 != before.linelist[i].sidedef1;
         if (changed) {
             l.clip = static_cast<std::int16_t>(two_sided ? (l.clip | kTwoSidedFlag) : (l.clip & ~kTwoSidedFlag));
             if (!two_sided) give_middle_texture(lv.sidelist[std::size_t(l.sidedef1)]);
@@ -263,7 +272,8 @@ BoxContents objects_in_box(const Level& lv, const MapBox& box) {
 
 GeometryResult split_line(const Level& lv, std::int32_t line, std::int32_t x, std::int32_t y) {
     if (std::string problem = check_references(lv); !problem.empty()) return refused(problem);
-    if (line < 0 || std::size_t(line) >= lv.linelist.size()) return refused(no_record("line", line, lv.linelist.size()));
+    if (line < 0 || std::size_t(line) >= lv.linelist.size())
+        return refused(no_record("line", line, lv.linelist.size()));
     if (!in_short_range(x) || !in_short_range(y))
         return refused("The point (" + std::to_string(x) + ", " + std::to_string(y) +
                        ") lies outside the map's range -32768..32767");
@@ -373,7 +383,8 @@ GeometryResult delete_lines(const Level& lv, const std::vector<std::int32_t>& li
 
 GeometryResult flip_line(const Level& lv, std::int32_t line) {
     if (std::string problem = check_references(lv); !problem.empty()) return refused(problem);
-    if (line < 0 || std::size_t(line) >= lv.linelist.size()) return refused(no_record("line", line, lv.linelist.size()));
+    if (line < 0 || std::size_t(line) >= lv.linelist.size())
+        return refused(no_record("line", line, lv.linelist.size()));
     Level out = lv;
     linedefs& l = out.linelist[std::size_t(line)];
     // A line's first side is the one it must have: a one-sided line turned round would face

@@ -48,7 +48,7 @@ struct MapBox {
 // Record numbers, ascending.
 struct BoxContents {
     std::vector<std::int32_t> vertices;
-    std::vector<std::int32_t> lines;    // both ends inside
+    std::vector<std::int32_t> lines;  // both ends inside
     std::vector<std::int32_t> things;
     std::vector<std::int32_t> sectors;  // every line with a side facing it inside
 };

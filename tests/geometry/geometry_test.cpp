@@ -22,7 +22,9 @@ struct EditCase {
     std::function<Level()> expected;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Takes records out of a list by their numbers, highest first, so the expectation reads as the
 // records that stay.
@@ -33,8 +35,7 @@ void erase(std::vector<T>& list, std::vector<std::size_t> numbers) {
 }
 
 const EditCase kEdits[] = {
-    {"split_one_sided_line",
-     [] { return split_line(square_room(), 1, 64, 128); },
+    {"split_one_sided_line", [] { return split_line(square_room(), 1, 64, 128); },
      [] {
          Level lv = square_room();
          lv.vertexlist.push_back({64, 128});
@@ -45,8 +46,7 @@ const EditCase kEdits[] = {
          lv.sidelist.push_back(half);
          return lv;
      }},
-    {"split_two_sided_line",
-     [] { return split_line(two_rooms(), 2, 128, 32); },
+    {"split_two_sided_line", [] { return split_line(two_rooms(), 2, 128, 32); },
      [] {
          Level lv = two_rooms();
          lv.vertexlist.push_back({128, 32});
@@ -61,11 +61,9 @@ const EditCase kEdits[] = {
          lv.sidelist.push_back(back);
          return lv;
      }},
-    {"delete_vertex_undoes_split",
-     [] { return delete_vertex(split_line(square_room(), 1, 64, 128).level, 4); },
+    {"delete_vertex_undoes_split", [] { return delete_vertex(split_line(square_room(), 1, 64, 128).level, 4); },
      [] { return square_room(); }},
-    {"delete_corner_vertex_joins_its_two_lines",
-     [] { return delete_vertex(square_room(), 0); },
+    {"delete_corner_vertex_joins_its_two_lines", [] { return delete_vertex(square_room(), 0); },
      [] {
          Level lv = square_room();
          lv.linelist[0].vertexa = 3;
@@ -78,8 +76,7 @@ const EditCase kEdits[] = {
          }
          return lv;
      }},
-    {"delete_vertex_of_three_lines_takes_them",
-     [] { return delete_vertex(two_rooms(), 2); },
+    {"delete_vertex_of_three_lines_takes_them", [] { return delete_vertex(two_rooms(), 2); },
      [] {
          Level lv = two_rooms();
          erase(lv.linelist, {1, 2, 4});
@@ -88,8 +85,7 @@ const EditCase kEdits[] = {
          lv.linelist = {{0, 1, 1, 0, 0, 0, -1}, {2, 0, 1, 0, 0, 1, -1}, {3, 4, 1, 0, 0, 2, -1}, {4, 2, 1, 0, 0, 3, -1}};
          return lv;
      }},
-    {"merge_removes_the_zero_length_line",
-     [] { return merge_vertices(two_rooms(), 5, 3); },
+    {"merge_removes_the_zero_length_line", [] { return merge_vertices(two_rooms(), 5, 3); },
      [] {
          Level lv = two_rooms();
          lv.linelist[5].vertexb = 3;
@@ -98,8 +94,7 @@ const EditCase kEdits[] = {
          erase(lv.vertexlist, {5});
          return lv;
      }},
-    {"merge_removes_the_later_of_a_double",
-     [] { return merge_vertices(square_room(), 2, 0); },
+    {"merge_removes_the_later_of_a_double", [] { return merge_vertices(square_room(), 2, 0); },
      [] {
          Level lv = square_room();
          lv.linelist = {{0, 1, 1, 0, 0, 0, -1}, {0, 2, 1, 0, 0, 1, -1}};
@@ -107,8 +102,7 @@ const EditCase kEdits[] = {
          erase(lv.vertexlist, {2});
          return lv;
      }},
-    {"delete_shared_line_keeps_its_vertices",
-     [] { return delete_lines(two_rooms(), {2}); },
+    {"delete_shared_line_keeps_its_vertices", [] { return delete_lines(two_rooms(), {2}); },
      [] {
          Level lv = two_rooms();
          erase(lv.linelist, {2});
@@ -118,7 +112,9 @@ const EditCase kEdits[] = {
          return lv;
      }},
     {"delete_lines_takes_vertices_only_they_used",
-     [] { return delete_lines(two_rooms(), {4, 5, 6}); },
+     [] {
+         return delete_lines(two_rooms(), {4, 5, 6});
+     },
      [] {
          Level lv = two_rooms();
          erase(lv.linelist, {4, 5, 6});
@@ -126,18 +122,15 @@ const EditCase kEdits[] = {
          erase(lv.vertexlist, {4, 5});
          return lv;
      }},
-    {"flip_two_sided_line",
-     [] { return flip_line(two_rooms(), 2); },
+    {"flip_two_sided_line", [] { return flip_line(two_rooms(), 2); },
      [] {
          Level lv = two_rooms();
          lv.linelist[2] = linedefs{3, 2, 4, 1, 3, 3, 2};
          return lv;
      }},
-    {"flip_twice_gives_the_line_back",
-     [] { return flip_line(flip_line(two_rooms(), 2).level, 2); },
+    {"flip_twice_gives_the_line_back", [] { return flip_line(flip_line(two_rooms(), 2).level, 2); },
      [] { return two_rooms(); }},
-    {"delete_second_sector_leaves_a_one_sided_wall",
-     [] { return delete_sector(two_rooms(), 1); },
+    {"delete_second_sector_leaves_a_one_sided_wall", [] { return delete_sector(two_rooms(), 1); },
      [] {
          Level lv = two_rooms();
          lv.linelist[2].sidedef2 = -1;
@@ -150,8 +143,7 @@ const EditCase kEdits[] = {
          erase(lv.sectorlist, {1});
          return lv;
      }},
-    {"delete_first_sector_turns_the_shared_line_round",
-     [] { return delete_sector(two_rooms(), 0); },
+    {"delete_first_sector_turns_the_shared_line_round", [] { return delete_sector(two_rooms(), 0); },
      [] {
          Level lv = two_rooms();
          sidedefs kept = lv.sidelist[3];
@@ -165,7 +157,9 @@ const EditCase kEdits[] = {
          return lv;
      }},
     {"join_keeps_the_first_sector",
-     [] { return join_sectors(two_rooms(), {0, 1}); },
+     [] {
+         return join_sectors(two_rooms(), {0, 1});
+     },
      [] {
          Level lv = two_rooms();
          erase(lv.linelist, {2});
@@ -177,7 +171,9 @@ const EditCase kEdits[] = {
          return lv;
      }},
     {"join_keeps_the_first_named",
-     [] { return join_sectors(two_rooms(), {1, 0}); },
+     [] {
+         return join_sectors(two_rooms(), {1, 0});
+     },
      [] {
          Level lv = join_sectors(two_rooms(), {0, 1}).level;
          lv.sectorlist = {two_rooms().sectorlist[1]};
@@ -203,7 +199,9 @@ struct RefusalCase {
     const char* problem;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Level with_bad_vertex() {
     Level lv = two_rooms();
@@ -242,17 +240,29 @@ const RefusalCase kRefusals[] = {
     {"delete_vertex_past_the_list", [] { return delete_vertex(square_room(), 4); },
      "No vertex 4: the level has 4 vertices"},
     {"merge_into_itself", [] { return merge_vertices(square_room(), 1, 1); }, "A vertex cannot be merged with itself"},
-    {"merge_past_the_list", [] { return merge_vertices(square_room(), 1, 9); }, "No vertex 9: the level has 4 vertices"},
-    {"delete_line_past_the_list", [] { return delete_lines(two_rooms(), {1, 7}); }, "No line 7: the level has 7 lines"},
+    {"merge_past_the_list", [] { return merge_vertices(square_room(), 1, 9); },
+     "No vertex 9: the level has 4 vertices"},
+    {"delete_line_past_the_list",
+     [] {
+         return delete_lines(two_rooms(), {1, 7});
+     },
+     "No line 7: the level has 7 lines"},
     {"flip_one_sided_line", [] { return flip_line(two_rooms(), 0); },
      "Line 0 has one side: turned round it would face the void"},
     {"delete_sector_past_the_list", [] { return delete_sector(two_rooms(), 2); },
      "No sector 2: the level has 2 sectors"},
     {"join_one_sector", [] { return join_sectors(two_rooms(), {1}); }, "Joining needs two sectors or more"},
-    {"join_past_the_list", [] { return join_sectors(two_rooms(), {0, 5}); }, "No sector 5: the level has 2 sectors"},
+    {"join_past_the_list",
+     [] {
+         return join_sectors(two_rooms(), {0, 5});
+     },
+     "No sector 5: the level has 2 sectors"},
     {"level_with_a_vertex_past_its_list", [] { return flip_line(with_bad_vertex(), 2); },
      "Line 3 refers to a vertex past the 6 vertices"},
-    {"level_with_a_sector_past_its_list", [] { return join_sectors(with_bad_sector(), {0, 1}); },
+    {"level_with_a_sector_past_its_list",
+     [] {
+         return join_sectors(with_bad_sector(), {0, 1});
+     },
      "Side 7 refers to a sector past the 2 sectors"},
 };
 
@@ -274,14 +284,14 @@ TEST(PointInSectorTest, FindsTheSectorFacingThePoint) {
         std::int32_t x, y, sector;
     };
     for (const Probe& p : std::vector<Probe>{{64, 64, 0},
-                                              {192, 64, 1},
-                                              {1, 127, 0},
-                                              {255, 1, 1},
-                                              {128, 64, 0},  // on the shared line: its first side
-                                              {300, 64, -1},
-                                              {-10, 64, -1},
-                                              {64, 200, -1},
-                                              {64, -1, -1}}) {
+                                             {192, 64, 1},
+                                             {1, 127, 0},
+                                             {255, 1, 1},
+                                             {128, 64, 0},  // on the shared line: its first side
+                                             {300, 64, -1},
+                                             {-10, 64, -1},
+                                             {64, 200, -1},
+                                             {64, -1, -1}}) {
         EXPECT_EQ(point_in_sector(lv, p.x, p.y), p.sector) << p.x << ", " << p.y;
     }
     EXPECT_EQ(point_in_sector(with_bad_vertex(), 64, 64), -1);
@@ -298,8 +308,9 @@ TEST(PointInSectorTest, FindsARoomInsideARoom) {
         const auto front = static_cast<std::int16_t>(lv.sidelist.size());
         lv.sidelist.push_back(side(1, "-", "-", "-"));
         lv.sidelist.push_back(side(0, "-", "-", "-"));
-        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i), static_cast<std::int16_t>(base + (i + 1) % 4),
-                                       kTwoSidedFlag, 0, 0, front, static_cast<std::int16_t>(front + 1)});
+        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i),
+                                       static_cast<std::int16_t>(base + (i + 1) % 4), kTwoSidedFlag, 0, 0, front,
+                                       static_cast<std::int16_t>(front + 1)});
     }
     EXPECT_EQ(point_in_sector(lv, 64, 64), 1);
     EXPECT_EQ(point_in_sector(lv, 16, 64), 0);
@@ -342,8 +353,7 @@ TEST(SnapToGridTest, RoundsToTheNearestPointInRange) {
     }
     EXPECT_EQ(snap_to_grid(1, 1, 0).problem, "The grid must be 1 to 1024, not 0");
     EXPECT_EQ(snap_to_grid(1, 1, 1025).problem, "The grid must be 1 to 1024, not 1025");
-    EXPECT_EQ(snap_to_grid(-32769, 0, 8).problem,
-              "The point (-32769, 0) lies outside the map's range -32768..32767");
+    EXPECT_EQ(snap_to_grid(-32769, 0, 8).problem, "The point (-32769, 0) lies outside the map's range -32768..32767");
 }
 
 }  // namespace
