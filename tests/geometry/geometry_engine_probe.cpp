@@ -57,10 +57,17 @@ std::string lump_of(const std::vector<T>& list) {
 
 // MAP01 alone in a PWAD, without nodes, reject or blockmap: zdbsp makes those.
 void write_level_wad(const std::string& path, const Level& lv) {
-    const std::vector<std::pair<std::string, std::string>> lumps = {
-        {"MAP01", ""},   {"THINGS", lump_of(lv.thinglist)},    {"LINEDEFS", lump_of(lv.linelist)},
-        {"SIDEDEFS", lump_of(lv.sidelist)}, {"VERTEXES", lump_of(lv.vertexlist)}, {"SEGS", ""},
-        {"SSECTORS", ""}, {"NODES", ""}, {"SECTORS", lump_of(lv.sectorlist)}, {"REJECT", ""}, {"BLOCKMAP", ""}};
+    const std::vector<std::pair<std::string, std::string>> lumps = {{"MAP01", ""},
+                                                                    {"THINGS", lump_of(lv.thinglist)},
+                                                                    {"LINEDEFS", lump_of(lv.linelist)},
+                                                                    {"SIDEDEFS", lump_of(lv.sidelist)},
+                                                                    {"VERTEXES", lump_of(lv.vertexlist)},
+                                                                    {"SEGS", ""},
+                                                                    {"SSECTORS", ""},
+                                                                    {"NODES", ""},
+                                                                    {"SECTORS", lump_of(lv.sectorlist)},
+                                                                    {"REJECT", ""},
+                                                                    {"BLOCKMAP", ""}};
     std::string data, directory;
     for (const auto& [name, bytes] : lumps) {
         put32(directory, 12 + static_cast<std::int32_t>(data.size()));
@@ -132,11 +139,11 @@ int build_and_play(const std::string& work, const std::string& label, const Leve
     if (chocolate) {
         const std::string config = work + "/endoom.cfg";
         std::ofstream(config) << "show_endoom 0\n";
-        const int status = run(work, "chocolate",
-                               std::string(kChocolate) + " -iwad '" + kFreedoom2 + "' -file '" + out +
-                                   "' -extraconfig '" + config + "' -playdemo '" + demo +
-                                   "' -nodraw -nosfx -nomusic -nogui",
-                               log);
+        const int status =
+            run(work, "chocolate",
+                std::string(kChocolate) + " -iwad '" + kFreedoom2 + "' -file '" + out + "' -extraconfig '" + config +
+                    "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui",
+                log);
         std::cout << "; chocolate-doom exit " << status;
         if (status != 0) {
             std::cout << "\n" << log;
@@ -167,7 +174,8 @@ std::int32_t first_two_sided(const Level& lv, bool different_sectors) {
     for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
         const linedefs& l = lv.linelist[i];
         if (l.sidedef2 < 0) continue;
-        if (different_sectors && lv.sidelist[std::size_t(l.sidedef1)].sector == lv.sidelist[std::size_t(l.sidedef2)].sector)
+        if (different_sectors &&
+            lv.sidelist[std::size_t(l.sidedef1)].sector == lv.sidelist[std::size_t(l.sidedef2)].sector)
             continue;
         return std::int32_t(i);
     }
@@ -183,7 +191,9 @@ std::int32_t straight_vertex(const Level& lv) {
     }
     for (std::size_t v = 0; v < at.size(); ++v) {
         if (at[v].size() != 2) continue;
-        auto other = [&](const linedefs& l) { return lv.vertexlist[std::size_t(l.vertexa == std::int16_t(v) ? l.vertexb : l.vertexa)]; };
+        auto other = [&](const linedefs& l) {
+            return lv.vertexlist[std::size_t(l.vertexa == std::int16_t(v) ? l.vertexb : l.vertexa)];
+        };
         const vertexs p = other(lv.linelist[at[v][0]]), q = other(lv.linelist[at[v][1]]), m = lv.vertexlist[v];
         if (std::int64_t(p.x - m.x) * (q.y - m.y) - std::int64_t(p.y - m.y) * (q.x - m.x) == 0) return std::int32_t(v);
     }
@@ -267,7 +277,10 @@ int main(int argc, char** argv) {
         std::function<GeometryResult()> run;
     };
     const std::vector<Edit> edits = {
-        {"unchanged", [&] { return GeometryResult{map01, {}}; }},
+        {"unchanged",
+         [&] {
+             return GeometryResult{map01, {}};
+         }},
         {"split-one-sided", [&] { return split_at_middle(map01, one_sided); }},
         {"split-two-sided", [&] { return split_at_middle(map01, shared); }},
         {"split-then-delete-vertex",

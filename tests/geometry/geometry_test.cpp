@@ -209,6 +209,12 @@ Level with_bad_vertex() {
     return lv;
 }
 
+Level with_bad_back_side() {
+    Level lv = two_rooms();
+    lv.linelist[2].sidedef2 = 8;
+    return lv;
+}
+
 Level with_bad_sector() {
     Level lv = two_rooms();
     lv.sidelist[7].sector = 2;
@@ -259,6 +265,8 @@ const RefusalCase kRefusals[] = {
      "No sector 5: the level has 2 sectors"},
     {"level_with_a_vertex_past_its_list", [] { return flip_line(with_bad_vertex(), 2); },
      "Line 3 refers to a vertex past the 6 vertices"},
+    {"level_with_a_back_side_past_its_list", [] { return delete_sector(with_bad_back_side(), 0); },
+     "Line 2 refers to a side past the 8 sides"},
     {"level_with_a_sector_past_its_list",
      [] {
          return join_sectors(with_bad_sector(), {0, 1});
