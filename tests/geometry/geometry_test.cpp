@@ -34,6 +34,20 @@ void erase(std::vector<T>& list, std::vector<std::size_t> numbers) {
     for (std::size_t n : numbers) list.erase(list.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+// The two rooms once room B is deleted: the shared line is a wall of A.
+Level two_rooms_without_b() {
+    Level lv = two_rooms();
+    lv.linelist[2].sidedef2 = -1;
+    lv.linelist[2].clip = 0;
+    name_into(lv.sidelist[2].wall3, "BROWN1");  // the wall it showed above the step
+    erase(lv.linelist, {4, 5, 6});
+    erase(lv.sidelist, {3, 5, 6, 7});
+    lv.linelist[3].sidedef1 = 3;
+    erase(lv.vertexlist, {4, 5});
+    erase(lv.sectorlist, {1});
+    return lv;
+}
+
 const EditCase kEdits[] = {
     {"split_one_sided_line", [] { return split_line(square_room(), 1, 64, 128); },
      [] {
@@ -62,6 +76,12 @@ const EditCase kEdits[] = {
          return lv;
      }},
     {"delete_vertex_undoes_split", [] { return delete_vertex(split_line(square_room(), 1, 64, 128).level, 4); },
+     [] { return square_room(); }},
+    {"merge_undoes_split",
+     [] {
+         const GeometryResult split = split_line(square_room(), 1, 64, 128);
+         return merge_vertices(split.level, 4, 2);
+     },
      [] { return square_room(); }},
     {"delete_corner_vertex_joins_its_two_lines", [] { return delete_vertex(square_room(), 0); },
      [] {
@@ -131,16 +151,17 @@ const EditCase kEdits[] = {
     {"flip_twice_gives_the_line_back", [] { return flip_line(flip_line(two_rooms(), 2).level, 2); },
      [] { return two_rooms(); }},
     {"delete_second_sector_leaves_a_one_sided_wall", [] { return delete_sector(two_rooms(), 1); },
+     [] { return two_rooms_without_b(); }},
+    {"delete_sector_takes_the_spare_sides_facing_it",
      [] {
          Level lv = two_rooms();
-         lv.linelist[2].sidedef2 = -1;
-         lv.linelist[2].clip = 0;
-         name_into(lv.sidelist[2].wall3, "BROWN1");  // the wall it showed above the step
-         erase(lv.linelist, {4, 5, 6});
-         erase(lv.sidelist, {3, 5, 6, 7});
-         lv.linelist[3].sidedef1 = 3;
-         erase(lv.vertexlist, {4, 5});
-         erase(lv.sectorlist, {1});
+         lv.sidelist.push_back(side(1, "-", "-", "SPAREB"));
+         lv.sidelist.push_back(side(0, "-", "-", "SPAREA"));  // facing the sector that stays
+         return delete_sector(lv, 1);
+     },
+     [] {
+         Level lv = two_rooms_without_b();
+         lv.sidelist.push_back(side(0, "-", "-", "SPAREA"));
          return lv;
      }},
     {"delete_first_sector_turns_the_shared_line_round", [] { return delete_sector(two_rooms(), 0); },
@@ -285,6 +306,57 @@ TEST_P(GeometryRefusalTest, NamesTheProblemAndGivesNoLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, GeometryRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every edit of every record of both rooms, and of their results once more: each level that
+// comes out is sound, and none is refused but for a reason the edit gives.
+TEST(GeometrySoundnessTest, EveryEditOfEveryRecordLeavesASoundLevel) {
+    auto edits_of = [](const Level& lv) {
+        std::vector<std::pair<std::string, GeometryResult>> out;
+        const auto lines = std::int32_t(lv.linelist.size()), vertices = std::int32_t(lv.vertexlist.size()),
+                   sectors = std::int32_t(lv.sectorlist.size());
+        for (std::int32_t l = 0; l < lines; ++l) {
+            const linedefs& line = lv.linelist[std::size_t(l)];
+            const vertexs& a = lv.vertexlist[std::size_t(line.vertexa)];
+            const vertexs& b = lv.vertexlist[std::size_t(line.vertexb)];
+            out.emplace_back("split " + std::to_string(l), split_line(lv, l, (a.x + b.x) / 2, (a.y + b.y) / 2));
+            if (line.sidedef2 >= 0) out.emplace_back("flip " + std::to_string(l), flip_line(lv, l));
+            out.emplace_back("delete line " + std::to_string(l), delete_lines(lv, {l}));
+        }
+        for (std::int32_t v = 0; v < vertices; ++v) {
+            out.emplace_back("delete vertex " + std::to_string(v), delete_vertex(lv, v));
+            for (std::int32_t w = 0; w < vertices; ++w)
+                if (w != v)
+                    out.emplace_back("merge " + std::to_string(v) + " into " + std::to_string(w),
+                                     merge_vertices(lv, v, w));
+        }
+        for (std::int32_t s = 0; s < sectors; ++s) {
+            out.emplace_back("delete sector " + std::to_string(s), delete_sector(lv, s));
+            for (std::int32_t t = 0; t < sectors; ++t)
+                if (t != s)
+                    out.emplace_back("join " + std::to_string(s) + " and " + std::to_string(t),
+                                     join_sectors(lv, {s, t}));
+        }
+        return out;
+    };
+    std::size_t checked = 0;
+    for (const Level& start : {square_room(), two_rooms()}) {
+        for (const auto& [first, once] : edits_of(start)) {
+            ASSERT_TRUE(once) << first << ": " << once.problem;
+            ASSERT_EQ(unsound(once.level), "") << first;
+            for (const auto& [second, twice] : edits_of(once.level)) {
+                if (!twice) {
+                    // Only the refusals an edit of a sound level can meet.
+                    EXPECT_TRUE(twice.problem.find("is an end of line") != std::string::npos)
+                        << first << ", then " << second << ": " << twice.problem;
+                    continue;
+                }
+                ASSERT_EQ(unsound(twice.level), "") << first << ", then " << second;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000u);
+}
 
 TEST(PointInSectorTest, FindsTheSectorFacingThePoint) {
     const Level lv = two_rooms();
