@@ -1,0 +1,329 @@
+// Each geometry edit applied to freedoom2.wad's MAP01, the result written into a WAD of its own,
+// given nodes by zdbsp and played by Debian's DOOM engines: both must end cleanly, dsda-doom
+// without a warning.
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry.h"
+#include "geometry_fixtures.h"
+#include "level/byte_codec.h"
+#include "level/level.h"
+#include "level/level_lump_reader.h"
+#include "level/wad.h"
+#include "level/wad_directory_reader.h"
+#include "platform/services/console.h"
+
+namespace fs = std::filesystem;
+using namespace torvek;
+
+namespace {
+
+constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
+constexpr const char* kChocolate = "/usr/games/chocolate-doom";
+constexpr const char* kDsda = "/usr/games/dsda-doom";
+constexpr const char* kZdbsp = "/usr/bin/zdbsp";
+constexpr int kSkipped = 77;
+
+int fail(const std::string& why) {
+    std::cerr << "FAIL: " << why << "\n";
+    return 1;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put32(std::string& out, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xff));
+}
+
+template <class T>
+std::string lump_of(const std::vector<T>& list) {
+    const auto bytes = geometry_fixtures::bytes_of(list);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// MAP01 alone in a PWAD, without nodes, reject or blockmap: zdbsp makes those.
+void write_level_wad(const std::string& path, const Level& lv) {
+    const std::vector<std::pair<std::string, std::string>> lumps = {{"MAP01", ""},
+                                                                    {"THINGS", lump_of(lv.thinglist)},
+                                                                    {"LINEDEFS", lump_of(lv.linelist)},
+                                                                    {"SIDEDEFS", lump_of(lv.sidelist)},
+                                                                    {"VERTEXES", lump_of(lv.vertexlist)},
+                                                                    {"SEGS", ""},
+                                                                    {"SSECTORS", ""},
+                                                                    {"NODES", ""},
+                                                                    {"SECTORS", lump_of(lv.sectorlist)},
+                                                                    {"REJECT", ""},
+                                                                    {"BLOCKMAP", ""}};
+    std::string data, directory;
+    for (const auto& [name, bytes] : lumps) {
+        put32(directory, 12 + static_cast<std::int32_t>(data.size()));
+        put32(directory, static_cast<std::int32_t>(bytes.size()));
+        std::string padded = name;
+        padded.resize(8, '\0');
+        directory += padded;
+        data += bytes;
+    }
+    std::string wad = "PWAD";
+    put32(wad, static_cast<std::int32_t>(lumps.size()));
+    put32(wad, 12 + static_cast<std::int32_t>(data.size()));
+    std::ofstream(path, std::ios::binary) << wad << data << directory;
+}
+
+// The size of a lump of the WAD by its name, or -1.
+std::int64_t lump_size(const std::string& path, const std::string& wanted) {
+    const std::string wad = read_all(path);
+    if (wad.size() < 12) return -1;
+    auto get32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(wad[at + std::size_t(i)])) << (8 * i);
+        return v;
+    };
+    const std::uint32_t count = get32(4), start = get32(8);
+    for (std::uint32_t i = 0; i < count && start + 16 * (i + 1) <= wad.size(); ++i) {
+        std::string name = wad.substr(start + 16 * i + 8, 8);
+        name.resize(name.find('\0') == std::string::npos ? 8 : name.find('\0'));
+        if (name == wanted) return get32(start + 16 * i + 4);
+    }
+    return -1;
+}
+
+int run(const std::string& work, const std::string& name, const std::string& command, std::string& log) {
+    const std::string home = work + "/home-" + name;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string logpath = work + "/" + name + ".log";
+    const std::string full = "cd '" + home + "' && HOME='" + home +
+                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + command +
+                             " > '" + logpath + "' 2>&1";
+    const int status = std::system(full.c_str());
+    log = read_all(logpath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// zdbsp builds the nodes (unused sides and sectors kept, a zeroed reject), then each engine
+// installed plays one second of MAP01; the number of failures.
+int build_and_play(const std::string& work, const std::string& label, const Level& lv, bool chocolate, bool dsda) {
+    const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
+    write_level_wad(in, lv);
+    std::string log;
+    const int built = run(work, "zdbsp", std::string(kZdbsp) + " -q -R -o '" + out + "' '" + in + "'", log);
+    std::cout << label << ": " << lv.vertexlist.size() << " vertices, " << lv.linelist.size() << " lines, "
+              << lv.sidelist.size() << " sides, " << lv.sectorlist.size() << " sectors; zdbsp exit " << built;
+    if (built != 0 || !fs::exists(out)) {
+        std::cout << "\n" << log;
+        return 1;
+    }
+    // zdbsp keeps the lines in their order and, with -q, every side and sector.
+    if (lump_size(out, "LINEDEFS") != std::int64_t(lv.linelist.size() * 14) ||
+        lump_size(out, "SIDEDEFS") != std::int64_t(lv.sidelist.size() * 30) ||
+        lump_size(out, "SECTORS") != std::int64_t(lv.sectorlist.size() * 26)) {
+        std::cout << "\nzdbsp's WAD holds other lines, sides or sectors than were written\n";
+        return 1;
+    }
+    const std::string demo = work + "/idle.lmp";
+    int failures = 0;
+    if (chocolate) {
+        const std::string config = work + "/endoom.cfg";
+        std::ofstream(config) << "show_endoom 0\n";
+        const int status =
+            run(work, "chocolate",
+                std::string(kChocolate) + " -iwad '" + kFreedoom2 + "' -file '" + out + "' -extraconfig '" + config +
+                    "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui",
+                log);
+        std::cout << "; chocolate-doom exit " << status;
+        if (status != 0) {
+            std::cout << "\n" << log;
+            ++failures;
+        }
+    }
+    if (dsda) {
+        const int status = run(work, "dsda",
+                               std::string(kDsda) + " -iwad '" + kFreedoom2 + "' -file '" + out + "' -timedemo '" +
+                                   demo + "' -nodraw -nosound -nomusic -no_message_box",
+                               log);
+        const bool warned = log.find("out-of-range") != std::string::npos ||
+                            log.find("Unknown Thing type") != std::string::npos ||
+                            log.find("arning") != std::string::npos;
+        const bool played = log.find("Timed 35 gametics") != std::string::npos;
+        std::cout << "; dsda-doom exit " << status << (warned ? ", with warnings" : "")
+                  << (played ? ", timed 35 gametics" : "");
+        if (status != 0 || warned || !played) {
+            std::cout << "\n" << log;
+            ++failures;
+        }
+    }
+    std::cout << "\n";
+    return failures;
+}
+
+std::int32_t first_two_sided(const Level& lv, bool different_sectors) {
+    for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
+        const linedefs& l = lv.linelist[i];
+        if (l.sidedef2 < 0) continue;
+        if (different_sectors &&
+            lv.sidelist[std::size_t(l.sidedef1)].sector == lv.sidelist[std::size_t(l.sidedef2)].sector)
+            continue;
+        return std::int32_t(i);
+    }
+    return -1;
+}
+
+// A vertex where exactly two lines meet in a straight line: deleting it moves no wall.
+std::int32_t straight_vertex(const Level& lv) {
+    std::vector<std::vector<std::size_t>> at(lv.vertexlist.size());
+    for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
+        at[std::size_t(lv.linelist[i].vertexa)].push_back(i);
+        at[std::size_t(lv.linelist[i].vertexb)].push_back(i);
+    }
+    for (std::size_t v = 0; v < at.size(); ++v) {
+        if (at[v].size() != 2) continue;
+        auto other = [&](const linedefs& l) {
+            return lv.vertexlist[std::size_t(l.vertexa == std::int16_t(v) ? l.vertexb : l.vertexa)];
+        };
+        const vertexs p = other(lv.linelist[at[v][0]]), q = other(lv.linelist[at[v][1]]), m = lv.vertexlist[v];
+        if (std::int64_t(p.x - m.x) * (q.y - m.y) - std::int64_t(p.y - m.y) * (q.x - m.x) == 0) return std::int32_t(v);
+    }
+    return -1;
+}
+
+GeometryResult split_at_middle(const Level& lv, std::int32_t line) {
+    const linedefs& l = lv.linelist[std::size_t(line)];
+    const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
+    const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
+    return split_line(lv, line, (a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool chocolate = fs::exists(kChocolate), dsda = fs::exists(kDsda);
+    if (!chocolate && !dsda) {
+        std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
+        return kSkipped;
+    }
+    if (!fs::exists(kZdbsp)) {
+        std::cout << "SKIP: " << kZdbsp << " is not installed\n";
+        return kSkipped;
+    }
+    if (!fs::exists(kFreedoom2)) {
+        std::cout << "SKIP: " << kFreedoom2 << " is not installed\n";
+        return kSkipped;
+    }
+    const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "geometry_engine").string();
+    fs::remove_all(work);
+    fs::create_directories(work);
+    {
+        std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+        demo.insert(demo.end(), 35 * 4, 0);
+        demo.push_back(0x80);
+        std::ofstream(work + "/idle.lmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
+    }
+
+    std::ostringstream report;
+    redirect_console(nullptr, &report);
+    Wad wad;
+    std::string problem;
+    bool read = false;
+    {
+        std::ifstream in(kFreedoom2, std::ios::binary);
+        read = readdirectory(in, kFreedoom2, wad, problem);
+    }
+    const LevelSlot* slot = read ? wad.find_level("MAP01") : nullptr;
+    const Level map01 = slot != nullptr ? read_level_data(kFreedoom2, slot->group, slot->map - 1, 0) : Level{};
+    redirect_console(nullptr, nullptr);
+    if (slot == nullptr) return fail("freedoom2.wad has no MAP01: " + problem);
+    if (std::string p = geometry_fixtures::unsound(map01, false); !p.empty()) return fail("MAP01 as shipped: " + p);
+
+    const things* start = nullptr;
+    for (const things& t : map01.thinglist)
+        if (t.type == 1) start = &t;
+    if (start == nullptr) return fail("MAP01 has no first player start");
+    const std::int32_t start_sector = point_in_sector(map01, start->x, start->y);
+    if (start_sector < 0) return fail("the first player start of MAP01 is in no sector");
+    std::int32_t other_sector = -1;
+    for (std::size_t s = 0; s < map01.sectorlist.size() && other_sector < 0; ++s) {
+        // A sector that is neither the start's nor one with a thing in it: its room goes to the void.
+        bool holds = false;
+        for (const things& t : map01.thinglist) holds = holds || point_in_sector(map01, t.x, t.y) == std::int32_t(s);
+        if (!holds) other_sector = std::int32_t(s);
+    }
+    const std::int32_t shared = first_two_sided(map01, true);
+    const std::int32_t straight = straight_vertex(map01);
+    if (shared < 0 || straight < 0 || other_sector < 0) return fail("MAP01 lacks a line, vertex or sector to edit");
+    const linedefs& shared_line = map01.linelist[std::size_t(shared)];
+    const std::int32_t one_sided = [&] {
+        for (std::size_t i = 0; i < map01.linelist.size(); ++i)
+            if (map01.linelist[i].sidedef2 < 0) return std::int32_t(i);
+        return std::int32_t(-1);
+    }();
+
+    struct Edit {
+        std::string label;
+        std::function<GeometryResult()> run;
+    };
+    const std::vector<Edit> edits = {
+        {"unchanged",
+         [&] {
+             return GeometryResult{map01, {}};
+         }},
+        {"split-one-sided", [&] { return split_at_middle(map01, one_sided); }},
+        {"split-two-sided", [&] { return split_at_middle(map01, shared); }},
+        {"split-then-delete-vertex",
+         [&] {
+             GeometryResult split = split_at_middle(map01, shared);
+             return split ? delete_vertex(split.level, std::int32_t(split.level.vertexlist.size()) - 1) : split;
+         }},
+        {"delete-straight-vertex", [&] { return delete_vertex(map01, straight); }},
+        {"split-then-merge",
+         [&] {
+             GeometryResult split = split_at_middle(map01, shared);
+             return split ? merge_vertices(split.level, std::int32_t(split.level.vertexlist.size()) - 1,
+                                           shared_line.vertexb)
+                          : split;
+         }},
+        {"flip-two-sided", [&] { return flip_line(map01, shared); }},
+        {"delete-two-sided-line", [&] { return delete_lines(map01, {shared}); }},
+        {"delete-sector", [&] { return delete_sector(map01, other_sector); }},
+        {"join-sectors",
+         [&] {
+             return join_sectors(map01, {map01.sidelist[std::size_t(shared_line.sidedef1)].sector,
+                                         map01.sidelist[std::size_t(shared_line.sidedef2)].sector});
+         }},
+    };
+    int failures = 0;
+    for (const Edit& edit : edits) {
+        const GeometryResult result = edit.run();
+        if (!result) {
+            failures += fail(edit.label + ": " + result.problem);
+            continue;
+        }
+        if (std::string p = geometry_fixtures::unsound(result.level, false); !p.empty()) {
+            failures += fail(edit.label + " left " + p);
+            continue;
+        }
+        if (edit.label != "unchanged" && geometry_fixtures::level_difference(result.level, map01).empty()) {
+            failures += fail(edit.label + " changed nothing");
+            continue;
+        }
+        failures += build_and_play(work, edit.label, result.level, chocolate, dsda);
+    }
+    if (failures != 0) return fail(std::to_string(failures) + " edits were not played cleanly");
+    std::cout << "PASS\n";
+    fs::remove_all(work);
+    return 0;
+}
