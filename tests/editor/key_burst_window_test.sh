@@ -28,10 +28,11 @@ sent=$(date +%s%N)
 for _ in $(seq 600); do grep -q "Thank you for using TORVEK" "$out/console.log" && break; sleep 0.1; done
 grep -q "Thank you for using TORVEK" "$out/console.log" || fail "the 'q' behind the burst was not read within 60 s"
 done=$(date +%s%N)
-ms=$(( (done - start) / 1000000 ))
-echo "1,000 keys and 'q': sent in $(( (sent - start) / 1000000 )) ms, all read $ms ms after the first was sent"
-# A poll that waits behind each key took 12 s here; a sound one under one, even when loaded.
-[ "$ms" -le 5000 ] || fail "the burst took $ms ms to handle, more than 5 s"
+ms=$(( (done - sent) / 1000000 ))
+echo "1,000 keys and 'q': sent in $(( (sent - start) / 1000000 )) ms, all read $ms ms after the last was sent"
+# How fast xdotool sends depends on the machine's load; what the editor adds after the last key
+# does not. A poll that waits behind each key left 11 s to go here; a sound one, a tenth of one.
+[ "$ms" -le 4000 ] || fail "the burst took $ms ms to handle after it was sent, more than 4 s"
 
 for _ in 1 2 3 4 5; do
     xdotool click --window "$wid" 1 2>/dev/null || true
