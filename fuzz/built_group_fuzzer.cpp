@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "level/level_records.h"
 #include "level/level.h"
+#include "level/level_records.h"
 #include "nodes/node_builder.h"
 
 using namespace torvek;
 
 namespace {
 
-bool within(std::int32_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; }
+bool within(std::int32_t n, std::size_t count) {
+    return n >= 0 && static_cast<std::size_t>(n) < count;
+}
 
 template <class T>
 bool fills(const std::vector<std::uint8_t>& lump, const std::vector<T>& list) {
