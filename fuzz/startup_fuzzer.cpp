@@ -238,6 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         press(b, character_key('i'));
         press(b, character_key('s'));
         press(b, character_key('q'));
+        // A save that was refused leaves the edits unsaved, and 'q' then asks whether to leave
+        // without them; when it did not ask, the farewell takes this key as its own.
+        press(b, character_key('y'));
     }
     b.idle(10);  // the farewell shows before the click that ends it
     b.click(kButtonLeft);
