@@ -43,9 +43,9 @@ for row in "${cases[@]}"; do
   done
   dir=$tree/src/$layer${sub:+/$sub}
   printf '#include "%s"\n' "$header" >"$dir/probe.cpp"
-  spec=""
-  [ "$layer" = platform ] && spec=$subs
-  out=$("$cmake" -DLAYER="$layer" -DLAYER_DIR="$tree/src/$layer" -DALLOWED="$below" -DSUBLAYERS="$spec" \
+  sublayers=""
+  [ "$layer" = platform ] && sublayers=$subs
+  out=$("$cmake" -DLAYER="$layer" -DLAYER_DIR="$tree/src/$layer" -DALLOWED="$below" -DSUBLAYERS="$sublayers" \
         -P "$check" 2>&1)
   status=$?
   if [ -z "$expected" ]; then
