@@ -8,6 +8,7 @@ torvek=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/engine_play.sh"
 . "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 291 340
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -25,33 +26,6 @@ start() {
 }
 things() { sed -n 's/^Number of objects //p' "$out/console.log" | head -n 1; }
 
-# A second of the level with nobody at the controls, as a version 1.9 demo: it plays that level.
-demo() {
-    { printf '\155\002'; printf "\\$(printf %03o "$1")\\$(printf %03o "$2")"
-      printf '\000\000\000\000\000\001\000\000\000'; head -c 140 /dev/zero; printf '\200'; } >"$3"
-}
-play() {
-    local wad=$1 episode=$2 map=$3 status
-    demo "$episode" "$map" "$out/idle.lmp"
-    if [ -x /usr/games/chocolate-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
-            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$out/idle.lmp" -nodraw -nosfx -nomusic \
-            -nogui >"$out/chocolate.log" 2>&1 || status=$?
-        [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play the saved $wad (status $status)"; }
-    fi
-    if [ -x /usr/games/dsda-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
-            -iwad "$out/$wad" -timedemo "$out/idle.lmp" -nodraw -nosound -nomusic -no_message_box \
-            >"$out/dsda.log" 2>&1 || status=$?
-        grep -q "Timed 35 gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
-            { tail -5 "$out/dsda.log"; fail "dsda-doom did not play the saved $wad (status $status)"; }
-        ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.log" || fail "dsda-doom warned about the saved $wad"
-    fi
-}
 
 # The WAD, the answers to its questions, the level, and the episode and map a demo names it by
 # (a DOOM II demo names its map with episode 1).

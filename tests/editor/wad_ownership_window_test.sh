@@ -9,6 +9,7 @@ torvek=$(realpath "$1")
 out=$2
 rm -rf "$out" && mkdir -p "$out"
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/engine_play.sh"
 . "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 641 690
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -51,32 +52,6 @@ insertandsave() {
     sleep 1.5
 }
 
-demo() {
-    { printf '\155\002'; printf "\\$(printf %03o "$1")\\$(printf %03o "$2")"
-      printf '\000\000\000\000\000\001\000\000\000'; head -c 140 /dev/zero; printf '\200'; } >"$3"
-}
-play() {
-    local wad=$1 episode=$2 map=$3 status
-    demo "$episode" "$map" "$out/idle.lmp"
-    if [ -x /usr/games/chocolate-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
-            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$out/idle.lmp" -nodraw -nosfx -nomusic \
-            -nogui >"$out/chocolate.out" 2>&1 || status=$?
-        [ "$status" = 0 ] || { tail -5 "$out/chocolate.out"; fail "chocolate-doom did not play $wad (status $status)"; }
-    fi
-    if [ -x /usr/games/dsda-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
-            -iwad "$out/$wad" -timedemo "$out/idle.lmp" -nodraw -nosound -nomusic -no_message_box \
-            >"$out/dsda.out" 2>&1 || status=$?
-        grep -q "Timed 35 gametics" "$out/dsda.out" && [ "$status" = 0 ] ||
-            { tail -5 "$out/dsda.out"; fail "dsda-doom did not play $wad (status $status)"; }
-        ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.out" || fail "dsda-doom warned about $wad"
-    fi
-}
 
 iwad=/usr/share/games/doom/freedoom1.wad
 cp "$iwad" f.wad && chmod u+w f.wad
