@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "change_file_target_level.h"
@@ -32,22 +33,17 @@ Bytes thingrecords(const std::vector<things>& list) {
     return out;
 }
 
-// The first lines of a real level that use at most `vertices` of its vertices, with their sides
-// and sectors, all renumbered from 0: a piece of real geometry, which the change-file target
-// takes as another level's (its things only).
-Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) {
+}  // namespace
+
+Level cut_level(const Level& whole, const std::vector<std::size_t>& lines, std::size_t things) {
     Level small;
     std::map<int, int> vertex, side, sector;
     auto renumber = [](std::map<int, int>& map, int n) {
         if (n < 0) return n;
         return map.emplace(n, static_cast<int>(map.size())).first->second;
     };
-    for (const linedefs& whole_line : whole.linelist) {
-        std::size_t grows = 0;
-        for (int v : {whole_line.vertexa, whole_line.vertexb}) grows += vertex.count(v) == 0 ? 1 : 0;
-        if (whole_line.vertexa == whole_line.vertexb && grows > 0) grows = 1;
-        if (vertex.size() + grows > vertices) continue;
-        linedefs l = whole_line;
+    for (std::size_t i : lines) {
+        linedefs l = whole.linelist.at(i);
         l.vertexa = static_cast<std::int16_t>(renumber(vertex, l.vertexa));
         l.vertexb = static_cast<std::int16_t>(renumber(vertex, l.vertexb));
         l.sidedef1 = static_cast<std::int16_t>(renumber(side, l.sidedef1));
@@ -66,9 +62,28 @@ Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) 
     small.sectorlist.resize(sector.size());
     for (const auto& [from, to] : sector)
         small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
-    const auto n = static_cast<std::ptrdiff_t>(std::min(thingcount, whole.thinglist.size()));
+    const auto n = static_cast<std::ptrdiff_t>(std::min(things, whole.thinglist.size()));
     small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + n);
     return small;
+}
+
+namespace {
+
+// The first lines of a real level that use at most `vertices` of its vertices, with their sides
+// and sectors, all renumbered from 0: a piece of real geometry, which the change-file target
+// takes as another level's (its things only).
+Level excerpt(const Level& whole, std::size_t vertices, std::size_t thingcount) {
+    std::vector<std::size_t> lines;
+    std::set<int> used;
+    for (std::size_t i = 0; i < whole.linelist.size(); ++i) {
+        const linedefs& l = whole.linelist[i];
+        std::set<int> with = used;
+        with.insert({l.vertexa, l.vertexb});
+        if (with.size() > vertices) continue;
+        used = std::move(with);
+        lines.push_back(i);
+    }
+    return cut_level(whole, lines, thingcount);
 }
 
 // The change-file target's own level dressed in a real level's records: its things, its first

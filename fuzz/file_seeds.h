@@ -13,6 +13,10 @@ namespace torvek::seeds {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The lines of whole numbered in lines, in that order, with the vertices, sides and sectors they
+// use and the first things, all renumbered from 0 in order of first use: a small sound level.
+Level cut_level(const Level& whole, const std::vector<std::size_t>& lines, std::size_t things);
+
 void writeseed(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes);
 
 // A real level to make seeds of, and the name its seeds carry ("e1m1", "freedoom2-map01").

@@ -95,34 +95,9 @@ std::vector<Entry> group(const std::string& marker, const std::vector<Bytes>& lu
 // the level stays sound while being small enough to mutate quickly. The node lumps keep a few
 // records; the segments say they start along their lines, which the test read reports.
 std::vector<Bytes> smalllevel(const Level& whole, std::size_t lines, std::size_t things) {
-    Level small;
-    std::map<int, int> vertex, side, sector;
-    auto renumber = [](std::map<int, int>& map, int n) {
-        if (n < 0) return n;
-        return map.emplace(n, static_cast<int>(map.size())).first->second;
-    };
-    for (std::size_t i = 0; i < std::min(lines, whole.linelist.size()); ++i) {
-        linedefs l = whole.linelist[i];
-        l.vertexa = static_cast<std::int16_t>(renumber(vertex, l.vertexa));
-        l.vertexb = static_cast<std::int16_t>(renumber(vertex, l.vertexb));
-        l.sidedef1 = static_cast<std::int16_t>(renumber(side, l.sidedef1));
-        l.sidedef2 = static_cast<std::int16_t>(renumber(side, l.sidedef2));
-        small.linelist.push_back(l);
-    }
-    small.vertexlist.resize(vertex.size());
-    for (const auto& [from, to] : vertex)
-        small.vertexlist[static_cast<std::size_t>(to)] = whole.vertexlist.at(static_cast<std::size_t>(from));
-    small.sidelist.resize(side.size());
-    for (const auto& [from, to] : side) {
-        sidedefs s = whole.sidelist.at(static_cast<std::size_t>(from));
-        s.sector = static_cast<std::int16_t>(renumber(sector, s.sector));
-        small.sidelist[static_cast<std::size_t>(to)] = s;
-    }
-    small.sectorlist.resize(sector.size());
-    for (const auto& [from, to] : sector)
-        small.sectorlist[static_cast<std::size_t>(to)] = whole.sectorlist.at(static_cast<std::size_t>(from));
-    small.thinglist.assign(whole.thinglist.begin(), whole.thinglist.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                                  things, whole.thinglist.size())));
+    std::vector<std::size_t> first(std::min(lines, whole.linelist.size()));
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = i;
+    const Level small = seeds::cut_level(whole, first, things);
     std::vector<ssegs> segs;
     for (std::size_t i = 0; i < std::min<std::size_t>(small.linelist.size(), 6); ++i) {
         ssegs s{};
