@@ -481,10 +481,8 @@ namespace {
 // and 'S' saves the things without making node lumps up.
 class SaveWithoutNodesTest : public PlatformTest {};
 
-TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
-    startvga();
-    TempFolder folder;
-    const std::string path = folder.file("nonodes.wad");
+// One E1M1 with a thing, three vertices and a line, and no SEGS, SSECTORS or NODES.
+void write_nodeless_wad(const std::string& path) {
     WadBuilder built;
     built.level("E1M1", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}});
     for (const char* lump : {"SEGS", "SSECTORS", "NODES"}) {
@@ -492,6 +490,13 @@ TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
         entries.erase(entries.begin() + (&built.levellump("E1M1", lump) - entries.data()));
     }
     built.write(path);
+}
+
+TEST_F(SaveWithoutNodesTest, TheStartSaysTheNodesAreMissingAndASaveAddsNone) {
+    startvga();
+    TempFolder folder;
+    const std::string path = folder.file("nonodes.wad");
+    write_nodeless_wad(path);
     std::ostringstream quiet;
     redirect_console(nullptr, &quiet);
     Settings settings;
@@ -534,13 +539,7 @@ TEST_F(SaveWithoutNodesTest, AnUnwritableWadWithoutNodesSaysItCannotBeWritten) {
     startvga();
     TempFolder folder;
     const std::string path = folder.file("nonodes.wad");
-    WadBuilder built;
-    built.level("E1M1", {{64, 64, 0, 3004, 7}}, {{0, 0}, {256, 0}, {256, 256}}, {{0, 1, 1, 0, 0, 0, -1}});
-    for (const char* lump : {"SEGS", "SSECTORS", "NODES"}) {
-        std::vector<WadEntry>& entries = built.entries();
-        entries.erase(entries.begin() + (&built.levellump("E1M1", lump) - entries.data()));
-    }
-    built.write(path);
+    write_nodeless_wad(path);
     std::ostringstream quiet;
     redirect_console(nullptr, &quiet);
     Settings settings;

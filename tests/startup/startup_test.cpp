@@ -98,6 +98,29 @@ class StartupTest : public InFreshFolder {
         redirect_console(nullptr, nullptr);
         return status;
     }
+    // Runs the program in a child whose address space may grow only headroom bytes past what it
+    // holds already; the child's wait status, and what it said in text.
+    int runcapped(std::vector<std::string> args, const std::string& typed, rlim_t headroom, std::string& text) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            std::ifstream status("/proc/self/statm");
+            std::uint64_t pages = 0;
+            status >> pages;
+            const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+            const int code = run(std::move(args), typed);
+            std::ofstream("said.txt") << out.str();
+            _exit(code);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child) return -1;
+        std::ifstream said("said.txt");
+        text.assign(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
+        return status;
+    }
     std::string pwad() {
         WadBuilder("PWAD").level("E1M1", {{0, 0, 90, 1, 7}, {64, 64, 0, 3004, 7}}).write("small.wad");
         return "small.wad";
@@ -227,26 +250,11 @@ TEST_F(StartupTest, MemoryRunningOutEndsTheRunWithAMessage) {
     poke32(header, 4, 1 << 20);
     std::ofstream("large.wad", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 12);
     ASSERT_EQ(::truncate("large.wad", 12 + (std::int64_t{16} << 20)), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::ifstream status("/proc/self/statm");
-        std::uint64_t pages = 0;
-        status >> pages;
-        const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{6} << 20);
-        const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
-        const int code = run({"large.wad"});
-        std::ofstream("said.txt") << out.str();
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string text;
+    const int status = runcapped({"large.wad"}, "", rlim_t{6} << 20, text);
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "the run ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream said("said.txt");
-    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Out of memory: TORVEK cannot go on.\n"), std::string::npos) << text;
 #endif
 }
@@ -267,26 +275,11 @@ TEST_F(StartupTest, MemoryRunningOutInAModeKeepsTheLevelInTheCrashFile) {
     poke32(bytes, direntry(bytes, big) + 4, static_cast<std::int32_t>(kMostPictureBytes));
     std::ofstream("pictures.wad", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), end);
     ASSERT_EQ(::truncate("pictures.wad", end + kMostPictureBytes), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::ifstream status("/proc/self/statm");
-        std::uint64_t pages = 0;
-        status >> pages;
-        const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{10} << 20);
-        const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
-        const int code = run({"/v", "pictures.wad"}, "1\n1\n");
-        std::ofstream("said.txt") << out.str();
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string text;
+    const int status = runcapped({"/v", "pictures.wad"}, "1\n1\n", rlim_t{10} << 20, text);
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "the run ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream said("said.txt");
-    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Out of memory: the editor could not go on. The level as it was is in CRASH.tvk ('L' loads it "
                         "back).\n"),
               std::string::npos)
