@@ -14,6 +14,7 @@ cp "$wad" "$out/freedoom1.wad"
 chmod u+w "$out/freedoom1.wad"
 
 . "$(dirname "$0")/../support/xvfb_display.sh"
+. "$(dirname "$0")/../support/engine_play.sh"
 . "$(dirname "$0")/../support/editor_window.sh"
 startxvfb 741 790
 
@@ -125,6 +126,8 @@ start
 grep -q "RE1M13.tvk holds unsaved edits of E1M1" "$out/console.log" || fail "the start does not name RE1M13"
 loadsaveandleave RE1M13
 [ "$(thingsbytes "$out/freedoom1.wad")" = $((loaded + 50)) ] || fail "the two things of the lost display did not come back"
+# The level saved from three recovery files is one the engines play.
+play freedoom1.wad 1 1
 
 # 'q' with an unsaved edit asks; the answer 'y' leaves and writes QUIT.tvk. A second session
 # left at once keeps it as it was.
