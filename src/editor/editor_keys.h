@@ -13,11 +13,13 @@ constexpr std::uint16_t kKeyCtrlY = 25;
 constexpr std::uint16_t kKeyCtrlZ = 26;
 
 // One command of the editor: the key that runs it (a letter, matched in either case, or a key
-// code such as kKeyF4, matched exactly), its name, and the function that does it.
+// code such as kKeyF4, matched exactly), its name, the function that does it, and the modes it
+// works in (mode_bit of each).
 struct EditorCommand {
     std::uint16_t key;
     const char* name;
     void (*run)(EditorState& s);
+    std::uint8_t modes = kEveryMode;
 };
 
 // Every row of the key table; 'q', which quits, is not among them (it matches in lower case only).

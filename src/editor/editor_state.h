@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/edit_mode.h"
 #include "session/edit_session.h"
 
 namespace torvek {
@@ -32,6 +33,10 @@ struct EditorState {
     std::string mode{};
     // The title last given to the window.
     std::string title{};
+    // The editing mode, what is picked in it, and the grid.
+    EditMode editmode = EditMode::kThings;
+    MapSelection picked{};
+    GridSettings grid{};
 };
 
 }  // namespace torvek
