@@ -1,0 +1,96 @@
+// What a window test needs to know of a level in a saved WAD, without a second reader of its own:
+//   level_facts WAD MARKER                  prints the record counts of the level
+//   level_facts WAD MARKER same OTHERWAD    exits 1 unless THINGS, LINEDEFS, SIDEDEFS, VERTEXES and
+//                                           SECTORS hold the same bytes in both WADs
+//   level_facts WAD MARKER vertex X Y ...   prints "present" or "absent" for each point
+// The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
+// their report comes first, and each line of the answer starts with "level_facts: ".
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "level/byte_codec.h"
+#include "level/level_lump_reader.h"
+#include "level/wad.h"
+#include "level/wad_directory_reader.h"
+
+namespace {
+
+using namespace torvek;
+
+bool load(const std::string& path, const std::string& marker, Level& lv) {
+    std::ifstream in(path, std::ios::binary);
+    Wad wad;
+    std::string problem;
+    if (!in || !readdirectory(in, path, wad, problem)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.empty() ? "cannot be read" : problem.c_str());
+        return false;
+    }
+    const LevelSlot* slot = wad.find_level(marker);
+    if (slot == nullptr) {
+        std::fprintf(stderr, "%s: no level %s\n", path.c_str(), marker.c_str());
+        return false;
+    }
+    lv = read_level_data(path.c_str(), slot->group, 0, 0);
+    return true;
+}
+
+template <class T>
+bool same_records(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::uint8_t x[disk_size<T>()], y[disk_size<T>()];
+        encode_record(a[i], x);
+        encode_record(b[i], y);
+        if (!std::equal(x, x + sizeof x, y)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ...]\n");
+        return 2;
+    }
+    Level lv;
+    if (!load(argv[1], argv[2], lv)) return 2;
+    if (argc == 3) {
+        std::printf("level_facts: things %zu lines %zu sides %zu vertices %zu sectors %zu\n", lv.thinglist.size(),
+                    lv.linelist.size(), lv.sidelist.size(), lv.vertexlist.size(), lv.sectorlist.size());
+        return 0;
+    }
+    const std::string what = argv[3];
+    if (what == "same" && argc == 5) {
+        Level other;
+        if (!load(argv[4], argv[2], other)) return 2;
+        int status = 0;
+        const auto report = [&](bool same, const char* lump) {
+            if (!same) {
+                std::printf("level_facts: %s differs\n", lump);
+                status = 1;
+            }
+        };
+        report(same_records(lv.thinglist, other.thinglist), "THINGS");
+        report(same_records(lv.linelist, other.linelist), "LINEDEFS");
+        report(same_records(lv.sidelist, other.sidelist), "SIDEDEFS");
+        report(same_records(lv.vertexlist, other.vertexlist), "VERTEXES");
+        report(same_records(lv.sectorlist, other.sectorlist), "SECTORS");
+        return status;
+    }
+    if (what == "vertex" && argc >= 6 && (argc - 4) % 2 == 0) {
+        for (int i = 4; i + 1 < argc; i += 2) {
+            const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+            bool present = false;
+            for (const vertexs& v : lv.vertexlist) present = present || (v.x == x && v.y == y);
+            std::printf("level_facts: %d %d %s\n", x, y, present ? "present" : "absent");
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ...]\n");
+    return 2;
+}
