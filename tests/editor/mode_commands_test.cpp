@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "editor/editor_keys.h"
+#include "editor/help_of_keys.h"
 #include "editor/window_title.h"
 #include "editor_fixture.h"
 #include "support/status_line_look.h"
 #include "view/grid_lines.h"
+#include "view/help_box.h"
 
 namespace torvek {
 namespace {
@@ -297,6 +299,45 @@ TEST_F(ModeSwitchTest, TheGridIsDrawnDimUnderTheMapWhereItIsShown) {
     EXPECT_NE(linebefore, 0);
     EXPECT_EQ(online, linebefore) << "the line is drawn over the grid";
     EXPECT_EQ(thingsasked, kGridColour);
+}
+
+// F1 in the vertices mode shows that mode's first page, '1' on it the mode's own page, and the
+// map comes back when a key closes it.
+TEST_F(ModeSwitchTest, HelpInAnotherModeShowsThatModesPages) {
+    const auto boxof = [](const std::vector<std::string>& lines) {
+        std::vector<const char*> page;
+        for (const std::string& l : lines) page.push_back(l.c_str());
+        page.push_back(nullptr);
+        return help_box_of(page.data());
+    };
+    const help_box mainbox = boxof(main_help_page(EditMode::kVertices));
+    const help_box thingsbox = boxof(main_help_page(EditMode::kThings));
+    const help_box modebox = boxof(section_help_page(EditMode::kVertices, HelpSection::kMode));
+    ASSERT_NE(mainbox.top, thingsbox.top) << "the fixture needs pages of different heights";
+    press(character_key('2'));
+    int mainedge = -1, thingsedge = -1, modeedge = -1, afterwards = -1, before = -1;
+    backend.idle(2);
+    backend.run([&] { before = get_pixel(modebox.left, modebox.top + 2); });
+    backend.key(extended_key(kScanF1));
+    backend.idle(4);
+    backend.run([&] {
+        mainedge = get_pixel(mainbox.left, mainbox.top + 1);
+        thingsedge = get_pixel(thingsbox.left, thingsbox.top + 1);
+    });
+    backend.key(character_key('1'));
+    backend.idle(4);
+    backend.run([&] { modeedge = get_pixel(modebox.left, modebox.top + 2); });
+    backend.key(character_key('z'));
+    backend.idle(4);
+    backend.run([&] { afterwards = get_pixel(modebox.left, modebox.top + 2); });
+    quit();
+    runeditor();
+    EXPECT_EQ(mainedge, 15);
+    EXPECT_NE(thingsedge, 15) << "the things mode's first page was shown";
+    EXPECT_EQ(modeedge, 15);
+    EXPECT_NE(before, 15);
+    EXPECT_EQ(afterwards, before) << "the map did not come back";
+    EXPECT_EQ(session.level().thinglist.size(), 1u);
 }
 
 }  // namespace
