@@ -1,6 +1,6 @@
 // Every key of the editor's key table, and every mouse action beside it, is told on the help pages
-// F1 shows in each mode the key works in, and in the README's key table: a key added to the table
-// without a word for the user fails here.
+// F1 shows in each mode the key works in, in the README's key table and on the manual page: a key
+// added to the table without a word for the user fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,6 +203,39 @@ TEST(KeyDocumentationTest, EveryMouseActionIsOnTheHelpPagesAndInTheReadme) {
             return r.substr(0, r.find('|', 1)).find(m.inreadme) != std::string::npos;
         }));
     }
+}
+
+// The keys the manual page's KEYS AND BUTTONS section sets in bold (.B and .BR lines): "F",
+// "Home" from `.BR F ", " Home`, "-" from `\-`.
+std::set<std::string> manualkeys() {
+    std::ifstream in(TORVEK_SOURCE_DIR "/docs/torvek.6");
+    std::set<std::string> keys;
+    bool insection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH", 0) == 0) insection = line == ".SH KEYS AND BUTTONS";
+        if (!insection || (line.rfind(".B ", 0) != 0 && line.rfind(".BR ", 0) != 0)) continue;
+        bool quoted = false;
+        std::string word;
+        for (const char c : line.substr(line.find(' ')) + " ") {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ' ' && !quoted) {
+                if (word == "\\-") word = "-";
+                if (!word.empty()) keys.insert(word);
+                word.clear();
+            } else if (!quoted) {
+                word += c;
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(KeyDocumentationTest, EveryKeyOfTheTableIsOnTheManualPage) {
+    const std::set<std::string> manual = manualkeys();
+    ASSERT_TRUE(manual.count("F9") == 1 && manual.count("-") == 1) << "the manual page's keys were not found";
+    for (const KeyRow& r : keyrows())
+        EXPECT_EQ(manual.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is not on the manual page";
 }
 
 // The reading of a help line: the keys it begins with, and none from the words after them.
