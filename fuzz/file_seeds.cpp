@@ -118,7 +118,7 @@ Bytes changefileof(const Level& lv, std::int16_t episode, std::int16_t map, cons
     const fs::path back = fs::current_path();
     fs::create_directories(scratch);
     fs::current_path(scratch);
-    const ChangeFileSave saved = savelevelthingst(lv, info, "seed", description);
+    const ChangeFileSave saved = savelevelthingst(lv, &lv.vertexlist, info, "seed", description);
     fs::current_path(back);
     if (!saved) {
         std::fprintf(stderr, "a change file seed was not written: %s\n", saved.problem.c_str());
