@@ -211,9 +211,14 @@ TEST_F(ChangeFileVerticesTest, TheVertexLayoutIsTheOldOneWithTheVerticesAfterThe
 // Whether the vertices go in is judged against the WAD as it is on disk at the write; when the
 // WAD cannot say, they go in, so that nothing can be lost.
 TEST_F(ChangeFileVerticesTest, TheWadOnDiskDecidesWhetherTheVerticesAreWritten) {
+    // The whole records the file still holds are the level's three vertices, but the lump is not
+    // whole: a WAD that ends inside a lump is refused at the next start, so it is no base.
     const auto cutinside = [&] {
+        Level three = lv();
+        three.vertexlist.pop_back();
+        setlevel(three);
         const auto& entry = session.group.levobjects[kLumpVertexes];
-        std::filesystem::resize_file("level.wad", static_cast<std::uintmax_t>(entry.pointstart + 6));
+        std::filesystem::resize_file("level.wad", static_cast<std::uintmax_t>(entry.pointstart + 3 * 4 + 2));
     };
     const auto othervertices = [&] {
         Level other = squareroom();
