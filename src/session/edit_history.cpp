@@ -19,8 +19,9 @@ std::size_t list_bytes(const std::vector<T>& list) {
 }
 
 std::size_t lists_bytes(const LevelLists& l) {
-    return list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) + list_bytes(l.sidelist) +
-           list_bytes(l.vertexlist);
+    // The vertices are empty unless the step replaced them.
+    return list_bytes(l.vertexlist) + list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) +
+           list_bytes(l.sidelist);
 }
 
 template <class T>
