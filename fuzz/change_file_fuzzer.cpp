@@ -74,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Level& lv = session.level();
     if (!sound(lv)) __builtin_trap();
-    // Only things, lines, sectors and sides are ever replaced.
-    if (lv.vertexlist.size() != start.vertexlist.size()) __builtin_trap();
     const ChangeFile file = readlevelthingst("FUZZ");
+    // The vertices are replaced only by a sound file that holds them.
+    const bool withvertices = file.kind == ChangeFile::Kind::kChangeFile && file.problem.empty() && file.hasvertices;
+    if (lv.vertexlist.size() != (withvertices ? file.vertexlist.size() : start.vertexlist.size())) __builtin_trap();
     if (file.kind == ChangeFile::Kind::kChangeFile) {
         // A sound file loads whole when its lines are the level's, else its things only.
         const bool loads = file.problem.empty();

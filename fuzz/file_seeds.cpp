@@ -108,17 +108,19 @@ Level dressed(const Level& real, std::size_t thingcount) {
     return lv;
 }
 
-// The change file 'W' writes of lv, read back from where the writer put it. The writer names its
-// file after an upper-cased base name in the current folder, so it runs inside a scratch folder.
+// The change file 'W' writes of lv, read back from where the writer put it: of the layout with
+// vertices when withvertices (the level's vertices are not its WAD's). The writer names its file
+// after an upper-cased base name in the current folder, so it runs inside a scratch folder.
 Bytes changefileof(const Level& lv, std::int16_t episode, std::int16_t map, const std::string& description,
-                   const fs::path& scratch) {
+                   const fs::path& scratch, bool withvertices = false) {
     saveinformation info;
     info.episode = episode;
     info.level = map;
     const fs::path back = fs::current_path();
     fs::create_directories(scratch);
     fs::current_path(scratch);
-    const ChangeFileSave saved = savelevelthingst(lv, info, "seed", description);
+    const ChangeFileSave saved =
+        savelevelthingst(lv, withvertices ? nullptr : &lv.vertexlist, info, "seed", description);
     fs::current_path(back);
     if (!saved) {
         std::fprintf(stderr, "a change file seed was not written: %s\n", saved.problem.c_str());
@@ -158,7 +160,8 @@ bool readsback(const fs::path& base, const Level& lv, const Level* target) {
     if (file.kind != ChangeFile::Kind::kChangeFile) return !refused(seed, "no change file magic");
     if (refused(seed, file.problem)) return false;
     if (file.thinglist.size() != lv.thinglist.size() || file.linelist.size() != lv.linelist.size() ||
-        file.sidelist.size() != lv.sidelist.size() || file.sectorlist.size() != lv.sectorlist.size()) {
+        file.sidelist.size() != lv.sidelist.size() || file.sectorlist.size() != lv.sectorlist.size() ||
+        (file.hasvertices && file.vertexlist.size() != lv.vertexlist.size())) {
         return !refused(seed, "the records read back differ from the level's");
     }
     if (target == nullptr) return true;
@@ -179,6 +182,14 @@ bool changefileseeds(const std::vector<SeedLevel>& levels, const fs::path& folde
         writeseed(folder, s.name + "-40.tvk", changefileof(forty, s.episode, s.map, "forty", scratch));
         sound = readsback(folder / s.name, s.level, nullptr) && readsback(folder / (s.name + "-fits"), fits, &target) &&
                 readsback(folder / (s.name + "-40"), forty, nullptr) && sound;
+        // The layout with vertices: a piece of the real level, which brings its own geometry and
+        // so loads whole into the target, and the target's own lines on vertices moved.
+        Level moved = fits;
+        for (vertexs& v : moved.vertexlist) v.x = static_cast<std::int16_t>(v.x + 8);
+        writeseed(folder, s.name + "-40-vertices.tvk", changefileof(forty, s.episode, s.map, "forty", scratch, true));
+        writeseed(folder, s.name + "-moved.tvk", changefileof(moved, s.episode, s.map, "moved", scratch, true));
+        sound = readsback(folder / (s.name + "-40-vertices"), forty, &target) &&
+                readsback(folder / (s.name + "-moved"), moved, &target) && sound;
         // The 1.xx layout: the things only, as plain records, no magic.
         const std::vector<things>& all = s.level.thinglist;
         writeseed(folder, s.name + "-1xx.tvk", thingrecords(all));

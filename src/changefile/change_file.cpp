@@ -22,7 +22,11 @@ namespace torvek {
 namespace {
 
 constexpr char magic[] = "TORVEK 2.00";
+// The layout that holds the vertices too, after the sides: a level whose vertices are not the
+// WAD's would otherwise come back with its lines on the WAD's vertices.
+constexpr char vertexmagic[] = "TORVEK 2.01";
 constexpr std::size_t magicsize = sizeof magic;  // with its zero byte
+static_assert(sizeof vertexmagic == magicsize, "both layouts have the same header");
 constexpr std::size_t headeroffset = 16;
 static_assert(magicsize + 4 == headeroffset, "the header follows the magic and 4 filler bytes");
 constexpr std::size_t headersize = disk_size<saveinformation>();
@@ -33,7 +37,8 @@ constexpr std::size_t recordsoffset = countsoffset + countssize;
 constexpr std::int32_t maxrecords = 32767;
 constexpr std::size_t largestfile =
     recordsoffset + static_cast<std::size_t>(maxrecords) *
-                        (disk_size<things>() + disk_size<linedefs>() + disk_size<sectors>() + disk_size<sidedefs>());
+                        (disk_size<things>() + disk_size<linedefs>() + disk_size<sectors>() + disk_size<sidedefs>() +
+                         disk_size<vertexs>());
 
 std::string uppercase(const std::string& text) {
     std::string result = text;
@@ -91,11 +96,47 @@ std::string oversized_kind(const Level& lv) {
     return {};
 }
 
-std::size_t expected_size(const numbers& n) {
+std::size_t expected_size(const numbers& n, bool withvertices) {
     return recordsoffset + static_cast<std::size_t>(n.numthings) * disk_size<things>() +
            static_cast<std::size_t>(n.numlines) * disk_size<linedefs>() +
            static_cast<std::size_t>(n.numsectors) * disk_size<sectors>() +
-           static_cast<std::size_t>(n.numsidedefs) * disk_size<sidedefs>();
+           static_cast<std::size_t>(n.numsidedefs) * disk_size<sidedefs>() +
+           (withvertices ? static_cast<std::size_t>(n.numvertexs) * disk_size<vertexs>() : 0);
+}
+
+// The version a magic text names, as major and hundredths ("TORVEK 3.10" is 3 and 10); false
+// when the text is no "TORVEK " with a version of digits, a point and two digits.
+bool magic_version(const std::string& text, int& major, int& minor) {
+    const std::string prefix = "TORVEK ";
+    if (text.size() != prefix.size() + 4 || text.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string v = text.substr(prefix.size());
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(v[0]) || v[1] != '.' || !digit(v[2]) || !digit(v[3])) return false;
+    major = v[0] - '0';
+    minor = (v[2] - '0') * 10 + (v[3] - '0');
+    return true;
+}
+
+// The first reference of the file's geometry that its own lists do not hold; empty when none.
+std::string geometry_problem(const ChangeFile& file) {
+    const auto within = [](std::int16_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; };
+    const auto past = [](std::int16_t n, std::size_t count, const char* kind) {
+        return std::to_string(n) + ", past its " + std::to_string(count) + " " + kind;
+    };
+    const std::size_t nv = file.vertexlist.size(), ns = file.sidelist.size(), nsec = file.sectorlist.size();
+    for (std::size_t i = 0; i < file.linelist.size(); ++i) {
+        const linedefs& l = file.linelist[i];
+        const std::string line = "line " + std::to_string(i);
+        if (!within(l.vertexa, nv)) return line + " joins vertex " + past(l.vertexa, nv, "vertices");
+        if (!within(l.vertexb, nv)) return line + " joins vertex " + past(l.vertexb, nv, "vertices");
+        if (!within(l.sidedef1, ns)) return line + " has side " + past(l.sidedef1, ns, "sides");
+        if (l.sidedef2 != -1 && !within(l.sidedef2, ns)) return line + " has side " + past(l.sidedef2, ns, "sides");
+    }
+    for (std::size_t i = 0; i < ns; ++i) {
+        const std::int16_t sector = file.sidelist[i].sector;
+        if (!within(sector, nsec)) return "side " + std::to_string(i) + " faces sector " + past(sector, nsec, "sectors");
+    }
+    return {};
 }
 
 }  // namespace
@@ -140,11 +181,11 @@ void sync_folder(const std::string& name) {
 }
 
 // Writes the whole change file into temp; empty when it is there and on the disk.
-std::string write_whole(const Level& lv, const saveinformation& header, const std::string& temp,
+std::string write_whole(const Level& lv, bool withvertices, const saveinformation& header, const std::string& temp,
                         const std::string& name) {
     cpofstream out(temp.c_str());
     if (!out.is_open()) return not_written(name, errno != 0 ? errno : EIO);
-    out << magic;
+    out << (withvertices ? vertexmagic : magic);
     // Zeros, so the same level always gives the same file.
     const char filler[4] = {0, 0, 0, 0};
     out.write(filler, sizeof filler);
@@ -156,7 +197,8 @@ std::string write_whole(const Level& lv, const saveinformation& header, const st
     fields(writer, counts);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(sizeof bytes));
     const bool written = write_records(out, lv.thinglist) && write_records(out, lv.linelist) &&
-                         write_records(out, lv.sectorlist) && write_records(out, lv.sidelist);
+                         write_records(out, lv.sectorlist) && write_records(out, lv.sidelist) &&
+                         (!withvertices || write_records(out, lv.vertexlist));
     // The last block and the end marker go out here.
     out.close();
     if (!written || out.fail() || out.error() != 0) return not_written(name, out.error() != 0 ? out.error() : EIO);
@@ -172,8 +214,9 @@ std::string write_whole(const Level& lv, const saveinformation& header, const st
 
 }  // namespace
 
-ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
-                                const std::string& descrip, const BeforeReplace& beforereplace) {
+ChangeFileSave savelevelthingst(const Level& lv, const std::vector<vertexs>* wadvertices, const saveinformation& info,
+                                const std::string& fname, const std::string& descrip,
+                                const BeforeReplace& beforereplace) {
     if (std::string problem = oversized_kind(lv); !problem.empty()) return {std::move(problem)};
     saveinformation header = info;
     if (!descrip.empty()) {
@@ -190,7 +233,12 @@ ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, co
     // The new file keeps the old one's permissions.
     if (struct stat old{}; ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     ::close(fd);
-    std::string problem = write_whole(lv, header, temp, name);
+    // Vertices equal to the WAD's are left out, so such a file is the 2.00 file it always was.
+    const auto same = [](const vertexs& a, const vertexs& b) { return a.x == b.x && a.y == b.y; };
+    const bool withvertices =
+        wadvertices == nullptr || !std::equal(lv.vertexlist.begin(), lv.vertexlist.end(), wadvertices->begin(),
+                                              wadvertices->end(), same);
+    std::string problem = write_whole(lv, withvertices, header, temp, name);
     if (problem.empty() && beforereplace) problem = beforereplace();
     if (problem.empty() && (faulted("rename") || std::rename(temp.c_str(), name.c_str()) != 0)) {
         problem = not_written(name, errno);
@@ -235,7 +283,17 @@ ChangeFile readlevelthingst(const std::string& fname) {
         text.push_back(static_cast<char>(data[i]));
     }
     result.version = text.size() > 7 ? text.substr(7) : std::string();
-    if (text != magic) {
+    result.hasvertices = text == vertexmagic;
+    if (text != magic && !result.hasvertices) {
+        // A change file of a later layout is not an older file of plain things: its version
+        // is named, and nothing of it is taken.
+        int major = 0, minor = 0;
+        if (opened && magic_version(text, major, minor) && (major > 2 || (major == 2 && minor > 1))) {
+            result.kind = ChangeFile::Kind::kChangeFile;
+            result.problem = "Not a change file this TORVEK reads: " + result.name + " is of version " +
+                             result.version + ", this TORVEK reads 2.00 and 2.01..";
+            return result;
+        }
         result.kind = opened ? ChangeFile::Kind::kOther : ChangeFile::Kind::kMissing;
         return result;
     }
@@ -254,9 +312,9 @@ ChangeFile readlevelthingst(const std::string& fname) {
         result.problem = "Damaged change file: " + name + " counts more records than a level can number..";
         return result;
     }
-    if (expected_size(counts) != data.size()) {
+    if (const std::size_t need = expected_size(counts, result.hasvertices); need != data.size()) {
         result.problem = "Damaged change file: " + name + " holds " + std::to_string(data.size()) +
-                         " bytes, its counts need " + std::to_string(expected_size(counts)) + "..";
+                         " bytes, its counts need " + std::to_string(need) + "..";
         return result;
     }
     std::size_t offset = recordsoffset;
@@ -264,6 +322,17 @@ ChangeFile readlevelthingst(const std::string& fname) {
     decode_records(data, offset, counts.numlines, result.linelist);
     decode_records(data, offset, counts.numsectors, result.sectorlist);
     decode_records(data, offset, counts.numsidedefs, result.sidelist);
+    if (result.hasvertices) {
+        decode_records(data, offset, counts.numvertexs, result.vertexlist);
+        if (std::string problem = geometry_problem(result); !problem.empty()) {
+            result.problem = "Damaged change file: " + name + ": " + problem + "..";
+            result.thinglist.clear();
+            result.linelist.clear();
+            result.sectorlist.clear();
+            result.sidelist.clear();
+            result.vertexlist.clear();
+        }
+    }
     return result;
 }
 
@@ -273,6 +342,8 @@ std::string change_file_fit(const ChangeFile& file, const Level& lv) {
     // the reject is as large as the sectors are many. Only a file whose lines, sides and sectors
     // are numbered and joined exactly as the level's can replace them and leave those valid; what
     // it may change is what the editor edits, the records' attributes.
+    // A file with vertices replaces the whole geometry, so only its own references count.
+    if (file.hasvertices) return geometry_problem(file);
     const auto count = [](std::size_t n, const char* kind) { return std::to_string(n) + " " + kind; };
     const auto counts = [&](std::size_t infile, std::size_t inlevel, const char* kind) {
         return "the file has " + count(infile, kind) + ", this level " + std::to_string(inlevel);

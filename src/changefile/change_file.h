@@ -27,7 +27,10 @@ using BeforeReplace = std::function<std::string()>;
 
 // Writes the change file of lv under change_file_base(fname) + ".tvk": the header info (with its
 // description replaced by descrip when that is not empty), the level's counts, then its things,
-// lines, sectors and sides.
+// lines, sectors and sides. A load starts from the level as its WAD holds it, so when lv's
+// vertices are not wadvertices (the edited level's VERTEXES as the WAD holds them now; null when
+// that is not known) the file is of layout 2.01 and holds lv's vertices after the sides; else it
+// is of layout 2.00, byte for byte as ever.
 // The file is written beside its name (the name plus ".new"), flushed to the disk and renamed
 // over the old one, so an old file of that name stays whole until the new one is complete,
 // whatever stops the save. A level with more than 32,767 records of a kind could never be
@@ -36,8 +39,9 @@ using BeforeReplace = std::function<std::string()>;
 // (a missing folder) gives "Bad File Name.."; any other failure names the file and the
 // system's reason ("Not written: QUIT.tvk: No space left on device"). The fault seam is passed
 // as "create", "write", "flush" and "rename".
-ChangeFileSave savelevelthingst(const Level& lv, const saveinformation& info, const std::string& fname,
-                                const std::string& descrip, const BeforeReplace& beforereplace = {});
+ChangeFileSave savelevelthingst(const Level& lv, const std::vector<vertexs>* wadvertices, const saveinformation& info,
+                                const std::string& fname, const std::string& descrip,
+                                const BeforeReplace& beforereplace = {});
 
 // A change file read and checked whole, before anything of the level is touched.
 struct ChangeFile {
@@ -49,7 +53,7 @@ struct ChangeFile {
     };
     Kind kind = Kind::kMissing;
     std::string name;     // the file's name as opened (or as first tried)
-    std::string version;  // the magic's text after "TORVEK "
+    std::string version;  // the magic's text after "TORVEK " ("2.00", "2.01")
     std::string problem;  // empty for a sound change file, else the message to show
     saveinformation header{};
     numbers counts{};
@@ -57,11 +61,16 @@ struct ChangeFile {
     std::vector<linedefs> linelist;
     std::vector<sectors> sectorlist;
     std::vector<sidedefs> sidelist;
+    // Layout 2.01 holds the level's vertices as well; the lines then join these.
+    bool hasvertices = false;
+    std::vector<vertexs> vertexlist;
 };
 
 // Decodes and checks fname + ".tvk" (or, when that name is not there, the upper-cased base name
 // plus ".tvk", the save's spelling): magic, end marker, counts of 0 to 32,767 and a length that
-// matches them.
+// matches them; in a file with vertices, every line's vertices and sides and every side's sector
+// within the file's own lists. A change file of a layout newer than this editor reads
+// ("TORVEK 3.00") is refused naming its version.
 ChangeFile readlevelthingst(const std::string& fname);
 
 // Empty when the file's lines, sides and sectors can replace lv's and leave its segments, nodes,
@@ -69,6 +78,8 @@ ChangeFile readlevelthingst(const std::string& fname);
 // sectors as lv has, each line joining the same two vertices with the same two sides, each side
 // facing the same sector. Otherwise what first differs ("the file has 1100 lines, this level
 // 950", "line 3 joins vertices 7 and 8, this level's 2 and 5"): the file is another level's.
+// A file with vertices brings the whole geometry, whose nodes are built anew on a save: it fits
+// when its lines join its own vertices and sides and its sides face its own sectors.
 std::string change_file_fit(const ChangeFile& file, const Level& lv);
 
 // Reads the 1.xx file fname (whole name: plain 10-byte thing records) into out. False, with out

@@ -13,6 +13,7 @@
 #include "changefile/change_file.h"
 #include "changefile/deu_import.h"
 #include "editor/reload_command.h"
+#include "editor/session_change_file.h"
 #include "editor/window_title.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
@@ -56,7 +57,7 @@ bool ask_yes(helppage page) {
 std::string write_change(const EditSession& session, const std::string& fname, const std::string& descrip,
                          const BeforeReplace& beforereplace = {}) {
     writestatus("Please wait.. Compressing and saving file: " + change_file_base(fname));
-    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, fname, descrip, beforereplace);
+    if (const ChangeFileSave saved = save_session_change(session, session.saveinfo, fname, descrip, beforereplace);
         !saved) {
         refuse(saved.problem);
         return saved.problem;
@@ -127,7 +128,7 @@ std::string load_old_file(EditSession& session, const ChangeFile& file) {
 }
 
 // A sound change file: its page, and the level's things, lines, sectors and sides replaced when
-// the user confirms. The vertices, and what the file does not hold, stay. A file whose lines are
+// the user confirms, and its vertices when the file holds them. What the file does not hold stays. A file whose lines are
 // another level's (its lines would not match the level's segments and nodes, and no engine
 // would play the result) gives its things only, and its page says so before the question; done
 // then holds what the status line says afterwards.
@@ -152,9 +153,16 @@ std::string load_fitting_file(EditSession& session, ChangeFile& file, std::strin
     lv.linelist = std::move(file.linelist);
     lv.sectorlist = std::move(file.sectorlist);
     lv.sidelist = std::move(file.sidelist);
+    // A file of a level whose vertices were not the WAD's brings them: its lines join these.
+    if (file.hasvertices) lv.vertexlist = std::move(file.vertexlist);
+    const std::size_t vertices = lv.vertexlist.size();
     StepScope step(session, "load of " + file.name);
     session.replace_level(std::move(lv));
     session.saveinfo = header;
+    // A mark on a vertex the level no longer has would select a line that is not there.
+    for (int& v : session.selection.svertex) {
+        if (v >= 0 && static_cast<std::size_t>(v) >= vertices) v = -1;
+    }
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "changefile/change_file.h"
+#include "editor/session_change_file.h"
 #include "platform/screen/backend.h"
 #include "platform/system/ending_signals.h"
 
@@ -76,7 +77,7 @@ std::uint64_t now_ms() {
 
 bool write_now() {
     Armed& a = armed();
-    const ChangeFileSave saved = savelevelthingst(a.session->level(), a.header, a.base, "");
+    const ChangeFileSave saved = save_session_change(*a.session, a.header, a.base, "");
     a.writtenposition = a.session->history().position();
     a.tried = true;
     a.written = static_cast<bool>(saved);

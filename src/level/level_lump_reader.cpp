@@ -97,6 +97,20 @@ std::int32_t readlevelvertexs(Level& lv, int, const char* fname, const level& le
     return count;
 }
 
+bool read_vertex_lump(const char* fname, const level& levelinfo, std::vector<vertexs>& out) {
+    const object& entry = levelinfo.levobjects[kLumpVertexes];
+    if (entry.objectlength <= 0) {
+        out.clear();
+        return true;
+    }
+    const std::vector<std::uint8_t> bytes = record_bytes<vertexs>(fname, levelinfo, kLumpVertexes);
+    // A lump of more vertices than a level numbers is read no further, as the load reads it.
+    const std::int64_t most = static_cast<std::int64_t>(most_records(kLumpVertexes)) * disk_size<vertexs>();
+    if (static_cast<std::int64_t>(bytes.size()) != std::min<std::int64_t>(entry.objectlength, most)) return false;
+    read_list(bytes, out);
+    return true;
+}
+
 std::int32_t readlevelnodes(Level& lv, int, const char* fname, const level& levelinfo) {
     const std::int32_t count = read_list(record_bytes<nodes>(fname, levelinfo, kLumpNodes), lv.nodelist);
     note_capped<nodes>(levelinfo, kLumpNodes, "nodes");

@@ -22,6 +22,11 @@ std::int32_t readlevelssegs(Level& lv, int l, const char* fname, const level& le
 std::int32_t readlevelnodes(Level& lv, int l, const char* fname, const level& levelinfo);
 void readlevelblockmap(Level& lv, int l, const char* fname, const level& levelinfo);
 
+// The vertices of the group's VERTEXES lump as the file holds it now, read without a word on the
+// console (every whole record, as readlevelvertexs reads them); false when the file cannot be
+// read or ends inside the lump.
+bool read_vertex_lump(const char* fname, const level& levelinfo, std::vector<vertexs>& out);
+
 // A level as the editor loads it: things (with the report when showstatus is not 0), lines,
 // sides, vertices (unless withvertices is false, as in the backup run), sectors and blockmap. A
 // group without a blockmap gets the header a node builder would give its vertices (origin 8

@@ -19,7 +19,9 @@ std::size_t list_bytes(const std::vector<T>& list) {
 }
 
 std::size_t lists_bytes(const LevelLists& l) {
-    return list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) + list_bytes(l.sidelist);
+    // The vertices are empty unless the step replaced them.
+    return list_bytes(l.vertexlist) + list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) +
+           list_bytes(l.sidelist);
 }
 
 template <class T>
@@ -29,7 +31,8 @@ bool same_list(const std::vector<T>& x, const std::vector<T>& y) {
 
 bool same_lists(const LevelLists& a, const LevelLists& b) {
     return same_list(a.thinglist, b.thinglist) && same_list(a.linelist, b.linelist) &&
-           same_list(a.sectorlist, b.sectorlist) && same_list(a.sidelist, b.sidelist);
+           same_list(a.sectorlist, b.sectorlist) && same_list(a.sidelist, b.sidelist) &&
+           a.hasvertices == b.hasvertices && same_list(a.vertexlist, b.vertexlist);
 }
 
 template <class T>
@@ -73,6 +76,7 @@ void put_lists(Level& lv, const LevelLists& from) {
     lv.linelist = from.linelist;
     lv.sectorlist = from.sectorlist;
     lv.sidelist = from.sidelist;
+    if (from.hasvertices) lv.vertexlist = from.vertexlist;
 }
 
 // Whether a change, applied, leaves the level as it was.
@@ -185,6 +189,7 @@ void EditHistory::abandon_step(Level& lv) {
             lv.linelist = std::move(l->before.linelist);
             lv.sectorlist = std::move(l->before.sectorlist);
             lv.sidelist = std::move(l->before.sidelist);
+            if (l->before.hasvertices) lv.vertexlist = std::move(l->before.vertexlist);
         } else if (auto* w = std::get_if<LevelReplaced>(&*c)) {
             lv = std::move(w->before);
         } else {

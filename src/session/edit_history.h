@@ -36,12 +36,15 @@ struct ThingDeleted {
 struct ThingsReplaced {
     std::vector<things> before, after;
 };
-// The four lists a change file holds: what a load replaces.
+// The four lists a change file holds: what a load replaces; the vertices too when hasvertices
+// (a file that holds them).
 struct LevelLists {
     std::vector<things> thinglist;
     std::vector<linedefs> linelist;
     std::vector<sectors> sectorlist;
     std::vector<sidedefs> sidelist;
+    bool hasvertices = false;
+    std::vector<vertexs> vertexlist;
 };
 struct ListsReplaced {
     LevelLists before, after;

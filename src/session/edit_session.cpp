@@ -1,6 +1,7 @@
 // The edit path of a session: every change to the level passes here.
 #include "session/edit_session.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace torvek {
@@ -60,12 +61,17 @@ void EditSession::replace_level(Level lv, bool whole) {
         level_ = std::move(lv);
         return;
     }
-    const auto lists = [](const Level& from) {
-        return LevelLists{from.thinglist, from.linelist, from.sectorlist, from.sidelist};
+    // The vertices are kept in the step only when they change (a change file that holds them).
+    const bool vertices = !std::equal(level_.vertexlist.begin(), level_.vertexlist.end(), lv.vertexlist.begin(),
+                                      lv.vertexlist.end(),
+                                      [](const vertexs& a, const vertexs& b) { return a.x == b.x && a.y == b.y; });
+    const auto lists = [vertices](const Level& from) {
+        return LevelLists{from.thinglist, from.linelist, from.sectorlist, from.sidelist,
+                          vertices, vertices ? from.vertexlist : std::vector<vertexs>{}};
     };
     history_.record(ListsReplaced{lists(level_), lists(lv)});
-    // What the history's lists do not hold (vertices, segments, nodes, the blockmap) cannot be
-    // taken back; a change file never brings them, so a load keeps them.
+    // What the history's lists do not hold (segments, nodes, the blockmap) cannot be taken back;
+    // a change file never brings them, so a load keeps them.
     level_ = std::move(lv);
 }
 

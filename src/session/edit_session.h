@@ -49,8 +49,9 @@ class EditSession {
     bool set_line(std::int32_t n, const linedefs& r);
     bool set_sector(std::int32_t n, const sectors& r);
     void replace_things(std::vector<things> list);
-    // The level's things, lines, sectors and sides become lv's; with whole (a reload from the WAD)
-    // its vertices, segments, nodes and blockmap too, and an undo brings all of them back.
+    // The level's things, lines, sectors and sides become lv's, and its vertices when lv's differ
+    // (a change file that holds them); with whole (a reload from the WAD) its vertices, segments,
+    // nodes and blockmap too, and an undo brings all of them back.
     void replace_level(Level lv, bool whole = false);
 
     // The edits until the matching end_step are one step of the history, named by name

@@ -16,6 +16,7 @@
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
 #include "editor/recovery_file.h"
+#include "editor/session_change_file.h"
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
@@ -129,7 +130,7 @@ void backup_run(const Wad& wad) {
         Level lv = read_level_data(wad.fname.c_str(), slot.group, slot.map - 1, 1, false);
         // Before graphics the status texts go to the console as they are, without a line end.
         console_write("Please wait.. Compressing and saving file: " + change_file_base(slot.name));
-        if (const ChangeFileSave saved = savelevelthingst(lv, info, slot.name, "Backup"); !saved)
+        if (const ChangeFileSave saved = savelevelthingst(lv, &lv.vertexlist, info, slot.name, "Backup"); !saved)
             console_write(saved.problem);
         reset_level_lists(lv);
         console_write_line("");
@@ -159,8 +160,7 @@ bool lock_wad(const char* fname, WadLock& lock, std::string& readonly) {
 
 void save_crash_recovery(const EditSession& session) {
     // The heap is not to be trusted here: stdio only, as the heap check's own report.
-    if (const ChangeFileSave saved = savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover");
-        !saved) {
+    if (const ChangeFileSave saved = save_session_change(session, session.saveinfo, "Crash", "Crash Recover"); !saved) {
         std::fprintf(stdout, "%s\n", saved.problem.c_str());
     }
 }
@@ -360,7 +360,7 @@ int start_and_run(int argc, char** argv) {
     // Memory ran out outside any command (each command is answered on its own): the edits are
     // kept in the crash change file while the session still holds them.
     const ChangeFileSave crash =
-        ranout ? savelevelthingst(session.level(), session.saveinfo, "Crash", "Crash Recover") : ChangeFileSave{};
+        ranout ? save_session_change(session, session.saveinfo, "Crash", "Crash Recover") : ChangeFileSave{};
     set_crash_save(nullptr);
     if (ranout) {
         closegraph();

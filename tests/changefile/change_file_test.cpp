@@ -44,6 +44,7 @@ struct Snapshot {
     std::vector<std::array<int, 7>> lines;
     std::vector<std::string> sectors;
     std::vector<std::string> sides;
+    std::vector<std::array<int, 2>> vertices;
     std::array<int, 7> counts;
     std::string header;
     bool operator==(const Snapshot&) const = default;
@@ -69,6 +70,7 @@ Snapshot snapshot(const EditSession& session) {
         s.sides.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + "," + flat(p.wall1, 8) + flat(p.wall2, 8) +
                           flat(p.wall3, 8) + "," + std::to_string(p.sector));
     }
+    for (const vertexs& v : lv.vertexlist) s.vertices.push_back({v.x, v.y});
     const numbers num = lv.counts();
     s.counts = {num.numthings,  num.numlines, num.numsidedefs, num.numvertexs,
                 num.numsectors, num.numssegs, num.numnodes};
@@ -234,8 +236,21 @@ class ChangeFileTest : public PlatformTest, public TestSession {
         setlevel(std::move(lv));
         session.saveinfo = saveinformation{};
     }
+    // The level's WAD on disk, whose VERTEXES are vertices: the level a change file is loaded
+    // onto, and what a file's vertices are weighed against.
+    void wadholds(const std::vector<vertexs>& vertices) {
+        std::vector<VertexRecord> records;
+        for (const vertexs& v : vertices) records.push_back({v.x, v.y});
+        WadBuilder().level("E1M3", {}, records).write("level.wad");
+        std::string problem;
+        Level read;
+        level group{};
+        ASSERT_TRUE(loadfirstlevel("level.wad", 0, problem, wad, read, &group)) << problem;
+        session.group = group;
+    }
     void smalllevel() {
         setlevel(smalllevelrecords());
+        wadholds(lv().vertexlist);
         session.saveinfo = saveinformation{};
         session.saveinfo.episode = 1;
         session.saveinfo.level = 3;
@@ -274,7 +289,7 @@ class ChangeFileTest : public PlatformTest, public TestSession {
         EXPECT_TRUE(backend.script_done());
     }
     ChangeFileSave save(const std::string& name, const std::string& description = "") {
-        return savelevelthingst(session.level(), session.saveinfo, name, description);
+        return savelevelthingst(session.level(), &session.level().vertexlist, session.saveinfo, name, description);
     }
 
     TempFolder folder;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "config/configuration_tables.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
+#include "editor/recovery_file.h"
 #include "level/level.h"
 #include "level/wad.h"
 #include "platform/screen/key_codes.h"
@@ -43,6 +45,13 @@ std::string descriptionof(const std::string& path) {
     return std::string(header + 4, strnlen(header + 4, 30));
 }
 
+// The WAD the tests edit: E1M1 with two things and one line.
+void writeeditwad() {
+    WadBuilder()
+        .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
+        .write("edit.wad");
+}
+
 // The crash-save hook as the program installs it: the session comes as the context.
 void crash_save(void* session) {
     save_crash_recovery(*static_cast<const EditSession*>(session));
@@ -55,9 +64,7 @@ class FileCommandsTest : public PlatformTest {
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         startvga();
-        WadBuilder()
-            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}}, {{0, 1, 1, 0, 0, 0, -1}})
-            .write("edit.wad");
+        writeeditwad();
         load();
         ASSERT_TRUE(session.has_value());
         std::memset(session->saveinfo.description, 0, sizeof session->saveinfo.description);
@@ -218,6 +225,121 @@ TEST_F(FileCommandsTest, QuitBackupsOfEarlierSessionsAreKept) {
     EXPECT_EQ(things("QUIT.tvk"), 2 + 12);
     for (int n = 1; n <= kQuitBackupsKept; ++n) EXPECT_EQ(things(quit_backup_name(n)), 2 + 12 - n) << n;
     EXPECT_FALSE(std::filesystem::exists("QUIT10.tvk"));
+}
+
+// Every change file the editor writes of a level whose vertices are not the WAD's (one moved, or
+// one added by splitting the line) holds them, and 'L' of it on the level as the WAD holds it
+// gives the level back whole: 'W', the backups at the start, at the end and before a save, the
+// crash file and the recovery file. A level with the WAD's vertices gets the old layout from each.
+TEST_F(FileCommandsTest, EveryChangeFileKeepsTheVerticesTheWadDoesNotHave) {
+    settings.config.autobackup[0] = settings.config.autobackup[1] = settings.config.autobackup[2] = 1;
+    const Level loaded = session->level();
+    Level moved = loaded;
+    moved.vertexlist[1] = {256, 96};
+    Level split = loaded;
+    split.vertexlist.push_back({128, 0});
+    split.linelist.push_back(split.linelist[0]);
+    split.linelist[0].vertexb = 2;
+    split.linelist[1].vertexa = 2;
+    split.linelist[1].sidedef1 = 1;
+    split.sidelist.push_back(split.sidelist[0]);
+    split.sidelist[1].x = 128;
+    Level thingsonly = loaded;
+    thingsonly.thinglist[1].x = 192;
+
+    struct Writer {
+        const char* name;
+        std::function<std::string()> write;  // the base name of the file written
+    };
+    const std::vector<Writer> writers = {
+        {"W",
+         [&] {
+             type("mine\r");
+             type("\r");
+             EditorState state(*session);
+             write_change_file(state);
+             return std::string("MINE");
+         }},
+        {"start backup",
+         [&] {
+             start_backup(EditorState(*session));
+             return std::string("START");
+         }},
+        {"quit backup",
+         [&] {
+             quit_backup(EditorState(*session));
+             return std::string("QUIT");
+         }},
+        {"crash file",
+         [&] {
+             save_crash_recovery(*session);
+             return std::string("CRASH");
+         }},
+        {"recovery file",
+         [&] {
+             arm_recovery(*session, "edit.wad", "E1M1", 1, 1, "");
+             recovery_tick(true);
+             delay(static_cast<int>(kRecoveryDelayMs) + 1);
+             recovery_tick(true);
+             // The run's own file goes at the disarm; a copy of it is loaded.
+             std::filesystem::copy_file(recovery_base() + ".tvk", "KEPT.tvk");
+             disarm_recovery();
+             return std::string("KEPT");
+         }},
+        // Last: the save writes the WAD.
+        {"backup before a save",
+         [&] {
+             EditorState state(*session);
+             save_to_wad(state);
+             return std::string("BACKUP");
+         }},
+    };
+    struct Edit {
+        const char* name;
+        const Level* level;
+        bool vertices;  // whether the files hold vertices
+    };
+    for (const Edit& edit : {Edit{"a vertex moved", &moved, true}, Edit{"a line split", &split, true},
+                             Edit{"a thing moved", &thingsonly, false}}) {
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(edit.name) + ", " + writer.name);
+            writeeditwad();
+            for (const auto& f : std::filesystem::directory_iterator(".")) {
+                if (f.path().extension() == ".tvk") std::filesystem::remove(f.path());
+            }
+            load();
+            session->replace_level(*edit.level);
+            const std::string base = writer.write();
+            const ChangeFile file = readlevelthingst(base);
+            ASSERT_EQ(file.kind, ChangeFile::Kind::kChangeFile);
+            EXPECT_EQ(file.problem, "");
+            EXPECT_EQ(file.hasvertices, edit.vertices);
+            EXPECT_EQ(file.version, edit.vertices ? "2.01" : "2.00");
+
+            writeeditwad();
+            load();
+            type(base + "\r");
+            press(character_key('y'));
+            EditorState state(*session);
+            load_change_file(state);
+            EXPECT_TRUE(backend.script_done());
+            const Level& back = session->level();
+            ASSERT_EQ(back.vertexlist.size(), edit.level->vertexlist.size());
+            for (std::size_t i = 0; i < back.vertexlist.size(); ++i) {
+                EXPECT_EQ(back.vertexlist[i].x, edit.level->vertexlist[i].x) << i;
+                EXPECT_EQ(back.vertexlist[i].y, edit.level->vertexlist[i].y) << i;
+            }
+            ASSERT_EQ(back.linelist.size(), edit.level->linelist.size());
+            for (std::size_t i = 0; i < back.linelist.size(); ++i) {
+                EXPECT_EQ(back.linelist[i].vertexa, edit.level->linelist[i].vertexa) << i;
+                EXPECT_EQ(back.linelist[i].vertexb, edit.level->linelist[i].vertexb) << i;
+                EXPECT_EQ(back.linelist[i].sidedef1, edit.level->linelist[i].sidedef1) << i;
+            }
+            ASSERT_EQ(back.sidelist.size(), edit.level->sidelist.size());
+            EXPECT_EQ(back.sidelist.back().x, edit.level->sidelist.back().x);
+            EXPECT_EQ(back.thinglist[1].x, edit.level->thinglist[1].x);
+        }
+    }
 }
 
 constexpr const char* kTooManyThings =

@@ -111,7 +111,7 @@ TEST_F(PromptCancelTest, EscAtEveryQuestionOfTheFileCommandsAndTheDealEndsTheCom
     // A change file and a DEU file that would each change the thing, were they loaded.
     Level other = lv();
     other.thinglist[0].x = 1000;
-    ASSERT_TRUE(savelevelthingst(other, session.saveinfo, "ab", "other"));
+    ASSERT_TRUE(savelevelthingst(other, &other.vertexlist, session.saveinfo, "ab", "other"));
     std::ofstream("m.deu") << "# DEU thing list\n1\n  1056 -3616    90     1 7\n";
     const auto listing = [&] {
         std::vector<std::string> names;

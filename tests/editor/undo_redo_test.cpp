@@ -91,7 +91,7 @@ TEST_F(UndoRedoTest, EveryEditingCommandIsOneStepUndoneAndRedoneWhole) {
         // A change file of this level with the thing moved, and a DEU file of two things.
         Level changed = session.level();
         changed.thinglist[0].x = 260;
-        ASSERT_TRUE(savelevelthingst(changed, session.saveinfo, "back", ""));
+        ASSERT_TRUE(savelevelthingst(changed, &changed.vertexlist, session.saveinfo, "back", ""));
         std::ofstream("m.deu") << "# DEU thing list\n2\n  1056 -3616    90  2007 7\n   -64   128   180  3004 15\n";
     }
     const auto at = [&](int x, int y) {

@@ -245,7 +245,7 @@ int otherlevelload(const std::string& work, bool chocolate, bool dsda) {
         info.level = 32;
         const Level lv32 = read_level_data(wadpath.c_str(), map32->group, map32->map - 1, 0);
         things32 = lv32.thinglist.size();
-        const ChangeFileSave written = savelevelthingst(lv32, info, "MAP32", "Backup");
+        const ChangeFileSave written = savelevelthingst(lv32, &lv32.vertexlist, info, "MAP32", "Backup");
         const level group = map01->group;
         EditSession session(settings, &wad, read_level_data(wadpath.c_str(), group, map01->map - 1, 0), group);
         lines = session.level().linelist.size();

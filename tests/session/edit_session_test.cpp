@@ -21,11 +21,12 @@ class EditSessionTest : public ::testing::Test, public TestSession {
         // Not a zero record: an undo that put back an empty sector would otherwise look right.
         lv.sectorlist.push_back(sectors{-16, 128, {'F', 'L', 'A', 'T', '1'}, {'F', '_', 'S', 'K', 'Y'}, 144, 0, 0});
         lv.sidelist.push_back(sidedefs{});
+        lv.vertexlist = {{0, 0}, {64, 0}};
         setlevel(std::move(lv));
         session.forget_history();
         start = session.level();
     }
-    // The four lists a change file holds and the history keeps.
+    // The lists a change file holds and the history keeps.
     static bool same(const Level& a, const Level& b) {
         const auto eq = [](const auto& x, const auto& y) {
             return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
@@ -33,7 +34,7 @@ class EditSessionTest : public ::testing::Test, public TestSession {
                    });
         };
         return eq(a.thinglist, b.thinglist) && eq(a.linelist, b.linelist) && eq(a.sectorlist, b.sectorlist) &&
-               eq(a.sidelist, b.sidelist);
+               eq(a.sidelist, b.sidelist) && eq(a.vertexlist, b.vertexlist);
     }
     Level start;
 };
@@ -73,6 +74,14 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
              lv.sidelist.clear();
              s.replace_level(std::move(lv));
          }},
+        {"replace level with its vertices",
+         [](EditSession& s) {
+             Level lv = s.level();
+             lv.vertexlist[1].y = 32;
+             lv.vertexlist.push_back(vertexs{64, 64});
+             lv.linelist.push_back(linedefs{1, 2, 0, 0, 0, 0, -1});
+             s.replace_level(std::move(lv));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +103,18 @@ TEST_F(EditSessionTest, EveryEditIsTakenBackAndMadeAgain) {
     }
     std::string name;
     EXPECT_FALSE(session.undo(name));
+}
+
+// A load that could not finish (memory ran out inside its step) gives the vertices back with the
+// rest.
+TEST_F(EditSessionTest, AnAbandonedReplaceGivesTheVerticesBack) {
+    session.begin_step("load of MINE.tvk");
+    Level lv = session.level();
+    lv.vertexlist = {{5, 5}, {6, 6}, {7, 7}};
+    session.replace_level(std::move(lv));
+    session.abandon_step();
+    EXPECT_TRUE(same(session.level(), start));
+    EXPECT_EQ(session.history().steps(), 0u);
 }
 
 TEST_F(EditSessionTest, AStepGathersItsEditsAndAStepThatEndsWhereItBeganIsNone) {
@@ -184,6 +205,7 @@ TEST_F(EditSessionTest, TheHistoryCountsWhatItsStepsHoldAndGivesItBack) {
         {"lines", [](Level& lv) { lv.linelist.resize(lv.linelist.size() + 2000); }, 2000 * sizeof(linedefs)},
         {"sectors", [](Level& lv) { lv.sectorlist.resize(lv.sectorlist.size() + 2000); }, 2000 * sizeof(sectors)},
         {"sides", [](Level& lv) { lv.sidelist.resize(lv.sidelist.size() + 2000); }, 2000 * sizeof(sidedefs)},
+        {"vertices", [](Level& lv) { lv.vertexlist.resize(lv.vertexlist.size() + 2000); }, 2000 * sizeof(vertexs)},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.list);
