@@ -93,16 +93,31 @@ std::vector<TextureDefinition> read_texture_lump(const std::uint8_t* data, std::
     if (claimed < 0) {
         faults.note("its count " + number(claimed) + " is negative; no textures are read");
     } else if (count > room) {
-        faults.note("it counts " + number(claimed) + " textures but has room for the offsets of " +
-                    number(static_cast<std::int64_t>(room)) + "; only those are read");
-        count = room;
+        // The records follow the offsets, so the table ends where the first record starts: that
+        // many offsets are read, not the records' own bytes taken for offsets.
+        std::size_t smallest = size;
+        std::size_t held = 0;
+        for (; held < room && 4 + 4 * held < smallest; ++held) {
+            const std::int32_t offset = i32(data + 4 + 4 * held);
+            if (offset >= 0 && static_cast<std::size_t>(offset) >= 4 + 4 * (held + 1)) {
+                smallest = std::min(smallest, static_cast<std::size_t>(offset));
+            }
+        }
+        faults.note("it counts " + number(claimed) + " textures but holds the offsets of " +
+                    number(static_cast<std::int64_t>(held)) + "; only those are read");
+        count = held;
     }
+    const std::size_t tableend = 4 + 4 * count;
     const std::string lumpsize = number(static_cast<std::int64_t>(size)) + "-byte lump";
     out.reserve(count);
     for (std::size_t t = 0; t < count; ++t) {
         const std::int32_t offset = i32(data + 4 + 4 * t);
-        if (offset < 0 || static_cast<std::size_t>(offset) > size ||
-            size - static_cast<std::size_t>(offset) < kTextureHeaderBytes) {
+        if (offset < 0 || static_cast<std::size_t>(offset) < tableend) {
+            faults.note("texture " + number(static_cast<std::int64_t>(t)) + " starts at byte " + number(offset) +
+                        ", inside the table of offsets; it is left out");
+            continue;
+        }
+        if (static_cast<std::size_t>(offset) > size || size - static_cast<std::size_t>(offset) < kTextureHeaderBytes) {
             faults.note("texture " + number(static_cast<std::int64_t>(t)) + " starts at byte " + number(offset) +
                         ", its record does not fit in the " + lumpsize + "; it is left out");
             continue;

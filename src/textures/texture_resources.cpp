@@ -103,7 +103,10 @@ class TextureResources::Reader {
                 flats_[name] = LumpPlace{f, k};
                 continue;
             }
-            if (range == Range::sprites) continue;
+            if (range == Range::sprites) {
+                sprites_[name] = LumpPlace{f, k};
+                continue;
+            }
             lumps_[name] = LumpPlace{f, k};
             const std::int64_t at = static_cast<std::int64_t>(k);
             if (name == "PNAMES") pnames = at;
@@ -198,7 +201,8 @@ class TextureResources::Reader {
                 texture.patches.push_back(patch);
                 if (patch != nullptr) continue;
                 texture.drawable = false;
-                (damage.count(name) != 0 ? damaged : missing)[name].push_back(texture.def.name);
+                // An unusable name was named where PNAMES was read.
+                if (!name.empty()) (damage.count(name) != 0 ? damaged : missing)[name].push_back(texture.def.name);
             }
         }
         for (const auto& [name, users] : missing) {
@@ -211,6 +215,7 @@ class TextureResources::Reader {
 
     static std::string users_text(const std::vector<std::string>& users) {
         std::vector<std::string> unique = users;
+        std::sort(unique.begin(), unique.end());
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
         std::string text = unique.size() == 1 ? "texture " : "textures ";
         for (std::size_t i = 0; i < unique.size() && i < kNamedTextures; ++i) text += (i > 0 ? ", " : "") + unique[i];
@@ -220,8 +225,13 @@ class TextureResources::Reader {
 
     const PatchPicture* read_patch_named(const std::string& name, std::map<std::string, std::string>& damage) {
         if (name.empty()) return nullptr;
-        const auto place = lumps_.find(name);
-        if (place == lumps_.end()) return nullptr;
+        // Some WADs use a sprite as a wall patch (Freedoom's SLAD10 its teleport fog): a sprite
+        // serves when no lump outside the sprites has the name, as the engines do it.
+        auto place = lumps_.find(name);
+        if (place == lumps_.end()) {
+            place = sprites_.find(name);
+            if (place == sprites_.end()) return nullptr;
+        }
         ResourceWad& wad = wads_[place->second.fileno];
         std::vector<std::uint8_t> bytes;
         bool cut = false;
@@ -273,6 +283,7 @@ class TextureResources::Reader {
     PatchNames pnames_;  // the latest read: a PWAD's TEXTURE lump without its own uses the IWAD's
     std::map<std::string, LumpPlace> lumps_;
     std::map<std::string, LumpPlace> flats_;
+    std::map<std::string, LumpPlace> sprites_;
 };
 
 TextureResources TextureResources::read(const std::vector<std::string>& files) {
