@@ -133,15 +133,14 @@ std::vector<TextureDefinition> read_texture_lump(const std::uint8_t* data, std::
         def.height = i16(record + 14);
         const int claimedpatches = i16(record + 20);
         const std::size_t patchroom = (size - static_cast<std::size_t>(offset) - kTextureHeaderBytes) / kTexturePatchBytes;
-        std::size_t patches = claimedpatches < 0 ? 0 : static_cast<std::size_t>(claimedpatches);
+        std::size_t patches = claimedpatches < 0 ? 0 : std::min(static_cast<std::size_t>(claimedpatches), patchroom);
         if (def.width <= 0 || def.height <= 0 || def.width > kMostTextureSide || def.height > kMostTextureSide ||
             std::int64_t{def.width} * def.height > kMostTexturePixels) {
             def.fault = "its size " + number(def.width) + " x " + number(def.height) + " is out of range";
         } else if (claimedpatches < 0) {
             def.fault = "its patch count " + number(claimedpatches) + " is negative";
-        } else if (patches > patchroom) {
+        } else if (static_cast<std::size_t>(claimedpatches) > patchroom) {
             def.fault = "its " + number(claimedpatches) + " patches run past the end of the " + lumpsize;
-            patches = patchroom;
         }
         def.patches.resize(patches);
         for (std::size_t k = 0; k < patches; ++k) {

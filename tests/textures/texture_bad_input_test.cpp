@@ -158,6 +158,17 @@ const BadInputCase kBadInputCases[] = {
          ASSERT_TRUE(placeholder(r, "BRICK"));
          EXPECT_EQ(r.texture("BRICK")->pixels.size(), 64u * 64u);
      }},
+    // Both faults of one record: the patch list is cut at the lump's end all the same.
+    {"TextureOutOfRangeWithPatchesPastLumpEnd",
+     [](WadBuilder& b) {
+         poke16(lump(b, "TEXTURE1"), record(2) + 12, 0);
+         poke16(lump(b, "TEXTURE1"), record(2) + 20, 3000);
+     },
+     "texture PLAIN: its size 0 x 1 is out of range",
+     [](const TextureResources& r) {
+         EXPECT_TRUE(placeholder(r, "PLAIN"));
+         EXPECT_TRUE(sound(r, "STONE"));
+     }},
     {"MissingPatch", [](WadBuilder& b) { b.entries().erase(b.entries().begin() + 3); },
      "Patch WALLB is in no WAD read; textures PLAIN, STONE show a placeholder",
      [](const TextureResources& r) {
