@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& o : origins) def.patches.push_back(TexturePatch{o[0], o[1], 0});
     const std::vector<const PatchPicture*> patches(def.patches.size(), &patch);
     const Picture picture = compose_texture(def, patches);
-    require(picture.pixels.size() == 64u * 128u && picture.covered.size() == 64u * 128u,
+    require(picture.pixels.size() == 64u * 128u && (picture.covered.empty() || picture.covered.size() == 64u * 128u),
             "a composed texture is not its size");
     // What the patch at the origin covered of the texture's first column is exactly its first
     // column's posts, clipped.
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     single.patches.resize(1);
     const Picture alone = compose_texture(single, {&patch});
     for (int y = 0; y < 128; ++y) {
-        require(alone.covered[static_cast<std::size_t>(y) * 64] == expected[static_cast<std::size_t>(y)],
+        require(alone.opaque(0, y) == (expected[static_cast<std::size_t>(y)] != 0),
                 "the first column does not cover what its posts say");
     }
     return 0;

@@ -77,6 +77,10 @@ Picture compose_texture(const TextureDefinition& def, const std::vector<const Pa
             });
         }
     }
+    // Most walls are covered everywhere: they keep no mask, which halves what they take.
+    if (std::all_of(picture.covered.begin(), picture.covered.end(), [](std::uint8_t c) { return c != 0; })) {
+        std::vector<std::uint8_t>().swap(picture.covered);
+    }
     return picture;
 }
 

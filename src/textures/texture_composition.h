@@ -26,7 +26,8 @@ Picture placeholder_picture(int width, int height, PlaceholderColours colours);
 
 // The texture of def with patches[k] the picture of def.patches[k]: each placed with its left
 // column at originx and its top row at originy, columns and posts clipped to the texture, a later
-// patch over an earlier one, pixels no post covers see-through. A post above the texture's top
+// patch over an earlier one, pixels no post covers see-through (a texture covered everywhere
+// keeps no mask: Picture::covered is empty). A post above the texture's top
 // loses its rows above it (its remaining pixels stay where they belong). def must be sound
 // (no fault) and every patch present; a caller draws placeholder_picture otherwise.
 Picture compose_texture(const TextureDefinition& def, const std::vector<const PatchPicture*>& patches);

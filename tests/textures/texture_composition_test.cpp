@@ -80,6 +80,19 @@ const CompositionCase kCompositionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Textures, CompositionTest, testing::ValuesIn(kCompositionCases),
                          [](const testing::TestParamInfo<CompositionCase>& info) { return info.param.name; });
 
+TEST(CompositionMaskTest, KeptOnlyWhereSomethingIsSeeThrough) {
+    std::vector<PatchPicture> read(2);
+    std::string problem;
+    ASSERT_TRUE(read_patch(patch_lump({"ab", "cd"}), read[0], problem)) << problem;
+    ASSERT_TRUE(read_patch(patch_lump({"a.", "cd"}), read[1], problem)) << problem;
+    TextureDefinition def{"T", 2, 2, {TexturePatch{0, 0, 0}}, ""};
+    const Picture whole = compose_texture(def, {&read[0]});
+    EXPECT_TRUE(whole.covered.empty());
+    EXPECT_EQ(picture_rows(whole), (Rows{"ab", "cd"}));
+    const Picture holed = compose_texture(def, {&read[1]});
+    EXPECT_EQ(holed.covered, (std::vector<std::uint8_t>{1, 0, 1, 1}));
+}
+
 TEST(PlaceholderTest, IsACheckerOfTwoColoursMarkedAsPlaceholder) {
     const Picture p = placeholder_picture(16, 9, PlaceholderColours{7, 3});
     EXPECT_TRUE(p.placeholder);

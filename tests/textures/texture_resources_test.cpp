@@ -187,7 +187,11 @@ TEST_P(RealIwadTextures, EveryTextureComposesWithNoMissingPatch) {
         const Picture* p = r.texture(name);
         ASSERT_NE(p, nullptr) << name;
         EXPECT_FALSE(p->placeholder) << name;
-        EXPECT_TRUE(std::any_of(p->covered.begin(), p->covered.end(), [](std::uint8_t c) { return c != 0; })) << name;
+        bool covered = false;
+        for (int y = 0; y < p->height && !covered; ++y) {
+            for (int x = 0; x < p->width && !covered; ++x) covered = p->opaque(x, y);
+        }
+        EXPECT_TRUE(covered) << name;
     }
     for (const std::string& name : r.flat_names()) EXPECT_FALSE(r.flat(name)->placeholder) << name;
     // The names every DOOM map leans on.
