@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -161,9 +162,24 @@ TEST_F(TextureResourcesTest, PwadOfALevelFindsTheIwadOfItsGameInTheFolders) {
     map01.map = 1;
     wad.levels.push_back(map01);
     WadBuilder("PWAD").lump("PNAMES", pnames_lump({"WALLB"})).write(pwad);
+    // doom2.wad comes first among the IWAD names, but is no WAD: it is passed over and named.
+    std::ofstream(folder.file("doom2.wad")) << "not a WAD at all";
     const TextureResources r = TextureResources::read_for(wad, {folder.path()});
     EXPECT_EQ(r.files(), (std::vector<std::string>{folder.file("freedoom2.wad"), pwad}));
     EXPECT_TRUE(r.has_texture("STONE"));
+    ASSERT_EQ(r.problems().size(), 1u);
+    EXPECT_NE(r.problems()[0].find(folder.file("doom2.wad") + " was refused (it does not start with IWAD or PWAD)"),
+              std::string::npos)
+        << r.problems()[0];
+
+    // An IWAD edited is its own game: no other is read under it.
+    iwad_builder().write(iwad);
+    Wad own = wad;
+    own.fname = iwad;
+    std::copy_n("IWAD", 4, own.doomhead.iden);
+    const TextureResources itself = TextureResources::read_for(own, {folder.path()});
+    EXPECT_EQ(itself.files(), (std::vector<std::string>{iwad}));
+    EXPECT_TRUE(itself.problems().empty());
 
     // A DOOM level's PWAD looks for DOOM's IWADs, and says when there is none.
     wad.levels[0].episode = 1;
