@@ -23,8 +23,8 @@ constexpr std::size_t kComposedTextures = 64;
 // A 3 x 4 patch with a gap in its middle column, so see-through pixels occur.
 const PatchPicture& small_patch() {
     static const PatchPicture patch = [] {
-        const std::vector<std::uint8_t> bytes = {3, 0, 4, 0, 0, 0, 0, 0, 20, 0, 0, 0, 29, 0, 0, 0, 20, 0, 0, 0,
-                                                 0, 4, 0, 1, 2, 3, 4, 0, 255, 0, 1, 0, 9, 0, 3, 1, 0, 8, 0, 255};
+        const std::vector<std::uint8_t> bytes = {3, 0, 4, 0, 0, 0, 0, 0, 20,  0, 0, 0, 29, 0, 0, 0, 20, 0, 0, 0,
+                                                 0, 4, 0, 1, 2, 3, 4, 0, 255, 0, 1, 0, 9,  0, 3, 1, 0,  8, 0, 255};
         PatchPicture p;
         std::string problem;
         if (!read_patch(bytes, p, problem)) torvek::fuzz::fail("the target's own patch is refused: " + problem);

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(r.has_texture(name), "a listed texture is not found");
         if (composed++ >= kComposedTextures) break;
         const Picture* texture = r.texture(name);
-        require(texture != nullptr &&
-                    texture->pixels.size() == static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height),
+        require(texture != nullptr && texture->pixels.size() == static_cast<std::size_t>(texture->width) *
+                                                                    static_cast<std::size_t>(texture->height),
                 "a texture is not its size");
     }
     return 0;

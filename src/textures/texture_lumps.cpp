@@ -50,8 +50,7 @@ PatchNames read_pnames(const std::uint8_t* data, std::size_t size, std::string& 
     problem.clear();
     PatchNames out;
     if (size < 4) {
-        problem = "PNAMES: the lump is " + number(static_cast<std::int64_t>(size)) +
-                  " bytes, too short for its count";
+        problem = "PNAMES: the lump is " + number(static_cast<std::int64_t>(size)) + " bytes, too short for its count";
         return out;
     }
     const std::int32_t claimed = i32(data);
@@ -61,8 +60,8 @@ PatchNames read_pnames(const std::uint8_t* data, std::size_t size, std::string& 
     if (claimed < 0) {
         faults.note("its count " + number(claimed) + " is negative; no patch names are read");
     } else if (count > room) {
-        faults.note("it counts " + number(claimed) + " patch names but holds " + number(static_cast<std::int64_t>(room)) +
-                    "; only those are read");
+        faults.note("it counts " + number(claimed) + " patch names but holds " +
+                    number(static_cast<std::int64_t>(room)) + "; only those are read");
         count = room;
     }
     out.names.resize(count);
@@ -132,7 +131,8 @@ std::vector<TextureDefinition> read_texture_lump(const std::uint8_t* data, std::
         def.width = i16(record + 12);
         def.height = i16(record + 14);
         const int claimedpatches = i16(record + 20);
-        const std::size_t patchroom = (size - static_cast<std::size_t>(offset) - kTextureHeaderBytes) / kTexturePatchBytes;
+        const std::size_t patchroom =
+            (size - static_cast<std::size_t>(offset) - kTextureHeaderBytes) / kTexturePatchBytes;
         std::size_t patches = claimedpatches < 0 ? 0 : std::min(static_cast<std::size_t>(claimedpatches), patchroom);
         if (def.width <= 0 || def.height <= 0 || def.width > kMostTextureSide || def.height > kMostTextureSide ||
             std::int64_t{def.width} * def.height > kMostTexturePixels) {

@@ -219,7 +219,8 @@ class TextureResources::Reader {
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
         std::string text = unique.size() == 1 ? "texture " : "textures ";
         for (std::size_t i = 0; i < unique.size() && i < kNamedTextures; ++i) text += (i > 0 ? ", " : "") + unique[i];
-        if (unique.size() > kNamedTextures) text += " and " + number(static_cast<std::int64_t>(unique.size() - kNamedTextures)) + " more";
+        if (unique.size() > kNamedTextures)
+            text += " and " + number(static_cast<std::int64_t>(unique.size() - kNamedTextures)) + " more";
         return text + (unique.size() == 1 ? " shows" : " show");
     }
 

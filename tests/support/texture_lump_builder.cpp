@@ -13,7 +13,8 @@ void put16(Bytes& out, int v) {
 }
 
 void put32(Bytes& out, std::int64_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * k)) & 0xFF));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * k)) & 0xFF));
 }
 
 Bytes patch_lump(const std::vector<std::string>& rows) {
@@ -28,7 +29,9 @@ Bytes patch_lump(const std::vector<std::string>& rows) {
     out.resize(table + 4 * static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
         const auto at = static_cast<std::uint32_t>(out.size());
-        for (int k = 0; k < 4; ++k) out[table + 4 * static_cast<std::size_t>(x) + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(at >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            out[table + 4 * static_cast<std::size_t>(x) + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(at >> (8 * k));
         int y = 0;
         while (y < height) {
             if (rows[static_cast<std::size_t>(y)].at(static_cast<std::size_t>(x)) == '.') {
@@ -41,7 +44,9 @@ Bytes patch_lump(const std::vector<std::string>& rows) {
             out.push_back(static_cast<std::uint8_t>(top));
             out.push_back(static_cast<std::uint8_t>(y - top));
             out.push_back(0);
-            for (int r = top; r < y; ++r) out.push_back(static_cast<std::uint8_t>(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)]));
+            for (int r = top; r < y; ++r)
+                out.push_back(
+                    static_cast<std::uint8_t>(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)]));
             out.push_back(0);
         }
         out.push_back(255);
@@ -97,7 +102,8 @@ std::vector<std::string> picture_rows(const Picture& picture) {
     std::vector<std::string> rows;
     for (int y = 0; y < picture.height; ++y) {
         std::string row;
-        for (int x = 0; x < picture.width; ++x) row.push_back(picture.opaque(x, y) ? static_cast<char>(picture.at(x, y)) : '.');
+        for (int x = 0; x < picture.width; ++x)
+            row.push_back(picture.opaque(x, y) ? static_cast<char>(picture.at(x, y)) : '.');
         rows.push_back(row);
     }
     return rows;

@@ -46,7 +46,9 @@ void poke16(Bytes& bytes, std::size_t at, int v) {
 }
 
 void poke32(Bytes& bytes, std::size_t at, std::int64_t v) {
-    for (int k = 0; k < 4; ++k) bytes.at(at + static_cast<std::size_t>(k)) = static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        bytes.at(at + static_cast<std::size_t>(k)) =
+            static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * k)) & 0xFF);
 }
 
 // Where the sound WAD's TEXTURE1 keeps texture t's record: 16 bytes of count and offsets, then
@@ -189,8 +191,8 @@ const BadInputCase kBadInputCases[] = {
          EXPECT_TRUE(placeholder(r, "PLAIN"));
          EXPECT_TRUE(sound(r, "BRICK"));
      }},
-    {"PatchColumnWithoutItsEnd", [](WadBuilder& b) { lump(b, "WALLB").pop_back(); },
-     "without its closing 255", [](const TextureResources& r) { EXPECT_TRUE(placeholder(r, "PLAIN")); }},
+    {"PatchColumnWithoutItsEnd", [](WadBuilder& b) { lump(b, "WALLB").pop_back(); }, "without its closing 255",
+     [](const TextureResources& r) { EXPECT_TRUE(placeholder(r, "PLAIN")); }},
     {"PatchColumnTableCut", [](WadBuilder& b) { lump(b, "WALLB").resize(12); }, "column offsets runs past the end",
      [](const TextureResources& r) { EXPECT_TRUE(placeholder(r, "STONE")); }},
     {"FlatTooShort", [](WadBuilder& b) { lump(b, "FLOOR2").resize(100); },

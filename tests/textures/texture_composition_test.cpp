@@ -1,4 +1,6 @@
 // Textures composed from hand-made patches whose every expected pixel is written out.
+#include "textures/texture_composition.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,7 +9,6 @@
 
 #include "support/texture_lump_builder.h"
 #include "textures/patch_picture.h"
-#include "textures/texture_composition.h"
 
 namespace torvek {
 namespace {
@@ -56,18 +57,14 @@ TEST_P(CompositionTest, PixelsAreThoseOfThePatchesPlacedAndClipped) {
 
 const CompositionCase kCompositionCases[] = {
     {"OnePatchAtItsOrigin", 3, 2, {{{"ab", "cd"}, 1, 0}}, {".ab", ".cd"}},
-    {"LaterPatchOverEarlier",
-     4,
-     3,
-     {{{"aaa", "aaa", "aaa"}, 0, 0}, {{"bb", "bb"}, 2, 1}},
-     {"aaa.", "aabb", "aabb"}},
+    {"LaterPatchOverEarlier", 4, 3, {{{"aaa", "aaa", "aaa"}, 0, 0}, {{"bb", "bb"}, 2, 1}}, {"aaa.", "aabb", "aabb"}},
     // A hole in the later patch shows the earlier one through it.
-    {"HoleInLaterShowsEarlier", 3, 3, {{{"aaa", "aaa", "aaa"}, 0, 0}, {{"bbb", "b.b", "bbb"}, 0, 0}}, {"bbb", "bab", "bbb"}},
-    {"NegativeOriginsCutLeftAndTop",
+    {"HoleInLaterShowsEarlier",
      3,
      3,
-     {{{"abc", "def", "ghi"}, -1, -2}},
-     {"hi.", "...", "..."}},
+     {{{"aaa", "aaa", "aaa"}, 0, 0}, {{"bbb", "b.b", "bbb"}, 0, 0}},
+     {"bbb", "bab", "bbb"}},
+    {"NegativeOriginsCutLeftAndTop", 3, 3, {{{"abc", "def", "ghi"}, -1, -2}}, {"hi.", "...", "..."}},
     // A post starting above the top keeps its lower pixels in their own rows.
     {"PostAboveTopKeepsItsRows", 1, 3, {{{"a", "b", "c", "d"}, 0, -1}}, {"b", "c", "d"}},
     {"PatchTallerThanTexture", 2, 3, {{{"ab", "cd", "ef", "gh", "ij", "kl"}, 0, 0}}, {"ab", "cd", "ef"}},

@@ -1,5 +1,7 @@
 // The textures and flats of an IWAD and a PWAD read together, the PWAD's over the IWAD's, and
 // those of the real Freedoom IWADs.
+#include "textures/texture_resources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "support/texture_lump_builder.h"
 #include "support/wad_builder.h"
-#include "textures/texture_resources.h"
 
 namespace torvek {
 namespace {
