@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/classic_wad.h"
 #include "support/texture_lump_builder.h"
 #include "support/wad_builder.h"
 
@@ -215,6 +216,21 @@ TEST_P(RealIwadTextures, EveryTextureComposesWithNoMissingPatch) {
     EXPECT_TRUE(r.has_texture("STARTAN3"));
     EXPECT_TRUE(r.has_flat("FLOOR4_8"));
     EXPECT_TRUE(r.has_flat("F_SKY1"));
+}
+
+// The registered game's layout, whose directory the level reader reads by position, gives the same
+// textures and flats: they are found by name in the directory as the file holds it.
+TEST(ClassicLayoutTextures, AreThoseOfTheWadItWasMadeFrom) {
+    const std::string classic = classicwadpath();
+    if (classic.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
+    const TextureResources a = TextureResources::read({kFreedoomWadPath});
+    const TextureResources b = TextureResources::read({classic});
+    EXPECT_TRUE(b.problems().empty()) << joined(b.problems());
+    ASSERT_EQ(a.texture_names(), b.texture_names());
+    EXPECT_EQ(a.flat_names(), b.flat_names());
+    for (const std::string& name : a.texture_names()) {
+        EXPECT_EQ(a.texture(name)->pixels, b.texture(name)->pixels) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, RealIwadTextures, testing::Values("freedoom1.wad", "freedoom2.wad"),
