@@ -2,7 +2,7 @@
 // so that no large binary has to live in the repository:
 //   fuzz_seed_maker IWAD DATA_FOLDER OUT_FOLDER [WAD...]
 // makes OUT_FOLDER/<target>/ for every target. Each further WAD (freedoom2.wad) adds the change
-// files, DEU files and pictures of its first level and directory.
+// files, DEU files and pictures of its first level and directory, and its wall textures and flats.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "file_seeds.h"
+#include "texture_seeds.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_directory_reader.h"
@@ -358,6 +359,9 @@ int main(int argc, char** argv) {
     if (!sprites.empty()) lumps.emplace_back(sprites.back().name, sprites.back().data);
     lumps.emplace_back("torvek.cfg", Bytes(shipped[0].begin(), shipped[0].end()));
     sound = seeds::blockseeds(lumps, out / "block_coder_fuzzer") && sound;
+    std::vector<std::string> texturewads{iwad};
+    for (int a = 4; a < argc; ++a) texturewads.emplace_back(argv[a]);
+    sound = seeds::textureseeds(texturewads, out) && sound;
     redirect_console(nullptr, nullptr);
     return sound ? 0 : 1;
 }
