@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "file_seeds.h"
-#include "texture_seeds.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
 #include "level/wad_directory_reader.h"
 #include "level/wad_writer.h"
 #include "platform/services/console.h"
 #include "testing/fault_injection.h"
+#include "texture_seeds.h"
 
 using namespace torvek;
 namespace fs = std::filesystem;

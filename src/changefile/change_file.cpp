@@ -36,9 +36,9 @@ constexpr std::size_t recordsoffset = countsoffset + countssize;
 // Records are numbered with 16-bit signed numbers in the game's lumps.
 constexpr std::int32_t maxrecords = 32767;
 constexpr std::size_t largestfile =
-    recordsoffset + static_cast<std::size_t>(maxrecords) *
-                        (disk_size<things>() + disk_size<linedefs>() + disk_size<sectors>() + disk_size<sidedefs>() +
-                         disk_size<vertexs>());
+    recordsoffset +
+    static_cast<std::size_t>(maxrecords) * (disk_size<things>() + disk_size<linedefs>() + disk_size<sectors>() +
+                                            disk_size<sidedefs>() + disk_size<vertexs>());
 
 std::string uppercase(const std::string& text) {
     std::string result = text;
@@ -134,7 +134,8 @@ std::string geometry_problem(const ChangeFile& file) {
     }
     for (std::size_t i = 0; i < ns; ++i) {
         const std::int16_t sector = file.sidelist[i].sector;
-        if (!within(sector, nsec)) return "side " + std::to_string(i) + " faces sector " + past(sector, nsec, "sectors");
+        if (!within(sector, nsec))
+            return "side " + std::to_string(i) + " faces sector " + past(sector, nsec, "sectors");
     }
     return {};
 }
@@ -235,9 +236,8 @@ ChangeFileSave savelevelthingst(const Level& lv, const std::vector<vertexs>* wad
     ::close(fd);
     // Vertices equal to the WAD's are left out, so such a file is the 2.00 file it always was.
     const auto same = [](const vertexs& a, const vertexs& b) { return a.x == b.x && a.y == b.y; };
-    const bool withvertices =
-        wadvertices == nullptr || !std::equal(lv.vertexlist.begin(), lv.vertexlist.end(), wadvertices->begin(),
-                                              wadvertices->end(), same);
+    const bool withvertices = wadvertices == nullptr || !std::equal(lv.vertexlist.begin(), lv.vertexlist.end(),
+                                                                    wadvertices->begin(), wadvertices->end(), same);
     std::string problem = write_whole(lv, withvertices, header, temp, name);
     if (problem.empty() && beforereplace) problem = beforereplace();
     if (problem.empty() && (faulted("rename") || std::rename(temp.c_str(), name.c_str()) != 0)) {

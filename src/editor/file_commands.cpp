@@ -128,10 +128,10 @@ std::string load_old_file(EditSession& session, const ChangeFile& file) {
 }
 
 // A sound change file: its page, and the level's things, lines, sectors and sides replaced when
-// the user confirms, and its vertices when the file holds them. What the file does not hold stays. A file whose lines are
-// another level's (its lines would not match the level's segments and nodes, and no engine
-// would play the result) gives its things only, and its page says so before the question; done
-// then holds what the status line says afterwards.
+// the user confirms, and its vertices when the file holds them. What the file does not hold stays. A file whose lines
+// are another level's (its lines would not match the level's segments and nodes, and no engine would play the result)
+// gives its things only, and its page says so before the question; done then holds what the status line says
+// afterwards.
 std::string load_fitting_file(EditSession& session, ChangeFile& file, std::string& done) {
     const saveinformation& header = file.header;
     const std::string misfit = change_file_fit(file, session.level());

@@ -112,8 +112,7 @@ void show_help(EditorState& s) {
     const int key = help(as_page(mainlines).data());
     const std::vector<HelpSection> behind = pages_behind_main(s.editmode);
     if (key < '1' || key >= '1' + static_cast<int>(behind.size())) return;
-    const std::vector<std::string> lines =
-        section_help_page(s.editmode, behind[static_cast<std::size_t>(key - '1')]);
+    const std::vector<std::string> lines = section_help_page(s.editmode, behind[static_cast<std::size_t>(key - '1')]);
     help(as_page(lines).data());
 }
 

@@ -19,9 +19,8 @@ bool wad_vertices_now(const EditSession& session, std::vector<vertexs>& out) {
     }
 }
 
-ChangeFileSave save_session_change(const EditSession& session, const saveinformation& header,
-                                   const std::string& fname, const std::string& descrip,
-                                   const BeforeReplace& beforereplace) {
+ChangeFileSave save_session_change(const EditSession& session, const saveinformation& header, const std::string& fname,
+                                   const std::string& descrip, const BeforeReplace& beforereplace) {
     std::vector<vertexs> wadvertices;
     const bool known = wad_vertices_now(session, wadvertices);
     return savelevelthingst(session.level(), known ? &wadvertices : nullptr, header, fname, descrip, beforereplace);

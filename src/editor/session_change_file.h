@@ -16,8 +16,7 @@ bool wad_vertices_now(const EditSession& session, std::vector<vertexs>& out);
 
 // savelevelthingst of the session's level against the WAD's vertices now: a level whose
 // vertices are not the WAD's (or whose WAD cannot tell) keeps them in the file.
-ChangeFileSave save_session_change(const EditSession& session, const saveinformation& header,
-                                   const std::string& fname, const std::string& descrip,
-                                   const BeforeReplace& beforereplace = {});
+ChangeFileSave save_session_change(const EditSession& session, const saveinformation& header, const std::string& fname,
+                                   const std::string& descrip, const BeforeReplace& beforereplace = {});
 
 }  // namespace torvek

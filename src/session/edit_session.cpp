@@ -62,12 +62,12 @@ void EditSession::replace_level(Level lv, bool whole) {
         return;
     }
     // The vertices are kept in the step only when they change (a change file that holds them).
-    const bool vertices = !std::equal(level_.vertexlist.begin(), level_.vertexlist.end(), lv.vertexlist.begin(),
-                                      lv.vertexlist.end(),
-                                      [](const vertexs& a, const vertexs& b) { return a.x == b.x && a.y == b.y; });
+    const bool vertices =
+        !std::equal(level_.vertexlist.begin(), level_.vertexlist.end(), lv.vertexlist.begin(), lv.vertexlist.end(),
+                    [](const vertexs& a, const vertexs& b) { return a.x == b.x && a.y == b.y; });
     const auto lists = [vertices](const Level& from) {
-        return LevelLists{from.thinglist, from.linelist, from.sectorlist, from.sidelist,
-                          vertices, vertices ? from.vertexlist : std::vector<vertexs>{}};
+        return LevelLists{from.thinglist, from.linelist, from.sectorlist,
+                          from.sidelist,  vertices,      vertices ? from.vertexlist : std::vector<vertexs>{}};
     };
     history_.record(ListsReplaced{lists(level_), lists(lv)});
     // What the history's lists do not hold (segments, nodes, the blockmap) cannot be taken back;

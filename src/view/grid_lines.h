@@ -15,9 +15,9 @@ constexpr int kMinGridSpacing = 4;
 constexpr int kGridColour = 8;
 
 struct GridLines {
-    std::int64_t drawnstep = 0;    // map units between the lines drawn: the step, doubled as needed
-    std::vector<int> columns{};    // screen columns of the vertical lines, left to right
-    std::vector<int> rows{};       // screen rows of the horizontal lines, bottom to top
+    std::int64_t drawnstep = 0;  // map units between the lines drawn: the step, doubled as needed
+    std::vector<int> columns{};  // screen columns of the vertical lines, left to right
+    std::vector<int> rows{};     // screen rows of the horizontal lines, bottom to top
 };
 
 // The lines of a grid of step map units (1 or more) on the 640 x 480 screen: at every multiple of

@@ -374,7 +374,8 @@ TEST_F(ChangeFileVerticesTest, DamagedVertexSectionsAreRefusedAndTheLevelStays) 
                      "Damaged change file: BAD.tvk: line 1 joins vertex 2, past its 2 vertices.."});
     Bytes noside = good;
     put16(noside, lines + 14 * 2 + 12, 9);  // line 2's second side
-    cases.push_back({"a side the file lacks", noside, "Damaged change file: BAD.tvk: line 2 has side 9, past its 4 sides.."});
+    cases.push_back(
+        {"a side the file lacks", noside, "Damaged change file: BAD.tvk: line 2 has side 9, past its 4 sides.."});
     Bytes nosector = good;
     put16(nosector, sides + 30 * 3 + 28, 1);  // side 3's sector
     cases.push_back({"a sector the file lacks", nosector,

@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
+#include "editor/help_of_keys.h"
 #include "editor_fixture.h"
 #include "platform/screen/indexed_screen.h"
 #include "platform/screen/pointer_shapes.h"
 #include "platform/screen/pointer_state.h"
 #include "platform/services/mouse.h"
 #include "platform/system/heap_check.h"
-#include "editor/help_of_keys.h"
 #include "view/help_box.h"
 
 namespace torvek {

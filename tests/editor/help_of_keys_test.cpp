@@ -61,16 +61,31 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
 // one line, and the F9 line in its two lines; the new keys are among them.
 TEST(HelpOfKeys, TheThingsModesFirstAndSectorPagesKeepEveryLineTheyHad) {
     const std::vector<std::string> main = main_help_page(EditMode::kThings);
-    const char* const before[] = {
-        "General:", "F1 Help", "F4 Randomize the map", "F9 Change between line and sector mode when two vertexs are",
-        "selected", "F5 Play the level in a DOOM engine, without saving it", "F10 Quit", "q Quit, as F10",
-        "? Help, as F1", "Ctrl+Z/Ctrl+Y Undo the last edit/Redo it (or Ctrl+Shift+Z)", "V Probe the video modes",
-        "I/O commands:", "S Save Changes to WAD(.wad) file", "W Save Changes to TVK(.tvk) file",
-        "L Load Changes from TVK(.tvk) file", "M Import from a DEU saved file", "Map Movements:",
-        "+/-: Zoom in and out", "Wheel: Zoom in and out about the pointer, a step a click",
-        "F or Home: Fit the whole level into the view", "Right and drag anywhere there is no item: Move map around",
-        "Center and drag SLOWLY anywhere on map: Zoom in and out", "For the Item commands and help, tap '1'",
-        "For the Line commands and help, tap '2'", "For the Sector commands and help, tap '3'"};
+    const char* const before[] = {"General:",
+                                  "F1 Help",
+                                  "F4 Randomize the map",
+                                  "F9 Change between line and sector mode when two vertexs are",
+                                  "selected",
+                                  "F5 Play the level in a DOOM engine, without saving it",
+                                  "F10 Quit",
+                                  "q Quit, as F10",
+                                  "? Help, as F1",
+                                  "Ctrl+Z/Ctrl+Y Undo the last edit/Redo it (or Ctrl+Shift+Z)",
+                                  "V Probe the video modes",
+                                  "I/O commands:",
+                                  "S Save Changes to WAD(.wad) file",
+                                  "W Save Changes to TVK(.tvk) file",
+                                  "L Load Changes from TVK(.tvk) file",
+                                  "M Import from a DEU saved file",
+                                  "Map Movements:",
+                                  "+/-: Zoom in and out",
+                                  "Wheel: Zoom in and out about the pointer, a step a click",
+                                  "F or Home: Fit the whole level into the view",
+                                  "Right and drag anywhere there is no item: Move map around",
+                                  "Center and drag SLOWLY anywhere on map: Zoom in and out",
+                                  "For the Item commands and help, tap '1'",
+                                  "For the Line commands and help, tap '2'",
+                                  "For the Sector commands and help, tap '3'"};
     for (const char* line : before) EXPECT_TRUE(has(main, line)) << line;
     EXPECT_EQ(std::count(main.begin(), main.end(), "+/-: Zoom in and out"), 1);
     EXPECT_EQ(std::count(main.begin(), main.end(), "F or Home: Fit the whole level into the view"), 1);
@@ -84,11 +99,11 @@ TEST(HelpOfKeys, TheThingsModesFirstAndSectorPagesKeepEveryLineTheyHad) {
     EXPECT_EQ(main.back(), "For the Sector commands and help, tap '3'");
 
     const std::vector<std::string> sector = section_help_page(EditMode::kThings, HelpSection::kSectors);
-    for (const char* line :
-         {"Editing:", "A Change Ceiling Altitude", "B Change Floor Altitude", "*C Change Ceiling Texture",
-          "*F Change Floor Texture", "G Change Brightness", "P Change Special features of sector (pulsating light, etc)",
-          "", "Other:", "F9 to switch between lines and sectors", "When pointer has a 'V' under it, you're over a vertex",
-          "* Not implemented yet"})
+    for (const char* line : {"Editing:", "A Change Ceiling Altitude", "B Change Floor Altitude",
+                             "*C Change Ceiling Texture", "*F Change Floor Texture", "G Change Brightness",
+                             "P Change Special features of sector (pulsating light, etc)", "",
+                             "Other:", "F9 to switch between lines and sectors",
+                             "When pointer has a 'V' under it, you're over a vertex", "* Not implemented yet"})
         EXPECT_TRUE(has(sector, line)) << line;
     EXPECT_EQ(sector.size(), 12u);
 }

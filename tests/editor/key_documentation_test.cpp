@@ -23,10 +23,23 @@ namespace {
 // except 'q', which quits in lower case only.
 std::string spelling(std::uint16_t key) {
     static const std::map<std::uint16_t, std::string> named = {
-        {kKeyF1, "F1"},   {kKeyF4, "F4"},     {kKeyF5, "F5"},        {kKeyF9, "F9"},
-        {kKeyF10, "F10"}, {kKeyHome, "Home"}, {kKeyCtrlZ, "Ctrl+Z"}, {kKeyCtrlY, "Ctrl+Y"},
-        {kKeyTab, "Tab"}, {kKeyShiftTab, "Shift+Tab"}, {kKeyEscape, "Esc"}, {kScanDelete * 256, "Delete"},
-        {kScanInsert * 256, "Insert"}, {kKeyUp, "Up"}, {kKeyDown, "Down"}, {kKeyLeft, "Left"}, {kKeyRight, "Right"},
+        {kKeyF1, "F1"},
+        {kKeyF4, "F4"},
+        {kKeyF5, "F5"},
+        {kKeyF9, "F9"},
+        {kKeyF10, "F10"},
+        {kKeyHome, "Home"},
+        {kKeyCtrlZ, "Ctrl+Z"},
+        {kKeyCtrlY, "Ctrl+Y"},
+        {kKeyTab, "Tab"},
+        {kKeyShiftTab, "Shift+Tab"},
+        {kKeyEscape, "Esc"},
+        {kScanDelete * 256, "Delete"},
+        {kScanInsert * 256, "Insert"},
+        {kKeyUp, "Up"},
+        {kKeyDown, "Down"},
+        {kKeyLeft, "Left"},
+        {kKeyRight, "Right"},
     };
     if (const auto it = named.find(key); it != named.end()) return it->second;
     if (key == 'q') return "q";

@@ -95,7 +95,8 @@ TEST(ModeKeys, EachKeyRunsTheCommandOfTheModeItIsPressedIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(name(c.key, EditMode::kThings), c.things);
-        EXPECT_EQ(command_for_key(static_cast<std::uint16_t>(c.key)), command_for_key(static_cast<std::uint16_t>(c.key), EditMode::kThings))
+        EXPECT_EQ(command_for_key(static_cast<std::uint16_t>(c.key)),
+                  command_for_key(static_cast<std::uint16_t>(c.key), EditMode::kThings))
             << "without a mode, the things mode";
         for (const EditMode mode : {EditMode::kVertices, EditMode::kLines, EditMode::kSectors}) {
             const EditorCommand* command = command_for_key(static_cast<std::uint16_t>(c.key), mode);
@@ -155,9 +156,14 @@ TEST_F(ModeSwitchTest, TabShiftTabAndTheDigitsNameTheModeInTheTitleAndTheStatusL
     quit();
     runeditor();
     const std::vector<std::string> expected = {
-        "TORVEK - mine.wad E1M1",          "TORVEK - mine.wad E1M1 - vertices", "TORVEK - mine.wad E1M1 - lines",
-        "TORVEK - mine.wad E1M1 - vertices", "TORVEK - mine.wad E1M1",          "TORVEK - mine.wad E1M1 - sectors",
-        "TORVEK - mine.wad E1M1 - vertices", "TORVEK - mine.wad E1M1",
+        "TORVEK - mine.wad E1M1",
+        "TORVEK - mine.wad E1M1 - vertices",
+        "TORVEK - mine.wad E1M1 - lines",
+        "TORVEK - mine.wad E1M1 - vertices",
+        "TORVEK - mine.wad E1M1",
+        "TORVEK - mine.wad E1M1 - sectors",
+        "TORVEK - mine.wad E1M1 - vertices",
+        "TORVEK - mine.wad E1M1",
     };
     EXPECT_EQ(titles, expected);
     ASSERT_EQ(said.size(), 7u);
@@ -240,9 +246,7 @@ TEST_F(ModeSwitchTest, OutsideTheThingsModeThingKeysDoNothingAndARightDragOnAThi
 // starts without the grid, the others with it.
 TEST_F(ModeSwitchTest, TheGridKeysSayTheNewStepAndStateInTheStatusLine) {
     std::vector<bool> said;
-    const auto look = [&](const char* message) {
-        backend.run([&, message] { said.push_back(statusshows(message)); });
-    };
+    const auto look = [&](const char* message) { backend.run([&, message] { said.push_back(statusshows(message)); }); };
     press(character_key('['));
     look("Grid 32");
     press(character_key(']'));

@@ -27,23 +27,20 @@ TEST(GridLines, TheStepIsDoubledWhileItsLinesWouldBeCloserThanFourPixels) {
         std::int32_t step;
         std::int64_t drawn;
     } cases[] = {
-        {1, 4, 4},        // 4 pixels apart: as it is
-        {1, 1, 4},        // 1 pixel: doubled twice
-        {1, 2, 4},
-        {1, 1024, 1024},
-        {5, 64, 64},      // 12.8 pixels
-        {5, 16, 32},      // 3.2 pixels: once
-        {5, 1, 32},
-        {16, 64, 64},     // exactly 4 pixels
-        {17, 64, 128},    // just under 4
-        {300, 1024, 2048},
-        {32767, 8, 131072},  // zoomed out as far as the view goes
+        {1, 4, 4},                                           // 4 pixels apart: as it is
+        {1, 1, 4},                                           // 1 pixel: doubled twice
+        {1, 2, 4},         {1, 1024, 1024},    {5, 64, 64},  // 12.8 pixels
+        {5, 16, 32},                                         // 3.2 pixels: once
+        {5, 1, 32},        {16, 64, 64},                     // exactly 4 pixels
+        {17, 64, 128},                                       // just under 4
+        {300, 1024, 2048}, {32767, 8, 131072},               // zoomed out as far as the view goes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.div) + " units a pixel, step " + std::to_string(c.step));
         const GridLines g = grid_lines(viewof(c.div), c.step);
         EXPECT_EQ(g.drawnstep, c.drawn);
-        for (std::size_t i = 1; i < g.columns.size(); ++i) EXPECT_GE(g.columns[i] - g.columns[i - 1], kMinGridSpacing - 1);
+        for (std::size_t i = 1; i < g.columns.size(); ++i)
+            EXPECT_GE(g.columns[i] - g.columns[i - 1], kMinGridSpacing - 1);
     }
 }
 
