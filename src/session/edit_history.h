@@ -1,6 +1,7 @@
 // The undo history of a session: each step holds what it changed of the level, before and after.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -22,6 +23,8 @@ struct RecordChange {
 using ThingChange = RecordChange<things>;
 using LineChange = RecordChange<linedefs>;
 using SectorChange = RecordChange<sectors>;
+using VertexChange = RecordChange<vertexs>;
+using SideChange = RecordChange<sidedefs>;
 // thing was put in at index.
 struct ThingInserted {
     std::int32_t index = 0;
@@ -32,6 +35,37 @@ struct ThingDeleted {
     std::int32_t index = 0;
     things thing{};
 };
+// The vertices or things of indices (ascending, each once) moved by (dx, dy). A drag records one
+// of these for each step of the pointer; successive ones of the same records merge into one.
+struct VerticesMoved {
+    std::vector<std::int32_t> indices;
+    std::int32_t dx = 0, dy = 0;
+};
+struct ThingsMoved {
+    std::vector<std::int32_t> indices;
+    std::int32_t dx = 0, dy = 0;
+};
+// How one list changed: the records in place before and after that differ, and the tail one of
+// them has beyond the other. A split that adds a vertex, a line and two sides to a level of
+// thousands holds those few records, not copies of the lists.
+template <class T>
+struct ListDifference {
+    std::size_t common = 0;             // records in both lists: min(before size, after size)
+    std::vector<std::int32_t> indices;  // ascending, each below common
+    std::vector<T> before, after;       // the records at indices, before and after
+    std::vector<T> cut, added;          // the tail before had beyond common, and the tail after has
+};
+// A geometry edit (split, merge, delete, flip, join) as the differences of the four lists it
+// changes.
+struct GeometryChange {
+    ListDifference<vertexs> vertexdiff;
+    ListDifference<linedefs> linediff;
+    ListDifference<sidedefs> sidediff;
+    ListDifference<sectors> sectordiff;
+};
+// The differences from before's lists to after's.
+GeometryChange geometry_change(const Level& before, const Level& after);
+
 // The whole thing list.
 struct ThingsReplaced {
     std::vector<things> before, after;
@@ -52,7 +86,8 @@ struct LevelReplaced {
     Level before, after;
 };
 
-using LevelChange = std::variant<ThingChange, LineChange, SectorChange, ThingInserted, ThingDeleted, ThingsReplaced,
+using LevelChange = std::variant<ThingChange, LineChange, SectorChange, VertexChange, SideChange, ThingInserted,
+                                 ThingDeleted, VerticesMoved, ThingsMoved, GeometryChange, ThingsReplaced,
                                  ListsReplaced, LevelReplaced>;
 
 // The memory a change holds: itself and the lists it keeps.
@@ -80,7 +115,8 @@ class EditHistory {
     static constexpr std::size_t kKeptBytes = 32u << 20;
 
     // Adds a change to the open step, or makes it a step of its own named "edit" when none is
-    // open. A change of the same record as the step's last change merges with it.
+    // open. A change of the same record as the step's last change merges with it, and so does a
+    // move of the same vertices or things as the step's last change.
     void record(LevelChange change);
     // Edits until the matching end_step are one step named name; steps nest, the outermost names.
     void begin_step(const std::string& name);
