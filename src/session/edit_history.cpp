@@ -81,16 +81,30 @@ template <class T>
 ListDifference<T> list_difference(const std::vector<T>& before, const std::vector<T>& after) {
     ListDifference<T> d;
     d.common = std::min(before.size(), after.size());
+    // Most of a large list is the same after an edit: blocks are compared whole, and only the
+    // records of a block that differs one by one.
+    constexpr std::size_t kBlock = 64;
+    const auto differing_block = [&](std::size_t from) {
+        const std::size_t n = std::min(kBlock, d.common - from);
+        return std::memcmp(before.data() + from, after.data() + from, n * sizeof(T)) != 0;
+    };
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < d.common; ++i) differing += same_record(before[i], after[i]) ? 0 : 1;
+    for (std::size_t b = 0; b < d.common; b += kBlock) {
+        if (!differing_block(b)) continue;
+        for (std::size_t i = b; i < std::min(b + kBlock, d.common); ++i)
+            differing += same_record(before[i], after[i]) ? 0 : 1;
+    }
     d.indices.reserve(differing);
     d.before.reserve(differing);
     d.after.reserve(differing);
-    for (std::size_t i = 0; i < d.common; ++i) {
-        if (same_record(before[i], after[i])) continue;
-        d.indices.push_back(static_cast<std::int32_t>(i));
-        d.before.push_back(before[i]);
-        d.after.push_back(after[i]);
+    for (std::size_t b = 0; b < d.common && d.indices.size() < differing; b += kBlock) {
+        if (!differing_block(b)) continue;
+        for (std::size_t i = b; i < std::min(b + kBlock, d.common); ++i) {
+            if (same_record(before[i], after[i])) continue;
+            d.indices.push_back(static_cast<std::int32_t>(i));
+            d.before.push_back(before[i]);
+            d.after.push_back(after[i]);
+        }
     }
     d.cut.assign(before.begin() + static_cast<std::ptrdiff_t>(d.common), before.end());
     d.added.assign(after.begin() + static_cast<std::ptrdiff_t>(d.common), after.end());

@@ -86,9 +86,9 @@ struct LevelReplaced {
     Level before, after;
 };
 
-using LevelChange = std::variant<ThingChange, LineChange, SectorChange, VertexChange, SideChange, ThingInserted,
-                                 ThingDeleted, VerticesMoved, ThingsMoved, GeometryChange, ThingsReplaced,
-                                 ListsReplaced, LevelReplaced>;
+using LevelChange =
+    std::variant<ThingChange, LineChange, SectorChange, VertexChange, SideChange, ThingInserted, ThingDeleted,
+                 VerticesMoved, ThingsMoved, GeometryChange, ThingsReplaced, ListsReplaced, LevelReplaced>;
 
 // The memory a change holds: itself and the lists it keeps.
 std::size_t change_bytes(const LevelChange& change);

@@ -2,8 +2,6 @@
 // before, record for record, and redo makes again; moves are checked against the 16-bit range
 // before anything moves, successive moves of a drag are one change, and a step holds only the
 // records that differ.
-#include "session/edit_session.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +12,7 @@
 
 #include "geometry/geometry.h"
 #include "geometry/geometry_fixtures.h"
+#include "session/edit_session.h"
 #include "session/step_scope.h"
 #include "support/level_state.h"
 
@@ -69,12 +68,20 @@ const SessionEditCase kSessionEdits[] = {
     through_session("merge_into_a_double", square_room, [](const Level& l) { return merge_vertices(l, 2, 0); }),
     through_session("delete_shared_line", two_rooms, [](const Level& l) { return delete_lines(l, {2}); }),
     through_session("delete_lines_and_their_vertices", two_rooms,
-                    [](const Level& l) { return delete_lines(l, {4, 5, 6}); }),
+                    [](const Level& l) {
+                        return delete_lines(l, {4, 5, 6});
+                    }),
     through_session("flip_line", two_rooms, [](const Level& l) { return flip_line(l, 2); }),
     through_session("delete_first_sector", two_rooms, [](const Level& l) { return delete_sector(l, 0); }),
     through_session("delete_second_sector", two_rooms, [](const Level& l) { return delete_sector(l, 1); }),
-    through_session("join_sectors", two_rooms, [](const Level& l) { return join_sectors(l, {1, 0}); }),
-    {"move_vertices", two_rooms, [](EditSession& s) { return s.move_vertices({4, 2, 5, 4}, -32, 16); },
+    through_session("join_sectors", two_rooms,
+                    [](const Level& l) {
+                        return join_sectors(l, {1, 0});
+                    }),
+    {"move_vertices", two_rooms,
+     [](EditSession& s) {
+         return s.move_vertices({4, 2, 5, 4}, -32, 16);
+     },
      [] {
          Level lv = two_rooms();
          for (std::size_t v : {2, 4, 5}) {  // vertex 4, named twice, moves once
@@ -90,16 +97,16 @@ const SessionEditCase kSessionEdits[] = {
          return lv;
      }},
     {"set_vertex", square_room,
-     [](EditSession& s) { return s.set_vertex(3, vertexs{160, -16}) ? "" : std::string("refused"); },
+     [](EditSession& s) {
+         return s.set_vertex(3, vertexs{160, -16}) ? "" : std::string("refused");
+     },
      [] {
          Level lv = square_room();
          lv.vertexlist[3] = vertexs{160, -16};
          return lv;
      }},
     {"set_side", two_rooms,
-     [](EditSession& s) {
-         return s.set_side(3, side(1, "BROWN1", "-", "MIDGRATE", 12)) ? "" : std::string("refused");
-     },
+     [](EditSession& s) { return s.set_side(3, side(1, "BROWN1", "-", "MIDGRATE", 12)) ? "" : std::string("refused"); },
      [] {
          Level lv = two_rooms();
          lv.sidelist[3] = side(1, "BROWN1", "-", "MIDGRATE", 12);
@@ -169,15 +176,28 @@ TEST_F(SessionGeometryTest, AMoveOutOfRangeOrOfNoSuchRecordIsRefusedWithNothingM
         std::function<std::string(EditSession&)> move;
         const char* problem;
     } cases[] = {
-        {"vertex past 32767", [](EditSession& s) { return s.move_vertices({0, 4}, 1, 0); },
+        {"vertex past 32767",
+         [](EditSession& s) {
+             return s.move_vertices({0, 4}, 1, 0);
+         },
          "The move would take vertex 4 beyond -32768..32767; nothing was moved"},
-        {"vertex below -32768", [](EditSession& s) { return s.move_vertices({4, 1}, -8, -1); },
+        {"vertex below -32768",
+         [](EditSession& s) {
+             return s.move_vertices({4, 1}, -8, -1);
+         },
          "The move would take vertex 4 beyond -32768..32767; nothing was moved"},
         {"a move as wide as an int", [](EditSession& s) { return s.move_vertices({0}, INT32_MAX, 0); },
          "The move would take vertex 0 beyond -32768..32767; nothing was moved"},
-        {"no such vertex", [](EditSession& s) { return s.move_vertices({1, 6}, 8, 8); }, "There is no vertex 6"},
+        {"no such vertex",
+         [](EditSession& s) {
+             return s.move_vertices({1, 6}, 8, 8);
+         },
+         "There is no vertex 6"},
         {"negative vertex", [](EditSession& s) { return s.move_vertices({-1}, 8, 8); }, "There is no vertex -1"},
-        {"thing past 32767", [](EditSession& s) { return s.move_things({1, 0}, 0, 8); },
+        {"thing past 32767",
+         [](EditSession& s) {
+             return s.move_things({1, 0}, 0, 8);
+         },
          "The move would take thing 0 beyond -32768..32767; nothing was moved"},
         {"thing below -32768", [](EditSession& s) { return s.move_things({0}, INT32_MIN, 0); },
          "The move would take thing 0 beyond -32768..32767; nothing was moved"},
@@ -286,9 +306,9 @@ Level many_rooms() {
         const auto x = static_cast<std::int16_t>(r % 87 * 192 - 16000);
         const auto y = static_cast<std::int16_t>(r / 87 * 192 - 16000);
         const auto v = static_cast<std::int16_t>(4 * r);
-        lv.vertexlist.insert(lv.vertexlist.end(), {{x, y}, {x, static_cast<std::int16_t>(y + 128)},
-                                                   {static_cast<std::int16_t>(x + 128), static_cast<std::int16_t>(y + 128)},
-                                                   {static_cast<std::int16_t>(x + 128), y}});
+        const auto x2 = static_cast<std::int16_t>(x + 128);
+        const auto y2 = static_cast<std::int16_t>(y + 128);
+        lv.vertexlist.insert(lv.vertexlist.end(), {{x, y}, {x, y2}, {x2, y2}, {x2, y}});
         for (std::int16_t i = 0; i < 4; ++i) {
             const auto n = static_cast<std::int16_t>(v + i);
             lv.linelist.push_back(linedefs{n, static_cast<std::int16_t>(v + (i + 1) % 4), 1, 0, 0, n, -1});
@@ -310,8 +330,8 @@ TEST(SessionGeometryMemoryTest, AStepHoldsOnlyTheRecordsThatDiffer) {
     const GeometryResult split = split_line(start, 5001, start.vertexlist[5001].x, start.vertexlist[5001].y + 64);
     ASSERT_TRUE(split) << split.problem;
     const LevelChange change{geometry_change(start, split.level)};
-    EXPECT_EQ(change_bytes(change), sizeof(LevelChange) + sizeof(std::int32_t) + 3 * sizeof(linedefs) +
-                                        sizeof(vertexs) + sizeof(sidedefs));
+    EXPECT_EQ(change_bytes(change),
+              sizeof(LevelChange) + sizeof(std::int32_t) + 3 * sizeof(linedefs) + sizeof(vertexs) + sizeof(sidedefs));
     ASSERT_EQ(t.session.apply_geometry(split.level), "");
     const std::size_t held = t.session.history().bytes();
     EXPECT_LT(held, sizeof(LevelChange) + 512) << "a split on 30,000 lines holds a few records";
