@@ -221,16 +221,25 @@ bool merge_record(LevelChange& last, const LevelChange& next) {
     return true;
 }
 
-// A later move of the same records as the step's last change adds to that move: a drag is one
-// change however many times the pointer moved.
+bool is_move(const LevelChange& c) {
+    return std::holds_alternative<VerticesMoved>(c) || std::holds_alternative<ThingsMoved>(c);
+}
+
+// A later move of the same records adds to a move of the step's last changes: a drag is one
+// change however many times the pointer moved. Moves commute (each adds to coordinates), so a
+// drag of vertices and things together, one move of each at every pointer step, merges too.
 template <class M>
-bool merge_move(LevelChange& last, const LevelChange& next) {
-    auto* a = std::get_if<M>(&last);
+bool merge_move(std::vector<LevelChange>& changes, const LevelChange& next) {
     const auto* b = std::get_if<M>(&next);
-    if (a == nullptr || b == nullptr || a->indices != b->indices) return false;
-    a->dx += b->dx;
-    a->dy += b->dy;
-    return true;
+    if (b == nullptr) return false;
+    for (auto c = changes.rbegin(); c != changes.rend() && is_move(*c); ++c) {
+        auto* a = std::get_if<M>(&*c);
+        if (a == nullptr || a->indices != b->indices) continue;
+        a->dx += b->dx;
+        a->dy += b->dy;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -278,8 +287,8 @@ void EditHistory::record(LevelChange change) {
         LevelChange& last = changes.back();
         if (merge_record<things>(last, change) || merge_record<linedefs>(last, change) ||
             merge_record<sectors>(last, change) || merge_record<vertexs>(last, change) ||
-            merge_record<sidedefs>(last, change) || merge_move<VerticesMoved>(last, change) ||
-            merge_move<ThingsMoved>(last, change))
+            merge_record<sidedefs>(last, change) || merge_move<VerticesMoved>(changes, change) ||
+            merge_move<ThingsMoved>(changes, change))
             return;
     }
     changes.push_back(std::move(change));

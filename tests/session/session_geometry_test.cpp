@@ -279,6 +279,21 @@ TEST_F(SessionGeometryTest, SuccessiveMovesOfADragAreOneChangeUndoneInOneUndo) {
     EXPECT_EQ(level_difference(lv(), start), "");
     EXPECT_FALSE(session.undo(name));
 
+    // A drag of vertices and things together moves both at every pointer step: one move of each
+    // is kept.
+    {
+        StepScope step(session, "drag of vertices and things");
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(session.move_vertices({2, 3}, 2, 2), "");
+            ASSERT_EQ(session.move_things({1}, 2, 2), "");
+        }
+    }
+    EXPECT_EQ(lv().vertexlist[3].y, 100);
+    EXPECT_EQ(lv().thinglist[1].y, 64 + 100);
+    EXPECT_LT(session.history().bytes(), 3 * one_move);
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_EQ(level_difference(lv(), start), "");
+
     // A drag that ends where it began is no step.
     {
         StepScope step(session, "drag back");
