@@ -294,6 +294,17 @@ TEST_F(SessionGeometryTest, SuccessiveMovesOfADragAreOneChangeUndoneInOneUndo) {
     ASSERT_TRUE(session.undo(name));
     EXPECT_EQ(level_difference(lv(), start), "");
 
+    // A move after an edit that renumbered the vertices is a move of other records, even when
+    // the numbers are the same: it does not merge across that edit.
+    {
+        StepScope step(session, "move, delete, move");
+        ASSERT_EQ(session.move_vertices({4}, 16, 0), "");
+        ASSERT_EQ(session.apply_geometry(delete_vertex(lv(), 0).level), "");
+        ASSERT_EQ(session.move_vertices({4}, 0, 16), "");  // vertex 5 before the delete
+    }
+    ASSERT_TRUE(session.undo(name));
+    EXPECT_EQ(level_difference(lv(), start), "");
+
     // A drag that ends where it began is no step.
     {
         StepScope step(session, "drag back");
