@@ -298,7 +298,7 @@ TEST_F(SessionGeometryTest, SuccessiveMovesOfADragAreOneChangeUndoneInOneUndo) {
     // the numbers are the same: it does not merge across that edit.
     {
         StepScope step(session, "move, delete, move");
-        ASSERT_EQ(session.move_vertices({4}, 16, 0), "");
+        ASSERT_EQ(session.move_vertices({4}, -16, 0), "");
         ASSERT_EQ(session.apply_geometry(delete_vertex(lv(), 0).level), "");
         ASSERT_EQ(session.move_vertices({4}, 0, 16), "");  // vertex 5 before the delete
     }
