@@ -107,16 +107,16 @@ void apply_change(Level& lv, const LevelChange& change, bool forward);
 // The steps that can be undone and those undone that can be made again. A new step clears the
 // redo side. It keeps the last kKeptSteps steps whatever their size, and older ones only while
 // the whole history stays under kKeptBytes: a step holds only the records it changed (two
-// copies of the lists at most, for a change file's load), so its memory is bounded by the last
-// thousand steps' own size and 32 MB beside it.
+// copies of the lists at most, for a change file's load or a geometry edit that renumbers most
+// of a list), so its memory is bounded by the last thousand steps' own size and 32 MB beside it.
 class EditHistory {
   public:
     static constexpr std::size_t kKeptSteps = 1000;
     static constexpr std::size_t kKeptBytes = 32u << 20;
 
     // Adds a change to the open step, or makes it a step of its own named "edit" when none is
-    // open. A change of the same record as the step's last change merges with it, and so does a
-    // move of the same vertices or things as the step's last change.
+    // open. A change of the same record as the step's last change merges with it, and a move of
+    // the same vertices or things merges with such a move among the moves that end the step.
     void record(LevelChange change);
     // Edits until the matching end_step are one step named name; steps nest, the outermost names.
     void begin_step(const std::string& name);
