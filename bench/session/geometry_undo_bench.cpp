@@ -1,5 +1,5 @@
 // Geometry steps of the session on a level of 30,000 lines: the undo of a 1,000-vertex move (the
-// goal is under 10 ms), and a line split taken as a step and undone.
+// goal is under 10 ms), a line split taken as a step and undone, and a delete that renumbers.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,6 +91,28 @@ void BM_SplitLineStepAndUndo(benchmark::State& state) {
     if (session.level().linelist.size() != 30000) state.SkipWithError("the undo left the split");
 }
 BENCHMARK(BM_SplitLineStepAndUndo)->ArgName("with_split_line")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The step of a delete near the front of the lists, and its undo: the records after it are
+// renumbered, so the step holds most of the lists, and the counter says how much.
+void BM_DeleteLineStepAndUndo(benchmark::State& state) {
+    Settings settings;
+    EditSession session(settings, nullptr, rooms_level());
+    const GeometryResult deleted = delete_lines(session.level(), {0});
+    if (!deleted) {
+        state.SkipWithError(deleted.problem.c_str());
+        return;
+    }
+    std::string name;
+    std::size_t held = 0;
+    for (auto _ : state) {
+        session.apply_geometry(deleted.level);
+        held = session.history().bytes();
+        benchmark::DoNotOptimize(session.undo(name));
+    }
+    state.counters["step_bytes"] = static_cast<double>(held);
+    if (session.level().linelist.size() != 30000) state.SkipWithError("the undo left the delete");
+}
+BENCHMARK(BM_DeleteLineStepAndUndo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace torvek
