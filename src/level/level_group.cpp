@@ -1,6 +1,8 @@
 // Level groups as bytes: read from the file, compared by geometry, put together for a save.
 #include "level/level_group.h"
 
+#include <algorithm>
+
 #include "level/byte_codec.h"
 #include "level/wad.h"
 #include "level/wad_file.h"
@@ -28,6 +30,13 @@ bool read_group_lumps(const std::string& fname, const level& group, GroupLumps& 
     WadFile file;
     std::int64_t size = 0;
     if (!file.open(fname, problem) || !file.length(size, problem)) return false;
+    std::int64_t total = 0;
+    for (const object& entry : group.levobjects) total += std::max<std::int32_t>(entry.objectlength, 0);
+    if (total > kMostGroupBytes) {
+        problem = "the lumps of the edited level hold " + std::to_string(total) + " bytes, more than the " +
+                  std::to_string(kMostGroupBytes) + " a level group is read with";
+        return false;
+    }
     for (int k = 0; k < 10; ++k) {
         const object& entry = group.levobjects[k];
         lumps[k].clear();
@@ -44,6 +53,15 @@ bool read_group_lumps(const std::string& fname, const level& group, GroupLumps& 
     std::string ignored;  // only read: a failed close loses nothing
     file.close(ignored);
     return true;
+}
+
+level geometry_entries(const level& group) {
+    level only = group;
+    for (int k = 0; k < 10; ++k) {
+        if (k != kLumpLinedefs && k != kLumpSidedefs && k != kLumpVertexes && k != kLumpSectors)
+            only.levobjects[k] = object{};
+    }
+    return only;
 }
 
 Level geometry_of(const GroupLumps& lumps) {

@@ -14,9 +14,18 @@ namespace torvek {
 // The ten lumps of a group in the game's order (kLumpThings ... kLumpBlockmap).
 using GroupLumps = std::array<std::vector<std::uint8_t>, 10>;
 
+// The most bytes a group read from a WAD may hold together: real levels hold some megabytes, a
+// level at every record limit some tens; only a reject for tens of thousands of sectors is more.
+constexpr std::int64_t kMostGroupBytes = std::int64_t{256} << 20;
+
 // Reads the ten lumps group names from the file fname; a lump the group lacks (a zero or
-// missing entry) is empty. False with problem saying why when one reaches past the file's end.
+// missing entry) is empty. False with problem saying why when one reaches past the file's end
+// or the lumps hold more than kMostGroupBytes together (checked before anything is allocated).
 bool read_group_lumps(const std::string& fname, const level& group, GroupLumps& lumps, std::string& problem);
+
+// The group with only the entries of its LINEDEFS, SIDEDEFS, VERTEXES and SECTORS: what
+// read_group_lumps needs to read for geometry_of.
+level geometry_entries(const level& group);
 
 // The level the lumps hold, as far as its geometry goes: vertices, lines, sides and sectors
 // (whole records only; things, segments and nodes are left empty).
@@ -41,6 +50,9 @@ struct KeptNodes {
 struct NodeMemory {
     KeptNodes loaded;
     KeptNodes built;
+    // Whether the group as loaded was looked for: it is only in the file until the first save
+    // of a whole group, so it is read then or never.
+    bool lookedforloaded = false;
 };
 
 // The group of lv with kept's node lumps: lv's things, sides and sectors, lv's lines with the

@@ -16,15 +16,21 @@ bool save_level_with_nodes(Wad& wad, const Level& lv, level& levelinfo, NodeMemo
     }
     if (problem = changed_on_disk(wad); !problem.empty()) return false;
     GroupLumps ondisk;
-    if (!read_group_lumps(wad.fname, levelinfo, ondisk, problem)) {
+    if (!read_group_lumps(wad.fname, geometry_entries(levelinfo), ondisk, problem)) {
         problem += ": nothing was saved";
         return false;
     }
     const Level disk = geometry_of(ondisk);
-    // Until this editor writes a group the file holds the one loaded: it is kept for an undo
-    // back to the loaded geometry, which then gets its own nodes and numbering again.
-    if (!memory.loaded.known) memory.loaded = {true, disk, ondisk};
     if (same_geometry(lv, disk)) return save_level_into_wad(wad, lv, levelinfo, problem, progress);
+    // Until this editor writes a whole group the file holds the one loaded: it is kept for an
+    // undo back to the loaded geometry, which then gets its own nodes and numbering again. A
+    // group that cannot be read whole is only not kept; the save builds nodes all the same.
+    if (!memory.lookedforloaded) {
+        memory.lookedforloaded = true;
+        GroupLumps whole;
+        std::string unread;
+        if (read_group_lumps(wad.fname, levelinfo, whole, unread)) memory.loaded = {true, disk, std::move(whole)};
+    }
 
     KeptNodes made;
     const KeptNodes* kept = nullptr;

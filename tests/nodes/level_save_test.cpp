@@ -271,6 +271,65 @@ TEST_P(GeometrySaveTest, TheWholeGroupIsSavedWithNodesThatFitAndNothingElseChang
 INSTANTIATE_TEST_SUITE_P(Edits, GeometrySaveTest, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A save tells a changed geometry by the lumps in the file: every level of the WADs installed,
+// as loaded, must be found unchanged, or an unchanged level would get new nodes.
+TEST(LevelGroupTest, EveryInstalledLevelAsLoadedHasTheGeometryOfItsLumps) {
+    int levels = 0;
+    for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+        const std::string path = std::string("/usr/share/games/doom/") + name;
+        if (!fs::exists(path)) continue;
+        Wad wad;
+        std::string problem;
+        std::ostringstream quiet;
+        redirect_console(nullptr, &quiet);
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(readdirectory(in, path, wad, problem)) << problem;
+        for (const LevelSlot& slot : wad.levels) {
+            const Level lv = read_level_data(path.c_str(), slot.group, 0, 0);
+            GroupLumps lumps;
+            ASSERT_TRUE(read_group_lumps(path, geometry_entries(slot.group), lumps, problem)) << problem;
+            EXPECT_TRUE(lumps[kLumpNodes].empty() && lumps[kLumpThings].empty()) << "only the geometry is read";
+            Level geometry = geometry_of(lumps);
+            EXPECT_TRUE(same_geometry(lv, geometry)) << name << " " << slot.name;
+            ++levels;
+            // One field of each kind the comparison covers, changed, is a change.
+            geometry.sidelist.back().sector = static_cast<std::int16_t>(geometry.sidelist.back().sector + 1);
+            EXPECT_FALSE(same_geometry(lv, geometry)) << name << " " << slot.name;
+        }
+        redirect_console(nullptr, nullptr);
+    }
+    if (levels == 0) GTEST_SKIP() << "no WAD installed";
+}
+
+TEST(LevelGroupTest, WhatTheGeometryComparisonCovers) {
+    Level a;
+    a.vertexlist = {{0, 0}, {64, 0}};
+    a.linelist = {linedefs{0, 1, 1, 0, 0, 0, -1}};
+    a.sidelist = {sidedefs{}};
+    a.sectorlist = {sectors{}};
+    const struct {
+        const char* label;
+        std::function<void(Level&)> change;
+        bool same;
+    } cases[] = {
+        {"a vertex moved", [](Level& l) { l.vertexlist[1].x = 65; }, false},
+        {"a vertex more", [](Level& l) { l.vertexlist.push_back({9, 9}); }, false},
+        {"a line's end", [](Level& l) { l.linelist[0].vertexb = 0; }, false},
+        {"a line's second side", [](Level& l) { l.linelist[0].sidedef2 = 0; }, false},
+        {"a side's sector", [](Level& l) { l.sidelist[0].sector = 1; }, false},
+        {"a sector more", [](Level& l) { l.sectorlist.push_back({}); }, false},
+        {"a line's flags", [](Level& l) { l.linelist[0].clip = 5; }, true},
+        {"a side's texture", [](Level& l) { l.sidelist[0].x = 8; }, true},
+        {"a sector's floor", [](Level& l) { l.sectorlist[0].flooralt = 8; }, true},
+        {"a thing more", [](Level& l) { l.thinglist.push_back({}); }, true},
+    };
+    for (const auto& c : cases) {
+        Level b = a;
+        c.change(b);
+        EXPECT_EQ(same_geometry(a, b), c.same) << c.label;
+    }
+}
+
 class LevelSaveTest : public ::testing::Test {
   protected:
     void SetUp() override {
