@@ -330,6 +330,33 @@ TEST(LevelGroupTest, WhatTheGeometryComparisonCovers) {
     }
 }
 
+// Lumps the file does not hold whole, or more than a group is read with, are refused before
+// anything is allocated for them (the file is sparse: its size costs no disk).
+TEST(LevelGroupTest, AGroupPastTheFileOrTooLargeIsNotRead) {
+    TempFolder folder;
+    const std::string path = folder.file("sparse.wad");
+    std::ofstream(path, std::ios::binary) << "PWAD";
+    fs::resize_file(path, kMostGroupBytes + 4096);
+    const struct {
+        const char* label;
+        object entry;
+        const char* said;
+    } cases[] = {
+        {"past the end", {8192, static_cast<std::int32_t>(kMostGroupBytes), "REJECT"}, "too short for the lump REJECT"},
+        {"too large", {16, static_cast<std::int32_t>(kMostGroupBytes) + 1, "REJECT"}, "more than the 268435456"},
+        {"whole", {16, 64, "REJECT"}, ""},
+    };
+    for (const auto& c : cases) {
+        level group{};
+        group.levobjects[kLumpReject] = c.entry;
+        GroupLumps lumps;
+        std::string problem;
+        EXPECT_EQ(read_group_lumps(path, group, lumps, problem), std::string(c.said).empty()) << c.label;
+        EXPECT_NE(problem.find(c.said), std::string::npos) << c.label << ": " << problem;
+        EXPECT_EQ(lumps[kLumpReject].size(), std::string(c.said).empty() ? 64u : 0u) << c.label;
+    }
+}
+
 class LevelSaveTest : public ::testing::Test {
   protected:
     void SetUp() override {
