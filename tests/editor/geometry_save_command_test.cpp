@@ -18,6 +18,7 @@
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "level/level_group.h"
+#include "level/wad_identity.h"
 #include "nodes/node_builder.h"
 #include "platform/services/console.h"
 #include "platform/system/command_words.h"
@@ -145,6 +146,9 @@ TEST_F(GeometrySaveCommandTest, SAndF5BuildTheNodesOfTheChangedLevel) {
     EXPECT_EQ(kept_records_problem(session->level(), copy.level), "");
     EXPECT_TRUE(filebytes(path) == before);
 
+    // As the start-up does: the WAD's identity taken, which every save checks first.
+    std::string problem;
+    ASSERT_TRUE(identify_wad(wad, wad.loaded, problem)) << problem;
     EditorState s(*session);
     save_to_wad(s);
     EXPECT_EQ(s.message, "Saved into " + path);
@@ -152,6 +156,18 @@ TEST_F(GeometrySaveCommandTest, SAndF5BuildTheNodesOfTheChangedLevel) {
     const BuiltGroup saved = read_built_group(filebytes(path), "E1M1");
     ASSERT_TRUE(saved) << saved.problem;
     EXPECT_EQ(kept_records_problem(session->level(), saved.level), "");
+
+    // The identity follows the group save: the next one finds the file as it left it.
+    Level again = session->level();
+    again.vertexlist[0].y = -16;
+    session->begin_step("move of vertex 0");
+    session->replace_level(std::move(again), true);
+    session->end_step();
+    save_to_wad(s);
+    EXPECT_EQ(s.message, "Saved into " + path);
+    const BuiltGroup second = read_built_group(filebytes(path), "E1M1");
+    ASSERT_TRUE(second) << second.problem;
+    EXPECT_EQ(kept_records_problem(session->level(), second.level), "");
 }
 
 }  // namespace
