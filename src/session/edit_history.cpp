@@ -55,6 +55,93 @@ std::vector<linedefs>& list_of(Level& lv, const linedefs*) {
 std::vector<sectors>& list_of(Level& lv, const sectors*) {
     return lv.sectorlist;
 }
+std::vector<vertexs>& list_of(Level& lv, const vertexs*) {
+    return lv.vertexlist;
+}
+std::vector<sidedefs>& list_of(Level& lv, const sidedefs*) {
+    return lv.sidelist;
+}
+
+// Moves the records of indices by (dx, dy) forward, back by it backward. The move was checked
+// against the 16-bit range when it was made, and the level is at one end of it when it is applied.
+template <class T>
+void move_records(std::vector<T>& list, const std::vector<std::int32_t>& indices, std::int32_t dx, std::int32_t dy,
+                  bool forward) {
+    const std::int32_t sx = forward ? dx : -dx;
+    const std::int32_t sy = forward ? dy : -dy;
+    for (const std::int32_t i : indices) {
+        if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
+        T& r = list[static_cast<std::size_t>(i)];
+        r.x = static_cast<std::int16_t>(r.x + sx);
+        r.y = static_cast<std::int16_t>(r.y + sy);
+    }
+}
+
+template <class T>
+ListDifference<T> list_difference(const std::vector<T>& before, const std::vector<T>& after) {
+    ListDifference<T> d;
+    d.common = std::min(before.size(), after.size());
+    // Most of a large list is the same after an edit: blocks are compared whole, and only the
+    // records of a block that differs one by one.
+    constexpr std::size_t kBlock = 64;
+    const auto differing_block = [&](std::size_t from) {
+        const std::size_t n = std::min(kBlock, d.common - from);
+        return std::memcmp(before.data() + from, after.data() + from, n * sizeof(T)) != 0;
+    };
+    std::size_t differing = 0;
+    for (std::size_t b = 0; b < d.common; b += kBlock) {
+        if (!differing_block(b)) continue;
+        for (std::size_t i = b; i < std::min(b + kBlock, d.common); ++i)
+            differing += same_record(before[i], after[i]) ? 0 : 1;
+    }
+    d.indices.reserve(differing);
+    d.before.reserve(differing);
+    d.after.reserve(differing);
+    for (std::size_t b = 0; b < d.common && d.indices.size() < differing; b += kBlock) {
+        if (!differing_block(b)) continue;
+        for (std::size_t i = b; i < std::min(b + kBlock, d.common); ++i) {
+            if (same_record(before[i], after[i])) continue;
+            d.indices.push_back(static_cast<std::int32_t>(i));
+            d.before.push_back(before[i]);
+            d.after.push_back(after[i]);
+        }
+    }
+    d.cut.assign(before.begin() + static_cast<std::ptrdiff_t>(d.common), before.end());
+    d.added.assign(after.begin() + static_cast<std::ptrdiff_t>(d.common), after.end());
+    return d;
+}
+
+template <class T>
+std::size_t difference_bytes(const ListDifference<T>& d) {
+    return d.indices.size() * sizeof(std::int32_t) + list_bytes(d.before) + list_bytes(d.after) + list_bytes(d.cut) +
+           list_bytes(d.added);
+}
+
+template <class T>
+bool difference_empty(const ListDifference<T>& d) {
+    return d.indices.empty() && d.cut.empty() && d.added.empty();
+}
+
+// The list goes from one side of the difference to the other: the differing records take their
+// other value, and the tail is cut to the common part and the other tail put on. A list the
+// level no longer has in the length the change saw is left alone rather than written past.
+template <class T>
+void apply_difference(std::vector<T>& list, const ListDifference<T>& d, bool forward) {
+    const std::vector<T>& tail = forward ? d.cut : d.added;
+    if (list.size() != d.common + tail.size()) return;
+    const std::vector<T>& values = forward ? d.after : d.before;
+    for (std::size_t k = 0; k < d.indices.size(); ++k) list[static_cast<std::size_t>(d.indices[k])] = values[k];
+    list.resize(d.common);
+    const std::vector<T>& put_on = forward ? d.added : d.cut;
+    list.insert(list.end(), put_on.begin(), put_on.end());
+}
+
+void apply_geometry_change(Level& lv, const GeometryChange& c, bool forward) {
+    apply_difference(lv.vertexlist, c.vertexdiff, forward);
+    apply_difference(lv.linelist, c.linediff, forward);
+    apply_difference(lv.sidelist, c.sidediff, forward);
+    apply_difference(lv.sectorlist, c.sectordiff, forward);
+}
 
 std::size_t level_bytes(const Level& l) {
     return list_bytes(l.thinglist) + list_bytes(l.linelist) + list_bytes(l.sectorlist) + list_bytes(l.sidelist) +
@@ -83,6 +170,12 @@ struct NothingChanged {
     }
     bool operator()(const ThingInserted&) const { return false; }
     bool operator()(const ThingDeleted&) const { return false; }
+    bool operator()(const VerticesMoved& c) const { return c.indices.empty() || (c.dx == 0 && c.dy == 0); }
+    bool operator()(const ThingsMoved& c) const { return c.indices.empty() || (c.dx == 0 && c.dy == 0); }
+    bool operator()(const GeometryChange& c) const {
+        return difference_empty(c.vertexdiff) && difference_empty(c.linediff) && difference_empty(c.sidediff) &&
+               difference_empty(c.sectordiff);
+    }
     bool operator()(const ThingsReplaced& c) const { return same_list(c.before, c.after); }
     bool operator()(const ListsReplaced& c) const { return same_lists(c.before, c.after); }
     bool operator()(const LevelReplaced& c) const { return same_level(c.before, c.after); }
@@ -110,6 +203,9 @@ struct Applied {
             insert_at(lv.thinglist, c.index, c.thing);
         }
     }
+    void operator()(const VerticesMoved& c) const { move_records(lv.vertexlist, c.indices, c.dx, c.dy, forward); }
+    void operator()(const ThingsMoved& c) const { move_records(lv.thinglist, c.indices, c.dx, c.dy, forward); }
+    void operator()(const GeometryChange& c) const { apply_geometry_change(lv, c, forward); }
     void operator()(const ThingsReplaced& c) const { lv.thinglist = forward ? c.after : c.before; }
     void operator()(const ListsReplaced& c) const { put_lists(lv, forward ? c.after : c.before); }
     void operator()(const LevelReplaced& c) const { lv = forward ? c.after : c.before; }
@@ -125,13 +221,48 @@ bool merge_record(LevelChange& last, const LevelChange& next) {
     return true;
 }
 
+bool is_move(const LevelChange& c) {
+    return std::holds_alternative<VerticesMoved>(c) || std::holds_alternative<ThingsMoved>(c);
+}
+
+// A later move of the same records adds to a move of the step's last changes: a drag is one
+// change however many times the pointer moved. Moves commute (each adds to coordinates), so a
+// drag of vertices and things together, one move of each at every pointer step, merges too.
+template <class M>
+bool merge_move(std::vector<LevelChange>& changes, const LevelChange& next) {
+    const auto* b = std::get_if<M>(&next);
+    if (b == nullptr) return false;
+    for (auto c = changes.rbegin(); c != changes.rend() && is_move(*c); ++c) {
+        auto* a = std::get_if<M>(&*c);
+        if (a == nullptr || a->indices != b->indices) continue;
+        a->dx += b->dx;
+        a->dy += b->dy;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+GeometryChange geometry_change(const Level& before, const Level& after) {
+    GeometryChange c;
+    c.vertexdiff = list_difference(before.vertexlist, after.vertexlist);
+    c.linediff = list_difference(before.linelist, after.linelist);
+    c.sidediff = list_difference(before.sidelist, after.sidelist);
+    c.sectordiff = list_difference(before.sectorlist, after.sectorlist);
+    return c;
+}
 
 std::size_t change_bytes(const LevelChange& change) {
     std::size_t lists = 0;
     if (const auto* c = std::get_if<ThingsReplaced>(&change)) lists = list_bytes(c->before) + list_bytes(c->after);
     if (const auto* c = std::get_if<ListsReplaced>(&change)) lists = lists_bytes(c->before) + lists_bytes(c->after);
     if (const auto* c = std::get_if<LevelReplaced>(&change)) lists = level_bytes(c->before) + level_bytes(c->after);
+    if (const auto* c = std::get_if<VerticesMoved>(&change)) lists = c->indices.size() * sizeof(std::int32_t);
+    if (const auto* c = std::get_if<ThingsMoved>(&change)) lists = c->indices.size() * sizeof(std::int32_t);
+    if (const auto* c = std::get_if<GeometryChange>(&change))
+        lists = difference_bytes(c->vertexdiff) + difference_bytes(c->linediff) + difference_bytes(c->sidediff) +
+                difference_bytes(c->sectordiff);
     return sizeof(LevelChange) + lists;
 }
 
@@ -155,7 +286,9 @@ void EditHistory::record(LevelChange change) {
     if (!changes.empty()) {
         LevelChange& last = changes.back();
         if (merge_record<things>(last, change) || merge_record<linedefs>(last, change) ||
-            merge_record<sectors>(last, change))
+            merge_record<sectors>(last, change) || merge_record<vertexs>(last, change) ||
+            merge_record<sidedefs>(last, change) || merge_move<VerticesMoved>(changes, change) ||
+            merge_move<ThingsMoved>(changes, change))
             return;
     }
     changes.push_back(std::move(change));

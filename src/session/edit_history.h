@@ -1,6 +1,7 @@
 // The undo history of a session: each step holds what it changed of the level, before and after.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -22,6 +23,8 @@ struct RecordChange {
 using ThingChange = RecordChange<things>;
 using LineChange = RecordChange<linedefs>;
 using SectorChange = RecordChange<sectors>;
+using VertexChange = RecordChange<vertexs>;
+using SideChange = RecordChange<sidedefs>;
 // thing was put in at index.
 struct ThingInserted {
     std::int32_t index = 0;
@@ -32,6 +35,37 @@ struct ThingDeleted {
     std::int32_t index = 0;
     things thing{};
 };
+// The vertices or things of indices (ascending, each once) moved by (dx, dy). A drag records one
+// of these for each step of the pointer; successive ones of the same records merge into one.
+struct VerticesMoved {
+    std::vector<std::int32_t> indices;
+    std::int32_t dx = 0, dy = 0;
+};
+struct ThingsMoved {
+    std::vector<std::int32_t> indices;
+    std::int32_t dx = 0, dy = 0;
+};
+// How one list changed: the records in place before and after that differ, and the tail one of
+// them has beyond the other. A split that adds a vertex, a line and two sides to a level of
+// thousands holds those few records, not copies of the lists.
+template <class T>
+struct ListDifference {
+    std::size_t common = 0;             // records in both lists: min(before size, after size)
+    std::vector<std::int32_t> indices;  // ascending, each below common
+    std::vector<T> before, after;       // the records at indices, before and after
+    std::vector<T> cut, added;          // the tail before had beyond common, and the tail after has
+};
+// A geometry edit (split, merge, delete, flip, join) as the differences of the four lists it
+// changes.
+struct GeometryChange {
+    ListDifference<vertexs> vertexdiff;
+    ListDifference<linedefs> linediff;
+    ListDifference<sidedefs> sidediff;
+    ListDifference<sectors> sectordiff;
+};
+// The differences from before's lists to after's.
+GeometryChange geometry_change(const Level& before, const Level& after);
+
 // The whole thing list.
 struct ThingsReplaced {
     std::vector<things> before, after;
@@ -52,8 +86,9 @@ struct LevelReplaced {
     Level before, after;
 };
 
-using LevelChange = std::variant<ThingChange, LineChange, SectorChange, ThingInserted, ThingDeleted, ThingsReplaced,
-                                 ListsReplaced, LevelReplaced>;
+using LevelChange =
+    std::variant<ThingChange, LineChange, SectorChange, VertexChange, SideChange, ThingInserted, ThingDeleted,
+                 VerticesMoved, ThingsMoved, GeometryChange, ThingsReplaced, ListsReplaced, LevelReplaced>;
 
 // The memory a change holds: itself and the lists it keeps.
 std::size_t change_bytes(const LevelChange& change);
@@ -72,15 +107,16 @@ void apply_change(Level& lv, const LevelChange& change, bool forward);
 // The steps that can be undone and those undone that can be made again. A new step clears the
 // redo side. It keeps the last kKeptSteps steps whatever their size, and older ones only while
 // the whole history stays under kKeptBytes: a step holds only the records it changed (two
-// copies of the lists at most, for a change file's load), so its memory is bounded by the last
-// thousand steps' own size and 32 MB beside it.
+// copies of the lists at most, for a change file's load or a geometry edit that renumbers most
+// of a list), so its memory is bounded by the last thousand steps' own size and 32 MB beside it.
 class EditHistory {
   public:
     static constexpr std::size_t kKeptSteps = 1000;
     static constexpr std::size_t kKeptBytes = 32u << 20;
 
     // Adds a change to the open step, or makes it a step of its own named "edit" when none is
-    // open. A change of the same record as the step's last change merges with it.
+    // open. A change of the same record as the step's last change merges with it, and a move of
+    // the same vertices or things merges with such a move among the moves that end the step.
     void record(LevelChange change);
     // Edits until the matching end_step are one step named name; steps nest, the outermost names.
     void begin_step(const std::string& name);

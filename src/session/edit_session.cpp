@@ -1,7 +1,10 @@
 // The edit path of a session: every change to the level passes here.
 #include "session/edit_session.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "geometry/geometry.h"
 
 namespace torvek {
 
@@ -46,6 +49,79 @@ bool EditSession::set_line(std::int32_t n, const linedefs& r) {
 
 bool EditSession::set_sector(std::int32_t n, const sectors& r) {
     return set_record(level_.sectorlist, n, r);
+}
+
+bool EditSession::set_vertex(std::int32_t n, const vertexs& r) {
+    return set_record(level_.vertexlist, n, r);
+}
+
+bool EditSession::set_side(std::int32_t n, const sidedefs& r) {
+    return set_record(level_.sidelist, n, r);
+}
+
+namespace {
+
+// The records' numbers ascending and each once, or a problem text when one is not in the list or
+// a coordinate moved would leave the 16-bit range.
+template <class T>
+std::string checked_move(const std::vector<T>& list, const std::vector<std::int32_t>& picked, std::int32_t dx,
+                         std::int32_t dy, const char* what, std::vector<std::int32_t>& indices) {
+    indices = picked;
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (const std::int32_t i : indices) {
+        if (i < 0 || static_cast<std::size_t>(i) >= list.size())
+            return "There is no " + std::string(what) + " " + std::to_string(i);
+        const T& r = list[static_cast<std::size_t>(i)];
+        const std::int64_t x = std::int64_t{r.x} + dx;
+        const std::int64_t y = std::int64_t{r.y} + dy;
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            return "The move would take " + std::string(what) + " " + std::to_string(i) +
+                   " beyond -32768..32767; nothing was moved";
+    }
+    return {};
+}
+
+}  // namespace
+
+template <class Move, class T>
+std::string EditSession::move_records(const std::vector<T>& list, const std::vector<std::int32_t>& picked,
+                                      std::int32_t dx, std::int32_t dy, const char* what) {
+    Move move{{}, dx, dy};
+    std::string problem = checked_move(list, picked, dx, dy, what, move.indices);
+    if (!problem.empty() || move.indices.empty() || (dx == 0 && dy == 0)) return problem;
+    // Recorded first (the history holds a copy), so memory running out leaves the level as it was.
+    const LevelChange change{std::move(move)};
+    history_.record(change);
+    apply_change(level_, change, true);
+    return {};
+}
+
+std::string EditSession::move_vertices(const std::vector<std::int32_t>& vertices, std::int32_t dx, std::int32_t dy) {
+    return move_records<VerticesMoved>(level_.vertexlist, vertices, dx, dy, "vertex");
+}
+
+std::string EditSession::move_things(const std::vector<std::int32_t>& picked, std::int32_t dx, std::int32_t dy) {
+    return move_records<ThingsMoved>(level_.thinglist, picked, dx, dy, "thing");
+}
+
+std::string EditSession::apply_geometry(const Level& after) {
+    std::string problem = check_references(after);
+    if (problem.empty() && after.sectorlist.size() > std::size_t(kMaxGeometryRecords))
+        problem = "The level has " + std::to_string(after.sectorlist.size()) + " sectors, more than 32767";
+    if (!problem.empty()) return problem;
+    const LevelChange change{geometry_change(level_, after)};
+    if (changes_nothing(change)) return {};
+    // Room for the longer lists first and the change recorded before the level changes: memory
+    // running out leaves both as they were. The lists change in place, so taking the step back
+    // (undo, or a command abandoned) needs no new room either.
+    level_.vertexlist.reserve(after.vertexlist.size());
+    level_.linelist.reserve(after.linelist.size());
+    level_.sidelist.reserve(after.sidelist.size());
+    level_.sectorlist.reserve(after.sectorlist.size());
+    history_.record(change);
+    apply_change(level_, change, true);
+    return {};
 }
 
 void EditSession::replace_things(std::vector<things> list) {

@@ -49,6 +49,17 @@ class EditSession {
     bool set_thing(std::int32_t n, const things& r);
     bool set_line(std::int32_t n, const linedefs& r);
     bool set_sector(std::int32_t n, const sectors& r);
+    bool set_vertex(std::int32_t n, const vertexs& r);
+    bool set_side(std::int32_t n, const sidedefs& r);
+    // Moves the records by (dx, dy): one change; nothing moves and a problem text comes back when an
+    // index is out of range or a coordinate would leave -32768..32767. A record named twice moves
+    // once. Successive moves of the same records in one step merge into one change.
+    std::string move_vertices(const std::vector<std::int32_t>& vertices, std::int32_t dx, std::int32_t dy);
+    std::string move_things(const std::vector<std::int32_t>& things, std::int32_t dx, std::int32_t dy);
+    // The level's vertices, lines, sides and sectors become after's (the result of a geometry-layer
+    // edit), recorded as their differences; a problem text (and no change) when after's references
+    // are unsound (geometry's check_references) or a list is longer than kMaxGeometryRecords.
+    std::string apply_geometry(const Level& after);
     void replace_things(std::vector<things> list);
     // The level's things, lines, sectors and sides become lv's; with whole (a reload from the WAD)
     // its vertices, segments, nodes and blockmap too, and an undo brings all of them back.
@@ -87,6 +98,10 @@ class EditSession {
     // Record n of list takes the value r, recorded first; false when there is no such record.
     template <class T>
     bool set_record(std::vector<T>& list, std::int32_t n, const T& r);
+    // The records of list named by picked move by (dx, dy) as one change of kind Move.
+    template <class Move, class T>
+    std::string move_records(const std::vector<T>& list, const std::vector<std::int32_t>& picked, std::int32_t dx,
+                             std::int32_t dy, const char* what);
 
     Level level_;
     EditHistory history_;

@@ -1,6 +1,6 @@
 // Each geometry edit applied to freedoom2.wad's MAP01, the result written into a WAD of its own,
 // given nodes by zdbsp and played by Debian's DOOM engines: both must end cleanly, dsda-doom
-// without a warning.
+// without a warning. Edits made through a session, undone and redone, are played the same way.
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "level/wad.h"
 #include "level/wad_directory_reader.h"
 #include "platform/services/console.h"
+#include "session/edit_session.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -207,6 +208,56 @@ GeometryResult split_at_middle(const Level& lv, std::int32_t line) {
     return split_line(lv, line, (a.x + b.x) / 2, (a.y + b.y) / 2);
 }
 
+// Steps through the session as the editor makes them: a split of the shared line, the two
+// sectors joined, the whole level dragged in several moves, then every step undone and redone.
+// The level after each direction must be the one the geometry functions give (or MAP01 itself);
+// the redone level is returned, or a problem text.
+std::string session_undo_redo(const Level& map01, std::int32_t shared, Level& redone) {
+    Settings settings;
+    EditSession session(settings, nullptr, map01);
+    const linedefs& l = map01.linelist[std::size_t(shared)];
+    const std::int32_t front = map01.sidelist[std::size_t(l.sidedef1)].sector;
+    const std::int32_t back = map01.sidelist[std::size_t(l.sidedef2)].sector;
+
+    Level expected = split_at_middle(map01, shared).level;
+    session.begin_step("split");
+    std::string problem = session.apply_geometry(expected);
+    session.end_step();
+    if (!problem.empty()) return "split: " + problem;
+    expected = join_sectors(expected, {front, back}).level;
+    session.begin_step("join");
+    problem = session.apply_geometry(expected);
+    session.end_step();
+    if (!problem.empty()) return "join: " + problem;
+    std::vector<std::int32_t> vertices(expected.vertexlist.size()), all_things(expected.thinglist.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) vertices[v] = std::int32_t(v);
+    for (std::size_t t = 0; t < all_things.size(); ++t) all_things[t] = std::int32_t(t);
+    session.begin_step("drag");
+    for (int i = 0; i < 4 && problem.empty(); ++i) {
+        problem = session.move_vertices(vertices, 8, -4);
+        if (problem.empty()) problem = session.move_things(all_things, 8, -4);
+    }
+    session.end_step();
+    if (!problem.empty()) return "drag: " + problem;
+    for (vertexs& v : expected.vertexlist) v = vertexs{std::int16_t(v.x + 32), std::int16_t(v.y - 16)};
+    for (things& t : expected.thinglist) t.x = std::int16_t(t.x + 32), t.y = std::int16_t(t.y - 16);
+    if (std::string d = geometry_fixtures::level_difference(session.level(), expected); !d.empty())
+        return "the session's level is not the edits' result: " + d;
+    if (session.history().steps() != 3) return std::to_string(session.history().steps()) + " steps, not 3";
+
+    std::string name;
+    while (session.undo(name)) {
+    }
+    if (std::string d = geometry_fixtures::level_difference(session.level(), map01); !d.empty())
+        return "undone, the level is not MAP01: " + d;
+    while (session.redo(name)) {
+    }
+    if (std::string d = geometry_fixtures::level_difference(session.level(), expected); !d.empty())
+        return "redone, the level is not the edits' result: " + d;
+    redone = session.level();
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,6 +372,14 @@ int main(int argc, char** argv) {
             continue;
         }
         failures += build_and_play(work, edit.label, result.level, chocolate, dsda);
+    }
+    Level redone;
+    if (std::string p = session_undo_redo(map01, shared, redone); !p.empty()) {
+        failures += fail("session: " + p);
+    } else if (std::string u = geometry_fixtures::unsound(redone, false); !u.empty()) {
+        failures += fail("the session's redone level left " + u);
+    } else {
+        failures += build_and_play(work, "session-undo-redo", redone, chocolate, dsda);
     }
     if (failures != 0) return fail(std::to_string(failures) + " edits were not played cleanly");
     std::cout << "PASS\n";
