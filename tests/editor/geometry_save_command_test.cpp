@@ -87,7 +87,7 @@ class GeometrySaveCommandTest : public PlatformTest {
         Level moved = session->level();
         moved.vertexlist[2].x = 300;
         session->begin_step("move of vertex 2");
-        session->replace_level(std::move(moved), true);
+        ASSERT_EQ(session->apply_geometry(moved), "");
         session->end_step();
         before = filebytes(path);
     }
@@ -158,11 +158,7 @@ TEST_F(GeometrySaveCommandTest, SAndF5BuildTheNodesOfTheChangedLevel) {
     EXPECT_EQ(kept_records_problem(session->level(), saved.level), "");
 
     // The identity follows the group save: the next one finds the file as it left it.
-    Level again = session->level();
-    again.vertexlist[0].y = -16;
-    session->begin_step("move of vertex 0");
-    session->replace_level(std::move(again), true);
-    session->end_step();
+    EXPECT_EQ(session->move_vertices({0}, 0, -16), "");
     save_to_wad(s);
     EXPECT_EQ(s.message, "Saved into " + path);
     const BuiltGroup second = read_built_group(filebytes(path), "E1M1");

@@ -90,10 +90,13 @@ struct Opened {
         redirect_console(nullptr, nullptr);
         session.emplace(settings, &wad, std::move(lv), group);
     }
-    void edit(Level lv, const std::string& name) {
+    // As the editor's geometry commands change the level: one undo step.
+    bool edit(const Level& lv, const std::string& name) {
         session->begin_step(name);
-        session->replace_level(std::move(lv), true);
+        const std::string problem = session->apply_geometry(lv);
         session->end_step();
+        if (!problem.empty()) std::cout << "  not applied: " << problem << "  FAILED\n";
+        return problem.empty();
     }
     bool save(std::string& problem) {
         return save_level_with_nodes(wad, session->level(), session->group, session->nodememory, problem);
@@ -174,9 +177,12 @@ int main(int argc, char** argv) {
         if (!open.session) return std::cerr << "cannot open " << path << "\n", 1;
         const GeometryResult edited = edits[i].apply(open.session->level());
         if (!edited) return std::cerr << edits[i].name << ": " << edited.problem << "\n", 1;
-        open.edit(edited.level, edits[i].name);
-        std::string problem;
         std::cout << "MAP01, " << edits[i].name << ":\n";
+        if (!open.edit(edited.level, edits[i].name)) {
+            ++failures;
+            continue;
+        }
+        std::string problem;
         if (!open.save(problem)) {
             std::cout << "  not saved: " << problem << "  FAILED\n";
             ++failures;
@@ -192,7 +198,7 @@ int main(int argc, char** argv) {
     Opened open(path);
     if (!open.session) return std::cerr << "cannot open " << path << "\n", 1;
     const Level shipped = open.session->level();
-    open.edit(edits[1].apply(shipped).level, "split");
+    if (!open.edit(edits[1].apply(shipped).level, "split")) return 1;
     std::string problem, name;
     std::cout << "MAP01, split, saved, undone and saved again:\n";
     if (!open.save(problem) || !open.session->undo(name) || !open.save(problem)) {

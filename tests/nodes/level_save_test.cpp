@@ -128,8 +128,15 @@ class OpenedWad {
     }
     // The session's level becomes lv through the edit path, as one undo step.
     void edit(Level lv) {
-        session->begin_step("geometry edit");
+        session->begin_step("edit");
         session->replace_level(std::move(lv), true);
+        session->end_step();
+    }
+    // The geometry of lv (a geometry edit's result) becomes the level's, as the editor's
+    // geometry commands make it: one undo step.
+    void edit_geometry(const Level& lv) {
+        session->begin_step("geometry edit");
+        EXPECT_EQ(session->apply_geometry(lv), "");
         session->end_step();
     }
     bool save(std::string& problem, const NodeBuilderChoice& builder) {
@@ -249,7 +256,7 @@ TEST_P(GeometrySaveTest, TheWholeGroupIsSavedWithNodesThatFitAndNothingElseChang
     const GeometryResult edited = GetParam().apply(open.session->level());
     ASSERT_TRUE(edited) << edited.problem;
     ASSERT_FALSE(same_geometry(edited.level, open.session->level()));
-    open.edit(edited.level);
+    open.edit_geometry(edited.level);
 
     std::string problem;
     ASSERT_TRUE(open.save(problem, builder)) << problem;
@@ -410,7 +417,7 @@ TEST_F(LevelSaveTest, NoNodesBuiltMeansNothingWrittenAndSaysWhy) {
         SCOPED_TRACE(c.label);
         OpenedWad open(path);
         ASSERT_TRUE(open.opened);
-        open.edit(moved_vertex(open.session->level()).level);
+        open.edit_geometry(moved_vertex(open.session->level()).level);
         std::string problem;
         EXPECT_FALSE(open.save(problem, c.builder));
         EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
@@ -430,7 +437,7 @@ TEST_F(LevelSaveTest, AGroupThatFitsItsOldPlaceStaysThere) {
     OpenedWad open(path);
     ASSERT_TRUE(open.opened);
     const std::int32_t oldstart = open.session->group.levobjects[kLumpThings].pointstart;
-    open.edit(delete_corner(open.session->level()).level);
+    open.edit_geometry(delete_corner(open.session->level()).level);
     std::string problem;
     ASSERT_TRUE(open.save(problem, builder)) << problem;
     EXPECT_EQ(fs::file_size(path), before.size());
@@ -463,7 +470,7 @@ TEST_F(LevelSaveTest, AGroupWhoseBytesAnotherLumpSharesIsAppended) {
 
     OpenedWad open(path);
     ASSERT_TRUE(open.opened);
-    open.edit(delete_corner(open.session->level()).level);
+    open.edit_geometry(delete_corner(open.session->level()).level);
     std::string problem;
     ASSERT_TRUE(open.save(problem, builder)) << problem;
     EXPECT_GE(open.session->group.levobjects[kLumpThings].pointstart, static_cast<std::int32_t>(wad.size()));
@@ -491,7 +498,7 @@ TEST_F(LevelSaveTest, AHundredSavesGrowTheFileByOneGroupAtMost) {
             ASSERT_TRUE(split) << split.problem;
             lv = std::move(split.level);
         }
-        open.edit(lv);
+        open.edit_geometry(lv);
         std::string problem;
         ASSERT_TRUE(open.save(problem, builder)) << "save " << i << ": " << problem;
         std::int64_t group = 0;
@@ -518,16 +525,15 @@ TEST_F(LevelSaveTest, UndoneBackToTheLoadedGeometryTheOriginalGroupIsSavedAgain)
     OpenedWad open(path);
     ASSERT_TRUE(open.opened);
     const level loadedgroup = open.session->group;
-    open.edit(split_first_line(open.session->level()).level);
+    open.edit_geometry(split_first_line(open.session->level()).level);
     std::string problem;
     ASSERT_TRUE(open.save(problem, builder)) << problem;
     const Bytes built = filebytes(path);
     ASSERT_FALSE(built == original);
 
     // A thing moved on the new geometry: the nodes built last fit it, no builder is run.
-    Level lv = open.session->level();
-    lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x + 1);
-    open.edit(lv);
+    ASSERT_EQ(open.session->move_things({0}, 1, 0), "");
+    const Level& lv = open.session->level();
     const NodeBuilderChoice none = builder_named("/nonexistent/zdbsp");
     ASSERT_TRUE(open.save(problem, none)) << problem;
     const BuiltGroup again = read_built_group(filebytes(path), open.marker);
