@@ -13,6 +13,8 @@ for tool in strace zdbsp; do
 done
 [ -f "$wad" ] || { echo "SKIP: $wad is not installed"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# LeakSanitizer cannot work under ptrace and would fail a sanitizer build's probe at its end.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || exit 1
 cp "$wad" before.wad && cp "$wad" after.wad
 "$probe" save after.wad || fail "the save itself failed"
