@@ -34,9 +34,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
+// Read in one piece: the WADs here are 28 MB, too many for a byte at a time under the sanitizers.
 Bytes filebytes(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    Bytes bytes(error ? 0 : static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 NodeBuilderChoice zdbsp() {
