@@ -16,6 +16,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "fuzz_harness.h"
+#include "level/level_group.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_bounds.h"
 #include "level/wad_directory_reader.h"
@@ -149,6 +150,11 @@ void loadanddraw(const Wad& wad, const LevelSlot& slot, std::int64_t file_size) 
             lv.vertexlist.size() == recordsheld<vertexs>(group.levobjects[kLumpVertexes], file_size, kLumpVertexes) &&
             lv.sectorlist.size() == recordsheld<sectors>(group.levobjects[kLumpSectors], file_size, kLumpSectors),
         "a level's records are not the ones its lumps hold");
+    // A save tells a changed geometry from the lumps in the file: the level as loaded must have theirs.
+    GroupLumps lumps;
+    std::string unread;
+    if (read_group_lumps(wad.fname, geometry_entries(group), lumps, unread))
+        require(same_geometry(lv, geometry_of(lumps)), "a level as loaded has not the geometry of its lumps");
 
     EditSession session(torvek::fuzz::shippedsettings(), const_cast<Wad*>(&wad), std::move(lv), group);
     findlimits(session.level(), session.xyminmax);

@@ -16,6 +16,7 @@
 #include "editor/session_change_file.h"
 #include "editor/window_title.h"
 #include "level/wad_writer.h"
+#include "nodes/level_save.h"
 #include "platform/services/console.h"
 #include "session/step_scope.h"
 #include "view/help_box.h"
@@ -205,7 +206,8 @@ void save_to_wad(EditorState& s) {
     std::string problem;
     if (session.wad == nullptr) {
         s.message = "Not saved: the level has no WAD to save into";
-    } else if (save_level_into_wad(*session.wad, session.level(), session.group, problem, writestatus)) {
+    } else if (save_level_with_nodes(*session.wad, session.level(), session.group, session.nodememory, problem,
+                                     writestatus)) {
         session.mark_unmodified();
         // A step after the save's last one can still fail: the save stands, and the user is told.
         s.message = "Saved into " + session.wad->fname + (problem.empty() ? "" : " (" + problem + ")");

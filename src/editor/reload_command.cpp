@@ -36,6 +36,8 @@ std::string reload_level(EditSession& session) {
     }
     wad = std::move(fresh);
     session.group = group;
+    // The group the WAD holds now is the one loaded; the nodes kept for the old one do not fit it.
+    session.nodememory = NodeMemory{};
     session.mark_unmodified();
     resolve_picture_names(session.settings, wad);
     // A mark on a vertex the level no longer has would select a line that is not there.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "level/save_journal.h"
@@ -394,6 +395,71 @@ bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlump
     return commit(wad, file, plan, std::move(levels), texts, progress, problem);
 }
 
+// Where the edited level's new group goes, planned into plan, with the group's entries as they
+// will be in after. The group's old place is reused when no other lump or the directory lies in
+// it and the group fits it, or when nothing lies behind its start; else the group is appended.
+bool plan_group(const Wad& wad, WadFile& file, std::int64_t file_size, const GroupLumps& lumps,
+                const LevelSlot& slot, SavePlan& plan, LevelSlot& after, std::string& problem) {
+    for (int k = 0; k < 10; ++k) {
+        if (slot.lumpentry[k] != slot.entry + 1 + k) {
+            problem = "the level group " + slot.name +
+                      " does not hold its ten lumps in order after its marker, so the level's new nodes "
+                      "have no place in it: nothing was saved";
+            return false;
+        }
+    }
+    std::vector<std::uint8_t> directory;
+    if (!file.read_at(wad.doomhead.pointstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory,
+                      problem))
+        return false;
+    // Everything the save must leave alone: the header, the directory, every other lump.
+    std::vector<std::pair<std::int64_t, std::int64_t>> others{{0, 12},
+                                                              {wad.doomhead.pointstart, entry_offset(wad, wad.doomhead.entries)}};
+    std::int64_t oldstart = std::numeric_limits<std::int64_t>::max(), oldend = -1;
+    for (int i = 0; i < wad.doomhead.entries; ++i) {
+        object entry;
+        decode_record(directory.data() + 16 * static_cast<std::size_t>(i), 16, entry);
+        if (entry.objectlength <= 0) continue;
+        const std::int64_t from = entry.pointstart, to = from + entry.objectlength;
+        if (i > slot.entry && i <= slot.entry + 10) {
+            oldstart = std::min(oldstart, from);
+            oldend = std::max(oldend, to);
+        } else {
+            others.emplace_back(from, to);
+        }
+    }
+    std::int64_t total = 0;
+    for (const auto& lump : lumps) total += static_cast<std::int64_t>(lump.size());
+    std::int64_t at = file_size;
+    if (oldend > oldstart) {
+        bool free = true, last = true;
+        for (const auto& [from, to] : others) {
+            if (from < oldend && to > oldstart) free = false;
+            if (to > oldstart) last = false;
+        }
+        if (last || (free && total <= oldend - oldstart)) at = oldstart;
+    }
+    if (at + total > kLargestOffset) {
+        problem = "the level group of " + slot.name + " would end past the largest offset a WAD can hold";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(total));
+    std::vector<std::uint8_t> entries;
+    after = slot;
+    for (int k = 0; k < 10; ++k) {
+        object& entry = after.group.levobjects[k];
+        entry.pointstart = static_cast<std::int32_t>(at + static_cast<std::int64_t>(bytes.size()));
+        entry.objectlength = static_cast<std::int32_t>(lumps[k].size());
+        bytes.insert(bytes.end(), lumps[k].begin(), lumps[k].end());
+        const std::vector<std::uint8_t> one = entry_bytes(entry);
+        entries.insert(entries.end(), one.begin(), one.end());
+    }
+    plan.writes.push_back({at, std::move(bytes), "the level group of " + slot.name});
+    plan.writes.push_back({entry_offset(wad, slot.entry + 1), std::move(entries), "the directory entries of " + slot.name});
+    return true;
+}
+
 }  // namespace
 
 bool writeheader(const Wad& wad, std::string& problem) {
@@ -426,6 +492,44 @@ bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std:
         return false;
     }
     return save_level(wad, lv, levelinfo, true, problem, progress);
+}
+
+bool save_level_group_into_wad(Wad& wad, const GroupLumps& lumps, level& levelinfo, std::string& problem,
+                               const SaveProgress& progress) {
+    problem.clear();
+    if (!wad.readonly.empty()) {
+        problem = wad.readonly;
+        return false;
+    }
+    if (problem = changed_on_disk(wad); !problem.empty()) return false;
+    WadFile file;
+    std::int64_t size = 0;
+    int edited = -1;
+    if (!groups_usable(wad, problem) || !file.open(wad.fname, problem) || !file.length(size, problem) ||
+        !find_edited(wad, levelinfo, edited, problem) || !file_as_loaded(wad, file, size, problem))
+        return false;
+    std::vector<LevelSlot> levels = wad.levels;
+    LevelSlot* slot = nullptr;
+    for (LevelSlot& s : levels) {
+        if (s.entry == edited) slot = &s;
+    }
+    SavePlan plan;
+    LevelSlot after;
+    if (slot == nullptr || !plan_group(wad, file, size, lumps, *slot, plan, after, problem)) return false;
+    const std::vector<std::string> texts = {"Episode: " + number(slot->episode - 1) + "; Level: " +
+                                                number(slot->map - 1) + "; At: " + number(after.group.levobjects[0].pointstart),
+                                            "Write header"};
+    *slot = after;
+    if (!commit(wad, file, plan, levels, texts, progress, problem)) return false;
+    // The directory slots as read hold the group's entries too; they must say where it is now.
+    if (!wad.positional) {
+        for (int k = 0; k < 10; ++k) {
+            const std::size_t at = static_cast<std::size_t>(after.lumpentry[k]);
+            if (at > 0 && at < wad.objects.size()) wad.objects[at] = after.group.levobjects[k];
+        }
+    }
+    for (int k = 0; k < 10; ++k) levelinfo.levobjects[k] = after.group.levobjects[k];
+    return true;
 }
 
 }  // namespace torvek

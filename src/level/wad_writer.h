@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/level.h"
+#include "level/level_group.h"
 #include "level/wad.h"
 
 namespace torvek {
@@ -55,5 +56,17 @@ bool savelevellinedefs(const Level& lv, const char* fname, const level& levelinf
 // one save: all of it or nothing.
 bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std::string& problem,
                          const SaveProgress& progress = {});
+
+// The save of a level whose geometry changed, so that its segments, nodes, reject and blockmap
+// were made anew: the edited level's whole group (the ten lumps of lumps, in order) goes into
+// the WAD, all or nothing as above, and every other lump and directory entry stays byte for
+// byte. The group is written where it lies when it fits there, or when nothing of the file lies
+// behind its start (so a WAD saved again and again does not grow by a copy each time); otherwise
+// it is appended at the end of the file and its entries moved there. The group must be the
+// marker with the ten lumps after it in the directory. On success wad's group and levelinfo's
+// entries name the lumps where they now are; on failure neither changes. Tells progress
+// "Episode: e; Level: l; At: offset", then "Write header".
+bool save_level_group_into_wad(Wad& wad, const GroupLumps& lumps, level& levelinfo, std::string& problem,
+                               const SaveProgress& progress = {});
 
 }  // namespace torvek

@@ -10,6 +10,7 @@
 
 #include "level/wad_identity.h"
 #include "level/wad_writer.h"
+#include "nodes/level_save.h"
 
 namespace torvek {
 
@@ -69,7 +70,11 @@ std::string make_play_copy(const EditSession& session, const std::string& folder
             return {};
         }
     }
-    if (!save_level_into_wad(played, session.level(), session.group, problem)) return {};
+    // A level whose geometry changed gets nodes built for the copy; the session's own are left
+    // as they are, since the copy is not the WAD.
+    level group = session.group;
+    NodeMemory memory = session.nodememory;
+    if (!save_level_with_nodes(played, session.level(), group, memory, problem)) return {};
     return copy;
 }
 

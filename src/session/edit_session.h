@@ -8,6 +8,7 @@
 
 #include "config/configuration_tables.h"
 #include "level/level.h"
+#include "level/level_group.h"
 #include "level/save_information.h"
 #include "level/wad.h"
 #include "session/edit_history.h"
@@ -90,6 +91,9 @@ class EditSession {
     Selection selection;
     maxes xyminmax{};
     saveinformation saveinfo{};
+    // Node lumps at hand for the geometries the level had when loaded and when last built, so
+    // that a save of one of them needs no node builder.
+    NodeMemory nodememory;
 
   private:
     // Record n of list takes the value r, recorded first; false when there is no such record.

@@ -48,6 +48,8 @@ enum class Edit {
     kMove,         // a thing moved: every lump keeps its size
     kInsert,       // a thing more: E1M1's THINGS is appended at the end of the file
     kInsertAgain,  // a second save of that level, whose things now end the file: rewritten there
+    kGroup,        // new nodes: the whole group, grown, appended at the end of the file
+    kGroupAgain,   // a second group save, the group now ending the file: rewritten there
 };
 
 struct Scenario {
@@ -81,6 +83,14 @@ class SaveJournalBase : public ::testing::Test {
             std::string problem;
             ASSERT_TRUE(save_level_into_wad(wad, lv, group, problem)) << problem;
         }
+        if (edit() == Edit::kGroupAgain) {
+            Wad wad;
+            Level lv;
+            level group{};
+            load(wad, lv, group);
+            std::string problem;
+            ASSERT_TRUE(save_level_group_into_wad(wad, grown_group(group, 1), group, problem)) << problem;
+        }
         start = filebytes(path);
     }
     void TearDown() override {
@@ -95,6 +105,20 @@ class SaveJournalBase : public ::testing::Test {
         lv = read_level_data(path.c_str(), group, 0, 0);
         ASSERT_FALSE(lv.thinglist.empty() || lv.linelist.empty() || lv.sectorlist.empty());
     }
+    // The group as the file holds it, with a vertex and a segment more per round: the lumps a
+    // node builder might give back for a level whose geometry changed.
+    GroupLumps grown_group(const level& group, int rounds) {
+        GroupLumps lumps;
+        std::string problem;
+        EXPECT_TRUE(read_group_lumps(path, group, lumps, problem)) << problem;
+        for (int i = 0; i < rounds; ++i) {
+            const Bytes vertex = shorts({128, static_cast<std::int16_t>(16 * (i + 1))});
+            lumps[kLumpVertexes].insert(lumps[kLumpVertexes].end(), vertex.begin(), vertex.end());
+            const Bytes seg = shorts({0, 2, 0, 0, 0, 0});
+            lumps[kLumpSegs].insert(lumps[kLumpSegs].end(), seg.begin(), seg.end());
+        }
+        return lumps;
+    }
     // The scenario's edit, then a save; what the save said.
     bool editandsave(std::string& problem) {
         Wad wad;
@@ -102,6 +126,18 @@ class SaveJournalBase : public ::testing::Test {
         level group{};
         load(wad, lv, group);
         const Wad kept = wad;
+        if (edit() == Edit::kGroup || edit() == Edit::kGroupAgain) {
+            const level keptgroup = group;
+            const bool saved = save_level_group_into_wad(wad, grown_group(group, 2), group, problem);
+            if (!saved) {
+                for (int k = 0; k < 10; ++k) {
+                    EXPECT_EQ(group.levobjects[k].pointstart, keptgroup.levobjects[k].pointstart);
+                    EXPECT_EQ(wad.find_level("E1M1")->group.levobjects[k].pointstart,
+                              keptgroup.levobjects[k].pointstart);
+                }
+            }
+            return saved;
+        }
         switch (edit()) {
             case Edit::kMove:
                 lv.thinglist[0].x = static_cast<std::int16_t>(lv.thinglist[0].x + 8);
@@ -110,6 +146,9 @@ class SaveJournalBase : public ::testing::Test {
             case Edit::kInsertAgain:
                 append_thing(lv, things{96, 96, 180, 3001, 7});
                 break;
+            case Edit::kGroup:
+            case Edit::kGroupAgain:
+                break;  // saved above
         }
         lv.sectorlist[0].flooralt = static_cast<std::int16_t>(lv.sectorlist[0].flooralt - 8);
         lv.linelist[0].clip = static_cast<std::int16_t>(lv.linelist[0].clip ^ 1);
@@ -340,11 +379,18 @@ TEST_F(GrowingSaveTest, AJournalThatDoesNotHoldTogetherIsRemovedAndTheWadKept) {
 
 INSTANTIATE_TEST_SUITE_P(Edits, SaveJournalTest,
                          ::testing::Values(Scenario{"same-size edit", Edit::kMove}, Scenario{"insert", Edit::kInsert},
-                                           Scenario{"second insert", Edit::kInsertAgain}),
+                                           Scenario{"second insert", Edit::kInsertAgain},
+                                           Scenario{"whole group", Edit::kGroup},
+                                           Scenario{"whole group again", Edit::kGroupAgain}),
                          [](const auto& info) {
-                             return std::string(info.param.edit == Edit::kMove     ? "SameSize"
-                                                : info.param.edit == Edit::kInsert ? "Grows"
-                                                                                   : "GrowsAgainAtTheEnd");
+                             switch (info.param.edit) {
+                                 case Edit::kMove: return std::string("SameSize");
+                                 case Edit::kInsert: return std::string("Grows");
+                                 case Edit::kInsertAgain: return std::string("GrowsAgainAtTheEnd");
+                                 case Edit::kGroup: return std::string("WholeGroup");
+                                 case Edit::kGroupAgain: return std::string("WholeGroupAgainAtTheEnd");
+                             }
+                             return std::string("Unknown");
                          });
 
 }  // namespace
