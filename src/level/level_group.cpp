@@ -13,7 +13,8 @@ namespace {
 template <class T>
 std::vector<T> decode_list(const std::vector<std::uint8_t>& bytes) {
     std::vector<T> list(bytes.size() / disk_size<T>());
-    for (std::size_t i = 0; i < list.size(); ++i) decode_record(bytes.data() + i * disk_size<T>(), disk_size<T>(), list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        decode_record(bytes.data() + i * disk_size<T>(), disk_size<T>(), list[i]);
     return list;
 }
 

@@ -398,8 +398,8 @@ bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlump
 // Where the edited level's new group goes, planned into plan, with the group's entries as they
 // will be in after. The group's old place is reused when no other lump or the directory lies in
 // it and the group fits it, or when nothing lies behind its start; else the group is appended.
-bool plan_group(const Wad& wad, WadFile& file, std::int64_t file_size, const GroupLumps& lumps,
-                const LevelSlot& slot, SavePlan& plan, LevelSlot& after, std::string& problem) {
+bool plan_group(const Wad& wad, WadFile& file, std::int64_t file_size, const GroupLumps& lumps, const LevelSlot& slot,
+                SavePlan& plan, LevelSlot& after, std::string& problem) {
     for (int k = 0; k < 10; ++k) {
         if (slot.lumpentry[k] != slot.entry + 1 + k) {
             problem = "the level group " + slot.name +
@@ -409,12 +409,11 @@ bool plan_group(const Wad& wad, WadFile& file, std::int64_t file_size, const Gro
         }
     }
     std::vector<std::uint8_t> directory;
-    if (!file.read_at(wad.doomhead.pointstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory,
-                      problem))
+    if (!file.read_at(wad.doomhead.pointstart, 16 * static_cast<std::size_t>(wad.doomhead.entries), directory, problem))
         return false;
     // Everything the save must leave alone: the header, the directory, every other lump.
-    std::vector<std::pair<std::int64_t, std::int64_t>> others{{0, 12},
-                                                              {wad.doomhead.pointstart, entry_offset(wad, wad.doomhead.entries)}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> others{
+        {0, 12}, {wad.doomhead.pointstart, entry_offset(wad, wad.doomhead.entries)}};
     std::int64_t oldstart = std::numeric_limits<std::int64_t>::max(), oldend = -1;
     for (int i = 0; i < wad.doomhead.entries; ++i) {
         object entry;
@@ -456,7 +455,8 @@ bool plan_group(const Wad& wad, WadFile& file, std::int64_t file_size, const Gro
         entries.insert(entries.end(), one.begin(), one.end());
     }
     plan.writes.push_back({at, std::move(bytes), "the level group of " + slot.name});
-    plan.writes.push_back({entry_offset(wad, slot.entry + 1), std::move(entries), "the directory entries of " + slot.name});
+    plan.writes.push_back(
+        {entry_offset(wad, slot.entry + 1), std::move(entries), "the directory entries of " + slot.name});
     return true;
 }
 
@@ -516,8 +516,9 @@ bool save_level_group_into_wad(Wad& wad, const GroupLumps& lumps, level& levelin
     SavePlan plan;
     LevelSlot after;
     if (slot == nullptr || !plan_group(wad, file, size, lumps, *slot, plan, after, problem)) return false;
-    const std::vector<std::string> texts = {"Episode: " + number(slot->episode - 1) + "; Level: " +
-                                                number(slot->map - 1) + "; At: " + number(after.group.levobjects[0].pointstart),
+    const std::vector<std::string> texts = {"Episode: " + number(slot->episode - 1) +
+                                                "; Level: " + number(slot->map - 1) +
+                                                "; At: " + number(after.group.levobjects[0].pointstart),
                                             "Write header"};
     *slot = after;
     if (!commit(wad, file, plan, levels, texts, progress, problem)) return false;

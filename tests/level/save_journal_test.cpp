@@ -384,11 +384,16 @@ INSTANTIATE_TEST_SUITE_P(Edits, SaveJournalTest,
                                            Scenario{"whole group again", Edit::kGroupAgain}),
                          [](const auto& info) {
                              switch (info.param.edit) {
-                                 case Edit::kMove: return std::string("SameSize");
-                                 case Edit::kInsert: return std::string("Grows");
-                                 case Edit::kInsertAgain: return std::string("GrowsAgainAtTheEnd");
-                                 case Edit::kGroup: return std::string("WholeGroup");
-                                 case Edit::kGroupAgain: return std::string("WholeGroupAgainAtTheEnd");
+                                 case Edit::kMove:
+                                     return std::string("SameSize");
+                                 case Edit::kInsert:
+                                     return std::string("Grows");
+                                 case Edit::kInsertAgain:
+                                     return std::string("GrowsAgainAtTheEnd");
+                                 case Edit::kGroup:
+                                     return std::string("WholeGroup");
+                                 case Edit::kGroupAgain:
+                                     return std::string("WholeGroupAgainAtTheEnd");
                              }
                              return std::string("Unknown");
                          });

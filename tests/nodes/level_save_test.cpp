@@ -93,7 +93,8 @@ std::string others_unchanged(const Bytes& before, const Bytes& after, const std:
     if (a.empty() || a.size() != b.size()) return "the directories differ in size";
     std::size_t group = a.size();
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (entry_name(a[i].nameobject) != entry_name(b[i].nameobject)) return "entry " + std::to_string(i) + " renamed";
+        if (entry_name(a[i].nameobject) != entry_name(b[i].nameobject))
+            return "entry " + std::to_string(i) + " renamed";
         if (entry_name(a[i].nameobject) == marker) group = i;
         const bool ingroup = i > group && i <= group + 10;
         if (!ingroup && lump_of(before, a[i]) != lump_of(after, b[i]))
@@ -225,11 +226,11 @@ GeometryResult join_across(const Level& lv) {
 }
 
 const GeometryEdit kEdits[] = {
-    {"RoomVertexMoved", false, moved_vertex},       {"RoomLineSplit", false, split_first_line},
-    {"RoomVertexDeleted", false, delete_corner},    {"RoomVerticesMerged", false, merge_line_ends},
-    {"Map01VertexMoved", true, moved_vertex},       {"Map01LineSplit", true, split_first_line},
-    {"Map01VertexDeleted", true, delete_corner},    {"Map01VerticesMerged", true, merge_line_ends},
-    {"Map01LineFlipped", true, flip_two_sided},     {"Map01SectorsJoined", true, join_across},
+    {"RoomVertexMoved", false, moved_vertex},    {"RoomLineSplit", false, split_first_line},
+    {"RoomVertexDeleted", false, delete_corner}, {"RoomVerticesMerged", false, merge_line_ends},
+    {"Map01VertexMoved", true, moved_vertex},    {"Map01LineSplit", true, split_first_line},
+    {"Map01VertexDeleted", true, delete_corner}, {"Map01VerticesMerged", true, merge_line_ends},
+    {"Map01LineFlipped", true, flip_two_sided},  {"Map01SectorsJoined", true, join_across},
 };
 
 class GeometrySaveTest : public ::testing::TestWithParam<GeometryEdit> {
@@ -326,7 +327,11 @@ TEST(LevelGroupTest, WhatTheGeometryComparisonCovers) {
         bool same;
     } cases[] = {
         {"a vertex moved", [](Level& l) { l.vertexlist[1].x = 65; }, false},
-        {"a vertex more", [](Level& l) { l.vertexlist.push_back({9, 9}); }, false},
+        {"a vertex more",
+         [](Level& l) {
+             l.vertexlist.push_back({9, 9});
+         },
+         false},
         {"a line's end", [](Level& l) { l.linelist[0].vertexb = 0; }, false},
         {"a line's second side", [](Level& l) { l.linelist[0].sidedef2 = 0; }, false},
         {"a side's sector", [](Level& l) { l.sidelist[0].sector = 1; }, false},
