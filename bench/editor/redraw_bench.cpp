@@ -100,6 +100,20 @@ void BM_Redraw(benchmark::State& state) {
 BENCHMARK(BM_Redraw<false>)->Name("BM_RedrawE1M1")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Redraw<true>)->Name("BM_RedrawSynthetic")->Unit(benchmark::kMicrosecond);
 
+// The same redraw in the vertices mode, with the grid under the map: at its start step of 64 and
+// at the start zoom, and at a step of 1 at one map unit a pixel, thinned to a line every 4 pixels
+// (the most lines it draws).
+void BM_RedrawSyntheticGrid(benchmark::State& state) {
+    StartedEditor editor(state, true);
+    if (!editor.ready) return;
+    EditorState& s = *editor.s;
+    s.editmode = EditMode::kVertices;
+    s.grid.step = static_cast<std::int32_t>(state.range(0));
+    s.view.xdiv = s.view.ydiv = static_cast<std::int16_t>(state.range(1));
+    for (auto _ : state) redraw(s);
+}
+BENCHMARK(BM_RedrawSyntheticGrid)->Args({64, 5})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
 // One refresh as a pointer move triggers it: heap check, thing and vertex search, line and sector
 // searches of the marks, the description and the status line drawn.
 template <bool Synthetic>

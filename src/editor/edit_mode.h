@@ -25,10 +25,12 @@ struct MapSelection {
 };
 
 // The grid under the map: its step in map units (1 to 1024, a power of two), whether it is
-// drawn, and whether moved and placed objects snap to it.
+// drawn in the vertices, lines and sectors modes and in the things mode (where the map starts
+// as it always looked), and whether moved and placed objects snap to it.
 struct GridSettings {
     std::int32_t step = 64;
     bool shown = true;
+    bool shown_in_things = false;
     bool snap = true;
 };
 

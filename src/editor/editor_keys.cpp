@@ -7,8 +7,10 @@
 
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
+#include "editor/help_of_keys.h"
 #include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
+#include "editor/mode_commands.h"
 #include "editor/play_command.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
@@ -16,27 +18,10 @@
 #include "level/save_journal.h"
 #include "platform/screen/key_codes.h"
 #include "platform/services/mouse.h"
-#include "view/help_box.h"
 #include "view/status_line.h"
 
 namespace torvek {
 namespace {
-
-void show_help(EditorState&) {
-    switch (help(mainhelp)) {
-        case '1':
-            help(mainitemhelp);
-            break;
-        case '2':
-            help(mainlinehelp);
-            break;
-        case '3':
-            help(mainsectorhelp);
-            break;
-        default:
-            break;
-    }
-}
 
 // 'v': asks the mouse driver for video modes from 0 up until it takes one, showing each answer.
 void probe_video_modes(EditorState&) {
@@ -87,36 +72,101 @@ void redo_edit(EditorState& s) {
     s.drawflag = 1;
 }
 
+constexpr std::uint8_t kThingsOnly = mode_bit(EditMode::kThings);
+using S = HelpSection;
+
+// In the order of the help pages: a section's rows give its lines top to bottom.
 constexpr EditorCommand kCommands[] = {
-    {'?', "help", show_help},
-    {kKeyF1, "help", show_help},
-    {'+', "zoom in", zoom_in},
-    {'-', "zoom out", zoom_out},
-    {'f', "fit the level into the view", fit_level},
-    {kKeyHome, "fit the level into the view", fit_level},
-    {'v', "probe video modes", probe_video_modes},
-    {'i', "insert thing", insert_thing},
-    {'r', "replicate thing", replicate_thing},
-    {'d', "delete thing", delete_thing},
-    {'a', "angle, line attributes or ceiling", change_angle_or_attributes},
-    {'b', "floor height", prompt_floor},
-    {'g', "brightness", prompt_brightness},
-    {'p', "sector special", change_special},
-    {'s', "save into the WAD", save_to_wad},
-    {'m', "import DEU things", import_deu},
-    {'w', "write change file", write_change_file},
-    {'l', "load change file", load_change_file},
-    {'k', "skill flags", change_skill},
-    {'c', "change type", change_type},
-    {kKeyF4, "randomize things", randomize_items},
-    {kKeyF5, "play in a DOOM engine", play_level_in_engine},
-    {kKeyF9, "next selection mode", next_select_mode},
-    {kKeyF10, "quit", quit_editor},
-    {kKeyCtrlZ, "undo", undo_edit},
-    {kKeyCtrlY, "redo", redo_edit},
+    {kKeyF1, "help", show_help, kEveryMode, "F1 Help", S::kGeneral},
+    {kKeyF4, "randomize things", randomize_items, kEveryMode, "F4 Randomize the map", S::kGeneral},
+    {kKeyF9, "next selection mode", next_select_mode, kThingsOnly,
+     "F9 Change between line and sector mode when two vertexs are\nselected", S::kGeneral},
+    {kKeyF5, "play in a DOOM engine", play_level_in_engine, kEveryMode,
+     "F5 Play the level in a DOOM engine, without saving it", S::kGeneral},
+    {kKeyF10, "quit", quit_editor, kEveryMode, "F10 Quit", S::kGeneral},
+    {'q', "quit", quit_editor, kEveryMode, "q Quit, as F10", S::kGeneral},
+    {'?', "help", show_help, kEveryMode, "? Help, as F1", S::kGeneral},
+    {kKeyCtrlZ, "undo", undo_edit, kEveryMode, "Ctrl+Z/Ctrl+Y Undo the last edit/Redo it (or Ctrl+Shift+Z)",
+     S::kGeneral},
+    {kKeyCtrlY, "redo", redo_edit, kEveryMode, "Ctrl+Z/Ctrl+Y Undo the last edit/Redo it (or Ctrl+Shift+Z)",
+     S::kGeneral},
+    {'v', "probe video modes", probe_video_modes, kEveryMode, "V Probe the video modes", S::kGeneral},
+    {kKeyTab, "next editing mode", next_edit_mode, kEveryMode,
+     "Tab/Shift+Tab Next/previous mode: things, vertices, lines, sectors", S::kGeneral},
+    {kKeyShiftTab, "previous editing mode", previous_edit_mode, kEveryMode,
+     "Tab/Shift+Tab Next/previous mode: things, vertices, lines, sectors", S::kGeneral},
+    {'1', "things mode", things_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
+    {'2', "vertices mode", vertices_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
+    {'3', "lines mode", lines_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
+    {'4', "sectors mode", sectors_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
+
+    {'s', "save into the WAD", save_to_wad, kEveryMode, "S Save Changes to WAD(.wad) file", S::kFiles},
+    {'w', "write change file", write_change_file, kEveryMode, "W Save Changes to TVK(.tvk) file", S::kFiles},
+    {'l', "load change file", load_change_file, kEveryMode, "L Load Changes from TVK(.tvk) file", S::kFiles},
+    {'m', "import DEU things", import_deu, kEveryMode, "M Import from a DEU saved file", S::kFiles},
+
+    {'+', "zoom in", zoom_in, kEveryMode, "+/-: Zoom in and out", S::kMovements},
+    {'-', "zoom out", zoom_out, kEveryMode, "+/-: Zoom in and out", S::kMovements},
+    {'f', "fit the level into the view", fit_level, kEveryMode, "F or Home: Fit the whole level into the view",
+     S::kMovements},
+    {kKeyHome, "fit the level into the view", fit_level, kEveryMode, "F or Home: Fit the whole level into the view",
+     S::kMovements},
+    {'[', "halve the grid step", halve_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)", S::kMovements},
+    {']', "double the grid step", double_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)",
+     S::kMovements},
+    {'h', "show or hide the grid", toggle_grid, kEveryMode, "H Show or hide the grid", S::kMovements},
+    {'n', "snap to the grid on or off", toggle_snap, kEveryMode, "N Turn snapping to the grid on or off",
+     S::kMovements},
+
+    {'a', "angle, line attributes or ceiling", change_angle_or_attributes, kThingsOnly, "A Change Angle of Item",
+     S::kItems},
+    {'k', "skill flags", change_skill, kThingsOnly, "K Change Skill of Item", S::kItems},
+    {'c', "change type", change_type, kThingsOnly, "C Change item", S::kItems},
+    {'d', "delete thing", delete_thing, kThingsOnly, "D Delete item", S::kItems},
+    {'i', "insert thing", insert_thing, kThingsOnly, "I Insert(create) item", S::kItems},
+    {'r', "replicate thing", replicate_thing, kThingsOnly, "R Replicate last created/changed item", S::kItems},
+
+    {'b', "floor height", prompt_floor, kThingsOnly, "B Change Floor Altitude", S::kSectors},
+    {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
+    {'p', "sector special", change_special, kThingsOnly,
+     "P Change Special features of sector (pulsating light, etc)", S::kSectors},
 };
 
-constexpr EditorCommand kQuit = {'q', "quit", quit_editor};
+constexpr HelpNote kNotes[] = {
+    {kEveryMode, S::kMovements, "Wheel: Zoom in and out about the pointer, a step a click", true},
+    {kThingsOnly, S::kMovements, "Right and drag anywhere there is no item: Move map around", true},
+    {kEveryMode & ~kThingsOnly, S::kMovements, "Right and drag: Move map around", true},
+    {kEveryMode, S::kMovements, "Center and drag SLOWLY anywhere on map: Zoom in and out", true},
+
+    {kThingsOnly, S::kItems, "Left on a thing: View object", true},
+    {kThingsOnly, S::kItems, "Right and drag on a thing: MOVE thing around", true},
+    {kThingsOnly, S::kItems, ""},
+    {kThingsOnly, S::kItems, "Icon notes:"},
+    {kThingsOnly, S::kItems, "When pointer has an 'I' by it: You're over an item"},
+    {kThingsOnly, S::kItems, "When pointer has an 'M' by it: You're moving an item"},
+
+    // The line page's 'A' is the same key as the item page's: it acts on the selected line when
+    // there is no thing under the pointer.
+    {kThingsOnly, S::kLines, "A Change Line attributes (impassible,two-sided,etc.)", false, true},
+    {kThingsOnly, S::kLines, "*C Change Side texture", false, true},
+    {kThingsOnly, S::kLines, "*T Change Top texture", false, true},
+    {kThingsOnly, S::kLines, "*B Change Bottom texture", false, true},
+    {kThingsOnly, S::kLines, ""},
+    {kThingsOnly, S::kLines, "Other:"},
+    {kThingsOnly, S::kLines, "F9 to switch between lines and sectors"},
+    {kThingsOnly, S::kLines, ""},
+    {kThingsOnly, S::kLines, "When pointer has a 'V' under it, you're over a vertex"},
+    {kThingsOnly, S::kLines, "* Not implemented yet"},
+
+    {kThingsOnly, S::kSectors, "A Change Ceiling Altitude", false, true},
+    {kThingsOnly, S::kSectors, "*C Change Ceiling Texture"},
+    {kThingsOnly, S::kSectors, "*F Change Floor Texture"},
+    {kThingsOnly, S::kSectors, ""},
+    {kThingsOnly, S::kSectors, "Other:"},
+    {kThingsOnly, S::kSectors, "F9 to switch between lines and sectors"},
+    {kThingsOnly, S::kSectors, "When pointer has a 'V' under it, you're over a vertex"},
+    {kThingsOnly, S::kSectors, "* Not implemented yet"},
+};
 
 }  // namespace
 
@@ -124,17 +174,22 @@ std::span<const EditorCommand> editor_commands() {
     return kCommands;
 }
 
-const EditorCommand* command_for_key(std::uint16_t key) {
-    if (key == 'q') return &kQuit;
+std::span<const HelpNote> editor_help_notes() {
+    return kNotes;
+}
+
+const EditorCommand* command_for_key(std::uint16_t key, EditMode mode) {
+    const std::uint8_t bit = mode_bit(mode);
     for (const EditorCommand& c : kCommands) {
-        if (c.key == key) return &c;
+        if (c.key == key && (c.modes & bit) != 0) return &c;
     }
-    // Letters in either case; a key code with a scan code never matches a letter's row.
+    // Letters in either case; a key code with a scan code never matches a letter's row. Only
+    // the lower-case 'q' quits.
     int c = key & 0xFF;
-    if ((key >> 8) != 0 || c == 0) return nullptr;
+    if ((key >> 8) != 0 || c == 0 || c == 'Q') return nullptr;
     if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
     for (const EditorCommand& command : kCommands) {
-        if (command.key == c) return &command;
+        if (command.key == c && (command.modes & bit) != 0) return &command;
     }
     return nullptr;
 }
@@ -160,7 +215,7 @@ void run_command(EditorState& s, const EditorCommand& command) {
 }
 
 void dispatch_key(EditorState& s) {
-    if (const EditorCommand* command = command_for_key(s.ch); command != nullptr) run_command(s, *command);
+    if (const EditorCommand* command = command_for_key(s.ch, s.editmode); command != nullptr) run_command(s, *command);
 }
 
 }  // namespace torvek

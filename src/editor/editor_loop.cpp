@@ -76,6 +76,13 @@ void mouse_step(EditorState& s) {
     findact(s.actx, s.acty, s.view);
     const bool leftpress = s.mpressed == kButtonLeft && !s.leftheld;
     s.leftheld = (s.mpressed & kButtonLeft) != 0;
+    // Outside the things mode a right drag always pans and the middle button zooms; the left
+    // button's picking is the mode's own.
+    if (s.editmode != EditMode::kThings) {
+        if (s.mpressed == kButtonRight) pan(s);
+        if (s.mpressed == kButtonMiddle) drag_zoom(s);
+        return;
+    }
     switch (s.mpressed) {
         case kButtonLeft:
             if (leftpress) {

@@ -1,10 +1,12 @@
 // The editor's screen: the whole map redrawn, and the pointer shape and status refreshed.
 #include "editor/editor_screen.h"
 
+#include "editor/mode_commands.h"
 #include "platform/screen/pointer_shapes.h"
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
 #include "platform/system/heap_check.h"
+#include "view/grid_lines.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
 #include "view/map_transform.h"
@@ -15,12 +17,15 @@ namespace torvek {
 void redraw(EditorState& s) {
     mhide();
     clearviewport();
+    if (grid_shown(s)) drawgrid(s.view, s.grid.step);
     drawthings(s.session, s.view, 0);
     drawlines(s.session, s.view, 0);
     setcolor(14);
     const int* svertex = s.session.selection.svertex;
     const std::vector<vertexs>& vertices = s.session.level().vertexlist;
-    for (int slot = 0; svertex[slot] != -2; ++slot) {
+    // The marked vertices belong to the things mode (F9's line and sector); the other modes
+    // keep them for it without showing them.
+    for (int slot = 0; s.editmode == EditMode::kThings && svertex[slot] != -2; ++slot) {
         if (svertex[slot] < 0 || static_cast<std::size_t>(svertex[slot]) >= vertices.size()) continue;
         const vertexs v = vertices[static_cast<std::size_t>(svertex[slot])];
         circle(screen_x(s.view, v.x), screen_y(s.view, v.y), 2);

@@ -18,8 +18,11 @@ std::string window_title(const std::string& wadpath, const std::string& level, b
 void show_title(EditorState& s) {
     Backend* backend = active_backend();
     if (backend == nullptr || s.session.wad == nullptr) return;
+    // A sub-mode or prompt is named while it runs; otherwise the editing mode, but for the things
+    // mode, the editor as it always was, whose title names none.
+    const std::string mode = !s.mode.empty() || s.editmode == EditMode::kThings ? s.mode : mode_name(s.editmode);
     const std::string title =
-        window_title(s.session.wad->fname, entry_name(s.session.group.objectname), s.session.modified(), s.mode);
+        window_title(s.session.wad->fname, entry_name(s.session.group.objectname), s.session.modified(), mode);
     if (title == s.title) return;
     s.title = title;
     backend->set_title(title);

@@ -1,14 +1,11 @@
-// The help pages: lists of text lines, each list ended by a null entry.
+// The help pages: lists of text lines, each list ended by a null entry. The editor's own pages
+// are made from its key table (editor/help_of_keys); these are the sub-modes'.
 #pragma once
 
 namespace torvek {
 
 using helppage = const char* const*;
 
-extern const char* const mainhelp[];
-extern const char* const mainlinehelp[];
-extern const char* const mainsectorhelp[];
-extern const char* const mainitemhelp[];
 extern const char* const changehelp[];
 extern const char* const skillhelp[];
 extern const char* const anglehelp[];

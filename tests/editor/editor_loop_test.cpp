@@ -9,6 +9,7 @@
 #include "platform/screen/pointer_state.h"
 #include "platform/services/mouse.h"
 #include "platform/system/heap_check.h"
+#include "editor/help_of_keys.h"
 #include "view/help_box.h"
 
 namespace torvek {
@@ -200,8 +201,15 @@ namespace torvek {
 namespace {
 
 TEST_F(EditorTest, HelpPageTwoOpensFromTheMainPageAndTheMapComesBack) {
-    const help_box mainbox = help_box_of(mainhelp);
-    const help_box linebox = help_box_of(mainlinehelp);
+    const std::vector<std::string> mainlines = main_help_page(EditMode::kThings);
+    const std::vector<std::string> linelines = section_help_page(EditMode::kThings, HelpSection::kLines);
+    std::vector<const char*> mainpage, linepage;
+    for (const std::string& l : mainlines) mainpage.push_back(l.c_str());
+    for (const std::string& l : linelines) linepage.push_back(l.c_str());
+    mainpage.push_back(nullptr);
+    linepage.push_back(nullptr);
+    const help_box mainbox = help_box_of(mainpage.data());
+    const help_box linebox = help_box_of(linepage.data());
     IndexedScreen before;
     backend.idle(2);
     backend.run([&] { before = current_screen(); });

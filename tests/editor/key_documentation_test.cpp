@@ -1,6 +1,6 @@
 // Every key of the editor's key table, and every mouse action beside it, is told on the help pages
-// F1 shows and in the README's key table: a key added to the table without a word for the user
-// fails here.
+// F1 shows in each mode the key works in, and in the README's key table: a key added to the table
+// without a word for the user fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editor/editor_keys.h"
+#include "editor/help_of_keys.h"
 #include "platform/screen/key_codes.h"
-#include "view/help_pages.h"
 
 namespace torvek {
 namespace {
@@ -25,11 +25,13 @@ std::string spelling(std::uint16_t key) {
     static const std::map<std::uint16_t, std::string> named = {
         {kKeyF1, "F1"},   {kKeyF4, "F4"},     {kKeyF5, "F5"},        {kKeyF9, "F9"},
         {kKeyF10, "F10"}, {kKeyHome, "Home"}, {kKeyCtrlZ, "Ctrl+Z"}, {kKeyCtrlY, "Ctrl+Y"},
+        {kKeyTab, "Tab"}, {kKeyShiftTab, "Shift+Tab"}, {kKeyEscape, "Esc"}, {kScanDelete * 256, "Delete"},
+        {kScanInsert * 256, "Insert"}, {kKeyUp, "Up"}, {kKeyDown, "Down"}, {kKeyLeft, "Left"}, {kKeyRight, "Right"},
     };
     if (const auto it = named.find(key); it != named.end()) return it->second;
     if (key == 'q') return "q";
     if (key >= 'a' && key <= 'z') return std::string(1, static_cast<char>(key - 'a' + 'A'));
-    if (key < 128 && std::ispunct(key) != 0) return std::string(1, static_cast<char>(key));
+    if (key < 128 && (std::ispunct(key) != 0 || std::isdigit(key) != 0)) return std::string(1, static_cast<char>(key));
     return "";
 }
 
@@ -80,11 +82,14 @@ std::set<std::string> linekeys(const std::string& line, const std::set<std::stri
     return keys;
 }
 
-// The pages F1 leads to: the first page and the three it offers.
-std::vector<std::string> helplines() {
-    std::vector<std::string> lines;
-    for (const helppage page : {mainhelp, mainitemhelp, mainlinehelp, mainsectorhelp}) {
-        for (int i = 0; page[i] != nullptr; ++i) lines.emplace_back(page[i]);
+constexpr EditMode kModes[] = {EditMode::kThings, EditMode::kVertices, EditMode::kLines, EditMode::kSectors};
+
+// The pages F1 leads to in a mode: the first page and those it offers.
+std::vector<std::string> helplines(EditMode mode) {
+    std::vector<std::string> lines = main_help_page(mode);
+    for (const HelpSection section : pages_behind_main(mode)) {
+        const std::vector<std::string> page = section_help_page(mode, section);
+        lines.insert(lines.end(), page.begin(), page.end());
     }
     return lines;
 }
@@ -116,28 +121,35 @@ std::set<std::string> cellkeys(const std::string& row) {
 struct KeyRow {
     std::string spelled;
     const char* name;
+    std::uint8_t modes;
 };
 
 std::vector<KeyRow> keyrows() {
     std::vector<KeyRow> rows;
-    for (const EditorCommand& c : editor_commands()) rows.push_back({spelling(c.key), c.name});
+    for (const EditorCommand& c : editor_commands()) rows.push_back({spelling(c.key), c.name, c.modes});
     const EditorCommand* quit = command_for_key('q');
-    if (quit != nullptr) rows.push_back({spelling(quit->key), quit->name});
+    if (quit != nullptr) rows.push_back({spelling(quit->key), quit->name, quit->modes});
     return rows;
 }
 
-TEST(KeyDocumentationTest, EveryKeyOfTheTableIsOnTheHelpPagesAndInTheReadme) {
+// A row without its line on the help pages would be shown by its bare name: it must say what
+// the key does in words for the user, beginning with the key.
+TEST(KeyDocumentationTest, EveryRowOfTheTableHasItsHelpLine) {
+    for (const EditorCommand& c : editor_commands()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.help, nullptr) << "the row \"" << c.name << "\" has no help text";
+        EXPECT_NE(std::string(c.help), "");
+        EXPECT_NE(c.modes, 0) << "a row that works in no mode";
+    }
+}
+
+TEST(KeyDocumentationTest, EveryKeyOfTheTableIsOnTheHelpPagesOfItsModesAndInTheReadme) {
     const std::vector<KeyRow> rows = keyrows();
     ASSERT_FALSE(rows.empty());
     std::set<std::string> known;
     for (const KeyRow& r : rows) {
         ASSERT_FALSE(r.spelled.empty()) << "a key of \"" << r.name << "\" that this test cannot spell: name it above";
         known.insert(r.spelled);
-    }
-    std::set<std::string> onpages;
-    for (const std::string& line : helplines()) {
-        const std::set<std::string> keys = linekeys(line, known);
-        onpages.insert(keys.begin(), keys.end());
     }
     const std::vector<std::string> readme = readmekeyrows();
     ASSERT_FALSE(readme.empty()) << "the README's table of keys was not found";
@@ -146,14 +158,42 @@ TEST(KeyDocumentationTest, EveryKeyOfTheTableIsOnTheHelpPagesAndInTheReadme) {
         const std::set<std::string> keys = cellkeys(row);
         inreadme.insert(keys.begin(), keys.end());
     }
-    for (const KeyRow& r : rows) {
-        EXPECT_EQ(onpages.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is on no help page";
+    for (const EditMode mode : kModes) {
+        SCOPED_TRACE(mode_name(mode));
+        std::set<std::string> onpages;
+        for (const std::string& line : helplines(mode)) {
+            const std::set<std::string> keys = linekeys(line, known);
+            onpages.insert(keys.begin(), keys.end());
+        }
+        for (const KeyRow& r : rows) {
+            if ((r.modes & mode_bit(mode)) == 0) continue;
+            EXPECT_EQ(onpages.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is on no help page";
+        }
+    }
+    for (const KeyRow& r : rows)
         EXPECT_EQ(inreadme.count(r.spelled), 1u) << r.spelled << " (" << r.name << ") is not in the README's key table";
+}
+
+// A key of one mode only is not offered on the pages of another: the things mode's 'D' deletes
+// a thing, which the vertices mode's pages must not promise.
+TEST(KeyDocumentationTest, AKeyOfOneModeIsOnlyOnThatModesPages) {
+    const auto mentions = [](EditMode mode, const std::string& text) {
+        const std::vector<std::string> lines = helplines(mode);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(mentions(EditMode::kThings, "D Delete item"));
+    EXPECT_TRUE(mentions(EditMode::kThings, "F9 Change between line and sector mode when two vertexs are"));
+    for (const EditMode mode : {EditMode::kVertices, EditMode::kLines, EditMode::kSectors}) {
+        SCOPED_TRACE(mode_name(mode));
+        EXPECT_FALSE(mentions(mode, "D Delete item"));
+        EXPECT_FALSE(mentions(mode, "F9 Change between line and sector mode when two vertexs are"));
+        EXPECT_TRUE(mentions(mode, "F5 Play the level in a DOOM engine, without saving it"));
+        EXPECT_TRUE(mentions(mode, "[/] Halve/double the grid step (1 to 1024)"));
     }
 }
 
 TEST(KeyDocumentationTest, EveryMouseActionIsOnTheHelpPagesAndInTheReadme) {
-    const std::vector<std::string> lines = helplines();
+    const std::vector<std::string> lines = helplines(EditMode::kThings);
     const std::vector<std::string> readme = readmekeyrows();
     for (const MouseAction& m : kMouseActions) {
         SCOPED_TRACE(m.action);

@@ -28,12 +28,8 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         help_box box;  // {0} when only the line count is fixed
     };
     const Case cases[] = {
-        {"mainhelp", mainhelp, 28, {79, 95, 560, 384}},
         {"skillhelp", skillhelp, 7, {135, 200, 504, 279}},
         {"lineattributehelp", lineattributehelp, 12, {167, 175, 472, 304}},
-        {"mainlinehelp", mainlinehelp, 11, {}},
-        {"mainsectorhelp", mainsectorhelp, 12, {}},
-        {"mainitemhelp", mainitemhelp, 15, {}},
         {"changehelp", changehelp, 19, {}},
         {"anglehelp", anglehelp, 15, {}},
         {"sectorattributehelp", sectorattributehelp, 5, {}},
@@ -55,7 +51,6 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
     }
     EXPECT_STREQ(changehelp[6], "\tNote: No help is available in this mode.");
     EXPECT_STREQ(anglehelp[2], "  \\ | /   to change direction to the direction the arrows");
-    EXPECT_STREQ(mainhelp[3], "F9 Change between line and sector mode when two vertexs are");
     // The line attribute page names each of DOOM's nine bits by the digit that toggles it.
     const char* const bits[] = {"1 Impassible by player and enemies",
                                 "2 Blocks monsters",
@@ -67,11 +62,6 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
                                 "8 Never shown on the automap",
                                 "9 Always shown on the automap"};
     for (int i = 0; i < 9; ++i) EXPECT_STREQ(lineattributehelp[i], bits[i]);
-    // The fit key is on the first page, among the map movements.
-    bool fitkey = false;
-    for (int i = 0; mainhelp[i] != nullptr; ++i)
-        fitkey = fitkey || std::string(mainhelp[i]) == "F or Home: Fit the whole level into the view";
-    EXPECT_TRUE(fitkey);
 }
 
 TEST_F(HelpBoxTest, TheBoxShowsThePageAndTheScreenComesBackExactly) {
@@ -107,10 +97,10 @@ TEST_F(HelpBoxTest, AClickClosesTheBoxWithZero) {
     startvga();
     backend.idle(3);
     backend.click(kButtonLeft);
-    EXPECT_EQ(help(mainhelp), 0);
+    EXPECT_EQ(help(changehelp), 0);
     backend.idle(3);
     backend.key(extended_key(0x3B));  // a key without a character closes it with 0 as well
-    EXPECT_EQ(help(mainhelp), 0);
+    EXPECT_EQ(help(changehelp), 0);
 }
 
 }  // namespace
