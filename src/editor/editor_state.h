@@ -37,6 +37,8 @@ struct EditorState {
     EditMode editmode = EditMode::kThings;
     MapSelection picked{};
     GridSettings grid{};
+    // The object of the mode under the pointer, drawn highlighted outside the things mode; -1.
+    std::int32_t hovered = -1;
 };
 
 }  // namespace torvek
