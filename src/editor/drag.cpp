@@ -35,6 +35,15 @@ void poll_pointer(EditorState& s) {
     findact(s.actx, s.acty, s.view);
 }
 
+// The map point under the pointer without the 16-bit wrap of findact, which the status line
+// keeps: past the map's range a drag must be refused, not folded round to the other side.
+std::int32_t map_x(const EditorState& s) {
+    return (std::int32_t(s.mx) + s.view.shiftx) * s.view.xdiv + s.view.xmin;
+}
+std::int32_t map_y(const EditorState& s) {
+    return (std::int32_t(s.my) + s.view.shifty) * s.view.ydiv + s.view.ymin;
+}
+
 std::string moved_name(EditMode mode, std::size_t count) {
     const bool one = count == 1;
     const char* kind = mode == EditMode::kThings ? (one ? "thing" : "things") : (one ? "vertex" : "vertices");
@@ -70,7 +79,7 @@ void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int press
     const Level& lv = s.session.level();
     const bool things = s.editmode == EditMode::kThings;
     std::vector<std::int32_t> vertices = things ? std::vector<std::int32_t>{} : vertices_of_picked(lv, s.editmode, s.picked);
-    const std::int32_t pressx = s.actx, pressy = s.acty;
+    const std::int32_t pressx = map_x(s), pressy = map_y(s);
     vertexs point{};
     if (things) {
         point = vertexs{lv.thinglist[std::size_t(grabbed)].x, lv.thinglist[std::size_t(grabbed)].y};
@@ -85,19 +94,22 @@ void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int press
     mgcursor(mousemove, 1, 1);
     const int button = things ? kButtonRight : kButtonLeft;
     std::string problem;
-    bool started = !things;  // a right drag in the things mode moves from the first motion, as a thing's move does
+    bool started = things;  // a right drag in the things mode moves from the first motion, as a thing's move does
     while ((s.mpressed & button) != 0) {
         poll_pointer(s);
         if (!started && !moved_away(s, pressmx, pressmy)) continue;
         started = true;
-        problem = move.follow(s.actx, s.acty);
+        problem = move.follow(map_x(s), map_y(s));
         redraw(s);
         showstatus(problem.empty() ? "New Position X,Y: " + std::to_string(move.grabbed_x()) + "," +
                                          std::to_string(move.grabbed_y())
                                    : problem);
     }
     // A press released where it went down was a click: the object alone is picked.
-    if (!started) pick_only(s.picked, grabbed);
+    if (!started) {
+        pick_only(s.picked, grabbed);
+        problem.clear();
+    }
     // A vertex dropped onto another joins it, in the same step as the move.
     if (started && s.editmode == EditMode::kVertices) {
         if (const std::string merged = merge_dropped_vertices(s, move.vertices(), grabbed); !merged.empty())
@@ -111,15 +123,15 @@ void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int press
 // A box from the press to the pointer until the release; then the mode's objects in it are
 // picked, those already picked staying with Shift.
 void box_select(EditorState& s, int pressmx, int pressmy) {
-    const std::int32_t pressx = s.actx, pressy = s.acty;
+    const std::int32_t pressx = map_x(s), pressy = map_y(s);
     bool started = false;
     MapBox box{pressx, pressy, pressx, pressy};
     while ((s.mpressed & kButtonLeft) != 0) {
         poll_pointer(s);
         if (!started && !moved_away(s, pressmx, pressmy)) continue;
         started = true;
-        box.x2 = s.actx;
-        box.y2 = s.acty;
+        box.x2 = map_x(s);
+        box.y2 = map_y(s);
         redraw(s);
         draw_rubber_box(s.view, box);
     }

@@ -40,6 +40,10 @@ void redraw(EditorState& s) {
     if (!s.message.empty()) {
         writestatus(s.message);
         s.message.clear();
+    } else if (s.editmode != EditMode::kThings) {
+        // Outside the things mode the map is drawn again as the pointer passes from object to
+        // object: the status line describes the one under it again at once.
+        s.oldmx = 0xFFFF;
     }
     draw_help_label();
     s.drawflag = 0;
