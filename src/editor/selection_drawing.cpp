@@ -52,7 +52,7 @@ void draw_objects(const EditorState& s, const MapSelection& objects, int width) 
     switch (s.editmode) {
         case EditMode::kVertices:
             for (std::int32_t v : objects.objects)
-                if (std::size_t(v) < lv.vertexlist.size()) draw_vertex_mark(view, lv.vertexlist[std::size_t(v)], width - 1);
+                if (std::size_t(v) < lv.vertexlist.size()) draw_vertex_mark(view, lv.vertexlist[std::size_t(v)], width);
             break;
         case EditMode::kLines:
             for (std::int32_t l : objects.objects)
