@@ -300,5 +300,48 @@ TEST_F(GeometryCommandsTest, ARightDragOnAPickedThingMovesAllPickedThings) {
     expect_one_step(after);
 }
 
+// The things mode's two marked vertices name vertex numbers: a geometry edit that renumbers the
+// vertices lets them go, so that neither points past the list or at another vertex; one that
+// keeps the numbers (a flip) keeps them.
+TEST_F(GeometryCommandsTest, AnEditThatRenumbersTheVerticesLetsTheMarksGo) {
+    const struct {
+        const char* name;
+        char modekey;
+        std::pair<int, int> pick;
+        BiosKey key;
+        bool kept;
+    } cases[] = {
+        {"delete vertex 0", '2', {0, 0}, extended_key(kScanDelete), false},
+        {"merge by a drop", '2', {0, 0}, BiosKey{}, false},
+        {"flip line 2", '3', {128, 30}, character_key('e'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setlevel(two_rooms());
+        session.forget_history();
+        press('1');
+        click(256, 128);  // marks vertices 4 and 5
+        click(256, 0);
+        press(c.modekey);
+        if (c.key.ascii == 0 && c.key.scan == 0) {
+            drag(0, 0, 0, 126);  // vertex 0 dropped onto vertex 1
+        } else {
+            click(c.pick.first, c.pick.second);
+            press(c.key);
+        }
+        quit();
+        runeditor();
+        ASSERT_TRUE(session.modified());
+        const int* marks = session.selection.svertex;
+        if (c.kept) {
+            EXPECT_EQ(std::min(marks[0], marks[1]), 4);
+            EXPECT_EQ(std::max(marks[0], marks[1]), 5);
+        } else {
+            EXPECT_EQ(marks[0], -1);
+            EXPECT_EQ(marks[1], -1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvek

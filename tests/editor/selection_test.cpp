@@ -38,7 +38,8 @@ TEST(ObjectPicking, TheNearestWithinTheReachIsPicked) {
     EXPECT_EQ(nearest_vertex(lv, 126, 126, 4), 2);
     EXPECT_EQ(nearest_vertex(lv, 126, 126, 2), -1);
     EXPECT_EQ(nearest_line(lv, 127, 100, 4), 2);  // nearer line 2 (x = 128) than line 1's end
-    EXPECT_EQ(nearest_line(lv, 129, 126, 4), 2);  // beside the top of line 2, 2 units; line 4 is 2 too: lower wins
+    EXPECT_EQ(nearest_line(lv, 130, 126, 4), 2);  // 2 units from line 2 and from line 4: the lower wins
+    EXPECT_EQ(nearest_vertex(lv, 128, 64, 64), 2);  // halfway between vertices 2 and 3
     EXPECT_EQ(nearest_line(lv, 131, 127, 4), 4);  // 1 from line 4, 3 from line 2
     maxes zoomed{};
     zoomed.xdiv = 8;
@@ -106,22 +107,28 @@ TEST_F(SelectionTest, ClicksShiftClicksAndEscBuildThePickedSet) {
     EXPECT_FALSE(session.modified());
 }
 
-// A box from an empty place picks what it holds of the mode's kind: room B's corners, its
-// walls, the sector all of whose lines it holds, the thing in it.
+// A box from an empty place picks what it holds of the mode's kind: around room B its corners,
+// its walls, the sector all of whose lines it holds, the thing in it; around B's east wall only
+// that wall and its two ends.
 TEST_F(SelectionTest, ABoxFromAnEmptyPlacePicksWhatItHoldsInEachMode) {
     const struct {
         char modekey;
+        int x1, y1, x2, y2;
         const char* count;
     } cases[] = {
-        {'2', "   4 vertices selected"},
-        {'3', "   4 lines selected"},
-        {'4', "   1 sector selected"},
-        {'1', "   1 thing selected"},
+        {'2', 270, 140, 120, -10, "   4 vertices selected"},
+        {'3', 270, 140, 120, -10, "   4 lines selected"},
+        {'4', 270, 140, 120, -10, "   1 sector selected"},
+        {'1', 270, 140, 120, -10, "   1 thing selected"},
+        {'2', 270, 140, 240, -10, "   2 vertices selected"},
+        {'3', 270, 140, 240, -10, "   1 line selected"},
+        {'4', 270, 140, 240, -10, ""},
+        {'1', 270, 140, 240, -10, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.modekey);
+        SCOPED_TRACE(std::string(1, c.modekey) + " to " + std::to_string(c.x2));
         press(c.modekey);
-        drag(270, 140, 120, -10);
+        drag(c.x1, c.y1, c.x2, c.y2);
         expect_status(300, 200, c.count);
         quit();
         runeditor();
