@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/selection_drawing.h"
+#include "platform/services/graphics.h"
 #include "selection_fixture.h"
 #include "view/object_picking.h"
 
@@ -148,6 +150,41 @@ TEST_F(SelectionTest, TheThingsModesOldClicksStay) {
     EXPECT_EQ(std::min(marks[0], marks[1]), 0);
     EXPECT_EQ(std::max(marks[0], marks[1]), 2);
     EXPECT_FALSE(session.modified());
+}
+
+// Picked lines are drawn three pixels wide in the picked colour; the line under the pointer two
+// wide in the hover colour; picked vertices as squares; a sector as its lines. A line not picked
+// keeps its own colour.
+TEST_F(SelectionTest, PickedAndHoveredObjectsAreDrawnInTheirColours) {
+    press('3');
+    click(128, 30);  // line 2, drawn at column 228
+    at(200, 128);    // over line 4, drawn at row 252
+    backend.run([] {
+        EXPECT_EQ(get_pixel(227, 316), kPickedColour);
+        EXPECT_EQ(get_pixel(229, 316), kPickedColour);
+        EXPECT_NE(get_pixel(230, 316), kPickedColour);
+        EXPECT_EQ(get_pixel(300, 252), kHoveredColour);
+        EXPECT_NE(get_pixel(300, 254), kHoveredColour);
+        EXPECT_EQ(get_pixel(100, 318), 15);  // line 0, not picked, in its own colour
+    });
+    press('2');
+    click(256, 0);  // vertex 5 at column 356, row 380
+    at(64, 64);
+    backend.run([] {
+        EXPECT_EQ(get_pixel(353, 377), kPickedColour);
+        EXPECT_EQ(get_pixel(359, 383), kPickedColour);
+        EXPECT_NE(get_pixel(361, 380), kPickedColour);
+    });
+    press('4');
+    click(192, 64);
+    at(300, 200);  // outside both rooms: no sector under the pointer
+    backend.run([] {
+        EXPECT_EQ(get_pixel(356, 316), kPickedColour);  // room B's east wall
+        EXPECT_EQ(get_pixel(229, 316), kPickedColour);  // the wall it shares with room A
+        EXPECT_EQ(get_pixel(100, 316), 15);             // room A's west wall, in its own colour
+    });
+    quit();
+    runeditor();
 }
 
 }  // namespace
