@@ -121,7 +121,7 @@ void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int press
 }
 
 // A box from the press to the pointer until the release; then the mode's objects in it are
-// picked, those already picked staying with Shift.
+// picked in place of those picked before.
 void box_select(EditorState& s, int pressmx, int pressmy) {
     const std::int32_t pressx = map_x(s), pressy = map_y(s);
     bool started = false;

@@ -169,6 +169,7 @@ void insert_vertex(EditorState& s) {
     }
     if (take(s, "split of line " + std::to_string(line), split_line(lv, line, x, y))) {
         pick_only(s.picked, static_cast<std::int32_t>(s.session.level().vertexlist.size()) - 1);
+        picks_still_right(s);
     }
 }
 
@@ -209,7 +210,8 @@ void split_picked_lines(EditorState& s) {
         }
         now = std::move(next);
     }
-    take(s, "split of " + count_of(s.picked.objects.size(), "line", "lines"), now);
+    // The halves added come after every line there was: the picked numbers still name the lines.
+    if (take(s, "split of " + count_of(s.picked.objects.size(), "line", "lines"), now)) picks_still_right(s);
 }
 
 void flip_picked_lines(EditorState& s) {

@@ -103,9 +103,18 @@ std::size_t records_of_mode(const Level& level, EditMode mode) {
 }
 
 void drop_vanished_picks(EditorState& s) {
-    const auto count = static_cast<std::int32_t>(records_of_mode(s.session.level(), s.editmode));
+    const std::size_t count = records_of_mode(s.session.level(), s.editmode);
+    if (count != s.pickedrecords) {
+        s.picked.objects.clear();
+        s.pickedrecords = count;
+    }
+    // Never a number past the list, whatever changed it.
     std::vector<std::int32_t>& list = s.picked.objects;
-    list.erase(std::lower_bound(list.begin(), list.end(), count), list.end());
+    list.erase(std::lower_bound(list.begin(), list.end(), static_cast<std::int32_t>(count)), list.end());
+}
+
+void picks_still_right(EditorState& s) {
+    s.pickedrecords = records_of_mode(s.session.level(), s.editmode);
 }
 
 std::string picked_count_text(EditMode mode, std::size_t count) {

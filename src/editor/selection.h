@@ -29,10 +29,14 @@ std::vector<std::int32_t> objects_of_mode(const Level& level, EditMode mode, con
 // Empty in the things mode, whose moves take the things themselves.
 std::vector<std::int32_t> vertices_of_picked(const Level& level, EditMode mode, const MapSelection& picked);
 
-// How many of the mode's objects the list holds; a level changed by undo, redo or a load may
-// have fewer records than were picked, and those numbers go.
+// How many of the mode's objects the level holds.
 std::size_t records_of_mode(const Level& level, EditMode mode);
+// An undo, a redo, a load or another command may have added or taken out records of the mode's
+// kind since the picks were made, and the numbers would name other objects or none: when the
+// count differs from s.pickedrecords the picked set is emptied. A command that keeps the picked
+// numbers right across a change of the count says so with picks_still_right.
 void drop_vanished_picks(EditorState& s);
+void picks_still_right(EditorState& s);
 
 // "3 lines selected", "1 vertex selected"; empty for none.
 std::string picked_count_text(EditMode mode, std::size_t count);

@@ -8,10 +8,10 @@ namespace torvek {
 
 // Of the 16 colours, which the 256-colour palette starts with too: picked objects light red and
 // three pixels wide, so that they stand out even beside a line configured in that colour (the
-// line colours leave no bright one free); the object under the pointer yellow and two wide; the
-// box light grey, which no line colour uses.
+// line colours leave no bright one free); the object under the pointer light cyan and two wide
+// (yellow is the things mode's marked vertices); the box light grey, which no line colour uses.
 constexpr int kPickedColour = 12;
-constexpr int kHoveredColour = 14;
+constexpr int kHoveredColour = 11;
 constexpr int kBoxColour = 7;
 
 // The picked objects of the mode: vertices as squares, lines thick, sectors as their boundary

@@ -52,8 +52,10 @@ class SelectionTest : public EditorTest {
         backend.release(button);
         backend.idle(2);
     }
-    // The status line, with the pointer moved to (x, y), reads "Pos X,Y:x,y" and then after.
+    // The status line, with the pointer moved to (x, y), reads "Pos X,Y:x,y" and then after. The
+    // pointer comes from a pixel beside it: a message stays until the pointer moves.
     void expect_status(int x, int y, const std::string& after) {
+        at(x + 1, y);
         at(x, y);
         backend.idle(2);
         const std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y) + after;

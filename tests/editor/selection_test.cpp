@@ -152,6 +152,28 @@ TEST_F(SelectionTest, TheThingsModesOldClicksStay) {
     EXPECT_FALSE(session.modified());
 }
 
+// An undo that takes records out, or a thing inserted, lets the picked numbers go: they would
+// name other objects. A move keeps them.
+TEST_F(SelectionTest, AChangeOfTheRecordCountLetsThePicksGo) {
+    press('3');
+    click(128, 30);
+    press('x');  // line 2 split: 8 lines, line 2 still picked
+    expect_status(300, 200, "   1 line selected");
+    press(extended_key(kScanRight));  // a nudge keeps the pick
+    expect_status(300, 200, "   1 line selected");
+    press(BiosKey{26, 0x2C, false});  // the nudge undone: as many lines as before
+    expect_status(300, 200, "   1 line selected");
+    press(BiosKey{26, 0x2C, false});  // the split undone: 7 lines
+    expect_status(300, 200, "");
+    press('1');
+    click(64, 64, true);
+    at(100, 100);
+    press('i');  // a thing inserted
+    expect_status(300, 200, "");
+    quit();
+    runeditor();
+}
+
 // Picked lines are drawn three pixels wide in the picked colour; the line under the pointer two
 // wide in the hover colour; picked vertices as squares; a sector as its lines. A line not picked
 // keeps its own colour.
