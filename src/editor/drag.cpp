@@ -78,7 +78,8 @@ vertexs grabbed_point(const Level& lv, EditMode mode, std::int32_t object, const
 void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int pressmy) {
     const Level& lv = s.session.level();
     const bool things = s.editmode == EditMode::kThings;
-    std::vector<std::int32_t> vertices = things ? std::vector<std::int32_t>{} : vertices_of_picked(lv, s.editmode, s.picked);
+    std::vector<std::int32_t> vertices =
+        things ? std::vector<std::int32_t>{} : vertices_of_picked(lv, s.editmode, s.picked);
     const std::int32_t pressx = map_x(s), pressy = map_y(s);
     vertexs point{};
     if (things) {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/editor_loop.h"
 #include "editor/drag.h"
+#include "editor/editor_loop.h"
 #include "editor/file_commands.h"
 #include "editor/geometry_commands.h"
 #include "editor/help_of_keys.h"
@@ -126,8 +126,7 @@ constexpr EditorCommand kCommands[] = {
     {kKeyHome, "fit the level into the view", fit_level, kEveryMode, "F or Home: Fit the whole level into the view",
      S::kMovements},
     {'[', "halve the grid step", halve_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)", S::kMovements},
-    {']', "double the grid step", double_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)",
-     S::kMovements},
+    {']', "double the grid step", double_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)", S::kMovements},
     {'h', "show or hide the grid", toggle_grid, kEveryMode, "H Show or hide the grid", S::kMovements},
     {'n', "snap to the grid on or off", toggle_snap, kEveryMode, "N Turn snapping to the grid on or off",
      S::kMovements},
@@ -143,18 +142,19 @@ constexpr EditorCommand kCommands[] = {
     {kKeyDelete, "delete the selected things", delete_picked, kThingsOnly, "Delete Delete the selected things",
      S::kItems},
     {kKeyEscape, "empty the selection", empty_selection, kThingsOnly, "Esc Empty the selection", S::kItems},
-    {kKeyLeft, "nudge the selection", nudge_left, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step",
+    {kKeyLeft, "nudge the selection", nudge_left, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
+    {kKeyRight, "nudge the selection", nudge_right, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
+    {kKeyUp, "nudge the selection", nudge_up, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step",
      S::kItems},
-    {kKeyRight, "nudge the selection", nudge_right, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step",
-     S::kItems},
-    {kKeyUp, "nudge the selection", nudge_up, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
-    {kKeyDown, "nudge the selection", nudge_down, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step",
-     S::kItems},
+    {kKeyDown, "nudge the selection", nudge_down, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
 
     {'b', "floor height", prompt_floor, kThingsOnly, "B Change Floor Altitude", S::kSectors},
     {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
-    {'p', "sector special", change_special, kThingsOnly,
-     "P Change Special features of sector (pulsating light, etc)", S::kSectors},
+    {'p', "sector special", change_special, kThingsOnly, "P Change Special features of sector (pulsating light, etc)",
+     S::kSectors},
 
     {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
      S::kMode},
@@ -172,11 +172,14 @@ constexpr EditorCommand kCommands[] = {
     {'p', "sector special", change_special, kSectorsOnly, "P Change Special of the selected sectors", S::kMode},
     {kKeyDelete, "delete the selection", delete_picked, kGeometryModes, "Delete Delete the selection", S::kMode},
     {kKeyEscape, "empty the selection", empty_selection, kGeometryModes, "Esc Empty the selection", S::kMode},
-    {kKeyLeft, "nudge the selection", nudge_left, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step", S::kMode},
+    {kKeyLeft, "nudge the selection", nudge_left, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
     {kKeyRight, "nudge the selection", nudge_right, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
      S::kMode},
-    {kKeyUp, "nudge the selection", nudge_up, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step", S::kMode},
-    {kKeyDown, "nudge the selection", nudge_down, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step", S::kMode},
+    {kKeyUp, "nudge the selection", nudge_up, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
+    {kKeyDown, "nudge the selection", nudge_down, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
 };
 
 constexpr HelpNote kNotes[] = {
@@ -195,8 +198,7 @@ constexpr HelpNote kNotes[] = {
     {kThingsOnly, S::kItems, "When pointer has an 'I' by it: You're over an item"},
     {kThingsOnly, S::kItems, "When pointer has an 'M' by it: You're moving an item"},
 
-    {kEveryMode & ~kThingsOnly, S::kMode, "Left on an object: Select it alone; Shift+Left: select/unselect it",
-     true},
+    {kEveryMode & ~kThingsOnly, S::kMode, "Left on an object: Select it alone; Shift+Left: select/unselect it", true},
     {kEveryMode & ~kThingsOnly, S::kMode, "Left and drag on an object: Move the selection, snapped", true},
     {kEveryMode & ~kThingsOnly, S::kMode, "Left and drag where nothing is: Select what a box holds", true},
 

@@ -120,8 +120,8 @@ void picks_still_right(EditorState& s) {
 std::string picked_count_text(EditMode mode, std::size_t count) {
     if (count == 0) return {};
     const bool one = count == 1;
-    const char* kind = mode == EditMode::kVertices ? (one ? "vertex" : "vertices")
-                       : mode == EditMode::kLines  ? (one ? "line" : "lines")
+    const char* kind = mode == EditMode::kVertices  ? (one ? "vertex" : "vertices")
+                       : mode == EditMode::kLines   ? (one ? "line" : "lines")
                        : mode == EditMode::kSectors ? (one ? "sector" : "sectors")
                                                     : (one ? "thing" : "things");
     return std::to_string(count) + " " + kind + " selected";

@@ -59,7 +59,8 @@ TEST_F(GeometryCommandsTest, ADragMovesThePickedObjectsSnappedAsOneStep) {
         {'4', 192, 64, 192, 130,
          [] {
              Level lv = two_rooms();
-             for (int v : {2, 3, 4, 5}) lv.vertexlist[std::size_t(v)].y = static_cast<std::int16_t>(lv.vertexlist[std::size_t(v)].y + 64);
+             for (int v : {2, 3, 4, 5})
+                 lv.vertexlist[std::size_t(v)].y = static_cast<std::int16_t>(lv.vertexlist[std::size_t(v)].y + 64);
              return lv;
          }()},
     };
@@ -99,7 +100,10 @@ TEST_F(GeometryCommandsTest, ArrowsNudgeByAGridStepOrByOneUnitWithoutSnap) {
         int scan;
         int dx, dy;
     } cases[] = {
-        {"", kScanRight, 64, 0}, {"[", kScanUp, 0, 32}, {"n", kScanLeft, -1, 0}, {"]]", kScanDown, 0, -256},
+        {"", kScanRight, 64, 0},
+        {"[", kScanUp, 0, 32},
+        {"n", kScanLeft, -1, 0},
+        {"]]", kScanDown, 0, -256},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + std::to_string(c.scan));
@@ -131,25 +135,61 @@ TEST_F(GeometryCommandsTest, EachCommandIsTheGeometryEditAsOneStep) {
         Level after;
     } cases[] = {
         {"delete a vertex", '2', {{128, 0, false}}, del, {64, 64, false}, expected(delete_vertex(two_rooms(), 3))},
-        {"delete two vertices", '2', {{0, 0, false}, {256, 0, true}}, del, {64, 64, false},
+        {"delete two vertices",
+         '2',
+         {{0, 0, false}, {256, 0, true}},
+         del,
+         {64, 64, false},
          expected(delete_vertex(expected(delete_vertex(two_rooms(), 5)), 0))},
-        {"insert on a line, snapped", '2', {}, character_key('i'), {70, 1, false},
+        {"insert on a line, snapped",
+         '2',
+         {},
+         character_key('i'),
+         {70, 1, false},
          expected(split_line(two_rooms(), 3, 64, 0))},
         {"insert by Insert", '2', {}, ins, {0, 60, false}, expected(split_line(two_rooms(), 0, 0, 64))},
-        {"merge into the first picked", '2', {{256, 128, false}, {128, 128, true}}, character_key('j'),
-         {64, 64, false}, expected(merge_vertices(two_rooms(), 4, 2))},
-        {"split a line at its middle", '3', {{128, 30, false}}, character_key('x'), {64, 64, false},
+        {"merge into the first picked",
+         '2',
+         {{256, 128, false}, {128, 128, true}},
+         character_key('j'),
+         {64, 64, false},
+         expected(merge_vertices(two_rooms(), 4, 2))},
+        {"split a line at its middle",
+         '3',
+         {{128, 30, false}},
+         character_key('x'),
+         {64, 64, false},
          expected(split_line(two_rooms(), 2, 128, 64))},
-        {"split two lines", '3', {{128, 30, false}, {30, 128, true}}, character_key('x'), {64, 64, false},
+        {"split two lines",
+         '3',
+         {{128, 30, false}, {30, 128, true}},
+         character_key('x'),
+         {64, 64, false},
          expected(split_line(expected(split_line(two_rooms(), 1, 64, 128)), 2, 128, 64))},
-        {"flip a line", '3', {{128, 30, false}}, character_key('e'), {64, 64, false},
+        {"flip a line",
+         '3',
+         {{128, 30, false}},
+         character_key('e'),
+         {64, 64, false},
          expected(flip_line(two_rooms(), 2))},
-        {"delete two lines", '3', {{256, 64, false}, {200, 0, true}}, del, {64, 64, false},
+        {"delete two lines",
+         '3',
+         {{256, 64, false}, {200, 0, true}},
+         del,
+         {64, 64, false},
          expected(delete_lines(two_rooms(), {5, 6}))},
-        {"join two sectors", '4', {{192, 64, false}, {64, 64, true}}, character_key('j'), {64, 64, false},
+        {"join two sectors",
+         '4',
+         {{192, 64, false}, {64, 64, true}},
+         character_key('j'),
+         {64, 64, false},
          expected(join_sectors(two_rooms(), {0, 1}))},
         {"delete a sector", '4', {{192, 64, false}}, del, {64, 64, false}, expected(delete_sector(two_rooms(), 1))},
-        {"delete both things", '1', {{64, 64, true}, {192, 64, true}}, del, {100, 100, false},
+        {"delete both things",
+         '1',
+         {{64, 64, true}, {192, 64, true}},
+         del,
+         {100, 100, false},
          [] {
              Level lv = two_rooms();
              lv.thinglist.clear();
@@ -191,13 +231,25 @@ TEST_F(GeometryCommandsTest, RefusalsChangeNothingAndSayWhy) {
         BiosKey key;
         const char* message;
     } cases[] = {
-        {"flip a one-sided line", '3', {{64, 0}}, {64, 64}, character_key('e'),
+        {"flip a one-sided line",
+         '3',
+         {{64, 0}},
+         {64, 64},
+         character_key('e'),
          "Line 3 has one side: turned round it would face the void"},
         {"merge one vertex", '2', {{0, 0}}, {64, 64}, character_key('j'), "Pick two vertices or more to merge"},
         {"join one sector", '4', {{64, 64}}, {64, 64}, character_key('j'), "Pick two sectors or more to join"},
-        {"insert where no line is", '2', {}, {64, 64}, character_key('i'),
+        {"insert where no line is",
+         '2',
+         {},
+         {64, 64},
+         character_key('i'),
          "No line under the pointer to put a vertex on"},
-        {"insert at a line's end", '2', {}, {1, 1}, character_key('i'),
+        {"insert at a line's end",
+         '2',
+         {},
+         {1, 1},
+         character_key('i'),
          "(0, 0) is an end of line 0: a half would have no length"},
     };
     for (const auto& c : cases) {
@@ -233,9 +285,8 @@ TEST_F(GeometryCommandsTest, AMovePastTheSixteenBitRangeIsRefusedWithNothingMove
     backend.click(kButtonLeft);
     backend.idle(2);
     press(extended_key(kScanRight));
-    backend.run([] {
-        EXPECT_TRUE(statusshows("The move would take vertex 4 beyond -32768..32767; nothing was moved"));
-    });
+    backend.run(
+        [] { EXPECT_TRUE(statusshows("The move would take vertex 4 beyond -32768..32767; nothing was moved")); });
     // Dragged far east with snap off: the last motion that fits is the one kept.
     press('n');
     backend.run([] { EXPECT_TRUE(statusshows("Snap off")); });

@@ -22,11 +22,11 @@ TEST_F(SelectionTest, EachModePicksItsObjectUnderThePointer) {
         int x, y;
         std::int32_t object;
     } cases[] = {
-        {EditMode::kVertices, 2, 1, 0},     {EditMode::kVertices, 126, 130, 2}, {EditMode::kVertices, 6, 0, -1},
-        {EditMode::kVertices, 64, 64, -1},  {EditMode::kLines, 64, 2, 3},       {EditMode::kLines, 131, 64, 2},
-        {EditMode::kLines, 64, 64, -1},     {EditMode::kLines, 64, -5, -1},     {EditMode::kSectors, 64, 64, 0},
-        {EditMode::kSectors, 192, 64, 1},   {EditMode::kSectors, 300, 64, -1},  {EditMode::kThings, 64, 64, 0},
-        {EditMode::kThings, 193, 63, 1},    {EditMode::kThings, 100, 100, -1},
+        {EditMode::kVertices, 2, 1, 0},    {EditMode::kVertices, 126, 130, 2}, {EditMode::kVertices, 6, 0, -1},
+        {EditMode::kVertices, 64, 64, -1}, {EditMode::kLines, 64, 2, 3},       {EditMode::kLines, 131, 64, 2},
+        {EditMode::kLines, 64, 64, -1},    {EditMode::kLines, 64, -5, -1},     {EditMode::kSectors, 64, 64, 0},
+        {EditMode::kSectors, 192, 64, 1},  {EditMode::kSectors, 300, 64, -1},  {EditMode::kThings, 64, 64, 0},
+        {EditMode::kThings, 193, 63, 1},   {EditMode::kThings, 100, 100, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(mode_name(c.mode)) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
@@ -39,10 +39,10 @@ TEST(ObjectPicking, TheNearestWithinTheReachIsPicked) {
     Level lv = two_rooms();
     EXPECT_EQ(nearest_vertex(lv, 126, 126, 4), 2);
     EXPECT_EQ(nearest_vertex(lv, 126, 126, 2), -1);
-    EXPECT_EQ(nearest_line(lv, 127, 100, 4), 2);  // nearer line 2 (x = 128) than line 1's end
-    EXPECT_EQ(nearest_line(lv, 130, 126, 4), 2);  // 2 units from line 2 and from line 4: the lower wins
+    EXPECT_EQ(nearest_line(lv, 127, 100, 4), 2);    // nearer line 2 (x = 128) than line 1's end
+    EXPECT_EQ(nearest_line(lv, 130, 126, 4), 2);    // 2 units from line 2 and from line 4: the lower wins
     EXPECT_EQ(nearest_vertex(lv, 128, 64, 64), 2);  // halfway between vertices 2 and 3
-    EXPECT_EQ(nearest_line(lv, 131, 127, 4), 4);  // 1 from line 4, 3 from line 2
+    EXPECT_EQ(nearest_line(lv, 131, 127, 4), 4);    // 1 from line 4, 3 from line 2
     maxes zoomed{};
     zoomed.xdiv = 8;
     EXPECT_EQ(pick_reach(zoomed), 32);
