@@ -126,7 +126,8 @@ constexpr EditorCommand kCommands[] = {
     {kKeyHome, "fit the level into the view", fit_level, kEveryMode, "F or Home: Fit the whole level into the view",
      S::kMovements},
     {'[', "halve the grid step", halve_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)", S::kMovements},
-    {']', "double the grid step", double_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)", S::kMovements},
+    {']', "double the grid step", double_grid, kEveryMode, "[/] Halve/double the grid step (1 to 1024)",
+     S::kMovements},
     {'h', "show or hide the grid", toggle_grid, kEveryMode, "H Show or hide the grid", S::kMovements},
     {'n', "snap to the grid on or off", toggle_snap, kEveryMode, "N Turn snapping to the grid on or off",
      S::kMovements},
@@ -153,8 +154,8 @@ constexpr EditorCommand kCommands[] = {
 
     {'b', "floor height", prompt_floor, kThingsOnly, "B Change Floor Altitude", S::kSectors},
     {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
-    {'p', "sector special", change_special, kThingsOnly, "P Change Special features of sector (pulsating light, etc)",
-     S::kSectors},
+    {'p', "sector special", change_special, kThingsOnly,
+     "P Change Special features of sector (pulsating light, etc)", S::kSectors},
 
     {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
      S::kMode},
