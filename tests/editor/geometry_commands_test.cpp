@@ -351,6 +351,19 @@ TEST_F(GeometryCommandsTest, ARightDragOnAPickedThingMovesAllPickedThings) {
     expect_one_step(after);
 }
 
+// In the things mode the arrows nudge the picked things; after Esc nothing is picked and an arrow
+// moves nothing.
+TEST_F(GeometryCommandsTest, TheThingsModesArrowsNudgeThePickedThings) {
+    click(192, 64, true);
+    press(extended_key(kScanUp));
+    Level after = two_rooms();
+    after.thinglist[1].y = 128;
+    backend.run([&] { EXPECT_EQ(level_difference(session.level(), after), ""); });
+    press(kEsc);
+    press(extended_key(kScanUp));
+    expect_one_step(after);
+}
+
 // The things mode's two marked vertices name vertex numbers: a geometry edit that renumbers the
 // vertices lets them go, so that neither points past the list or at another vertex; one that
 // keeps the numbers (a flip) keeps them.
