@@ -16,38 +16,6 @@
 namespace torvek {
 namespace {
 
-// A grid of rooms: 100 x 100 vertices 64 units apart, lines along the grid, things in the
-// middle of cells, so that at the start zoom a fair part of the level is on the screen.
-Level buildsynthetic() {
-    Level lv;
-    const int side = 100;
-    lv.vertexlist.resize(static_cast<std::size_t>(side * side));
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i)
-            lv.vertexlist[static_cast<std::size_t>(j * side + i)] =
-                vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
-    for (int k = 0; k < 30000; ++k) {
-        linedefs l{};
-        const int cell = k / 3 % (side * (side - 1));
-        const int a = cell + cell / (side - 1);
-        l.vertexa = static_cast<std::int16_t>(a);
-        l.vertexb = static_cast<std::int16_t>(k % 3 == 0 ? a + 1 : k % 3 == 1 ? a + side : a + side + 1);
-        l.type = static_cast<std::int16_t>(k % 40);
-        l.sidedef1 = 0;
-        l.sidedef2 = -1;
-        lv.linelist.push_back(l);
-    }
-    for (int k = 0; k < 10000; ++k) {
-        things t{};
-        t.x = static_cast<std::int16_t>((k % 99) * 64 + 32);
-        t.y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
-        t.type = static_cast<std::int16_t>(k % 3 == 0 ? 3004 : k % 3 == 1 ? 2001 : 2014);
-        lv.thinglist.push_back(t);
-    }
-    lv.blockmap = blockmaps{0, 0, 25, 25};
-    return lv;
-}
-
 // The screen, the configuration, a session on the level with two vertices marked, and the
 // editor's state on it, as the editor has them at start. When the level cannot be had the
 // benchmark is skipped and the screen closed at once, so that no backend is left active once
@@ -60,7 +28,7 @@ class StartedEditor {
         Level lv;
         level group{};
         if (synthetic) {
-            lv = buildsynthetic();
+            lv = build_synthetic_level();
         } else if (!loadfreedoome1m1(wad, lv, group)) {
             state.SkipWithError("freedoom1.wad is not installed");
             stopbenchscreen();

@@ -14,6 +14,38 @@
 
 namespace torvek {
 
+// Vertices on a grid 64 units apart, each line along a cell edge or across a cell, a thing in the
+// middle of each of the first 10,000 cells.
+Level build_synthetic_level() {
+    Level lv;
+    const int side = 100;
+    lv.vertexlist.resize(static_cast<std::size_t>(side * side));
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            lv.vertexlist[static_cast<std::size_t>(j * side + i)] =
+                vertexs{static_cast<std::int16_t>(i * 64), static_cast<std::int16_t>(j * 64)};
+    for (int k = 0; k < 30000; ++k) {
+        linedefs l{};
+        const int cell = k / 3 % (side * (side - 1));
+        const int a = cell + cell / (side - 1);
+        l.vertexa = static_cast<std::int16_t>(a);
+        l.vertexb = static_cast<std::int16_t>(k % 3 == 0 ? a + 1 : k % 3 == 1 ? a + side : a + side + 1);
+        l.type = static_cast<std::int16_t>(k % 40);
+        l.sidedef1 = 0;
+        l.sidedef2 = -1;
+        lv.linelist.push_back(l);
+    }
+    for (int k = 0; k < 10000; ++k) {
+        things t{};
+        t.x = static_cast<std::int16_t>((k % 99) * 64 + 32);
+        t.y = static_cast<std::int16_t>((k / 99 % 99) * 64 + 32);
+        t.type = static_cast<std::int16_t>(k % 3 == 0 ? 3004 : k % 3 == 1 ? 2001 : 2014);
+        lv.thinglist.push_back(t);
+    }
+    lv.blockmap = blockmaps{0, 0, 25, 25};
+    return lv;
+}
+
 void startbenchscreen(ScriptedBackend& backend) {
     set_active_backend(&backend);
     int driver = kDriverVga;

@@ -8,6 +8,9 @@
 
 namespace torvek {
 
+// A grid of rooms: 100 x 100 vertices, 30,000 lines and 10,000 things, so that at the start
+// zoom a fair part of the level is on the screen.
+Level build_synthetic_level();
 // Opens the 640 x 480 screen on the scripted backend.
 void startbenchscreen(ScriptedBackend& backend);
 // Closes the screen.

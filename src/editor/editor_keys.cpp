@@ -5,13 +5,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/drag.h"
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
+#include "editor/geometry_commands.h"
 #include "editor/help_of_keys.h"
 #include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
 #include "editor/mode_commands.h"
 #include "editor/play_command.h"
+#include "editor/selection.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
@@ -72,7 +75,18 @@ void redo_edit(EditorState& s) {
     s.drawflag = 1;
 }
 
+// The sectors mode's prompts act on every picked sector.
+void prompt_ceiling(EditorState& s) {
+    prompt_sector_value(s, SectorValue::kCeiling);
+}
+
 constexpr std::uint8_t kThingsOnly = mode_bit(EditMode::kThings);
+constexpr std::uint8_t kVerticesOnly = mode_bit(EditMode::kVertices);
+constexpr std::uint8_t kLinesOnly = mode_bit(EditMode::kLines);
+constexpr std::uint8_t kSectorsOnly = mode_bit(EditMode::kSectors);
+constexpr std::uint8_t kGeometryModes = kVerticesOnly | kLinesOnly | kSectorsOnly;
+constexpr std::uint16_t kKeyDelete = kScanDelete * 256;
+constexpr std::uint16_t kKeyInsert = kScanInsert * 256;
 using S = HelpSection;
 
 // In the order of the help pages: a section's rows give its lines top to bottom.
@@ -125,10 +139,47 @@ constexpr EditorCommand kCommands[] = {
     {'i', "insert thing", insert_thing, kThingsOnly, "I Insert(create) item", S::kItems},
     {'r', "replicate thing", replicate_thing, kThingsOnly, "R Replicate last created/changed item", S::kItems},
 
+    {kKeyDelete, "delete the selected things", delete_picked, kThingsOnly, "Delete Delete the selected things",
+     S::kItems},
+    {kKeyEscape, "empty the selection", empty_selection, kThingsOnly, "Esc Empty the selection", S::kItems},
+    {kKeyLeft, "nudge the selection", nudge_left, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
+    {kKeyRight, "nudge the selection", nudge_right, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
+    {kKeyUp, "nudge the selection", nudge_up, kThingsOnly, "Left/Right/Up/Down Move the selected things a grid step",
+     S::kItems},
+    {kKeyDown, "nudge the selection", nudge_down, kThingsOnly,
+     "Left/Right/Up/Down Move the selected things a grid step", S::kItems},
+
     {'b', "floor height", prompt_floor, kThingsOnly, "B Change Floor Altitude", S::kSectors},
     {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
-    {'p', "sector special", change_special, kThingsOnly, "P Change Special features of sector (pulsating light, etc)",
-     S::kSectors},
+    {'p', "sector special", change_special, kThingsOnly,
+     "P Change Special features of sector (pulsating light, etc)", S::kSectors},
+
+    {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
+     S::kMode},
+    {kKeyInsert, "insert vertex", insert_vertex, kVerticesOnly,
+     "I/Insert Insert a vertex on the line under the pointer", S::kMode},
+    {'j', "merge vertices", merge_picked_vertices, kVerticesOnly, "J Merge the selected vertices into the first",
+     S::kMode},
+    {'x', "split lines", split_picked_lines, kLinesOnly, "X Split the selected lines at their middles", S::kMode},
+    {'e', "flip lines", flip_picked_lines, kLinesOnly, "E Flip the selected lines", S::kMode},
+    {'j', "join sectors", join_picked_sectors, kSectorsOnly, "J Join the selected sectors into the first", S::kMode},
+    {'a', "ceiling height", prompt_ceiling, kSectorsOnly, "A Change Ceiling Altitude of the selected sectors",
+     S::kMode},
+    {'b', "floor height", prompt_floor, kSectorsOnly, "B Change Floor Altitude of the selected sectors", S::kMode},
+    {'g', "brightness", prompt_brightness, kSectorsOnly, "G Change Brightness of the selected sectors", S::kMode},
+    {'p', "sector special", change_special, kSectorsOnly, "P Change Special of the selected sectors", S::kMode},
+    {kKeyDelete, "delete the selection", delete_picked, kGeometryModes, "Delete Delete the selection", S::kMode},
+    {kKeyEscape, "empty the selection", empty_selection, kGeometryModes, "Esc Empty the selection", S::kMode},
+    {kKeyLeft, "nudge the selection", nudge_left, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
+    {kKeyRight, "nudge the selection", nudge_right, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
+    {kKeyUp, "nudge the selection", nudge_up, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
+    {kKeyDown, "nudge the selection", nudge_down, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
+     S::kMode},
 };
 
 constexpr HelpNote kNotes[] = {
@@ -139,10 +190,17 @@ constexpr HelpNote kNotes[] = {
 
     {kThingsOnly, S::kItems, "Left on a thing: View object", true},
     {kThingsOnly, S::kItems, "Right and drag on a thing: MOVE thing around", true},
+    {kThingsOnly, S::kItems, "Shift+Left on a thing: Select it, or unselect it", true},
+    {kThingsOnly, S::kItems, "Left and drag where nothing is: Select the things in a box", true},
+    {kThingsOnly, S::kItems, "Right and drag on a selected thing: Move all selected", true},
     {kThingsOnly, S::kItems, ""},
     {kThingsOnly, S::kItems, "Icon notes:"},
     {kThingsOnly, S::kItems, "When pointer has an 'I' by it: You're over an item"},
     {kThingsOnly, S::kItems, "When pointer has an 'M' by it: You're moving an item"},
+
+    {kEveryMode & ~kThingsOnly, S::kMode, "Left on an object: Select it alone; Shift+Left: select/unselect it", true},
+    {kEveryMode & ~kThingsOnly, S::kMode, "Left and drag on an object: Move the selection, snapped", true},
+    {kEveryMode & ~kThingsOnly, S::kMode, "Left and drag where nothing is: Select what a box holds", true},
 
     // The line page's 'A' is the same key as the item page's: it acts on the selected line when
     // there is no thing under the pointer.

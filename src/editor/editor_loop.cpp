@@ -1,11 +1,13 @@
 // The editor loop: redraw when asked, one key, the pointer and its buttons, the status refresh.
 #include "editor/editor_loop.h"
 
+#include "editor/drag.h"
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "editor/recovery_file.h"
+#include "editor/selection.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
@@ -79,22 +81,43 @@ void mouse_step(EditorState& s) {
     // Outside the things mode a right drag always pans and the middle button zooms; the left
     // button's picking is the mode's own.
     if (s.editmode != EditMode::kThings) {
+        if (leftpress) {
+            left_press_in_mode(s);
+            s.leftheld = false;  // the press was followed to its release
+        }
         if (s.mpressed == kButtonRight) pan(s);
         if (s.mpressed == kButtonMiddle) drag_zoom(s);
         return;
     }
     switch (s.mpressed) {
-        case kButtonLeft:
+        case kButtonLeft: {
+            const int item = finditem(s.session, s.actx, s.acty, s.view);
+            // Shift+click on a thing picks it or lets it go, instead of showing it.
+            if (leftpress && item >= 0 && mpress_shifted()) {
+                toggle_picked(s.picked, item);
+                s.drawflag = 1;
+                break;
+            }
             if (leftpress) {
-                if (const int v = findvertex(s.session, s.actx, s.acty, s.view); v >= 0) select_vertex(s, v);
+                if (const int v = findvertex(s.session, s.actx, s.acty, s.view); v >= 0) {
+                    select_vertex(s, v);
+                } else if (item < 0) {
+                    // Nothing under the press: a drag selects the things in a box.
+                    box_from_empty_place(s);
+                    s.leftheld = false;
+                    break;
+                }
             }
             if (finditem(s.session, s.actx, s.acty, s.view) >= 0) {
                 view_thing(s);
                 s.leftheld = false;  // the view waited for the release
             }
             break;
+        }
         case kButtonRight:
-            if (finditem(s.session, s.actx, s.acty, s.view) >= 0) {
+            if (const int item = finditem(s.session, s.actx, s.acty, s.view); item >= 0 && is_picked(s.picked, item)) {
+                drag_picked_things(s);
+            } else if (item >= 0) {
                 move_thing(s);
             } else {
                 pan(s);

@@ -2,6 +2,8 @@
 #include "editor/editor_screen.h"
 
 #include "editor/mode_commands.h"
+#include "editor/selection.h"
+#include "editor/selection_drawing.h"
 #include "platform/screen/pointer_shapes.h"
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
@@ -16,6 +18,8 @@ namespace torvek {
 
 void redraw(EditorState& s) {
     mhide();
+    // An undo, a redo or a load may have taken records away that were picked.
+    drop_vanished_picks(s);
     clearviewport();
     if (grid_shown(s)) drawgrid(s.view, s.grid.step);
     drawthings(s.session, s.view, 0);
@@ -30,11 +34,16 @@ void redraw(EditorState& s) {
         const vertexs v = vertices[static_cast<std::size_t>(svertex[slot])];
         circle(screen_x(s.view, v.x), screen_y(s.view, v.y), 2);
     }
+    draw_picked(s);
     setcolor(15);
     showstatus("Press ? for help");
     if (!s.message.empty()) {
         writestatus(s.message);
         s.message.clear();
+    } else if (s.editmode != EditMode::kThings) {
+        // Outside the things mode the map is drawn again as the pointer passes from object to
+        // object: the status line describes the one under it again at once.
+        s.oldmx = 0xFFFF;
     }
     draw_help_label();
     s.drawflag = 0;
@@ -48,6 +57,17 @@ void refresh(EditorState& s) {
     s.oldmy = s.my;
     s.previousx = s.mx;
     s.previousy = s.my;
+    if (s.editmode != EditMode::kThings) {
+        // The object under the pointer is drawn highlighted: the map is drawn again when it changes.
+        const std::int32_t object = object_at(s.session, s.editmode, s.actx, s.acty, s.view);
+        if (object != s.hovered) {
+            s.hovered = object;
+            s.drawflag = 1;
+        }
+        mgcursor(object >= 0 ? mousevertex : mousearrow, 1, 1);
+        showstatus(describe_in_mode(s, object));
+        return;
+    }
     // One search serves both the pointer's shape and the status line: this runs at every motion.
     const int item = finditem(s.session, s.actx, s.acty, s.view);
     const things* thing = nullptr;
@@ -60,7 +80,10 @@ void refresh(EditorState& s) {
     } else {
         mgcursor(mousearrow, 1, 1);
     }
-    showstatus(describe_position(s.session, s.actx, s.acty, s.view, thing, vertexnumber));
+    std::string text = describe_position(s.session, s.actx, s.acty, s.view, thing, vertexnumber);
+    if (const std::string count = picked_count_text(s.editmode, s.picked.objects.size()); !count.empty())
+        text += "   " + count;
+    showstatus(text);
 }
 
 }  // namespace torvek

@@ -37,6 +37,11 @@ struct EditorState {
     EditMode editmode = EditMode::kThings;
     MapSelection picked{};
     GridSettings grid{};
+    // The object of the mode under the pointer, drawn highlighted outside the things mode; -1.
+    std::int32_t hovered = -1;
+    // How many records of the mode's kind the level held when the picked numbers were last
+    // known to be right: a change of that count (an undo, a thing inserted) lets them go.
+    std::size_t pickedrecords = 0;
 };
 
 }  // namespace torvek

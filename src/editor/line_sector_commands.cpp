@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "config/config_loader.h"
 #include "editor/sub_mode.h"
@@ -31,6 +32,25 @@ int chosen_sector(const EditorState& s) {
     const sectors* sector = nullptr;
     setlink(s.session.level(), sector, number);
     return sector == nullptr ? -1 : static_cast<int>(sector - s.session.level().sectorlist.data());
+}
+
+// The sectors a prompt acts on: in the sectors mode every picked one, elsewhere the one the marks
+// select. The first gives the value the prompt shows.
+std::vector<int> chosen_sectors(const EditorState& s) {
+    if (s.editmode != EditMode::kSectors) {
+        const int number = chosen_sector(s);
+        return number < 0 ? std::vector<int>{} : std::vector<int>{number};
+    }
+    std::vector<int> list;
+    for (std::int32_t n : s.picked.objects)
+        if (n >= 0 && std::size_t(n) < s.session.level().sectorlist.size()) list.push_back(n);
+    return list;
+}
+
+// The step's name: "floor of sector 3", "floor of 4 sectors".
+std::string sectors_name(const char* what, const std::vector<int>& list) {
+    return std::string(what) + " of " +
+           (list.size() == 1 ? "sector " + std::to_string(list.front()) : std::to_string(list.size()) + " sectors");
 }
 
 // The pointer is sampled at most this often in the special sub-mode, so that one turn sees as
@@ -78,8 +98,9 @@ bool change_line_attributes(EditorState& s) {
 }
 
 void prompt_sector_value(EditorState& s, SectorValue which) {
-    const int number = chosen_sector(s);
-    if (number < 0) return;
+    const std::vector<int> chosen = chosen_sectors(s);
+    if (chosen.empty()) return;
+    const int number = chosen.front();
     sectors sector = s.session.level().sectorlist[static_cast<std::size_t>(number)];
     std::int16_t* field = which == SectorValue::kFloor     ? &sector.flooralt
                           : which == SectorValue::kCeiling ? &sector.ceilingalt
@@ -108,23 +129,30 @@ void prompt_sector_value(EditorState& s, SectorValue which) {
     // range is asked again.
     if (ask_number(label + std::to_string(*field) + request, limit, lowest, highest, value) != TypedNumber::kNumber)
         return;
-    *field = static_cast<std::int16_t>(value);
-    StepScope step(s.session, std::string(what) + " of sector " + std::to_string(number));
-    s.session.set_sector(number, sector);
+    StepScope step(s.session, sectors_name(what, chosen));
+    for (const int n : chosen) {
+        sectors changed = s.session.level().sectorlist[static_cast<std::size_t>(n)];
+        (which == SectorValue::kFloor     ? changed.flooralt
+         : which == SectorValue::kCeiling ? changed.ceilingalt
+                                          : changed.brightness) = static_cast<std::int16_t>(value);
+        s.session.set_sector(n, changed);
+    }
+    s.drawflag = 1;
 }
 
 void change_special(EditorState& s) {
-    const int number = chosen_sector(s);
-    if (number < 0) return;
+    const std::vector<int> chosen = chosen_sectors(s);
+    if (chosen.empty()) return;
     const Settings& settings = s.session.settings;
     const std::uint16_t keptx = s.mx;
     const std::uint16_t kepty = s.my;
-    const sectors kept = s.session.level().sectorlist[static_cast<std::size_t>(number)];
-    sectors sector = kept;
+    std::vector<sectors> kept;
+    for (const int n : chosen) kept.push_back(s.session.level().sectorlist[static_cast<std::size_t>(n)]);
+    sectors sector = kept.front();
     mhide();
     show_special(settings, sector.special);
     std::uint64_t lastturn = 0;
-    StepScope step(s.session, "special of sector " + std::to_string(number));
+    StepScope step(s.session, sectors_name("special", chosen));
     const bool accepted = run_submode(s, "sector special", [&](int key) {
         const int previousx = s.mx;
         int special = sector.special;
@@ -162,10 +190,16 @@ void change_special(EditorState& s) {
         if (special > 16) special = 0;
         if (special < 0) special = 17;
         sector.special = static_cast<std::int16_t>(special);
-        s.session.set_sector(number, sector);
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            sectors changed = kept[k];
+            changed.special = sector.special;
+            s.session.set_sector(chosen[k], changed);
+        }
         show_special(settings, sector.special);
     });
-    if (!accepted) s.session.set_sector(number, kept);
+    if (!accepted) {
+        for (std::size_t k = 0; k < chosen.size(); ++k) s.session.set_sector(chosen[k], kept[k]);
+    }
     mput(keptx, 480 - kepty);
     mshow();
     s.drawflag = 1;

@@ -10,11 +10,12 @@ namespace torvek {
 bool change_line_attributes(EditorState& s);
 
 // 'A', 'B', 'G' in sector modes: the ceiling, floor or brightness of the selected sector, typed
-// in the status line.
+// in the status line; in the sectors mode of every picked sector, as one step.
 enum class SectorValue { kCeiling, kFloor, kBrightness };
 void prompt_sector_value(EditorState& s, SectorValue which);
 
-// 'P' in sector modes: the selected sector's special, stepped by keys or by the pointer.
+// 'P' in sector modes: the selected sector's special, stepped by keys or by the pointer; in the
+// sectors mode every picked sector takes the special stepped from the first one's.
 void change_special(EditorState& s);
 
 }  // namespace torvek

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "editor/selection.h"
+
 namespace torvek {
 
 namespace {
@@ -40,6 +42,7 @@ std::int32_t doubled_grid_step(std::int32_t step) {
 void set_edit_mode(EditorState& s, EditMode mode) {
     s.picked.objects.clear();
     s.editmode = mode;
+    s.pickedrecords = records_of_mode(s.session.level(), mode);
     s.message = mode_message(mode);
     s.drawflag = 1;
 }

@@ -57,6 +57,13 @@ void ScriptedBackend::wheel(int clicks) {
     queue({e});
 }
 
+void ScriptedBackend::shift(bool held) {
+    Event e;
+    e.kind = Event::Kind::kShift;
+    e.down = held;
+    queue({e});
+}
+
 void ScriptedBackend::run(std::function<void()> action) {
     Event e;
     e.kind = Event::Kind::kAction;
@@ -119,6 +126,9 @@ int ScriptedBackend::pump(InputSink& sink, int waitms) {
                 break;
             case Event::Kind::kAction:
                 e.action();
+                break;
+            case Event::Kind::kShift:
+                sink.shift_changed(e.down);
                 break;
         }
     }

@@ -22,12 +22,12 @@ class ScriptExhausted : public std::runtime_error {
 class ScriptedBackend : public Backend {
   public:
     struct Event {
-        enum class Kind { kKey, kMove, kButton, kWheel, kExpose, kClose, kAction } kind = Kind::kKey;
+        enum class Kind { kKey, kMove, kButton, kWheel, kExpose, kClose, kAction, kShift } kind = Kind::kKey;
         BiosKey key{};
         int x = 0;
         int y = 0;
         PointerButton button = kButtonLeft;
-        bool down = false;
+        bool down = false;             // for kButton, and for kShift: held
         int clicks = 0;                // for kWheel: up positive
         std::function<void()> action;  // for kAction: run by the poll that takes the batch
     };
@@ -41,6 +41,7 @@ class ScriptedBackend : public Backend {
     void release(PointerButton b);
     void click(PointerButton b);  // press and release between two polls
     void wheel(int clicks);       // up (away from the user) positive, in one batch
+    void shift(bool held);        // a Shift key goes down or up
     void idle(int polls = 1);     // polls that find nothing
     // Runs a test's own code at the poll that takes this batch, in the middle of the program's
     // loop: to look at the screen at that moment, or to change it and see whether it is redrawn.

@@ -272,6 +272,21 @@ std::string selection_text(const EditSession& session, maxes view) {
 
 }  // namespace
 
+std::string line_description(const Level& lv, int l) {
+    const linedefs* line = nullptr;
+    if (l >= 0) setlink(lv, line, l);
+    if (line == nullptr) return {};
+    return "   Line: " + std::to_string(l) + "  Texture 1a:" + texture(lv, line->sidedef1) +
+           "   Att:" + checklineatt(line->clip);
+}
+
+std::string sector_description(const Level& lv, int sector) {
+    const sectors* found = nullptr;
+    if (sector >= 0) setlink(lv, found, sector);
+    if (found == nullptr) return {};
+    return " Sector " + std::to_string(sector) + sector_text(lv, sector, "; Floor Alt:");
+}
+
 std::string describe_position(const EditSession& session, int x, int y, maxes view, const things* t, int v) {
     const int* svertex = session.selection.svertex;
     std::string text = "Pos X,Y:" + std::to_string(x) + "," + std::to_string(y);

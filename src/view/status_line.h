@@ -30,6 +30,11 @@ std::string describe_position(const EditSession& s, int x, int y, maxes view);
 // The same description from searches already made at (x, y): thing is the thing there or null;
 // vertex is the vertex there or -1, looked at only when there is no thing.
 std::string describe_position(const EditSession& s, int x, int y, maxes view, const things* thing, int vertex);
+// The texts the marks' line and sector get, for any line or sector: "   Line: 12  Texture
+// 1a:STARTAN3   Att:Impassible," and " Sector 3; Ceiling Alt:128; Floor Alt:0; ...". Empty for a
+// number the level lacks.
+std::string line_description(const Level& lv, int line);
+std::string sector_description(const Level& lv, int sector);
 // Shows that description in the status line.
 void writecordthing(const EditSession& s, int x, int y, maxes view);
 

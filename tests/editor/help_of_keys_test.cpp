@@ -19,7 +19,8 @@ bool has(const std::vector<std::string>& page, const std::string& line) {
     return std::find(page.begin(), page.end(), line) != page.end();
 }
 
-// The item and line pages of the things mode are the pages it always showed, line for line.
+// The item and line pages of the things mode are the pages it always showed, line for line, the
+// item page with the picked things' keys and buttons after its own.
 TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
     const std::vector<std::string> items = {
         "Editing:",
@@ -29,10 +30,16 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
         "D Delete item",
         "I Insert(create) item",
         "R Replicate last created/changed item",
+        "Delete Delete the selected things",
+        "Esc Empty the selection",
+        "Left/Right/Up/Down Move the selected things a grid step",
         "",
         "Mouse operations",
         "Left on a thing: View object",
         "Right and drag on a thing: MOVE thing around",
+        "Shift+Left on a thing: Select it, or unselect it",
+        "Left and drag where nothing is: Select the things in a box",
+        "Right and drag on a selected thing: Move all selected",
         "",
         "Icon notes:",
         "When pointer has an 'I' by it: You're over an item",

@@ -128,8 +128,13 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
             const KeyDownMeaning m = translate_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
             suppresstext_ = !m.expecttext;
             if (m.emit) sink.key_pressed(m.key);
+            // The state after the key: SDL sets a modifier's bit before it sends its key.
+            sink.shift_changed((e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         }
+        case SDL_KEYUP:
+            sink.shift_changed((e.key.keysym.mod & KMOD_SHIFT) != 0);
+            break;
         case SDL_TEXTINPUT:
             if (suppresstext_) break;
             for (const BiosKey& k : translate_text(e.text.text)) sink.key_pressed(k);

@@ -24,6 +24,9 @@ class InputSink {
     virtual void key_pressed(BiosKey key) = 0;
     virtual void pointer_moved(int x, int y) = 0;
     virtual void button_changed(PointerButton button, bool down) = 0;
+    // Whether a Shift key is held, told whenever that changes, in order with the other events:
+    // a click with Shift held means something else than one without.
+    virtual void shift_changed(bool /*held*/) {}
     // Wheel clicks: positive turned away from the user (up), negative toward (down).
     virtual void wheel_turned(int clicks) = 0;
     virtual void screen_exposed() = 0;

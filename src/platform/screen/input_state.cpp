@@ -22,6 +22,7 @@ void InputState::button_changed(PointerButton button, bool down) {
     if (down) {
         held_ |= button;
         pressedsincepoll_ |= button;
+        if (button == kButtonLeft) leftpressshift_ = shift_;
     } else {
         held_ &= ~button;
     }

@@ -13,6 +13,7 @@ class InputState : public InputSink {
     void key_pressed(BiosKey key) override;
     void pointer_moved(int x, int y) override;
     void button_changed(PointerButton button, bool down) override;
+    void shift_changed(bool held) override { shift_ = held; }
     void wheel_turned(int clicks) override;
     void screen_exposed() override;
     void close_requested() override;
@@ -30,6 +31,8 @@ class InputState : public InputSink {
     // Buttons for one driver poll: those held now plus those pressed since the previous poll,
     // so that a click shorter than the gap between two polls is still seen once.
     int take_buttons();
+    // Whether a Shift key was held when the left button last went down.
+    bool left_press_shifted() const { return leftpressshift_; }
     // Wheel clicks since the previous call, up positive.
     int take_wheel();
 
@@ -53,6 +56,8 @@ class InputState : public InputSink {
     int held_ = 0;
     int pressedsincepoll_ = 0;
     int wheel_ = 0;
+    bool shift_ = false;
+    bool leftpressshift_ = false;
     bool exposed_ = false;
     bool closewanted_ = false;
 };

@@ -67,6 +67,10 @@ void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
     y = static_cast<std::uint16_t>(kScreenHeight - clamp_row(in.pointer_y()));
 }
 
+bool mpress_shifted() {
+    return input_state().left_press_shifted();
+}
+
 int mwheel() {
     return wheelclicks;
 }

@@ -21,6 +21,9 @@ void mpos(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y);
 // down. Like a click too short for two polls, a turn is seen by that one poll only, so a loop
 // that does not ask never finds old turns later.
 int mwheel();
+// Whether a Shift key was held when the left button last went down (Shift+click adds to what is
+// picked); a click seen by mpos is asked about after it.
+bool mpress_shifted();
 // Places the pointer at column x, row y (counted from the top).
 void mput(int x, int y);
 void mhlimit(int min, int max);
