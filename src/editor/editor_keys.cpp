@@ -153,8 +153,8 @@ constexpr EditorCommand kCommands[] = {
 
     {'b', "floor height", prompt_floor, kThingsOnly, "B Change Floor Altitude", S::kSectors},
     {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
-    {'p', "sector special", change_special, kThingsOnly,
-     "P Change Special features of sector (pulsating light, etc)", S::kSectors},
+    {'p', "sector special", change_special, kThingsOnly, "P Change Special features of sector (pulsating light, etc)",
+     S::kSectors},
 
     {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
      S::kMode},
