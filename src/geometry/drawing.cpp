@@ -18,6 +18,13 @@ GeometryResult refused(std::string problem) {
     return GeometryResult{Level{}, std::move(problem)};
 }
 
+constexpr const char* kFull = "The drawing would take the level past 32767 vertices, lines, sides or sectors";
+
+// Whether a list of this size can take one record more.
+bool room_in(std::size_t size) {
+    return size < std::size_t(kMaxGeometryRecords);
+}
+
 std::string point_text(Point p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
@@ -119,9 +126,15 @@ private:
     std::vector<HalfEdge> path_;
     std::vector<Face> faces_;
     std::vector<std::int32_t> side_users_;
+    // A list reached 32767 records: nothing more is added, and the drawing is refused.
+    bool full_ = false;
 };
 
 std::int32_t Drawing::new_vertex(Point p) {
+    if (!room_in(lv_.vertexlist.size())) {
+        full_ = true;
+        return 0;
+    }
     lv_.vertexlist.push_back(vertexs{static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)});
     return std::int32_t(lv_.vertexlist.size()) - 1;
 }
@@ -138,6 +151,10 @@ std::int32_t Drawing::vertex_at(Point p) const {
 // The line runs to the vertex and a new line on from it, with copies of its sides whose texture
 // offsets go on along the wall, as a split of a line by hand does.
 std::string Drawing::split(std::int32_t line, std::int32_t vertex) {
+    if (full_ || !room_in(lv_.linelist.size()) || !room_in(lv_.sidelist.size() + 1)) {
+        full_ = true;
+        return kFull;
+    }
     const linedefs original = lv_.linelist[std::size_t(line)];
     const Point a = at(original.vertexa), b = at(original.vertexb), m = at(vertex);
     const double first_length = std::hypot(double(m.x - a.x), double(m.y - a.y));
@@ -188,10 +205,10 @@ std::string Drawing::corner_vertex(Point p, std::int32_t& vertex) {
         const linedefs& l = lv_.linelist[i];
         if (!plane::strictly_inside(at(l.vertexa), at(l.vertexb), p)) continue;
         vertex = new_vertex(p);
-        return split(std::int32_t(i), vertex);
+        return full_ ? kFull : split(std::int32_t(i), vertex);
     }
     vertex = new_vertex(p);
-    return {};
+    return full_ ? kFull : std::string();
 }
 
 // The drawn line from one corner to the next: through the vertices on its way, splitting the
@@ -233,6 +250,7 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
             } else {
                 s.vertex = s.where == a ? from : s.where == b ? to : vertex_at(s.where);
                 if (s.vertex < 0) s.vertex = new_vertex(s.where);
+                if (full_) return kFull;
                 if (std::string problem = split(s.crossed, s.vertex); !problem.empty()) return problem;
             }
         }
@@ -248,6 +266,7 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
             if (l.vertexb == u && l.vertexa == v) found = HalfEdge{line, false};
         });
         if (found.line < 0) {
+            if (!room_in(lv_.linelist.size())) return kFull;
             lv_.linelist.push_back(linedefs{static_cast<std::int16_t>(u), static_cast<std::int16_t>(v), 0, 0, 0, -1, -1});
             drawn_.push_back(true);
             found = HalfEdge{std::int32_t(lv_.linelist.size()) - 1, true};
@@ -323,6 +342,10 @@ std::string Drawing::trace(HalfEdge start, std::unordered_map<std::int64_t, std:
 }
 
 std::int32_t Drawing::add_sector(std::int32_t like) {
+    if (!room_in(lv_.sectorlist.size())) {
+        full_ = true;
+        return 0;
+    }
     sectors s{};
     if (like >= 0) {
         // Heights, flats, light and special of the sector around; not its tag, so the new sector
@@ -344,6 +367,10 @@ std::int32_t Drawing::add_sector(std::int32_t like) {
 void Drawing::give_side(std::int32_t line, bool second, std::int32_t sector) {
     linedefs& l = lv_.linelist[std::size_t(line)];
     std::int16_t& slot = second ? l.sidedef2 : l.sidedef1;
+    if (full_ || !room_in(lv_.sidelist.size())) {
+        full_ = true;
+        return;
+    }
     if (slot < 0) {
         sidedefs side{};
         side.sector = static_cast<std::int16_t>(sector);
@@ -495,6 +522,7 @@ std::string Drawing::run(const std::vector<MapPoint>& corners) {
             f.fresh = true;
         }
     }
+    if (full_) return kFull;
     side_users_.assign(lv_.sidelist.size(), 0);
     for (const linedefs& l : lv_.linelist) {
         if (l.sidedef1 >= 0) ++side_users_[std::size_t(l.sidedef1)];
@@ -505,13 +533,9 @@ std::string Drawing::run(const std::vector<MapPoint>& corners) {
             if (f.sector >= 0 && (f.fresh || drawn_[std::size_t(e.line)])) give_side(e.line, !e.forward, f.sector);
         if (f.fresh && f.old_sector >= 0) take_over_enclosed(f);
     }
+    if (full_) return kFull;
     if (std::string problem = finish_lines(); !problem.empty()) return problem;
 
-    if (lv_.vertexlist.size() > std::size_t(kMaxGeometryRecords) ||
-        lv_.linelist.size() > std::size_t(kMaxGeometryRecords) ||
-        lv_.sidelist.size() > std::size_t(kMaxGeometryRecords) ||
-        lv_.sectorlist.size() > std::size_t(kMaxGeometryRecords))
-        return "The drawing would take the level past 32767 vertices, lines, sides or sectors";
     for (std::int32_t t : touched_) {
         const linedefs& l = lv_.linelist[std::size_t(t)];
         const Point a = at(l.vertexa), b = at(l.vertexb);

@@ -188,6 +188,31 @@ std::string through_a_vertex(const Level& before, const Level& lv) {
     return {};
 }
 
+// The square room with a column at (16..48, 48..80), its walls facing out into the room, and
+// its east wall in two, so a split along x = 96 leaves the west part with fewer of the room's walls.
+Level room_with_column() {
+    Level lv = square_room();
+    lv = split_line(lv, 2, 128, 64).level;
+    const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
+    lv.vertexlist.insert(lv.vertexlist.end(), {{16, 48}, {48, 48}, {48, 80}, {16, 80}});
+    for (std::int16_t i = 0; i < 4; ++i) {
+        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i), static_cast<std::int16_t>(base + (i + 1) % 4),
+                                       1, 0, 0, static_cast<std::int16_t>(lv.sidelist.size()), -1});
+        lv.sidelist.push_back(side(0, "-", "-", "STARTAN3"));
+    }
+    return lv;
+}
+
+// The west part split off takes the column with it: the column's walls face the new sector.
+std::string column_in_the_part_split_off(const Level& before, const Level& lv) {
+    if (lv.sectorlist.size() != 2) return "not two sectors";
+    const std::int32_t west = sector_at(lv, 8, 8), east = sector_at(lv, 120, 8);
+    if (west != 1 || east != 0) return "the west part is not the new sector";
+    for (std::size_t i = before.linelist.size() - 4; i < before.linelist.size(); ++i)
+        if (side_sector(lv, lv.linelist[i].sidedef1) != west) return "column wall " + std::to_string(i) + " faces the old sector";
+    return {};
+}
+
 const DrawCase kDrawings[] = {
     {"void_room_clockwise", [] { return Level{}; }, rectangle(0, 0, 64, 64), void_room},
     {"void_room_counter_clockwise", [] { return Level{}; }, reversed(rectangle(0, 0, 64, 64)), void_room},
@@ -198,6 +223,7 @@ const DrawCase kDrawings[] = {
     {"rectangle_over_a_corner", square_room, rectangle(64, 64, 192, 192), over_the_corner},
     {"crossing_off_the_grid", two_rooms, {{64, 0}, {192, 101}}, rounded_crossing},
     {"corner_to_corner", square_room, {{0, 0}, {128, 128}}, corner_to_corner},
+    {"column_in_the_part_split_off", room_with_column, {{96, 0}, {96, 128}}, column_in_the_part_split_off},
     {"through_a_vertex", two_rooms, {{64, 128}, {192, 128}}, through_a_vertex},
 };
 
@@ -226,6 +252,15 @@ Level with_zero_length_line() {
 Level at_vertex_limit() {
     Level lv = square_room();
     lv.vertexlist.resize(std::size_t(kMaxGeometryRecords) - 2, vertexs{1000, 1000});
+    return lv;
+}
+
+// The square room with its lines, sides or sectors filled up to the given count with copies.
+Level filled(std::size_t lines, std::size_t sides, std::size_t sectors) {
+    Level lv = square_room();
+    lv.linelist.resize(std::max(lines, lv.linelist.size()), lv.linelist[0]);
+    lv.sidelist.resize(std::max(sides, lv.sidelist.size()), lv.sidelist[0]);
+    lv.sectorlist.resize(std::max(sectors, lv.sectorlist.size()), lv.sectorlist[0]);
     return lv;
 }
 
@@ -259,6 +294,14 @@ const RefusedDrawing kRefusedDrawings[] = {
      "The line from (200, 0) to (264, 0) would face no sector: a chain in the void must close a loop"},
     {"along_a_wall", square_room, {{0, 0}, {0, 128}}, "The chain runs along lines the level has: it adds no line"},
     {"past_32767_vertices", at_vertex_limit, rectangle(200, 200, 264, 264),
+     "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
+    {"past_32767_lines", [] { return filled(32765, 0, 0); }, rectangle(200, 200, 264, 264),
+     "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
+    {"past_32767_sides", [] { return filled(0, 32765, 0); }, rectangle(200, 200, 264, 264),
+     "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
+    {"past_32767_sectors", [] { return filled(0, 0, 32767); }, rectangle(32, 32, 96, 96),
+     "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
+    {"splitting_past_32767_lines", [] { return filled(32767, 0, 0); }, {{64, 0}, {64, 128}},
      "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
 };
 
