@@ -57,8 +57,38 @@ struct Face {
 
 class Drawing {
 public:
-    Drawing(const Level& before, const DrawingDefaults& defaults)
-        : before_(before), lv_(before), defaults_(defaults), drawn_(before.linelist.size()) {
+    Drawing(const Level& before, const std::vector<MapPoint>& corners, const DrawingDefaults& defaults)
+        : before_(before), defaults_(defaults), drawn_(before.linelist.size()) {
+        // Room for what a drawing adds, so the lists are not moved as it adds records.
+        const std::size_t extra = 64 + 16 * corners.size();
+        lv_.thinglist = before.thinglist;
+        lv_.linelist.reserve(before.linelist.size() + extra);
+        lv_.linelist = before.linelist;
+        lv_.sidelist.reserve(before.sidelist.size() + 2 * extra);
+        lv_.sidelist = before.sidelist;
+        lv_.vertexlist.reserve(before.vertexlist.size() + extra);
+        lv_.vertexlist = before.vertexlist;
+        lv_.sectorlist.reserve(before.sectorlist.size() + extra);
+        lv_.sectorlist = before.sectorlist;
+        lv_.seglist = before.seglist;
+        lv_.nodelist = before.nodelist;
+        lv_.blockmap = before.blockmap;
+        // Only lines reaching into the box about the chain can meet it: the rest are passed over.
+        std::int32_t left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+        for (const MapPoint& c : corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            bottom = std::min(bottom, c.y);
+            top = std::max(top, c.y);
+        }
+        for (std::size_t i = 0; i < lv_.linelist.size(); ++i) {
+            const vertexs& a = lv_.vertexlist[std::size_t(lv_.linelist[i].vertexa)];
+            const vertexs& b = lv_.vertexlist[std::size_t(lv_.linelist[i].vertexb)];
+            if (std::max(a.x, b.x) < left - 1 || std::min(a.x, b.x) > right + 1 || std::max(a.y, b.y) < bottom - 1 ||
+                std::min(a.y, b.y) > top + 1)
+                continue;
+            near_.push_back(std::int32_t(i));
+        }
         // The lines at each vertex, packed; lines added or moved later are listed beside them.
         first_at_.assign(lv_.vertexlist.size() + 1, 0);
         for (const linedefs& l : lv_.linelist) {
@@ -118,6 +148,7 @@ private:
     Level lv_;
     const DrawingDefaults& defaults_;
     std::vector<std::int32_t> first_at_, lines_at_;
+    std::vector<std::int32_t> near_;  // lines whose box meets the chain's, and every line added
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> added_at_;
     std::vector<bool> drawn_;           // by line: drawn by this chain, without sides yet
     std::vector<std::int32_t> touched_; // lines drawn or split: checked for crossings
@@ -141,7 +172,8 @@ std::int32_t Drawing::new_vertex(Point p) {
 
 // A vertex some line ends at, at the point; -1 when there is none.
 std::int32_t Drawing::vertex_at(Point p) const {
-    for (const linedefs& l : lv_.linelist) {
+    for (std::int32_t i : near_) {
+        const linedefs& l = lv_.linelist[std::size_t(i)];
         if (at(l.vertexa) == p) return l.vertexa;
         if (at(l.vertexb) == p) return l.vertexb;
     }
@@ -183,6 +215,7 @@ std::string Drawing::split(std::int32_t line, std::int32_t vertex) {
     lv_.linelist.push_back(second);
     drawn_.push_back(false);
     const std::int32_t added = std::int32_t(lv_.linelist.size()) - 1;
+    near_.push_back(added);
     added_at_[vertex].push_back(line);
     added_at_[vertex].push_back(added);
     added_at_[original.vertexb].push_back(added);
@@ -193,19 +226,19 @@ std::string Drawing::split(std::int32_t line, std::int32_t vertex) {
 
 std::string Drawing::corner_vertex(Point p, std::int32_t& vertex) {
     vertex = -1;
-    for (std::size_t i = 0; i < lv_.linelist.size(); ++i) {
-        const linedefs& l = lv_.linelist[i];
+    for (std::int32_t i : near_) {
+        const linedefs& l = lv_.linelist[std::size_t(i)];
         const Point a = at(l.vertexa), b = at(l.vertexb);
         if (a == b && a == p)
             return "The corner " + point_text(p) + " lies on line " + std::to_string(i) + ", which has no length";
     }
     vertex = vertex_at(p);
     if (vertex >= 0) return {};
-    for (std::size_t i = 0; i < lv_.linelist.size(); ++i) {
-        const linedefs& l = lv_.linelist[i];
+    for (std::int32_t i : near_) {
+        const linedefs& l = lv_.linelist[std::size_t(i)];
         if (!plane::strictly_inside(at(l.vertexa), at(l.vertexb), p)) continue;
         vertex = new_vertex(p);
-        return full_ ? kFull : split(std::int32_t(i), vertex);
+        return full_ ? kFull : split(i, vertex);
     }
     vertex = new_vertex(p);
     return full_ ? kFull : std::string();
@@ -223,9 +256,10 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
     };
     std::vector<Stop> stops;
     const double length2 = double(plane::dot(a, b, b));
-    const std::size_t lines = lv_.linelist.size();
-    for (std::size_t i = 0; i < lines; ++i) {
-        const linedefs& l = lv_.linelist[i];
+    const std::size_t lines = near_.size();
+    for (std::size_t k = 0; k < lines; ++k) {
+        const std::int32_t i = near_[k];
+        const linedefs& l = lv_.linelist[std::size_t(i)];
         const Point c = at(l.vertexa), d = at(l.vertexb);
         if (plane::strictly_inside(a, b, c)) stops.push_back({double(plane::dot(a, b, c)) / length2, l.vertexa, -1, c});
         if (plane::strictly_inside(a, b, d)) stops.push_back({double(plane::dot(a, b, d)) / length2, l.vertexb, -1, d});
@@ -236,7 +270,7 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
         const double t = double(oa) / double(oa - ob);
         const Point where{std::llround(double(a.x) + t * double(b.x - a.x)),
                           std::llround(double(a.y) + t * double(b.y - a.y))};
-        stops.push_back({t, -1, std::int32_t(i), where});
+        stops.push_back({t, -1, i, where});
     }
     std::sort(stops.begin(), stops.end(), [](const Stop& p, const Stop& q) { return p.t < q.t; });
     std::vector<std::int32_t> route{from};
@@ -273,6 +307,7 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
             added_at_[u].push_back(found.line);
             added_at_[v].push_back(found.line);
             touched_.push_back(found.line);
+            near_.push_back(found.line);
         }
         path_.push_back(found);
     }
@@ -408,8 +443,19 @@ void Drawing::take_over_enclosed(const Face& face) {
         }
         return in;
     };
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (const HalfEdge& e : face.edges) {
+        const Point p = tail(e);
+        left = std::min(left, double(p.x));
+        right = std::max(right, double(p.x));
+        bottom = std::min(bottom, double(p.y));
+        top = std::max(top, double(p.y));
+    }
     for (std::size_t i = 0; i < lv_.linelist.size(); ++i) {
         if (on_outline[i] || drawn_[i]) continue;
+        const Point p = at(lv_.linelist[i].vertexa), q = at(lv_.linelist[i].vertexb);
+        const double mx = (double(p.x) + q.x) / 2, my = (double(p.y) + q.y) / 2;
+        if (mx < left || mx > right || my < bottom || my > top) continue;
         for (bool second : {false, true}) {
             const linedefs& l = lv_.linelist[i];
             const std::int16_t side = second ? l.sidedef2 : l.sidedef1;
@@ -536,12 +582,18 @@ std::string Drawing::run(const std::vector<MapPoint>& corners) {
     if (full_) return kFull;
     if (std::string problem = finish_lines(); !problem.empty()) return problem;
 
+    std::vector<std::int32_t> all;
     for (std::int32_t t : touched_) {
         const linedefs& l = lv_.linelist[std::size_t(t)];
         const Point a = at(l.vertexa), b = at(l.vertexb);
-        for (std::size_t i = 0; i < lv_.linelist.size(); ++i) {
-            if (std::int32_t(i) == t) continue;
-            const linedefs& o = lv_.linelist[i];
+        // A drawn line lies in the chain's box; a part of a split line may reach out of it.
+        if (!drawn_[std::size_t(t)] && all.empty()) {
+            all.resize(lv_.linelist.size());
+            for (std::size_t i = 0; i < all.size(); ++i) all[i] = std::int32_t(i);
+        }
+        for (std::int32_t i : drawn_[std::size_t(t)] ? near_ : all) {
+            if (i == t) continue;
+            const linedefs& o = lv_.linelist[std::size_t(i)];
             if (plane::segments_meet(a, b, at(o.vertexa), at(o.vertexb)))
                 return "The drawing would leave line " + std::to_string(t) + " meeting line " + std::to_string(i) +
                        " away from their ends";
@@ -590,7 +642,7 @@ std::string chain_problem(const std::vector<MapPoint>& corners) {
 GeometryResult draw_chain(const Level& level, const std::vector<MapPoint>& corners, const DrawingDefaults& defaults) {
     if (std::string problem = check_references(level); !problem.empty()) return refused(problem);
     if (std::string problem = chain_problem(corners); !problem.empty()) return refused(problem);
-    Drawing drawing(level, defaults);
+    Drawing drawing(level, corners, defaults);
     if (std::string problem = drawing.run(corners); !problem.empty()) return refused(problem);
     return GeometryResult{drawing.take(), {}};
 }

@@ -1,5 +1,6 @@
 #include "geometry/sector_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -20,7 +21,14 @@ std::string line_name(const Level& lv, std::size_t i) {
 // the way out meets nothing (the side faces the void) or meets a line without a side there.
 // The way is turned a little off the perpendicular so it does not run through vertices of a
 // level drawn on the grid.
-std::int32_t sector_faced(const Level& lv, std::size_t line, bool second) {
+// The box about the lines checked, and the lines reaching into it: a way out that meets one of
+// those inside the box meets nothing nearer elsewhere, since up to there it runs inside the box.
+struct Neighbourhood {
+    double left = 0, right = 0, bottom = 0, top = 0;
+    std::vector<std::size_t> lines;
+};
+
+std::int32_t sector_faced(const Level& lv, std::size_t line, bool second, const Neighbourhood& near) {
     const linedefs& l = lv.linelist[line];
     const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
     const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
@@ -33,24 +41,30 @@ std::int32_t sector_faced(const Level& lv, std::size_t line, bool second) {
     const double rx = nx - tilt * ny, ry = ny + tilt * nx;
     double nearest = std::numeric_limits<double>::infinity();
     std::int32_t found = -1;
-    for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
-        if (i == line) continue;
+    auto meet = [&](std::size_t i) {
+        if (i == line) return;
         const linedefs& m = lv.linelist[i];
         const vertexs& p = lv.vertexlist[std::size_t(m.vertexa)];
         const vertexs& q = lv.vertexlist[std::size_t(m.vertexb)];
         const double ex = double(q.x) - p.x, ey = double(q.y) - p.y;
         const double denominator = rx * ey - ry * ex;
-        if (denominator == 0) continue;
+        if (denominator == 0) return;
         const double wx = double(p.x) - ox, wy = double(p.y) - oy;
         const double t = (wx * ey - wy * ex) / denominator;  // along the way out
         const double u = (wx * ry - wy * rx) / denominator;  // along the line met
-        if (t <= 0 || u < 0 || u > 1 || t >= nearest) continue;
+        if (t <= 0 || u < 0 || u > 1 || t >= nearest) return;
         nearest = t;
         // The first side is on the right walking from the start vertex to the end.
         const double cross = ex * (oy - p.y) - ey * (ox - p.x);
         const std::int16_t side = cross <= 0 ? m.sidedef1 : m.sidedef2;
         found = side < 0 ? -1 : lv.sidelist[std::size_t(side)].sector;
-    }
+    };
+    for (std::size_t i : near.lines) meet(i);
+    const double hx = ox + nearest * rx, hy = oy + nearest * ry;
+    if (hx >= near.left && hx <= near.right && hy >= near.bottom && hy <= near.top) return found;
+    nearest = std::numeric_limits<double>::infinity();
+    found = -1;
+    for (std::size_t i = 0; i < lv.linelist.size(); ++i) meet(i);
     return found;
 }
 
@@ -80,8 +94,31 @@ std::int32_t sector_at(const Level& lv, double x, double y) {
 
 std::string check_sector_sides(const Level& lv, const std::vector<std::int32_t>& lines) {
     std::vector<bool> watched(lv.sectorlist.size());
+    Neighbourhood near{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), {}};
     for (std::int32_t i : lines) {
         if (i < 0 || std::size_t(i) >= lv.linelist.size()) return "No line " + std::to_string(i);
+        for (std::int16_t v : {lv.linelist[std::size_t(i)].vertexa, lv.linelist[std::size_t(i)].vertexb}) {
+            near.left = std::min(near.left, double(lv.vertexlist[std::size_t(v)].x));
+            near.right = std::max(near.right, double(lv.vertexlist[std::size_t(v)].x));
+            near.bottom = std::min(near.bottom, double(lv.vertexlist[std::size_t(v)].y));
+            near.top = std::max(near.top, double(lv.vertexlist[std::size_t(v)].y));
+        }
+    }
+    // Walls around the lines are usually within some hundreds of units of them.
+    near.left -= 512;
+    near.right += 512;
+    near.bottom -= 512;
+    near.top += 512;
+    for (std::size_t i = 0; i < lv.linelist.size() && !lines.empty(); ++i) {
+        const vertexs& a = lv.vertexlist[std::size_t(lv.linelist[i].vertexa)];
+        const vertexs& b = lv.vertexlist[std::size_t(lv.linelist[i].vertexb)];
+        if (std::max(a.x, b.x) < near.left || std::min(a.x, b.x) > near.right || std::max(a.y, b.y) < near.bottom ||
+            std::min(a.y, b.y) > near.top)
+            continue;
+        near.lines.push_back(i);
+    }
+    for (std::int32_t i : lines) {
         const linedefs& l = lv.linelist[std::size_t(i)];
         const std::size_t n = std::size_t(i);
         if (l.sidedef1 < 0) return line_name(lv, n) + " has no first side";
@@ -93,7 +130,7 @@ std::string check_sector_sides(const Level& lv, const std::vector<std::int32_t>&
             if (s < 0) continue;
             const std::int32_t sector = lv.sidelist[std::size_t(s)].sector;
             watched[std::size_t(sector)] = true;
-            const std::int32_t there = sector_faced(lv, n, second);
+            const std::int32_t there = sector_faced(lv, n, second, near);
             if (there != sector)
                 return line_name(lv, n) + ": its " + (second ? "second" : "first") + " side names sector " +
                        std::to_string(sector) + " but faces " +
