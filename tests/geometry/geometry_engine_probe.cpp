@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/clipboard.h"
 #include "geometry/drawing.h"
 #include "geometry/geometry.h"
 #include "geometry/sector_check.h"
@@ -299,6 +300,22 @@ GeometryResult against_wall(const Level& lv, bool overlap) {
     return GeometryResult{Level{}, "no straight wall with the void behind it"};
 }
 
+// The room east of the level, a pillar drawn at the point, and a copy of the pillar pasted into
+// the middle of the room (a pillar of the room there) and one further east (a room of its own).
+GeometryResult pasted_pillar(const Level& lv, std::int32_t x, std::int32_t y) {
+    GeometryResult room = room_east(lv);
+    if (!room) return room;
+    std::int32_t east = -32768;
+    for (const vertexs& v : lv.vertexlist) east = std::max<std::int32_t>(east, v.x);
+    GeometryResult pillar = pillar_at(room.level, x, y);
+    if (!pillar) return pillar;
+    const CopiedGroup copied = copy_group(pillar.level, GroupSelection{{}, {}, {std::int32_t(pillar.level.sectorlist.size()) - 1}, {}});
+    if (!copied) return GeometryResult{Level{}, copied.problem};
+    GeometryResult inside = paste_group(pillar.level, copied.clipboard, east + 256 - x, 128 - y);
+    if (!inside) return inside;
+    return paste_group(inside.level, copied.clipboard, east + 640 - x, 128 - y);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,6 +420,7 @@ int main(int argc, char** argv) {
         {"draw-across-the-start-room", [&] { return across_at(map01, start->x, start->y); }},
         {"draw-room-against-a-wall", [&] { return against_wall(map01, false); }},
         {"draw-over-a-wall", [&] { return against_wall(map01, true); }},
+        {"draw-and-paste-pillars", [&] { return pasted_pillar(map01, start->x, start->y); }},
     };
     int failures = 0;
     for (const Edit& edit : edits) {
