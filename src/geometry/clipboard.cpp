@@ -129,10 +129,10 @@ CopiedGroup copy_group(const Level& lv, const GroupSelection& picked) {
         l.sidedef2 = side(l.sidedef2);
         clip.linelist.push_back(l);
     }
-    std::vector<std::int32_t> things = picked.things;
-    std::sort(things.begin(), things.end());
-    things.erase(std::unique(things.begin(), things.end()), things.end());
-    for (std::int32_t t : things) clip.thinglist.push_back(lv.thinglist[std::size_t(t)]);
+    std::vector<std::int32_t> thing_numbers = picked.things;
+    std::sort(thing_numbers.begin(), thing_numbers.end());
+    thing_numbers.erase(std::unique(thing_numbers.begin(), thing_numbers.end()), thing_numbers.end());
+    for (std::int32_t t : thing_numbers) clip.thinglist.push_back(lv.thinglist[std::size_t(t)]);
     if (clip.empty()) copied.problem = "Nothing to copy: pick things, lines or sectors";
     return copied;
 }
@@ -274,10 +274,11 @@ CutGroup cut_group(const Level& lv, const GroupSelection& selection) {
     for (std::size_t i = 0; i < extent.lines.size(); ++i)
         if (extent.lines[i]) lines.push_back(std::int32_t(i));
     Level out = lv;
-    std::vector<std::int32_t> things = selection.things;
-    std::sort(things.rbegin(), things.rend());
-    things.erase(std::unique(things.begin(), things.end()), things.end());
-    for (std::int32_t t : things) remove_thing(out, t);
+    // Highest first, so the numbers still to go hold.
+    std::vector<std::int32_t> thing_numbers = selection.things;
+    std::sort(thing_numbers.rbegin(), thing_numbers.rend());
+    thing_numbers.erase(std::unique(thing_numbers.begin(), thing_numbers.end()), thing_numbers.end());
+    for (std::int32_t t : thing_numbers) remove_thing(out, t);
     if (!lines.empty()) {
         GeometryResult without_lines = delete_lines(out, lines);
         if (!without_lines) return CutGroup{{}, without_lines};

@@ -59,7 +59,8 @@ class Drawing {
 public:
     Drawing(const Level& before, const std::vector<MapPoint>& corners, const DrawingDefaults& defaults)
         : before_(before), defaults_(defaults), drawn_(before.linelist.size()) {
-        // Room for what a drawing adds, so the lists are not moved as it adds records.
+        // Every list of the level, the four a drawing adds to with room for what it adds, so
+        // they are not moved (a whole copy again) at the first record added.
         const std::size_t extra = 64 + 16 * corners.size();
         lv_.thinglist = before.thinglist;
         lv_.linelist.reserve(before.linelist.size() + extra);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,36 @@ TEST(DrawChainE1M1Test, DrawsAPillarInTheStartRoomAndARoomOutside) {
     EXPECT_EQ(outside.level.sectorlist.size(), lv.sectorlist.size() + 1);
     EXPECT_EQ(sector_at(outside.level, east + 384, 128), std::int32_t(lv.sectorlist.size()));
     EXPECT_EQ(check_sector_sides(outside.level), "");
+}
+
+// Chains of random corners on the grid drawn into the fixtures, and drawn again into what came
+// out: each result is a sound level, each refusal names its problem.
+TEST(DrawChainTest, RandomChainsGiveSoundLevelsOrAReason) {
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> coordinate(-4, 20), count(2, 6);
+    const std::vector<Level> fixtures = {Level{}, square_room(), two_rooms()};
+    int drawn = 0;
+    for (int round = 0; round < 600; ++round) {
+        Level lv = fixtures[std::size_t(round) % fixtures.size()];
+        for (int step = 0; step < 3; ++step) {
+            std::vector<MapPoint> corners;
+            const int n = count(random);
+            for (int k = 0; k < n; ++k) corners.push_back({coordinate(random) * 16, coordinate(random) * 16});
+            if (random() % 2 == 0) corners.push_back(corners.front());
+            const GeometryResult result = draw_chain(lv, corners, DrawingDefaults{});
+            std::string chain;
+            for (const MapPoint& c : corners) chain += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+            if (!result) {
+                ASSERT_FALSE(result.problem.empty());
+                ASSERT_TRUE(result.level.linelist.empty());
+                continue;
+            }
+            ASSERT_EQ(drawn_level_fault(result.level), "") << "round " << round << " step " << step << ":" << chain;
+            lv = result.level;
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 300);  // most chains draw: the check above saw real results
 }
 
 TEST(SectorCheckTest, FindsEachKindOfFault) {
