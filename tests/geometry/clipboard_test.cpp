@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,6 +241,35 @@ TEST(PasteGroupTest, RefusesALineThatWouldFaceNoSector) {
     EXPECT_EQ(paste_group(hall, wall.clipboard, 1024, 0).problem,
               "The pasted line from (1024, 0) to (1024, 128) would face no sector: the sector it faced was not "
               "copied and it lands in the void");
+}
+
+TEST(PasteGroupTest, PastesAPillarOfE1M1IntoARoomDrawnBesideTheMap) {
+    const Level e1m1 = freedoom_e1m1();
+    if (e1m1.linelist.empty()) GTEST_SKIP() << kFreedoom1 << " is not installed";
+    const things* start = nullptr;
+    for (const things& t : e1m1.thinglist)
+        if (t.type == 1) start = &t;
+    ASSERT_NE(start, nullptr);
+    std::int32_t east = -32768;
+    for (const vertexs& v : e1m1.vertexlist) east = std::max<std::int32_t>(east, v.x);
+    const Level with_pillar = drawn(e1m1, polygon_chain(start->x, start->y, 16, 8).corners);
+    const Level with_room = drawn(with_pillar, rectangle_chain(east + 256, 0, east + 512, 256).corners);
+    const auto pillar = std::int32_t(e1m1.sectorlist.size()), room = pillar + 1;
+    const CopiedGroup copied = copy_group(with_room, GroupSelection{{}, {}, {pillar}, {}});
+    ASSERT_TRUE(copied) << copied.problem;
+    EXPECT_EQ(copied.clipboard.linelist.size(), 8u);
+    const GeometryResult pasted = paste_group(with_room, copied.clipboard, east + 384 - start->x, 128 - start->y);
+    ASSERT_TRUE(pasted) << pasted.problem;
+    const Level& out = pasted.level;
+    EXPECT_EQ(sector_at(out, east + 384, 128), room + 1);
+    EXPECT_EQ(sector_at(out, east + 300, 128), room);
+    std::vector<std::int32_t> added;
+    for (std::size_t i = with_room.linelist.size(); i < out.linelist.size(); ++i) {
+        added.push_back(std::int32_t(i));
+        EXPECT_EQ(side_sector(out, out.linelist[i].sidedef2), room) << i;
+    }
+    EXPECT_EQ(added.size(), 8u);
+    EXPECT_EQ(check_sector_sides(out), "");
 }
 
 TEST(CutGroupTest, CuttingTheDrawnPillarGivesBackTheHall) {
