@@ -139,6 +139,8 @@ private:
     std::string corner_vertex(Point p, std::int32_t& vertex);
     std::string draw_segment(std::int32_t from, std::int32_t to);
     HalfEdge next(HalfEdge h) const;
+    bool walk(HalfEdge start, std::vector<HalfEdge>& edges, std::int64_t& twice_area) const;
+    bool encloses(const std::vector<HalfEdge>& outline, double x, double y) const;
     std::string trace(HalfEdge start, std::unordered_map<std::int64_t, std::size_t>& face_of);
     std::int32_t add_sector(std::int32_t like);
     void give_side(std::int32_t line, bool second, std::int32_t sector);
@@ -346,19 +348,38 @@ std::int64_t edge_key(HalfEdge h) {
     return std::int64_t(h.line) * 2 + (h.forward ? 0 : 1);
 }
 
+// The walls of the area on the right of start, round to start again; false when they do not
+// come round.
+bool Drawing::walk(HalfEdge start, std::vector<HalfEdge>& edges, std::int64_t& twice_area) const {
+    HalfEdge h = start;
+    const std::size_t limit = 2 * lv_.linelist.size() + 2;
+    twice_area = 0;
+    do {
+        edges.push_back(h);
+        const Point p = tail(h), q = at(head_vertex(h));
+        twice_area += p.x * q.y - q.x * p.y;
+        h = next(h);
+        if (edges.size() > limit) return false;
+    } while (!(h == start));
+    return true;
+}
+
+bool Drawing::encloses(const std::vector<HalfEdge>& outline, double x, double y) const {
+    bool in = false;
+    for (const HalfEdge& e : outline) {
+        const Point p = tail(e), q = at(head_vertex(e));
+        if ((double(p.y) > y) != (double(q.y) > y) &&
+            x < double(p.x) + (y - double(p.y)) * double(q.x - p.x) / double(q.y - p.y))
+            in = !in;
+    }
+    return in;
+}
+
 std::string Drawing::trace(HalfEdge start, std::unordered_map<std::int64_t, std::size_t>& face_of) {
     if (face_of.count(edge_key(start)) != 0) return {};
     Face face;
-    HalfEdge h = start;
-    const std::size_t limit = 2 * lv_.linelist.size() + 2;
-    do {
-        face.edges.push_back(h);
-        face_of[edge_key(h)] = faces_.size();
-        const Point p = tail(h), q = at(head_vertex(h));
-        face.twice_area += p.x * q.y - q.x * p.y;
-        h = next(h);
-        if (face.edges.size() > limit) return "The drawing leaves an outline that does not close";
-    } while (!(h == start));
+    if (!walk(start, face.edges, face.twice_area)) return "The drawing leaves an outline that does not close";
+    for (const HalfEdge& e : face.edges) face_of[edge_key(e)] = faces_.size();
     // What the area was: the sector on the right of a wall it already had, else the sector
     // around a point just beside a drawn line.
     for (const HalfEdge& e : face.edges) {
@@ -430,20 +451,14 @@ void Drawing::give_side(std::int32_t line, bool second, std::int32_t sector) {
 }
 
 // The walls of the old sector lying inside an area that became a sector of its own (a pillar
-// in the half split off) now face the new sector.
+// in the half split off) now face the new sector. A loop closed in the void about rooms gives
+// their outer walls a side facing the new sector, unless they stand in a void of their own (the
+// inside of a column of another room).
 void Drawing::take_over_enclosed(const Face& face) {
     std::vector<bool> on_outline(lv_.linelist.size());
     for (const HalfEdge& e : face.edges) on_outline[std::size_t(e.line)] = true;
-    auto inside = [&](double x, double y) {
-        bool in = false;
-        for (const HalfEdge& e : face.edges) {
-            const Point p = tail(e), q = at(head_vertex(e));
-            if ((double(p.y) > y) != (double(q.y) > y) &&
-                x < double(p.x) + (y - double(p.y)) * double(q.x - p.x) / double(q.y - p.y))
-                in = !in;
-        }
-        return in;
-    };
+    auto inside = [&](double x, double y) { return encloses(face.edges, x, y); };
+    std::vector<std::int32_t> enclosed;
     double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
     for (const HalfEdge& e : face.edges) {
         const Point p = tail(e);
@@ -456,14 +471,43 @@ void Drawing::take_over_enclosed(const Face& face) {
         if (on_outline[i] || drawn_[i]) continue;
         const Point p = at(lv_.linelist[i].vertexa), q = at(lv_.linelist[i].vertexb);
         const double mx = (double(p.x) + q.x) / 2, my = (double(p.y) + q.y) / 2;
-        if (mx < left || mx > right || my < bottom || my > top) continue;
+        if (mx < left || mx > right || my < bottom || my > top || !inside(mx, my)) continue;
+        enclosed.push_back(std::int32_t(i));
+        if (face.old_sector < 0) continue;
         for (bool second : {false, true}) {
             const linedefs& l = lv_.linelist[i];
             const std::int16_t side = second ? l.sidedef2 : l.sidedef1;
-            if (side < 0 || lv_.sidelist[std::size_t(side)].sector != face.old_sector) continue;
-            const Point p = at(l.vertexa), q = at(l.vertexb);
-            if (inside((double(p.x) + q.x) / 2, (double(p.y) + q.y) / 2))
+            if (side >= 0 && lv_.sidelist[std::size_t(side)].sector == face.old_sector)
                 give_side(std::int32_t(i), second, face.sector);
+        }
+    }
+    if (face.old_sector >= 0) return;
+    // The void areas inside: outlines of rooms seen from outside (walked counter-clockwise) and
+    // voids closed by walls (walked clockwise).
+    std::unordered_map<std::int64_t, bool> walked;
+    std::vector<std::vector<HalfEdge>> outsides, voids;
+    for (std::int32_t i : enclosed) {
+        const linedefs& l = lv_.linelist[std::size_t(i)];
+        for (bool second : {false, true}) {
+            if ((second ? l.sidedef2 : l.sidedef1) >= 0) continue;
+            const HalfEdge start{i, !second};
+            if (walked.count(edge_key(start)) != 0) continue;
+            std::vector<HalfEdge> edges;
+            std::int64_t twice_area = 0;
+            if (!walk(start, edges, twice_area)) continue;
+            for (const HalfEdge& e : edges) walked[edge_key(e)] = true;
+            (twice_area < 0 ? voids : outsides).push_back(std::move(edges));
+        }
+    }
+    for (const std::vector<HalfEdge>& outside : outsides) {
+        const Point corner = tail(outside.front());
+        bool own_void = false;
+        for (const std::vector<HalfEdge>& v : voids)
+            own_void = own_void || encloses(v, double(corner.x), double(corner.y));
+        if (own_void) continue;
+        for (const HalfEdge& e : outside) {
+            const linedefs& l = lv_.linelist[std::size_t(e.line)];
+            if ((e.forward ? l.sidedef1 : l.sidedef2) < 0) give_side(e.line, !e.forward, face.sector);
         }
     }
 }
@@ -578,7 +622,7 @@ std::string Drawing::run(const std::vector<MapPoint>& corners) {
     for (const Face& f : faces_) {
         for (const HalfEdge& e : f.edges)
             if (f.sector >= 0 && (f.fresh || drawn_[std::size_t(e.line)])) give_side(e.line, !e.forward, f.sector);
-        if (f.fresh && f.old_sector >= 0) take_over_enclosed(f);
+        if (f.fresh) take_over_enclosed(f);
     }
     if (full_) return kFull;
     if (std::string problem = finish_lines(); !problem.empty()) return problem;

@@ -204,6 +204,20 @@ Level room_with_column() {
     return lv;
 }
 
+// The column holds a closet of its own (sector 1, 24..40 x 56..72) in its void.
+Level room_with_closet_in_column() {
+    Level lv = room_with_column();
+    const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
+    lv.vertexlist.insert(lv.vertexlist.end(), {{24, 56}, {24, 72}, {40, 72}, {40, 56}});
+    for (std::int16_t i = 0; i < 4; ++i) {
+        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i), static_cast<std::int16_t>(base + (i + 1) % 4),
+                                       1, 0, 0, static_cast<std::int16_t>(lv.sidelist.size()), -1});
+        lv.sidelist.push_back(side(1, "-", "-", "STARTAN3"));
+    }
+    lv.sectorlist.push_back(sector(0, 64, 0));
+    return lv;
+}
+
 // The west part split off takes the column with it: the column's walls face the new sector.
 std::string column_in_the_part_split_off(const Level& before, const Level& lv) {
     if (lv.sectorlist.size() != 2) return "not two sectors";
@@ -211,6 +225,24 @@ std::string column_in_the_part_split_off(const Level& before, const Level& lv) {
     if (west != 1 || east != 0) return "the west part is not the new sector";
     for (std::size_t i = before.linelist.size() - 4; i < before.linelist.size(); ++i)
         if (side_sector(lv, lv.linelist[i].sidedef1) != west) return "column wall " + std::to_string(i) + " faces the old sector";
+    return {};
+}
+
+// A loop in the void about a room: the area between is a sector of the defaults, the room's
+// walls open onto it; a column inside the room keeps its walls, whose backs face its own void.
+std::string around_a_room(const Level& before, const Level& lv) {
+    if (lv.sectorlist.size() != before.sectorlist.size() + 1) return "not one sector added";
+    const auto around = std::int32_t(before.sectorlist.size());
+    if (sector_at(lv, -32, 0) != around || sector_at(lv, 8, 8) != 0) return "the areas are wrong";
+    for (std::size_t i = 0; i < before.linelist.size(); ++i) {
+        const linedefs& was = before.linelist[i];
+        const linedefs& l = lv.linelist[i];
+        const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
+        const bool column = a.x > 0 && a.x < 128 && a.y > 0 && a.y < 128;
+        if (column && !same_record(was, l)) return "column wall " + std::to_string(i) + " changed";
+        if (!column && (side_sector(lv, l.sidedef2) != around || l.clip != kTwoSidedFlag))
+            return "room wall " + std::to_string(i) + " does not open onto the sector around";
+    }
     return {};
 }
 
@@ -225,6 +257,10 @@ const DrawCase kDrawings[] = {
     {"crossing_off_the_grid", two_rooms, {{64, 0}, {192, 101}}, rounded_crossing},
     {"corner_to_corner", square_room, {{0, 0}, {128, 128}}, corner_to_corner},
     {"column_in_the_part_split_off", room_with_column, {{96, 0}, {96, 128}}, column_in_the_part_split_off},
+    {"loop_around_a_room", square_room, rectangle(-64, -64, 192, 192), around_a_room},
+    {"loop_around_a_room_with_a_column", room_with_column, rectangle(-64, -64, 192, 192), around_a_room},
+    {"loop_around_a_room_with_a_closet_in_a_column", room_with_closet_in_column, rectangle(-64, -64, 192, 192),
+     around_a_room},
     {"through_a_vertex", two_rooms, {{64, 128}, {192, 128}}, through_a_vertex},
 };
 
