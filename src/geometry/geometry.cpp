@@ -202,15 +202,14 @@ std::string check_references(const Level& lv) {
         return "The level has " + count_text(lv.sidelist.size(), "sides") + ", more than 32767";
     for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
         const linedefs& l = lv.linelist[i];
-        // The name is made only for a problem: this runs on every pointer move and every edit.
+        // Named only when it is at fault: the check runs before every edit of a large level.
+        auto name = [i] { return "Line " + std::to_string(i); };
         if (l.vertexa < 0 || std::size_t(l.vertexa) >= lv.vertexlist.size() || l.vertexb < 0 ||
             std::size_t(l.vertexb) >= lv.vertexlist.size())
-            return "Line " + std::to_string(i) + " refers to a vertex past the " +
-                   count_text(lv.vertexlist.size(), "vertices");
+            return name() + " refers to a vertex past the " + count_text(lv.vertexlist.size(), "vertices");
         if (l.sidedef1 < 0 || std::size_t(l.sidedef1) >= lv.sidelist.size() || l.sidedef2 < -1 ||
             (l.sidedef2 >= 0 && std::size_t(l.sidedef2) >= lv.sidelist.size()))
-            return "Line " + std::to_string(i) + " refers to a side past the " +
-                   count_text(lv.sidelist.size(), "sides");
+            return name() + " refers to a side past the " + count_text(lv.sidelist.size(), "sides");
     }
     for (std::size_t i = 0; i < lv.sidelist.size(); ++i) {
         const sidedefs& s = lv.sidelist[i];

@@ -3,6 +3,8 @@
 // without a warning. Edits made through a session, undone and redone, are played the same way.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/clipboard.h"
+#include "geometry/drawing.h"
 #include "geometry/geometry.h"
+#include "geometry/sector_check.h"
 #include "geometry_fixtures.h"
 #include "level/byte_codec.h"
 #include "level/level.h"
@@ -116,8 +121,9 @@ int run(const std::string& work, const std::string& name, const std::string& com
 }
 
 // zdbsp builds the nodes (unused sides and sectors kept, a zeroed reject), then each engine
-// installed plays one second of MAP01; the number of failures.
-int build_and_play(const std::string& work, const std::string& label, const Level& lv, bool chocolate, bool dsda) {
+// installed plays one second of MAP01 with the demo; the number of failures.
+int build_and_play(const std::string& work, const std::string& label, const Level& lv, bool chocolate, bool dsda,
+                   const std::string& demo_name = "idle.lmp") {
     const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
     write_level_wad(in, lv);
     std::string log;
@@ -135,7 +141,7 @@ int build_and_play(const std::string& work, const std::string& label, const Leve
         std::cout << "\nzdbsp's WAD holds other lines, sides or sectors than were written\n";
         return 1;
     }
-    const std::string demo = work + "/idle.lmp";
+    const std::string demo = work + "/" + demo_name;
     int failures = 0;
     if (chocolate) {
         const std::string config = work + "/endoom.cfg";
@@ -258,6 +264,109 @@ std::string session_undo_redo(const Level& map01, std::int32_t shared, Level& re
     return {};
 }
 
+// How far the point is from the nearest line.
+double clearance(const Level& lv, std::int32_t x, std::int32_t y) {
+    double nearest = 1e18;
+    for (const linedefs& l : lv.linelist) {
+        const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
+        const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+    }
+    return nearest;
+}
+
+// An octagon about the point as large as fits, a pillar of the sector around it.
+GeometryResult pillar_at(const Level& lv, std::int32_t x, std::int32_t y) {
+    const auto radius = std::int32_t(std::min(64.0, clearance(lv, x, y) * 0.8));
+    if (radius < 8) return GeometryResult{Level{}, "no room for a pillar"};
+    return draw_chain(lv, polygon_chain(x, y, radius, 8).corners, DrawingDefaults{});
+}
+
+// A rectangle east of everything the level has: a room of the defaults.
+GeometryResult room_east(const Level& lv) {
+    std::int32_t east = -32768;
+    for (const vertexs& v : lv.vertexlist) east = std::max<std::int32_t>(east, v.x);
+    return draw_chain(lv, rectangle_chain(east + 128, 0, east + 384, 256).corners, DrawingDefaults{});
+}
+
+// A line from wall to wall through the point, straight across the sector it is in (left to
+// right, else bottom to top) where the walls met there are straight along the other axis.
+GeometryResult across_at(const Level& lv, std::int32_t x, std::int32_t y) {
+    for (bool across_x : {true, false}) {
+        std::int32_t low = -32768, high = 32767;
+        bool low_found = false, high_found = false;
+        for (const linedefs& l : lv.linelist) {
+            const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
+            const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
+            const std::int32_t along = across_x ? a.x : a.y, fixed_a = across_x ? a.y : a.x,
+                               fixed_b = across_x ? b.y : b.x, other = across_x ? b.x : b.y;
+            const std::int32_t at = across_x ? y : x, from = across_x ? x : y;
+            if (along != other || std::min(fixed_a, fixed_b) >= at || std::max(fixed_a, fixed_b) <= at) continue;
+            if (along < from && along > low) low = along, low_found = true;
+            if (along > from && along < high) high = along, high_found = true;
+        }
+        if (!low_found || !high_found) continue;
+        std::vector<MapPoint> chain = across_x ? std::vector<MapPoint>{{low, y}, {high, y}}
+                                               : std::vector<MapPoint>{{x, low}, {x, high}};
+        GeometryResult drawn = draw_chain(lv, chain, DrawingDefaults{});
+        if (drawn && drawn.level.sectorlist.size() == lv.sectorlist.size() + 1) return drawn;
+    }
+    return GeometryResult{Level{}, "no straight way across the sector at that point"};
+}
+
+// A room drawn out from a straight one-sided wall into the void beside it, sharing the middle of
+// the wall (overlap false), or a rectangle laid over the wall, half in its sector and half out,
+// crossing it twice (overlap true).
+GeometryResult against_wall(const Level& lv, bool overlap) {
+    for (std::size_t i = 0; i < lv.linelist.size(); ++i) {
+        const linedefs& l = lv.linelist[i];
+        if (l.sidedef2 >= 0) continue;
+        const vertexs& a = lv.vertexlist[std::size_t(l.vertexa)];
+        const vertexs& b = lv.vertexlist[std::size_t(l.vertexb)];
+        if (a.x != b.x && a.y != b.y) continue;
+        const std::int32_t length = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+        if (length < 128) continue;
+        const std::int32_t ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;  // along the wall
+        const std::int32_t nx = -uy, ny = ux;                                      // out to its back
+        const MapPoint p{a.x + ux * (length / 4), a.y + uy * (length / 4)};
+        const MapPoint q{a.x + ux * (3 * length / 4), a.y + uy * (3 * length / 4)};
+        std::vector<MapPoint> chain;
+        if (overlap) {
+            const std::int32_t d = 32;
+            chain = {{p.x - nx * d, p.y - ny * d}, {p.x + nx * d, p.y + ny * d}, {q.x + nx * d, q.y + ny * d},
+                     {q.x - nx * d, q.y - ny * d}, {p.x - nx * d, p.y - ny * d}};
+        } else {
+            chain = {p, {p.x + nx * 64, p.y + ny * 64}, {q.x + nx * 64, q.y + ny * 64}, q};
+        }
+        // The area out there must be void and the shape must meet nothing but this wall.
+        if (sector_at(lv, p.x + nx * 16 + ux * 8, p.y + ny * 16 + uy * 8) >= 0) continue;
+        GeometryResult drawn = draw_chain(lv, chain, DrawingDefaults{});
+        const std::size_t lines = lv.linelist.size() + (overlap ? 4 + 2 + 2 : 3 + 2);
+        if (drawn && drawn.level.linelist.size() == lines &&
+            drawn.level.sectorlist.size() == lv.sectorlist.size() + (overlap ? 2 : 1))
+            return drawn;
+    }
+    return GeometryResult{Level{}, "no straight wall with the void behind it"};
+}
+
+// The room east of the level, a pillar drawn at the point, and a copy of the pillar pasted into
+// the middle of the room (a pillar of the room there) and one further east (a room of its own).
+GeometryResult pasted_pillar(const Level& lv, std::int32_t x, std::int32_t y) {
+    GeometryResult room = room_east(lv);
+    if (!room) return room;
+    std::int32_t east = -32768;
+    for (const vertexs& v : lv.vertexlist) east = std::max<std::int32_t>(east, v.x);
+    GeometryResult pillar = pillar_at(room.level, x, y);
+    if (!pillar) return pillar;
+    const CopiedGroup copied = copy_group(pillar.level, GroupSelection{{}, {}, {std::int32_t(pillar.level.sectorlist.size()) - 1}, {}});
+    if (!copied) return GeometryResult{Level{}, copied.problem};
+    GeometryResult inside = paste_group(pillar.level, copied.clipboard, east + 256 - x, 128 - y);
+    if (!inside) return inside;
+    return paste_group(inside.level, copied.clipboard, east + 640 - x, 128 - y);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,11 +386,13 @@ int main(int argc, char** argv) {
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "geometry_engine").string();
     fs::remove_all(work);
     fs::create_directories(work);
-    {
+    // One second standing still, and one second walking forward (each tic's forward move 25),
+    // through what was drawn about the start.
+    for (const auto& [name, forward] : {std::pair{"idle.lmp", 0}, std::pair{"walk.lmp", 25}}) {
         std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-        demo.insert(demo.end(), 35 * 4, 0);
+        for (int tic = 0; tic < 35; ++tic) demo.insert(demo.end(), {static_cast<unsigned char>(forward), 0, 0, 0});
         demo.push_back(0x80);
-        std::ofstream(work + "/idle.lmp", std::ios::binary)
+        std::ofstream(work + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
     }
 
@@ -355,6 +466,12 @@ int main(int argc, char** argv) {
              return join_sectors(map01, {map01.sidelist[std::size_t(shared_line.sidedef1)].sector,
                                          map01.sidelist[std::size_t(shared_line.sidedef2)].sector});
          }},
+        {"draw-room-in-the-void", [&] { return room_east(map01); }},
+        {"draw-pillar-at-the-start", [&] { return pillar_at(map01, start->x, start->y); }},
+        {"draw-across-the-start-room", [&] { return across_at(map01, start->x, start->y); }},
+        {"draw-room-against-a-wall", [&] { return against_wall(map01, false); }},
+        {"draw-over-a-wall", [&] { return against_wall(map01, true); }},
+        {"draw-and-paste-pillars", [&] { return pasted_pillar(map01, start->x, start->y); }},
     };
     int failures = 0;
     for (const Edit& edit : edits) {
@@ -367,11 +484,23 @@ int main(int argc, char** argv) {
             failures += fail(edit.label + " left " + p);
             continue;
         }
+        if (edit.label.rfind("draw-", 0) == 0) {
+            // What a drawing added is checked as the drawing checks it: sides facing their
+            // sectors, sectors closed.
+            std::vector<std::int32_t> added;
+            for (std::size_t i = map01.linelist.size(); i < result.level.linelist.size(); ++i)
+                added.push_back(std::int32_t(i));
+            if (std::string p = check_sector_sides(result.level, added); !p.empty()) {
+                failures += fail(edit.label + " left " + p);
+                continue;
+            }
+        }
         if (edit.label != "unchanged" && geometry_fixtures::level_difference(result.level, map01).empty()) {
             failures += fail(edit.label + " changed nothing");
             continue;
         }
-        failures += build_and_play(work, edit.label, result.level, chocolate, dsda);
+        failures += build_and_play(work, edit.label, result.level, chocolate, dsda,
+                                   edit.label.rfind("draw-", 0) == 0 ? "walk.lmp" : "idle.lmp");
     }
     Level redone;
     if (std::string p = session_undo_redo(map01, shared, redone); !p.empty()) {
