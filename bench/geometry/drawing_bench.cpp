@@ -23,10 +23,11 @@ Level grid_of_rooms() {
             const auto y = static_cast<std::int16_t>(row * kPitch - 4096);
             const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
             const auto sector = static_cast<std::int16_t>(lv.sectorlist.size());
-            lv.vertexlist.insert(lv.vertexlist.end(), {{x, y},
-                                                        {x, static_cast<std::int16_t>(y + kSize)},
-                                                        {static_cast<std::int16_t>(x + kSize), static_cast<std::int16_t>(y + kSize)},
-                                                        {static_cast<std::int16_t>(x + kSize), y}});
+            lv.vertexlist.insert(lv.vertexlist.end(),
+                                 {{x, y},
+                                  {x, static_cast<std::int16_t>(y + kSize)},
+                                  {static_cast<std::int16_t>(x + kSize), static_cast<std::int16_t>(y + kSize)},
+                                  {static_cast<std::int16_t>(x + kSize), y}});
             for (std::int16_t k = 0; k < 4; ++k) {
                 lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + k),
                                                static_cast<std::int16_t>(base + (k + 1) % 4), 1, 0, 0,

@@ -161,7 +161,8 @@ GeometryResult paste_group(const Level& lv, const Clipboard& clip, std::int32_t 
                                  room(lv.sectorlist.size(), clip.sectorlist.size(), "sectors")})
         if (!p.empty()) return refused(p);
     std::vector<plane::Point> moved;
-    for (const vertexs& v : clip.vertexlist) moved.push_back(plane::Point{v.x + std::int64_t(dx), v.y + std::int64_t(dy)});
+    for (const vertexs& v : clip.vertexlist)
+        moved.push_back(plane::Point{v.x + std::int64_t(dx), v.y + std::int64_t(dy)});
     auto in_range = [](std::int64_t v) { return v >= -32768 && v <= 32767; };
     for (const plane::Point& p : moved)
         if (!in_range(p.x) || !in_range(p.y))
@@ -169,7 +170,8 @@ GeometryResult paste_group(const Level& lv, const Clipboard& clip, std::int32_t 
                            ", outside the map's range -32768..32767");
     for (const things& t : clip.thinglist)
         if (!in_range(t.x + std::int64_t(dx)) || !in_range(t.y + std::int64_t(dy)))
-            return refused("The paste would put a thing at " + point_text(t.x + std::int64_t(dx), t.y + std::int64_t(dy)) +
+            return refused("The paste would put a thing at " +
+                           point_text(t.x + std::int64_t(dx), t.y + std::int64_t(dy)) +
                            ", outside the map's range -32768..32767");
 
     // The pasted lines must lie clear of the level's: they are not merged into it.

@@ -52,8 +52,7 @@ CopiedGroup copy_group(const Level& level, const GroupSelection& selection);
 GeometryResult paste_group(const Level& level, const Clipboard& clipboard, std::int32_t dx, std::int32_t dy);
 
 // Copy and paste in one: the group again, moved by (dx, dy).
-GeometryResult duplicate_group(const Level& level, const GroupSelection& selection, std::int32_t dx,
-                               std::int32_t dy);
+GeometryResult duplicate_group(const Level& level, const GroupSelection& selection, std::int32_t dx, std::int32_t dy);
 
 struct CutGroup {
     Clipboard clipboard;

@@ -56,7 +56,7 @@ struct Face {
 };
 
 class Drawing {
-public:
+  public:
     Drawing(const Level& before, const std::vector<MapPoint>& corners, const DrawingDefaults& defaults)
         : before_(before), defaults_(defaults), drawn_(before.linelist.size()) {
         // Every list of the level, the four a drawing adds to with room for what it adds, so
@@ -108,7 +108,7 @@ public:
     std::string run(const std::vector<MapPoint>& corners);
     Level take() { return std::move(lv_); }
 
-private:
+  private:
     Point at(std::int32_t vertex) const { return plane::of(lv_.vertexlist[std::size_t(vertex)]); }
     Point tail(HalfEdge h) const {
         const linedefs& l = lv_.linelist[std::size_t(h.line)];
@@ -153,10 +153,10 @@ private:
     std::vector<std::int32_t> first_at_, lines_at_;
     std::vector<std::int32_t> near_;  // lines whose box meets the chain's, and every line added
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> added_at_;
-    std::vector<bool> drawn_;           // by line: drawn by this chain, without sides yet
-    std::vector<std::int32_t> touched_; // lines drawn or split: checked for crossings
-    std::vector<std::int32_t> sided_;   // lines whose sides this drawing changed
-    std::vector<std::int32_t> gained_;  // walls that had one side and were given a second
+    std::vector<bool> drawn_;            // by line: drawn by this chain, without sides yet
+    std::vector<std::int32_t> touched_;  // lines drawn or split: checked for crossings
+    std::vector<std::int32_t> sided_;    // lines whose sides this drawing changed
+    std::vector<std::int32_t> gained_;   // walls that had one side and were given a second
     std::vector<HalfEdge> path_;
     std::vector<Face> faces_;
     std::vector<std::int32_t> side_users_;
@@ -304,7 +304,8 @@ std::string Drawing::draw_segment(std::int32_t from, std::int32_t to) {
         });
         if (found.line < 0) {
             if (!room_in(lv_.linelist.size())) return kFull;
-            lv_.linelist.push_back(linedefs{static_cast<std::int16_t>(u), static_cast<std::int16_t>(v), 0, 0, 0, -1, -1});
+            lv_.linelist.push_back(
+                linedefs{static_cast<std::int16_t>(u), static_cast<std::int16_t>(v), 0, 0, 0, -1, -1});
             drawn_.push_back(true);
             found = HalfEdge{std::int32_t(lv_.linelist.size()) - 1, true};
             added_at_[u].push_back(found.line);
@@ -392,8 +393,8 @@ std::string Drawing::trace(HalfEdge start, std::unordered_map<std::int64_t, std:
     }
     const Point p = tail(start), q = at(head_vertex(start));
     const double dx = double(q.x - p.x), dy = double(q.y - p.y), length = std::hypot(dx, dy);
-    face.old_sector = sector_at(before_, (double(p.x) + q.x) / 2 + 1e-3 * dy / length,
-                                (double(p.y) + q.y) / 2 - 1e-3 * dx / length);
+    face.old_sector =
+        sector_at(before_, (double(p.x) + q.x) / 2 + 1e-3 * dy / length, (double(p.y) + q.y) / 2 - 1e-3 * dx / length);
     faces_.push_back(std::move(face));
     return {};
 }
@@ -700,8 +701,7 @@ ShapeCorners rectangle_chain(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
 }
 
 ShapeCorners polygon_chain(std::int32_t cx, std::int32_t cy, std::int32_t radius, std::int32_t sides) {
-    if (sides < 3 || sides > 64)
-        return ShapeCorners{{}, "A polygon has 3 to 64 sides, not " + std::to_string(sides)};
+    if (sides < 3 || sides > 64) return ShapeCorners{{}, "A polygon has 3 to 64 sides, not " + std::to_string(sides)};
     if (radius < 1) return ShapeCorners{{}, "A polygon's radius must be 1 or more, not " + std::to_string(radius)};
     ShapeCorners shape;
     for (std::int32_t k = 0; k < sides; ++k) {
@@ -710,8 +710,9 @@ ShapeCorners polygon_chain(std::int32_t cx, std::int32_t cy, std::int32_t radius
         const MapPoint c{std::int32_t(std::lround(cx + radius * std::cos(angle))),
                          std::int32_t(std::lround(cy + radius * std::sin(angle)))};
         if (!shape.corners.empty() && shape.corners.back() == c)
-            return ShapeCorners{{}, "A polygon of " + std::to_string(sides) + " sides needs a radius above " +
-                                        std::to_string(radius) + ": its corners would meet"};
+            return ShapeCorners{{},
+                                "A polygon of " + std::to_string(sides) + " sides needs a radius above " +
+                                    std::to_string(radius) + ": its corners would meet"};
         shape.corners.push_back(c);
     }
     shape.corners.push_back(shape.corners.front());

@@ -37,8 +37,7 @@ struct DrawingDefaults {
 // shares with sectors get the side they lack (a wall becoming two-sided has its middle texture
 // moved to upper and lower). Refused, the level unchanged, for a chain crossing itself, a loop of
 // two corners, a corner on a line without length, lines left facing no sector, records past 32767.
-GeometryResult draw_chain(const Level& level, const std::vector<MapPoint>& corners,
-                          const DrawingDefaults& defaults);
+GeometryResult draw_chain(const Level& level, const std::vector<MapPoint>& corners, const DrawingDefaults& defaults);
 
 struct ShapeCorners {
     std::vector<MapPoint> corners;  // closed: the last is the first

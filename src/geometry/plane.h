@@ -49,8 +49,7 @@ inline bool segments_meet(Point a, Point b, Point c, Point d) {
     }
     const std::int64_t o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
     if (opposite(o1, o2) && opposite(o3, o4)) return true;
-    return strictly_inside(a, b, c) || strictly_inside(a, b, d) || strictly_inside(c, d, a) ||
-           strictly_inside(c, d, b);
+    return strictly_inside(a, b, c) || strictly_inside(a, b, d) || strictly_inside(c, d, a) || strictly_inside(c, d, b);
 }
 
 }  // namespace torvek::plane

@@ -94,8 +94,11 @@ std::int32_t sector_at(const Level& lv, double x, double y) {
 
 std::string check_sector_sides(const Level& lv, const std::vector<std::int32_t>& lines) {
     std::vector<bool> watched(lv.sectorlist.size());
-    Neighbourhood near{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), {}};
+    Neighbourhood near{std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(),
+                       {}};
     for (std::int32_t i : lines) {
         if (i < 0 || std::size_t(i) >= lv.linelist.size()) return "No line " + std::to_string(i);
         for (std::int16_t v : {lv.linelist[std::size_t(i)].vertexa, lv.linelist[std::size_t(i)].vertexb}) {

@@ -93,13 +93,17 @@ TEST(PasteGroupTest, APillarPastedInTheHallIsANewPillarOfTheHall) {
     EXPECT_EQ(out.thinglist[1].x, 64 + 256);
     EXPECT_EQ(out.thinglist[1].type, 2014);
     // The level it came from is as it was.
-    EXPECT_EQ(level_difference(Level{out.thinglist, std::vector<linedefs>(out.linelist.begin(), out.linelist.begin() + 8),
-                                     std::vector<sidedefs>(out.sidelist.begin(), out.sidelist.begin() + 12),
-                                     std::vector<vertexs>(out.vertexlist.begin(), out.vertexlist.begin() + 8),
-                                     std::vector<sectors>(out.sectorlist.begin(), out.sectorlist.begin() + 2),
-                                     {}, {}, {}},
-                               Level{out.thinglist, lv.linelist, lv.sidelist, lv.vertexlist, lv.sectorlist, {}, {}, {}}),
-              "");
+    EXPECT_EQ(
+        level_difference(Level{out.thinglist,
+                               std::vector<linedefs>(out.linelist.begin(), out.linelist.begin() + 8),
+                               std::vector<sidedefs>(out.sidelist.begin(), out.sidelist.begin() + 12),
+                               std::vector<vertexs>(out.vertexlist.begin(), out.vertexlist.begin() + 8),
+                               std::vector<sectors>(out.sectorlist.begin(), out.sectorlist.begin() + 2),
+                               {},
+                               {},
+                               {}},
+                         Level{out.thinglist, lv.linelist, lv.sidelist, lv.vertexlist, lv.sectorlist, {}, {}, {}}),
+        "");
 }
 
 TEST(PasteGroupTest, APillarPastedInTheVoidIsARoomOfOneSidedWalls) {
@@ -201,9 +205,12 @@ void PrintTo(const RefusedPaste& c, std::ostream* os) {
 }
 
 const RefusedPaste kRefusedPastes[] = {
-    {"over_its_original", 16, 0, hall_with_pillar, "The pasted line from (48, 32) to (48, 96) would meet line 5 of the level"},
-    {"across_a_wall", 448, 0, hall_with_pillar, "The pasted line from (480, 96) to (544, 96) would meet line 2 of the level"},
-    {"past_16_bits", 32700, 0, hall_with_pillar, "The paste would put a vertex at (32796, 96), outside the map's range -32768..32767"},
+    {"over_its_original", 16, 0, hall_with_pillar,
+     "The pasted line from (48, 32) to (48, 96) would meet line 5 of the level"},
+    {"across_a_wall", 448, 0, hall_with_pillar,
+     "The pasted line from (480, 96) to (544, 96) would meet line 2 of the level"},
+    {"past_16_bits", 32700, 0, hall_with_pillar,
+     "The paste would put a vertex at (32796, 96), outside the map's range -32768..32767"},
     {"past_32767_lines", 1024, 0,
      [] {
          Level lv = hall_with_pillar();

@@ -83,11 +83,9 @@ std::string pillar(const Level& before, const Level& lv) {
     if (lv.sectorlist.size() != 2 || lv.linelist.size() != 8) return "not eight lines and two sectors";
     sectors like = before.sectorlist[0];
     like.trigger = 0;
-    if (!same_record(like, lv.sectorlist[1]))
-        return "the pillar's sector is not like the room's";
+    if (!same_record(like, lv.sectorlist[1])) return "the pillar's sector is not like the room's";
     for (std::size_t i = 0; i < 4; ++i)
-        if (!same_record(before.linelist[i], lv.linelist[i]))
-            return "room wall " + std::to_string(i) + " changed";
+        if (!same_record(before.linelist[i], lv.linelist[i])) return "room wall " + std::to_string(i) + " changed";
     for (std::size_t i = 4; i < 8; ++i) {
         const linedefs& l = lv.linelist[i];
         if (l.clip != kTwoSidedFlag || side_sector(lv, l.sidedef1) != 1 || side_sector(lv, l.sidedef2) != 0)
@@ -197,8 +195,9 @@ Level room_with_column() {
     const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
     lv.vertexlist.insert(lv.vertexlist.end(), {{16, 48}, {48, 48}, {48, 80}, {16, 80}});
     for (std::int16_t i = 0; i < 4; ++i) {
-        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i), static_cast<std::int16_t>(base + (i + 1) % 4),
-                                       1, 0, 0, static_cast<std::int16_t>(lv.sidelist.size()), -1});
+        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i),
+                                       static_cast<std::int16_t>(base + (i + 1) % 4), 1, 0, 0,
+                                       static_cast<std::int16_t>(lv.sidelist.size()), -1});
         lv.sidelist.push_back(side(0, "-", "-", "STARTAN3"));
     }
     return lv;
@@ -210,8 +209,9 @@ Level room_with_closet_in_column() {
     const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
     lv.vertexlist.insert(lv.vertexlist.end(), {{24, 56}, {24, 72}, {40, 72}, {40, 56}});
     for (std::int16_t i = 0; i < 4; ++i) {
-        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i), static_cast<std::int16_t>(base + (i + 1) % 4),
-                                       1, 0, 0, static_cast<std::int16_t>(lv.sidelist.size()), -1});
+        lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + i),
+                                       static_cast<std::int16_t>(base + (i + 1) % 4), 1, 0, 0,
+                                       static_cast<std::int16_t>(lv.sidelist.size()), -1});
         lv.sidelist.push_back(side(1, "-", "-", "STARTAN3"));
     }
     lv.sectorlist.push_back(sector(0, 64, 0));
@@ -224,7 +224,8 @@ std::string column_in_the_part_split_off(const Level& before, const Level& lv) {
     const std::int32_t west = sector_at(lv, 8, 8), east = sector_at(lv, 120, 8);
     if (west != 1 || east != 0) return "the west part is not the new sector";
     for (std::size_t i = before.linelist.size() - 4; i < before.linelist.size(); ++i)
-        if (side_sector(lv, lv.linelist[i].sidedef1) != west) return "column wall " + std::to_string(i) + " faces the old sector";
+        if (side_sector(lv, lv.linelist[i].sidedef1) != west)
+            return "column wall " + std::to_string(i) + " faces the old sector";
     return {};
 }
 
@@ -313,21 +314,38 @@ void PrintTo(const RefusedDrawing& c, std::ostream* os) {
 }
 
 const RefusedDrawing kRefusedDrawings[] = {
-    {"crossing_itself", square_room, {{200, 0}, {264, 64}, {264, 0}, {200, 64}},
+    {"crossing_itself",
+     square_room,
+     {{200, 0}, {264, 64}, {264, 0}, {200, 64}},
      "The chain crosses itself between (264, 0) and (200, 64)"},
-    {"folding_back", square_room, {{200, 0}, {264, 0}, {232, 0}}, "The chain crosses itself between (264, 0) and (232, 0)"},
-    {"touching_itself", square_room, {{200, 0}, {264, 0}, {264, 64}, {200, 0}, {200, -64}},
+    {"folding_back",
+     square_room,
+     {{200, 0}, {264, 0}, {232, 0}},
+     "The chain crosses itself between (264, 0) and (232, 0)"},
+    {"touching_itself",
+     square_room,
+     {{200, 0}, {264, 0}, {264, 64}, {200, 0}, {200, -64}},
      "The chain crosses itself at (200, 0)"},
-    {"loop_of_two_corners", square_room, {{200, 0}, {264, 0}, {200, 0}},
+    {"loop_of_two_corners",
+     square_room,
+     {{200, 0}, {264, 0}, {200, 0}},
      "The loop (200, 0) to (264, 0) has two corners: it would have no area"},
-    {"corner_on_a_zero_length_line", with_zero_length_line, {{200, 200}, {300, 200}, {300, 300}, {200, 200}},
+    {"corner_on_a_zero_length_line",
+     with_zero_length_line,
+     {{200, 200}, {300, 200}, {300, 300}, {200, 200}},
      "The corner (200, 200) lies on line 4, which has no length"},
-    {"corner_past_16_bits", square_room, {{0, 0}, {40000, 0}},
+    {"corner_past_16_bits",
+     square_room,
+     {{0, 0}, {40000, 0}},
      "The corner (40000, 0) lies outside the map's range -32768..32767"},
-    {"two_corners_in_a_row", square_room, {{200, 0}, {200, 0}, {264, 0}},
+    {"two_corners_in_a_row",
+     square_room,
+     {{200, 0}, {200, 0}, {264, 0}},
      "The chain has two corners at (200, 0) in a row: a line would have no length"},
     {"one_corner", square_room, {{200, 0}}, "A chain needs two corners or more"},
-    {"open_chain_in_the_void", square_room, {{200, 0}, {264, 0}},
+    {"open_chain_in_the_void",
+     square_room,
+     {{200, 0}, {264, 0}},
      "The line from (200, 0) to (264, 0) would face no sector: a chain in the void must close a loop"},
     {"along_a_wall", square_room, {{0, 0}, {0, 128}}, "The chain runs along lines the level has: it adds no line"},
     {"past_32767_vertices", at_vertex_limit, rectangle(200, 200, 264, 264),
@@ -338,7 +356,9 @@ const RefusedDrawing kRefusedDrawings[] = {
      "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
     {"past_32767_sectors", [] { return filled(0, 0, 32767); }, rectangle(32, 32, 96, 96),
      "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
-    {"splitting_past_32767_lines", [] { return filled(32767, 0, 0); }, {{64, 0}, {64, 128}},
+    {"splitting_past_32767_lines",
+     [] { return filled(32767, 0, 0); },
+     {{64, 0}, {64, 128}},
      "The drawing would take the level past 32767 vertices, lines, sides or sectors"},
 };
 
@@ -409,7 +429,8 @@ TEST(ShapeChainTest, RefusesShapesWithoutArea) {
     EXPECT_EQ(polygon_chain(0, 0, 64, 2).problem, "A polygon has 3 to 64 sides, not 2");
     EXPECT_EQ(polygon_chain(0, 0, 64, 65).problem, "A polygon has 3 to 64 sides, not 65");
     EXPECT_EQ(polygon_chain(0, 0, 0, 8).problem, "A polygon's radius must be 1 or more, not 0");
-    EXPECT_EQ(polygon_chain(0, 0, 2, 64).problem, "A polygon of 64 sides needs a radius above 2: its corners would meet");
+    EXPECT_EQ(polygon_chain(0, 0, 2, 64).problem,
+              "A polygon of 64 sides needs a radius above 2: its corners would meet");
 }
 
 // The lines of E1M1 a point lies nearest to, so a shape about it is known to fit.
@@ -502,18 +523,13 @@ TEST(SectorCheckTest, FindsEachKindOfFault) {
         const char* problem;
     };
     const Fault faults[] = {
-        {"no_first_side", [](Level& lv) { lv.linelist[0].sidedef1 = -1; }, "Line 0 (0, 0) to (0, 128) has no first side"},
+        {"no_first_side", [](Level& lv) { lv.linelist[0].sidedef1 = -1; },
+         "Line 0 (0, 0) to (0, 128) has no first side"},
         {"flag_without_second_side", [](Level& lv) { lv.linelist[1].clip |= kTwoSidedFlag; },
          "Line 1 (0, 128) to (128, 128) has the two-sided flag and one side"},
-        {"second_side_without_flag",
-         [](Level& lv) {
-             lv.linelist[2].sidedef2 = 3;
-         },
+        {"second_side_without_flag", [](Level& lv) { lv.linelist[2].sidedef2 = 3; },
          "Line 2 (128, 128) to (128, 0) has two sides without the two-sided flag"},
-        {"facing_away",
-         [](Level& lv) {
-             std::swap(lv.linelist[0].vertexa, lv.linelist[0].vertexb);
-         },
+        {"facing_away", [](Level& lv) { std::swap(lv.linelist[0].vertexa, lv.linelist[0].vertexb); },
          "Line 0 (0, 128) to (0, 0): its first side names sector 0 but faces the void"},
         {"not_closed",
          [](Level& lv) {

@@ -308,8 +308,8 @@ GeometryResult across_at(const Level& lv, std::int32_t x, std::int32_t y) {
             if (along > from && along < high) high = along, high_found = true;
         }
         if (!low_found || !high_found) continue;
-        std::vector<MapPoint> chain = across_x ? std::vector<MapPoint>{{low, y}, {high, y}}
-                                               : std::vector<MapPoint>{{x, low}, {x, high}};
+        std::vector<MapPoint> chain =
+            across_x ? std::vector<MapPoint>{{low, y}, {high, y}} : std::vector<MapPoint>{{x, low}, {x, high}};
         GeometryResult drawn = draw_chain(lv, chain, DrawingDefaults{});
         if (drawn && drawn.level.sectorlist.size() == lv.sectorlist.size() + 1) return drawn;
     }
@@ -329,14 +329,17 @@ GeometryResult against_wall(const Level& lv, bool overlap) {
         const std::int32_t length = std::abs(b.x - a.x) + std::abs(b.y - a.y);
         if (length < 128) continue;
         const std::int32_t ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;  // along the wall
-        const std::int32_t nx = -uy, ny = ux;                                      // out to its back
+        const std::int32_t nx = -uy, ny = ux;                                     // out to its back
         const MapPoint p{a.x + ux * (length / 4), a.y + uy * (length / 4)};
         const MapPoint q{a.x + ux * (3 * length / 4), a.y + uy * (3 * length / 4)};
         std::vector<MapPoint> chain;
         if (overlap) {
             const std::int32_t d = 32;
-            chain = {{p.x - nx * d, p.y - ny * d}, {p.x + nx * d, p.y + ny * d}, {q.x + nx * d, q.y + ny * d},
-                     {q.x - nx * d, q.y - ny * d}, {p.x - nx * d, p.y - ny * d}};
+            chain = {{p.x - nx * d, p.y - ny * d},
+                     {p.x + nx * d, p.y + ny * d},
+                     {q.x + nx * d, q.y + ny * d},
+                     {q.x - nx * d, q.y - ny * d},
+                     {p.x - nx * d, p.y - ny * d}};
         } else {
             chain = {p, {p.x + nx * 64, p.y + ny * 64}, {q.x + nx * 64, q.y + ny * 64}, q};
         }
@@ -360,7 +363,8 @@ GeometryResult pasted_pillar(const Level& lv, std::int32_t x, std::int32_t y) {
     for (const vertexs& v : lv.vertexlist) east = std::max<std::int32_t>(east, v.x);
     GeometryResult pillar = pillar_at(room.level, x, y);
     if (!pillar) return pillar;
-    const CopiedGroup copied = copy_group(pillar.level, GroupSelection{{}, {}, {std::int32_t(pillar.level.sectorlist.size()) - 1}, {}});
+    const CopiedGroup copied =
+        copy_group(pillar.level, GroupSelection{{}, {}, {std::int32_t(pillar.level.sectorlist.size()) - 1}, {}});
     if (!copied) return GeometryResult{Level{}, copied.problem};
     GeometryResult inside = paste_group(pillar.level, copied.clipboard, east + 256 - x, 128 - y);
     if (!inside) return inside;
