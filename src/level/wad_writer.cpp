@@ -365,17 +365,18 @@ bool commit(Wad& wad, WadFile& file, const SavePlan& plan, std::vector<LevelSlot
     return true;
 }
 
+// Whether a save may go on: another TORVEK does not hold the WAD, and nothing is written over a
+// change another program made since the load. problem says why not, else it is emptied.
+bool may_write(const Wad& wad, std::string& problem) {
+    problem = wad.readonly.empty() ? changed_on_disk(wad) : wad.readonly;
+    return problem.empty();
+}
+
 // The things of every level and the directory (and, withlumps, the edited level's SECTORS and
 // LINEDEFS) planned and carried out as one save, all or nothing.
 bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlumps, std::string& problem,
                 const SaveProgress& progress) {
-    problem.clear();
-    if (!wad.readonly.empty()) {
-        problem = wad.readonly;
-        return false;
-    }
-    // Nothing is written over a change another program made since the load.
-    if (problem = changed_on_disk(wad); !problem.empty()) return false;
+    if (!may_write(wad, problem)) return false;
     WadFile file;
     std::int64_t size = 0;
     SavePlan plan;
@@ -496,12 +497,7 @@ bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std:
 
 bool save_level_group_into_wad(Wad& wad, const GroupLumps& lumps, level& levelinfo, std::string& problem,
                                const SaveProgress& progress) {
-    problem.clear();
-    if (!wad.readonly.empty()) {
-        problem = wad.readonly;
-        return false;
-    }
-    if (problem = changed_on_disk(wad); !problem.empty()) return false;
+    if (!may_write(wad, problem)) return false;
     WadFile file;
     std::int64_t size = 0;
     int edited = -1;
