@@ -26,7 +26,6 @@ pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEK - freedoom1.wad' | head -n 1)
 [ -n "$wid" ] || fail "the window did not appear"
 scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
 shot() { import -window "$wid" "$out/$1.png"; }
 # The map area, below the status line, of two screenshots: the number of pixels that differ.
 mapdiff() {

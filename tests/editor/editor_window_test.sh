@@ -14,7 +14,6 @@ startxvfb 191 240
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
 starteditor freedoom1.wad "1\n1\n"
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
 shot() { import -window "$wid" "$out/$1.png"; }
 # Lit pixels in the status line right of column 150: a bare position is shorter than that.
 statuslong() {

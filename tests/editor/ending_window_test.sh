@@ -42,18 +42,7 @@ start() {
     scale=$(( $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p') / 640 ))
     sleep 1
 }
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
-press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
 typed() { xdotool type --window "$wid" --delay 100 "$1"; press Return; }
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
-}
 insert() { for _ in $(seq "$1"); do point 610 420 && press i; done; }
 # Waits for the editor to end and checks that the signal given ended it.
 endedby() {

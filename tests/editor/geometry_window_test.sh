@@ -19,8 +19,6 @@ cp "$out/freedoom2.wad" "$out/original.wad"
 startxvfb 991 1040
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
-press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
 click() { point "$1" "$2"; xdotool click --window "$wid" 1; sleep 0.3; }
 # Shift sent to the window alone is not seen with the click: it goes through the X server's own input.
 shiftclick() {
@@ -34,16 +32,6 @@ drag() {
     xdotool mousedown --window "$wid" 1; sleep 0.2
     for step in 1 2 3 4; do point $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4)); done
     xdotool mouseup --window "$wid" 1; sleep 0.3
-}
-# Waits up to 20 s for the window's title to be the one wanted.
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
 }
 shot() { import -window "$wid" "$out/$1.png"; }
 # The number of pixels of the map area (below the status line) that differ between two shots.

@@ -16,15 +16,6 @@ grey() {
     convert "$out/$1.png" -format %c histogram:info:- |
         awk '/#555555/ { gsub(":", "", $1); n += $1 } END { print n + 0 }'
 }
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
-}
 # Takes screenshots until two in a row are the same: the last key has been drawn.
 settled() {
     local previous="" i

@@ -15,17 +15,6 @@ startxvfb 941 990
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
 starteditor freedoom2.wad "1\n"
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
-press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
-}
 # How many pixels of the window are the picked objects' light red (#FF5555).
 pickedpixels() {
     import -window "$wid" "$out/$1.png"

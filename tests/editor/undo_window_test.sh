@@ -15,18 +15,6 @@ startxvfb 541 590
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
 starteditor freedoom1.wad "1\n1\n"
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
-press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
-# Waits up to 20 s for the window's title to be the one wanted: a busy machine may be slow.
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
-}
 sleep 1
 titlebecomes "TORVEK - freedoom1.wad E1M1"
 

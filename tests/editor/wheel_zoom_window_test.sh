@@ -17,7 +17,6 @@ startxvfb 341 390
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
 starteditor freedoom1.wad "1\n1\n"
-point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
 shot() { import -window "$wid" "$out/$1.png"; }
 # Wheel up (4) or down (5), one click at a time as a hand turns it.
 wheel() {

@@ -6,6 +6,20 @@
 # changes), the farewell in $out/console.log,
 # then a click, given again if a busy machine lost it, so a test never waits for ever. It calls
 # the test's fail on each way this can go wrong.
+# point X Y moves the pointer to pixel (X, Y) of the 640 x 480 screen; press KEY... sends keys to
+# the window; titlebecomes TITLE waits up to 20 s (a busy machine may be slow) for the window's
+# title to be TITLE, and calls the test's fail when it does not come.
+point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
+press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
+titlebecomes() {
+    local title=""
+    for _ in $(seq 80); do
+        title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+        [ "$title" = "$1" ] && return 0
+        sleep 0.25
+    done
+    fail "the title is \"$title\", not \"$1\""
+}
 leaveeditor() {
     xdotool key --window "$wid" q
     # With unsaved changes 'q' asks first (the title then names the question): 'y' leaves.
