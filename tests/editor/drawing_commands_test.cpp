@@ -272,7 +272,12 @@ TEST_F(DrawingCommandsTest, CopyPasteCutAndDuplicateAreTheLayersGroupEdits) {
     press(kCut);
     CutGroup cut = cut_group(two_rooms(), GroupSelection{{}, {}, {1}, {}});
     expect_one_step(expected(cut.result));
-    EXPECT_EQ(run_clipboard().linelist.size(), cut.clipboard.linelist.size());
+    // The clipboard holds room B now, not room A of the copy before.
+    ASSERT_EQ(run_clipboard().vertexlist.size(), cut.clipboard.vertexlist.size());
+    for (std::size_t k = 0; k < cut.clipboard.vertexlist.size(); ++k) {
+        EXPECT_EQ(run_clipboard().vertexlist[k].x, cut.clipboard.vertexlist[k].x);
+        EXPECT_EQ(run_clipboard().vertexlist[k].y, cut.clipboard.vertexlist[k].y);
+    }
 
     // The things picked, duplicated a grid step right and down.
     start(two_rooms(), '1');
@@ -284,18 +289,22 @@ TEST_F(DrawingCommandsTest, CopyPasteCutAndDuplicateAreTheLayersGroupEdits) {
 
 // The clipboard outlives the level: copied in one, pasted into another loaded later.
 TEST_F(DrawingCommandsTest, TheClipboardPastesIntoAnotherLevelLaterInTheRun) {
-    start(two_rooms(), '1');
-    click(192, 64, true);
+    Level first = two_rooms();
+    first.thinglist[1].x = 200;
+    first.thinglist[1].y = 70;
+    start(first, '1');
+    click(200, 70, true);
     press(kCopy);
     quit();
     runeditor();
     Level other;
     other.thinglist = {things{-500, -500, 0, 1, 7}};
-    Clipboard thing = copy_group(two_rooms(), GroupSelection{{}, {}, {}, {1}}).clipboard;
+    Clipboard thing = copy_group(first, GroupSelection{{}, {}, {}, {1}}).clipboard;
     start(other, '1');
-    at(256, 256);
+    at(250, 260);
     press(kPaste);
-    // The thing at (192, 64) keeps its place off the grid: (192, 64) is on it, so (256, 256).
+    // The pointer snaps to (256, 256); the thing keeps its place off the grid, (8, 6) past
+    // (192, 64), so it lands on (264, 262).
     expect_one_step(expected(paste_group(other, thing, 64, 192)));
 }
 
