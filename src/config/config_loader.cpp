@@ -77,6 +77,9 @@ constexpr Range kThingType{"thing type", kLowestThingType, kHighestThingType};
 // Line types are 16-bit in a WAD; -1 would end the list of line colours early.
 constexpr Range kLineType{"line type", 0, 32767};
 constexpr Range kBackupSwitch{"automatic backup switch", 0, 1};
+// Heights are 16-bit in a WAD; light runs from black to the brightest the engines draw.
+constexpr Range kHeight{"height", -32768, 32767};
+constexpr Range kLight{"brightness", 0, 255};
 // A level numbers at most 32,767 things, so no count beyond that can be placed.
 constexpr Range kRequiredCount{"required count", 0, 32767};
 
@@ -96,6 +99,47 @@ int item_code(const std::string& field, int line) {
     const int n = text_number(field);
     if (n != 0) return -within_range(n, kThingType, line);
     return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
+}
+
+// A texture or flat name of a setting: 1 to 8 characters of those lump names use, upper-cased.
+// False, with a warning, for anything else; the setting then keeps its default.
+bool lump_name_into(char (&field)[9], std::string text, const std::string& setting, int line) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    bool usable = !text.empty() && text.size() <= 8;
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '[' ||
+                             c == ']' || c == '\\';
+        usable = usable && allowed;
+    }
+    if (!usable) {
+        console_write_line("torvek.cfg line " + std::to_string(line) + ": " + setting +
+                           " needs a name of 1 to 8 letters, digits or _-[]\\; " + field + " is used");
+        return false;
+    }
+    std::fill(std::begin(field), std::end(field), '\0');
+    std::copy(text.begin(), text.end(), field);
+    return true;
+}
+
+// The settings of new geometry, newfloor=0 and the like.
+void new_geometry_setting(configs& config, const std::string& name, const std::string& value, int line) {
+    if (name == "newfloor") {
+        config.newfloor = within_range(text_number(value), kHeight, line);
+    } else if (name == "newceiling") {
+        config.newceiling = within_range(text_number(value), kHeight, line);
+    } else if (name == "newlight") {
+        config.newlight = within_range(text_number(value), kLight, line);
+    } else if (name == "newfloorflat") {
+        lump_name_into(config.newfloorflat, value, name, line);
+    } else if (name == "newceilingflat") {
+        lump_name_into(config.newceilingflat, value, name, line);
+    } else if (name == "newwall") {
+        lump_name_into(config.newwall, value, name, line);
+    } else {
+        console_write_line("torvek.cfg line " + std::to_string(line) + ": there is no setting " + name +
+                           "; the line is ignored");
+    }
 }
 
 struct Lists {
@@ -208,6 +252,14 @@ bool loadconfig(Settings& settings) {
                     console_write_line("torvek.cfg line " + std::to_string(line) + ": there is no automatic backup " +
                                        std::to_string(k) + " (0 start, 1 before saving, 2 quit); the line is ignored");
                 }
+                break;
+            }
+            case 'n': {
+                // The whole line first: a line without '=' must not take the next one along.
+                const std::string text = "n" + in.field('\n', false);
+                const std::size_t equals = text.find('=');
+                new_geometry_setting(settings.config, text.substr(0, equals),
+                                     equals == std::string::npos ? std::string() : text.substr(equals + 1), line);
                 break;
             }
             default:

@@ -46,6 +46,14 @@ struct configs {
     int nomove[20] = {};
     int required[20][2] = {};
     int autobackup[3] = {};
+    // What a sector drawn in the void gets, and the wall texture of new sides: names of at most
+    // 8 characters, in upper case as the WAD's directory has them.
+    int newfloor = 0;
+    int newceiling = 128;
+    int newlight = 160;
+    char newfloorflat[9] = "FLOOR4_8";
+    char newceilingflat[9] = "CEIL3_5";
+    char newwall[9] = "STARTAN3";
 };
 
 constexpr int kIdentifyRows = 150;

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/clipboard_commands.h"
 #include "editor/drag.h"
+#include "editor/drawing_commands.h"
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
 #include "editor/geometry_commands.h"
@@ -113,6 +115,14 @@ constexpr EditorCommand kCommands[] = {
     {'2', "vertices mode", vertices_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
     {'3', "lines mode", lines_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
     {'4', "sectors mode", sectors_mode, kEveryMode, "1/2/3/4 Things/vertices/lines/sectors mode", S::kGeneral},
+    {kKeyCtrlC, "copy", copy_picked, kEveryMode, "Ctrl+C/Ctrl+X/Ctrl+V Copy/cut/paste the selection (at the pointer)",
+     S::kGeneral},
+    {kKeyCtrlX, "cut", cut_picked, kEveryMode, "Ctrl+C/Ctrl+X/Ctrl+V Copy/cut/paste the selection (at the pointer)",
+     S::kGeneral},
+    {kKeyCtrlV, "paste", paste_clipboard, kEveryMode,
+     "Ctrl+C/Ctrl+X/Ctrl+V Copy/cut/paste the selection (at the pointer)", S::kGeneral},
+    {kKeyCtrlD, "duplicate", duplicate_picked, kEveryMode, "Ctrl+D Duplicate the selection a grid step away",
+     S::kGeneral},
 
     {'s', "save into the WAD", save_to_wad, kEveryMode, "S Save Changes to WAD(.wad) file", S::kFiles},
     {'w', "write change file", write_change_file, kEveryMode, "W Save Changes to TVK(.tvk) file", S::kFiles},
@@ -180,6 +190,14 @@ constexpr EditorCommand kCommands[] = {
      S::kMode},
     {kKeyDown, "nudge the selection", nudge_down, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",
      S::kMode},
+    {'o', "draw lines", draw_chain_command, kVerticesOnly | kLinesOnly,
+     "O Draw lines: a click or O adds a corner; a click on a vertex,\na line or the first corner ends; Backspace takes "
+     "one back",
+     S::kMode},
+    {'t', "draw a rectangle", draw_rectangle_command, kVerticesOnly | kLinesOnly,
+     "T Draw a rectangle: drag from a corner to the opposite one", S::kMode},
+    {'y', "draw a polygon", draw_polygon_command, kVerticesOnly | kLinesOnly,
+     "Y Draw a regular polygon about the pointer (3 to 64 sides)", S::kMode},
 };
 
 constexpr HelpNote kNotes[] = {

@@ -40,6 +40,14 @@ bool take(EditorState& s, const std::string& name, const GeometryResult& result)
         s.message = problem;
         return false;
     }
+    // The group edits (paste, cut, duplicate) add or take out things too, in the same step; the
+    // geometry's own edits leave the things as they were.
+    const std::vector<things>& now = s.session.level().thinglist;
+    const std::vector<things>& after = result.level.thinglist;
+    if (!std::equal(now.begin(), now.end(), after.begin(), after.end(), [](const things& a, const things& b) {
+            return a.x == b.x && a.y == b.y && a.angle == b.angle && a.type == b.type && a.skill == b.skill;
+        }))
+        s.session.replace_things(after);
     forget_marks_if_renumbered(s, vertices);
     s.message = "Done: " + name;
     return true;
@@ -89,6 +97,10 @@ GeometryResult merge_into(const Level& lv, std::vector<std::int32_t> from, std::
 }
 
 }  // namespace
+
+bool take_geometry_edit(EditorState& s, const std::string& name, const GeometryResult& result) {
+    return take(s, name, result);
+}
 
 std::vector<std::int32_t> vertex_renumbering(const Level& before, const Level& after) {
     std::vector<std::int32_t> numbers(before.vertexlist.size(), -1);

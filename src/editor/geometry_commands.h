@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "geometry/geometry.h"
 
 namespace torvek {
+
+// The level after a geometry edit becomes the session's, as one undo step named name; a problem
+// of the layer or of the session goes to the status line with nothing changed. True when taken.
+bool take_geometry_edit(EditorState& s, const std::string& name, const GeometryResult& result);
 
 // Where each vertex of before went in after, an edit that only took vertices out (the others
 // keep their order and places); -1 for one that went.

@@ -438,6 +438,8 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
     EXPECT_EQ(config.autobackup[0], 0);
     EXPECT_EQ(config.autobackup[1], 1);
     EXPECT_EQ(config.autobackup[2], 1);
+    EXPECT_EQ(config.newceiling, 128);
+    EXPECT_STREQ(config.newwall, "STARTAN3");
     // Every row before the empty last one names a thing, and the monsters and ammunition carry
     // the letters the randomizer looks for.
     int monsters = 0, ammunition = 0, rows = 0;
@@ -461,6 +463,50 @@ TEST_F(ConfigLoaderTest, ShippedFilesLoadWithoutAWarning) {
         marked += doom2only;
     }
     EXPECT_EQ(marked, 26);
+}
+
+// The settings of new geometry: each taken as written within its range, names upper-cased; a
+// bad name keeps the default with a warning, and a line without '=' does not swallow the next.
+TEST_F(ConfigLoaderTest, NewGeometrySettingsAreReadCheckedAndDefaulted) {
+    ASSERT_TRUE(load("d=3\n"));
+    EXPECT_EQ(config.newfloor, 0);
+    EXPECT_EQ(config.newceiling, 128);
+    EXPECT_EQ(config.newlight, 160);
+    EXPECT_STREQ(config.newfloorflat, "FLOOR4_8");
+    EXPECT_STREQ(config.newceilingflat, "CEIL3_5");
+    EXPECT_STREQ(config.newwall, "STARTAN3");
+
+    const struct {
+        const char* text;
+        int floor, ceiling, light;
+        const char *floorflat, *wall;
+        const char* warning;  // a piece of the console's text, or "" for none
+    } cases[] = {
+        {"newfloor=-24\nnewceiling=200\nnewlight=96\nnewfloorflat=flat5_4\nnewwall=BROWN1\n", -24, 200, 96, "FLAT5_4",
+         "BROWN1", ""},
+        {"newfloor=40000\nnewlight=300\n", 32767, 128, 255, "FLOOR4_8", "STARTAN3",
+         "brightness 300 is outside 0 to 255"},
+        {"newfloorflat=TOOLONGNAME\n", 0, 128, 160, "FLOOR4_8", "STARTAN3", "newfloorflat needs a name of 1 to 8"},
+        {"newwall=A B\r\n", 0, 128, 160, "FLOOR4_8", "STARTAN3", "newwall needs a name"},
+        {"newwall=\n", 0, 128, 160, "FLOOR4_8", "STARTAN3", "newwall needs a name"},
+        {"newthing\nd=4\nnewlight=10\r\n", 0, 128, 10, "FLOOR4_8", "STARTAN3", "there is no setting newthing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        out.str("");
+        ASSERT_TRUE(load(c.text));
+        EXPECT_EQ(config.newfloor, c.floor);
+        EXPECT_EQ(config.newceiling, c.ceiling);
+        EXPECT_EQ(config.newlight, c.light);
+        EXPECT_STREQ(config.newfloorflat, c.floorflat);
+        EXPECT_STREQ(config.newwall, c.wall);
+        if (*c.warning == 0) {
+            EXPECT_EQ(out.str(), "");
+        } else {
+            EXPECT_NE(out.str().find(c.warning), std::string::npos) << out.str();
+        }
+    }
+    EXPECT_EQ(config.dotsize, 4) << "the line after one without '=' was read";
 }
 
 // A picture named in items.lst becomes its number in the WAD's sprite range (S_START is number

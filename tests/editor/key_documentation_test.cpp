@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/clipboard_commands.h"
 #include "editor/editor_keys.h"
 #include "editor/help_of_keys.h"
 #include "platform/screen/key_codes.h"
@@ -31,6 +32,10 @@ std::string spelling(std::uint16_t key) {
         {kKeyHome, "Home"},
         {kKeyCtrlZ, "Ctrl+Z"},
         {kKeyCtrlY, "Ctrl+Y"},
+        {kKeyCtrlC, "Ctrl+C"},
+        {kKeyCtrlD, "Ctrl+D"},
+        {kKeyCtrlV, "Ctrl+V"},
+        {kKeyCtrlX, "Ctrl+X"},
         {kKeyTab, "Tab"},
         {kKeyShiftTab, "Shift+Tab"},
         {kKeyEscape, "Esc"},

@@ -1,15 +1,20 @@
-# Sourced by the window tests that save a WAD. play WAD EPISODE MAP has chocolate-doom and
-# dsda-doom (those installed) play a second of that level of $out/WAD with nobody at the
-# controls; it calls the test's fail when either does not end cleanly or dsda-doom warns.
+# Sourced by the window tests that save a WAD. play WAD EPISODE MAP [FORWARD] has chocolate-doom
+# and dsda-doom (those installed) play a second of that level of $out/WAD with nobody at the
+# controls, or with the player walking forward at FORWARD (25 walks, 50 runs) every tic; it calls
+# the test's fail when either does not end cleanly or dsda-doom warns.
 
-# A second of the level with nobody at the controls, as a version 1.9 demo: it plays that level.
+# A second of the level as a version 1.9 demo: 35 tics of FORWARD (0 when not given), no turn,
+# no button.
 demo() {
+    local forward=${4:-0} tic
+    tic="\\$(printf %03o "$forward")\\000\\000\\000"
     { printf '\155\002'; printf "\\$(printf %03o "$1")\\$(printf %03o "$2")"
-      printf '\000\000\000\000\000\001\000\000\000'; head -c 140 /dev/zero; printf '\200'; } >"$3"
+      printf '\000\000\000\000\000\001\000\000\000'
+      for _ in $(seq 35); do printf "$tic"; done; printf '\200'; } >"$3"
 }
 play() {
     local wad=$1 episode=$2 map=$3 status
-    demo "$episode" "$map" "$out/idle.lmp"
+    demo "$episode" "$map" "$out/idle.lmp" "${4:-0}"
     if [ -x /usr/games/chocolate-doom ]; then
         rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
         status=0
