@@ -31,6 +31,8 @@ std::string spelling(std::uint16_t key) {
         {kKeyHome, "Home"},
         {kKeyCtrlZ, "Ctrl+Z"},
         {kKeyCtrlY, "Ctrl+Y"},
+        {kKeyCtrlT, "Ctrl+T"},
+        {kKeyCtrlU, "Ctrl+U"},
         {kKeyTab, "Tab"},
         {kKeyShiftTab, "Shift+Tab"},
         {kKeyEscape, "Esc"},
