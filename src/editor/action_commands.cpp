@@ -17,7 +17,9 @@
 namespace torvek {
 namespace {
 
-bool valid(std::int32_t n, std::size_t count) { return n >= 0 && static_cast<std::size_t>(n) < count; }
+bool valid(std::int32_t n, std::size_t count) {
+    return n >= 0 && static_cast<std::size_t>(n) < count;
+}
 
 // The lines a command acts on: the picked ones in the lines mode, the marked one in the things mode.
 std::vector<int> chosen_lines(const EditorState& s) {
@@ -101,6 +103,32 @@ std::string entry_text(const ActionTable& table, Port port, int number, const st
 
 }  // namespace
 
+namespace {
+
+template <class Of, class In>
+std::vector<int> same_tags(const std::vector<Of>& from, const std::vector<std::int32_t>& picked,
+                           const std::vector<In>& in) {
+    std::set<std::uint16_t> tags;
+    for (std::int32_t n : picked)
+        if (valid(n, from.size()) && from[std::size_t(n)].trigger != 0)
+            tags.insert(static_cast<std::uint16_t>(from[std::size_t(n)].trigger));
+    std::vector<int> out;
+    if (tags.empty()) return out;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        if (tags.count(static_cast<std::uint16_t>(in[i].trigger)) != 0) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+}  // namespace
+
+std::vector<int> sectors_tagged_by(const Level& lv, const std::vector<std::int32_t>& lines) {
+    return same_tags(lv.linelist, lines, lv.sectorlist);
+}
+
+std::vector<int> lines_tagging(const Level& lv, const std::vector<std::int32_t>& sectors) {
+    return same_tags(lv.sectorlist, sectors, lv.linelist);
+}
+
 int lowest_unused_tag(const Level& lv) {
     std::set<int> used;
     for (const linedefs& l : lv.linelist) used.insert(static_cast<std::uint16_t>(l.trigger));
@@ -112,8 +140,8 @@ int lowest_unused_tag(const Level& lv) {
 
 std::vector<int> picker_entries(const ActionTable& table, const std::string& filter) {
     std::vector<int> out;
-    const bool digits = !filter.empty() && std::all_of(filter.begin(), filter.end(),
-                                                       [](unsigned char c) { return std::isdigit(c) != 0; });
+    const bool digits = !filter.empty() &&
+                        std::all_of(filter.begin(), filter.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
     for (int kind = 0; kind < kActionKinds; ++kind) {
         for (const ActionInfo& row : table.rows) {
             if (static_cast<int>(row.kind) != kind) continue;
@@ -149,8 +177,8 @@ void pick_line_action(EditorState& s) {
     mhide();
     bool accepted = false;
     for (;;) {
-        showstatus(entry_text(settings.actions, settings.port, entries.empty() ? 0 : entries[at], filter, at,
-                              entries.size()));
+        showstatus(
+            entry_text(settings.actions, settings.port, entries.empty() ? 0 : entries[at], filter, at, entries.size()));
         int key = 0;
         while (key == 0) {
             if (input_state().close_wanted()) break;
@@ -199,8 +227,9 @@ void type_tag(EditorState& s) {
         return;
     }
     const Level& lv = s.session.level();
-    const int current = lines.empty() ? static_cast<std::uint16_t>(lv.sectorlist[static_cast<std::size_t>(sectors_[0])].trigger)
-                                      : static_cast<std::uint16_t>(lv.linelist[static_cast<std::size_t>(lines[0])].trigger);
+    const int current = lines.empty()
+                            ? static_cast<std::uint16_t>(lv.sectorlist[static_cast<std::size_t>(sectors_[0])].trigger)
+                            : static_cast<std::uint16_t>(lv.linelist[static_cast<std::size_t>(lines[0])].trigger);
     int tag = 0;
     // A tag is 16 bits in the WAD: anything beyond is refused and asked again.
     if (ask_number("Current tag:" + std::to_string(current) + "  Enter new tag (0 - 65535): ", 7, 0, 65535, tag) !=

@@ -23,6 +23,11 @@ void give_unused_tag(EditorState& s);
 // The lowest tag above 0 no line and no sector of the level has.
 int lowest_unused_tag(const Level& lv);
 
+// The ties a tag makes: the sectors whose tag is that of one of the lines, and the lines whose
+// tag is that of one of the sectors (tag 0 ties nothing). Numbers past the lists are passed over.
+std::vector<int> sectors_tagged_by(const Level& lv, const std::vector<std::int32_t>& lines);
+std::vector<int> lines_tagging(const Level& lv, const std::vector<std::int32_t>& sectors);
+
 // The entries the picker offers for a filter: every listed action, grouped by kind and by
 // number in a kind; a filter of digits keeps the numbers starting with it, other text the
 // names holding it (in either case). A typed number of a generalized action stands alone,

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/selection_drawing.h"
+#include "platform/services/graphics.h"
 #include "selection_fixture.h"
 #include "view/status_line.h"
 
@@ -111,7 +113,7 @@ TEST_F(ActionCommandsTest, TypedTagOfLinesOrSectorsAndTheRefusalBeyondSixteenBit
     at(64, 64);
     press(kCtrlT);
     type("70000");
-    press(kEnter);  // refused and asked again
+    press(kEnter);                                   // refused and asked again
     backend.run([&] { EXPECT_EQ(linetag(2), 3); });  // the fixture's door line has tag 3
     type("65535");
     press(kEnter);
@@ -168,6 +170,38 @@ TEST_F(ActionCommandsTest, LowestUnusedTagSkipsTheTagsOfLinesAndSectors) {
     });
     press(kUndo);
     backend.run([&] { EXPECT_EQ(sectortag(0), 2); });
+    quit();
+    runeditor();
+}
+
+// A picked line's tag marks the sectors it names; a picked sector's tag the lines naming it.
+TEST_F(ActionCommandsTest, TiesOfTheTagAreDrawnMarked) {
+    Level lv = two_rooms();  // line 2 and sector 1 have tag 3
+    lv.linelist[0].trigger = 3;
+    EXPECT_EQ(sectors_tagged_by(lv, {2}), std::vector<int>{1});
+    EXPECT_EQ(sectors_tagged_by(lv, {5, 99, -1}), std::vector<int>{});
+    EXPECT_EQ(lines_tagging(lv, {1}), (std::vector<int>{0, 2}));
+    EXPECT_EQ(lines_tagging(lv, {0}), std::vector<int>{});
+    setlevel(lv);
+    session.forget_history();
+    const auto pixel = [](int x, int y) { return get_pixel(column(x), screenrow(y)); };
+    press('3');
+    click(128, 30);  // line 2: sector 1's far side (line 5, x 256) is marked, sector 0's (line 0) not
+    at(180, 100);
+    backend.run([&] {
+        EXPECT_EQ(pixel(256, 64), kTiedColour);
+        EXPECT_NE(pixel(0, 64), kTiedColour);
+    });
+    click(256, 64);  // line 5 has no tag: nothing is tied
+    at(180, 100);
+    backend.run([&] { EXPECT_NE(pixel(0, 96), kTiedColour); });
+    press('4');
+    click(192, 64);  // sector 1: line 0, away in the other room, is marked
+    at(180, 100);
+    backend.run([&] {
+        EXPECT_EQ(pixel(0, 64), kTiedColour);
+        EXPECT_NE(pixel(64, 128), kTiedColour);
+    });
     quit();
     runeditor();
 }
