@@ -9,6 +9,7 @@
 #include "editor/drag.h"
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
+#include "editor/generalized_builder.h"
 #include "editor/geometry_commands.h"
 #include "editor/help_of_keys.h"
 #include "editor/item_randomizer.h"
@@ -160,6 +161,8 @@ constexpr EditorCommand kCommands[] = {
     {kKeyCtrlT, "type a tag", type_tag, kThingsOnly, "Ctrl+T Type the tag of the selected line or sector", S::kLines},
     {kKeyCtrlU, "lowest unused tag", give_unused_tag, kThingsOnly,
      "Ctrl+U Give the selected line or sector the lowest unused tag", S::kLines},
+    {kKeyCtrlB, "generalized action", build_generalized_action, kThingsOnly,
+     "Ctrl+B Build a Boom generalized action for the selected line", S::kLines},
 
     {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
      S::kMode},
@@ -180,6 +183,8 @@ constexpr EditorCommand kCommands[] = {
      "Ctrl+T Type the tag of the selected lines or sectors", S::kMode},
     {kKeyCtrlU, "lowest unused tag", give_unused_tag, kLinesOnly | kSectorsOnly,
      "Ctrl+U Give the selected lines or sectors the lowest unused tag", S::kMode},
+    {kKeyCtrlB, "generalized action", build_generalized_action, kLinesOnly,
+     "Ctrl+B Build a Boom generalized action for the selected lines", S::kMode},
     {kKeyDelete, "delete the selection", delete_picked, kGeometryModes, "Delete Delete the selection", S::kMode},
     {kKeyEscape, "empty the selection", empty_selection, kGeometryModes, "Esc Empty the selection", S::kMode},
     {kKeyLeft, "nudge the selection", nudge_left, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",

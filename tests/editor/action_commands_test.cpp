@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/generalized_builder.h"
 #include "editor/selection_drawing.h"
 #include "platform/services/graphics.h"
 #include "selection_fixture.h"
@@ -172,6 +173,62 @@ TEST_F(ActionCommandsTest, LowestUnusedTagSkipsTheTagsOfLinesAndSectors) {
     backend.run([&] { EXPECT_EQ(sectortag(0), 2); });
     quit();
     runeditor();
+}
+
+// The builder composes the fields it is given into the number Boom's layout gives them, on Boom
+// and MBF21 only, as one step.
+TEST_F(ActionCommandsTest, BuilderComposesAGeneralizedActionFromItsFields) {
+    const BiosKey ctrlb{2, 0x30, false};
+    const BiosKey up = extended_key(kScanUp), down = extended_key(kScanDown);
+    const BiosKey right = extended_key(kScanRight), left = extended_key(kScanLeft);
+    struct Case {
+        const char* name;
+        Port port;
+        std::vector<BiosKey> keys;
+        int action;  // of line 5 afterwards
+    };
+    const Case cases[] = {
+        // WR, normal, up, to the lowest ceiling: 0x6000 + 1 + 0x08 + 0x40 + 0x180.
+        {"a floor", Port::kBoom, {down, right, down, right, down, right, down, right, right, right, kEnter}, 0x61C9},
+        // The kind stepped back from floors to crushers keeps the trigger: WR.
+        {"a crusher", Port::kMbf21, {down, right, up, left, kEnter}, 0x2F81},
+        // A change makes the model bit the model's: numeric, texture only.
+        {"a numeric change",
+         Port::kBoom,
+         {down, down, down, down, down, right, right, down, right, kEnter},
+         0x6000 + 0x800 + 0x20},
+        {"Esc", Port::kBoom, {down, right, kEsc}, 0},
+        {"vanilla has none", Port::kVanilla, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setlevel(two_rooms());
+        session.forget_history();
+        session.settings.port = c.port;
+        press('3');
+        click(256, 64);
+        at(180, 100);
+        press(ctrlb);
+        for (const BiosKey& k : c.keys) press(k);
+        backend.run([&] { EXPECT_EQ(action(5), c.action); });
+        if (c.action != 0) {
+            press(kUndo);
+            backend.run([&] { EXPECT_EQ(action(5), 0); });
+        }
+        quit();
+        runeditor();
+    }
+    for (GeneralizedKind kind : {GeneralizedKind::kFloor, GeneralizedKind::kDoor, GeneralizedKind::kLockedDoor,
+                                 GeneralizedKind::kLift, GeneralizedKind::kStairs, GeneralizedKind::kCrusher}) {
+        // Each field at its highest still composes (the model and monsters bits aside).
+        Generalized g;
+        g.kind = kind;
+        for (const BuilderField& f : builder_fields(kind))
+            if (f.member != &Generalized::model &&
+                (kind != GeneralizedKind::kFloor || f.member != &Generalized::monsters))
+                g.*(f.member) = f.highest;
+        EXPECT_TRUE(compose_generalized(g)) << generalized_kind_name(kind);
+    }
 }
 
 // A picked line's tag marks the sectors it names; a picked sector's tag the lines naming it.

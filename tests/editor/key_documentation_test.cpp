@@ -33,6 +33,7 @@ std::string spelling(std::uint16_t key) {
         {kKeyCtrlY, "Ctrl+Y"},
         {kKeyCtrlT, "Ctrl+T"},
         {kKeyCtrlU, "Ctrl+U"},
+        {kKeyCtrlB, "Ctrl+B"},
         {kKeyTab, "Tab"},
         {kKeyShiftTab, "Shift+Tab"},
         {kKeyEscape, "Esc"},
