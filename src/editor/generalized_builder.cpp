@@ -14,18 +14,21 @@
 namespace torvek {
 namespace {
 
-constexpr GeneralizedKind kKinds[] = {GeneralizedKind::kFloor,   GeneralizedKind::kCeiling,
-                                      GeneralizedKind::kDoor,    GeneralizedKind::kLockedDoor,
-                                      GeneralizedKind::kLift,    GeneralizedKind::kStairs,
+constexpr GeneralizedKind kKinds[] = {GeneralizedKind::kFloor,      GeneralizedKind::kCeiling, GeneralizedKind::kDoor,
+                                      GeneralizedKind::kLockedDoor, GeneralizedKind::kLift,    GeneralizedKind::kStairs,
                                       GeneralizedKind::kCrusher};
 
-bool plane(GeneralizedKind k) { return k == GeneralizedKind::kFloor || k == GeneralizedKind::kCeiling; }
+bool plane(GeneralizedKind k) {
+    return k == GeneralizedKind::kFloor || k == GeneralizedKind::kCeiling;
+}
 
 // With a change the model bit is the model's, without one the monsters'.
 void settle(Generalized& g) {
     if (!plane(g.kind)) return;
-    if (g.change == 0) g.model = 0;
-    else g.monsters = 0;
+    if (g.change == 0)
+        g.model = 0;
+    else
+        g.monsters = 0;
 }
 
 std::vector<int> picked_lines(const EditorState& s) {
@@ -143,8 +146,8 @@ void build_generalized_action(EditorState& s) {
     mshow();
     const auto number = compose_generalized(g);
     if (!accepted || !number) return;
-    StepScope scope(s.session, "generalized action of " + std::to_string(lines.size()) + " line" +
-                                   (lines.size() == 1 ? "" : "s"));
+    StepScope scope(s.session,
+                    "generalized action of " + std::to_string(lines.size()) + " line" + (lines.size() == 1 ? "" : "s"));
     for (int n : lines) {
         linedefs line = s.session.level().linelist[std::size_t(n)];
         line.type = static_cast<std::int16_t>(*number);

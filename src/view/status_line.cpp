@@ -293,10 +293,19 @@ std::string line_action_description(const EditSession& session, int l) {
     const Level& lv = session.level();
     const linedefs* line = nullptr;
     if (l >= 0) setlink(lv, line, l);
-    if (line == nullptr || (line->type == 0 && line->trigger == 0)) return {};
+    if (line == nullptr) return {};
     const int action = static_cast<std::uint16_t>(line->type);
     const int tag = static_cast<std::uint16_t>(line->trigger);
     std::string text;
+    // The flags Boom and MBF21 add after DOOM's nine, by their names, where the port has them.
+    if (session.settings.port != Port::kVanilla) {
+        const bool mbf21 = session.settings.port == Port::kMbf21;
+        for (int flag = 10; flag <= 14; ++flag) {
+            const char* name = extended_line_flag_name(flag, mbf21);
+            if (name != nullptr && (static_cast<std::uint16_t>(line->clip) & (1u << (flag - 1))) != 0)
+                text += std::string(text.empty() ? " " : ",") + name;
+        }
+    }
     if (action != 0) text = "  Act:" + std::to_string(action) + " " + action_text(session.settings.actions, action);
     if (tag != 0) text += " Tag:" + std::to_string(tag);
     if (action == 0 || !needs_tag(session.settings.actions, action)) return text;

@@ -288,6 +288,16 @@ TEST_F(ActionCommandsTest, StatusTextNamesTheActionAndItsTie) {
         EXPECT_EQ(line_action_description(session, 2), c.text);
     }
     EXPECT_EQ(sector_tag_description(session, 1), "");
+    // Flags 10, 13 and 14 (bits 9, 12, 13) by name where the port has them.
+    settag(2, 0, 0);
+    linedefs flagged = lv().linelist[2];
+    flagged.clip = static_cast<std::int16_t>(flagged.clip | 0x200 | 0x1000 | 0x2000);
+    ASSERT_TRUE(session.set_line(2, flagged));
+    EXPECT_EQ(line_action_description(session, 2), "");
+    session.settings.port = Port::kBoom;
+    EXPECT_EQ(line_action_description(session, 2), " pass use");
+    session.settings.port = Port::kMbf21;
+    EXPECT_EQ(line_action_description(session, 2), " pass use,block land monsters,block players");
     sectors r = lv().sectorlist[1];
     r.special = static_cast<std::int16_t>(0x80 | 0x40 | 9);
     r.trigger = 4;
