@@ -3,7 +3,8 @@
 // shipped actions.lst) and its sector a fresh tag through the session's edit path; a demo walks
 // the player to the door, presses use once, waits and walks on. Only a door that rises lets the
 // player reach the exit line, which dsda-doom's level statistics show ("FINISHED: E1M1"); the
-// same level without the action is the control, where the player never gets there.
+// same level without the action is the control, where the player never gets there. The same is
+// done on Boom's rules with a generalized floor that lowers a block standing in the doorway.
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../geometry/geometry_fixtures.h"
+#include "actions/generalized.h"
 #include "actions/line_actions.h"
 #include "editor/action_commands.h"
 #include "session/edit_session.h"
@@ -51,13 +53,12 @@ std::string lump_of(const std::vector<T>& list) {
 }
 
 void write_level_wad(const std::string& path, const Level& lv) {
-    const std::vector<std::pair<std::string, std::string>> lumps = {
-        {"E1M1", ""},
-        {"THINGS", lump_of(lv.thinglist)},
-        {"LINEDEFS", lump_of(lv.linelist)},
-        {"SIDEDEFS", lump_of(lv.sidelist)},
-        {"VERTEXES", lump_of(lv.vertexlist)},
-        {"SECTORS", lump_of(lv.sectorlist)}};
+    const std::vector<std::pair<std::string, std::string>> lumps = {{"E1M1", ""},
+                                                                    {"THINGS", lump_of(lv.thinglist)},
+                                                                    {"LINEDEFS", lump_of(lv.linelist)},
+                                                                    {"SIDEDEFS", lump_of(lv.sidelist)},
+                                                                    {"VERTEXES", lump_of(lv.vertexlist)},
+                                                                    {"SECTORS", lump_of(lv.sectorlist)}};
     std::string data, directory;
     for (const auto& [name, bytes] : lumps) {
         put32(directory, 12 + static_cast<std::int32_t>(data.size()));
@@ -77,8 +78,8 @@ void write_level_wad(const std::string& path, const Level& lv) {
 // middle of its north wall, room B beyond it split at y 400 by a W1 exit line (52).
 Level door_level() {
     Level lv;
-    lv.vertexlist = {{0, 0},     {0, 256},   {64, 256}, {192, 256}, {256, 256}, {256, 0},   {64, 272},
-                     {192, 272}, {0, 272},   {256, 272}, {0, 400},  {256, 400}, {0, 528},   {256, 528}};
+    lv.vertexlist = {{0, 0},     {0, 256}, {64, 256},  {192, 256}, {256, 256}, {256, 0}, {64, 272},
+                     {192, 272}, {0, 272}, {256, 272}, {0, 400},   {256, 400}, {0, 528}, {256, 528}};
     auto wall = [&](int a, int b, int s, const char* texture = "STARTAN3") {
         lv.sidelist.push_back(side(static_cast<std::int16_t>(s), "-", "-", texture));
         lv.linelist.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), 1, 0, 0,
@@ -88,8 +89,7 @@ Level door_level() {
         lv.sidelist.push_back(side(static_cast<std::int16_t>(front), upper, "-", "-"));
         lv.sidelist.push_back(side(static_cast<std::int16_t>(back), "-", "-", "-"));
         lv.linelist.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), 4,
-                               static_cast<std::int16_t>(action), 0,
-                               static_cast<std::int16_t>(lv.sidelist.size() - 2),
+                               static_cast<std::int16_t>(action), 0, static_cast<std::int16_t>(lv.sidelist.size() - 2),
                                static_cast<std::int16_t>(lv.sidelist.size() - 1)});
     };
     wall(0, 1, 0);
@@ -141,7 +141,8 @@ int run(const std::string& command, const std::string& home, std::string& log) {
 }
 
 // Whether the player got past the door: the engine played the demo and finished the level.
-int finished(const std::string& work, const std::string& label, const Level& lv, bool& done) {
+int finished(const std::string& work, const std::string& label, const Level& lv, bool& done,
+             const std::string& complevel = "") {
     const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
     write_level_wad(in, lv);
     std::string log;
@@ -151,29 +152,28 @@ int finished(const std::string& work, const std::string& label, const Level& lv,
     }
     const std::string home = work + "/dsda-" + label;
     const int status = run(std::string(kDsda) + " -iwad '" + kFreedoom1 + "' -file '" + out + "' -timedemo '" + work +
-                               "/door.lmp' -nodraw -nosound -nomusic -no_message_box -levelstat",
+                               "/door.lmp' -nodraw -nosound -nomusic -no_message_box -levelstat" + complevel,
                            home, log);
     if (status != 0 || log.find("Timed 181 gametics") == std::string::npos) {
         std::cerr << label << ": dsda-doom did not play the demo (status " << status << ")\n" << log;
         return 1;
     }
     // chocolate-doom, where installed, plays the same demo to its end without a fault.
-    if (fs::exists(kChocolate)) {
+    if (fs::exists(kChocolate) && complevel.empty()) {
         const std::string chome = work + "/chocolate-" + label;
         const std::string config = work + "/endoom.cfg";
         std::ofstream(config) << "show_endoom 0\n";
-        const int played = run(std::string(kChocolate) + " -iwad '" + kFreedoom1 + "' -file '" + out +
-                                   "' -extraconfig '" + config + "' -playdemo '" + work +
-                                   "/door.lmp' -nodraw -nosfx -nomusic -nogui",
-                               chome, log);
+        const int played =
+            run(std::string(kChocolate) + " -iwad '" + kFreedoom1 + "' -file '" + out + "' -extraconfig '" + config +
+                    "' -playdemo '" + work + "/door.lmp' -nodraw -nosfx -nomusic -nogui",
+                chome, log);
         if (played != 0) {
             std::cerr << label << ": chocolate-doom did not play the demo (status " << played << ")\n" << log;
             return 1;
         }
         log = read_all(home + "/run.log");
     }
-    done = log.find("FINISHED: E1M1") != std::string::npos &&
-           read_all(home + "/levelstat.txt").rfind("E1M1", 0) == 0;
+    done = log.find("FINISHED: E1M1") != std::string::npos && read_all(home + "/levelstat.txt").rfind("E1M1", 0) == 0;
     std::cout << label << ": dsda-doom " << (done ? "finished E1M1" : "did not finish E1M1") << "\n";
     return 0;
 }
@@ -220,6 +220,45 @@ int main(int argc, char** argv) {
     }
     if (control) {
         std::cerr << "FAIL: without the action the player got through anyway: the demo proves nothing\n";
+        return 1;
+    }
+    // Boom: the door sector a block as high as the rooms, and the line a generalized floor used by
+    // hand (D1, turbo, down to the lowest neighbour floor) composed from its fields; dsda-doom plays
+    // Boom's rules with -complevel 9.
+    Level block = closed;
+    block.sectorlist[kDoorSector].flooralt = 128;
+    block.sectorlist[kDoorSector].ceilingalt = 128;
+    for (sidedefs& sd : block.sidelist)
+        if (sd.sector != kDoorSector && std::string(sd.wall1, 8).rfind("BIGDOOR1", 0) == 0) {
+            geometry_fixtures::name_into(sd.wall1, "-");
+            geometry_fixtures::name_into(sd.wall2, "STARTAN3");
+        }
+    Generalized floor;
+    floor.kind = GeneralizedKind::kFloor;
+    floor.trigger = 6;
+    floor.speed = 3;
+    floor.target = 1;
+    const auto number = compose_generalized(floor);
+    if (!number || !port_offers(table, *number, Port::kBoom) || port_offers(table, *number, Port::kVanilla)) {
+        std::cerr << "FAIL: the generalized floor is not composed, or offered on the wrong ports\n";
+        return 1;
+    }
+    Settings boom;
+    boom.port = Port::kBoom;
+    EditSession boomsession(boom, nullptr, block);
+    linedefs lowered = boomsession.level().linelist[kDoorLine];
+    lowered.type = static_cast<std::int16_t>(*number);
+    if (!boomsession.set_line(kDoorLine, lowered)) {
+        std::cerr << "FAIL: the session refused the generalized floor\n";
+        return 1;
+    }
+    bool sank = false, blocked = true;
+    if (finished(work, "generalized-floor", boomsession.level(), sank, " -complevel 9") != 0 ||
+        finished(work, "block", block, blocked, " -complevel 9") != 0)
+        return 1;
+    if (!sank || blocked) {
+        std::cerr << (sank ? "FAIL: the block let the player through without the generalized floor\n"
+                           : "FAIL: the generalized floor did not open the way\n");
         return 1;
     }
     std::cout << "PASS\n";
