@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/action_commands.h"
 #include "editor/clipboard_commands.h"
 #include "editor/drag.h"
 #include "editor/drawing_commands.h"
 #include "editor/editor_loop.h"
 #include "editor/file_commands.h"
+#include "editor/generalized_builder.h"
 #include "editor/geometry_commands.h"
 #include "editor/help_of_keys.h"
 #include "editor/item_randomizer.h"
@@ -165,6 +167,12 @@ constexpr EditorCommand kCommands[] = {
     {'g', "brightness", prompt_brightness, kThingsOnly, "G Change Brightness", S::kSectors},
     {'p', "sector special", change_special, kThingsOnly, "P Change Special features of sector (pulsating light, etc)",
      S::kSectors},
+    {'u', "line action", pick_line_action, kThingsOnly, "U Pick the action of the selected line", S::kLines},
+    {kKeyCtrlT, "type a tag", type_tag, kThingsOnly, "Ctrl+T Type the tag of the selected line or sector", S::kLines},
+    {kKeyCtrlU, "lowest unused tag", give_unused_tag, kThingsOnly,
+     "Ctrl+U Give the selected line or sector the lowest unused tag", S::kLines},
+    {kKeyCtrlB, "generalized action", build_generalized_action, kThingsOnly,
+     "Ctrl+B Build a Boom generalized action for the selected line", S::kLines},
 
     {'i', "insert vertex", insert_vertex, kVerticesOnly, "I/Insert Insert a vertex on the line under the pointer",
      S::kMode},
@@ -180,6 +188,13 @@ constexpr EditorCommand kCommands[] = {
     {'b', "floor height", prompt_floor, kSectorsOnly, "B Change Floor Altitude of the selected sectors", S::kMode},
     {'g', "brightness", prompt_brightness, kSectorsOnly, "G Change Brightness of the selected sectors", S::kMode},
     {'p', "sector special", change_special, kSectorsOnly, "P Change Special of the selected sectors", S::kMode},
+    {'u', "line action", pick_line_action, kLinesOnly, "U Pick the action of the selected lines", S::kMode},
+    {kKeyCtrlT, "type a tag", type_tag, kLinesOnly | kSectorsOnly,
+     "Ctrl+T Type the tag of the selected lines or sectors", S::kMode},
+    {kKeyCtrlU, "lowest unused tag", give_unused_tag, kLinesOnly | kSectorsOnly,
+     "Ctrl+U Give the selected lines or sectors the lowest unused tag", S::kMode},
+    {kKeyCtrlB, "generalized action", build_generalized_action, kLinesOnly,
+     "Ctrl+B Build a Boom generalized action for the selected lines", S::kMode},
     {kKeyDelete, "delete the selection", delete_picked, kGeometryModes, "Delete Delete the selection", S::kMode},
     {kKeyEscape, "empty the selection", empty_selection, kGeometryModes, "Esc Empty the selection", S::kMode},
     {kKeyLeft, "nudge the selection", nudge_left, kGeometryModes, "Left/Right/Up/Down Move the selection a grid step",

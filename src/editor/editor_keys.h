@@ -10,6 +10,9 @@
 namespace torvek {
 
 // Control letters as getkey gives them: the letter's place in the alphabet.
+constexpr std::uint16_t kKeyCtrlB = 2;
+constexpr std::uint16_t kKeyCtrlT = 20;
+constexpr std::uint16_t kKeyCtrlU = 21;
 constexpr std::uint16_t kKeyCtrlY = 25;
 constexpr std::uint16_t kKeyCtrlZ = 26;
 

@@ -1,6 +1,7 @@
 // Highlights are drawn after the map so that they lie over the lines they mark.
 #include "editor/selection_drawing.h"
 
+#include "editor/action_commands.h"
 #include "editor/selection.h"
 #include "platform/services/graphics.h"
 #include "platform/services/mouse.h"
@@ -71,11 +72,27 @@ void draw_objects(const EditorState& s, const MapSelection& objects, int width) 
             break;
     }
 }
+void draw_ties(const EditorState& s) {
+    const Level& lv = s.session.level();
+    if (s.editmode == EditMode::kLines) {
+        MapSelection tied;
+        for (int n : sectors_tagged_by(lv, s.picked.objects)) tied.objects.push_back(n);
+        if (tied.objects.empty()) return;
+        setcolor(kTiedColour);
+        draw_sector_lines(lv, s.view, tied, 2);
+    } else if (s.editmode == EditMode::kSectors) {
+        const std::vector<int> tied = lines_tagging(lv, s.picked.objects);
+        if (tied.empty()) return;
+        setcolor(kTiedColour);
+        for (int n : tied) draw_line_of(lv, s.view, lv.linelist[std::size_t(n)], 2);
+    }
+}
 
 }  // namespace
 
 void draw_picked(const EditorState& s) {
     mhide();
+    draw_ties(s);
     setcolor(kPickedColour);
     draw_objects(s, s.picked, 3);
     if (s.editmode != EditMode::kThings && s.hovered >= 0 && !is_picked(s.picked, s.hovered)) {

@@ -13,10 +13,14 @@ namespace torvek {
 constexpr int kPickedColour = 12;
 constexpr int kHoveredColour = 11;
 constexpr int kBoxColour = 7;
+// What a picked line's tag moves, and the lines that move a picked sector: light magenta, which
+// no other mark uses, two pixels wide.
+constexpr int kTiedColour = 13;
 
 // The picked objects of the mode: vertices as squares, lines thick, sectors as their boundary
 // lines thick, things ringed; then the object under the pointer (s.hovered) outside the things
-// mode. Numbers past the level's lists are passed over.
+// mode. Numbers past the level's lists are passed over. Under them the ties of the picked lines'
+// or sectors' tags: the sectors the lines' tags name, the lines whose tags name the sectors.
 void draw_picked(const EditorState& s);
 
 // The box between two map points, as a rectangle on the screen.

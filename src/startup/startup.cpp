@@ -41,6 +41,7 @@ struct Switches {
     bool graphicsmode = false;
     bool testmode = false;
     bool viewmode = false;
+    std::string game;  // --game=NAME, over torvek.cfg's game=
 };
 
 // "-x" is a switch; so is "/x", but only as two characters, since longer words starting with a
@@ -69,6 +70,12 @@ void read_switches(int argc, char** argv, Switches& s) {
             case 'v':
                 s.viewmode = true;
                 break;
+            case '-':
+                if (std::string_view(argv[i]).rfind("--game=", 0) == 0) {
+                    s.game = std::string(argv[i] + 7);
+                    break;
+                }
+                [[fallthrough]];
             default:
                 console_write_line("Switch unknown.  Press a key to continue");
                 console_read_key();
@@ -86,6 +93,7 @@ void usage() {
     console_write_line("/b Backup all the maps in .wad file to .tvk");
     console_write_line("/s Choose a 256 colour video mode");
     console_write_line("/t Test mode.. Report the level's segments and nodes");
+    console_write_line("--game=NAME The port the levels are for: vanilla, boom or mbf21 (as game= in torvek.cfg)");
     console_write_line("-h, --help  Show this text");
     console_write_line("--version   Show the version of TORVEK");
     console_write_line("--          End of the switches: the WAD's name follows");
@@ -254,6 +262,10 @@ int start_and_run(int argc, char** argv) {
     Settings settings;
     console_write_line("Load up TORVEK Configuration File");
     if (!loadconfig(settings)) return 1;
+    // The switch is for this run only; a name it does not know leaves torvek.cfg's port.
+    if (!sw.game.empty() && !port_of_name(sw.game, settings.port))
+        console_write_line("Game \"" + sw.game + "\" unknown (vanilla, boom or mbf21); " + port_name(settings.port) +
+                           " is used");
     console_write_line("Load up Item identities");
     loadidentify(settings);
     Wad wad;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "actions/generalized.h"
 #include "platform/screen/input_state.h"
 #include "platform/services/console.h"
 #include "platform/services/graphics.h"
@@ -258,7 +259,8 @@ std::string selection_text(const EditSession& session, maxes view) {
         if (line != nullptr) {
             const bool first = lineselect == 0;
             return "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
-                   texture(lv, first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip);
+                   texture(lv, first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip) +
+                   line_action_description(session, l);
         }
     }
     if (const int s = findsector1(session, svertex[0], svertex[1], view); s >= 0) {
@@ -285,6 +287,43 @@ std::string sector_description(const Level& lv, int sector) {
     if (sector >= 0) setlink(lv, found, sector);
     if (found == nullptr) return {};
     return " Sector " + std::to_string(sector) + sector_text(lv, sector, "; Floor Alt:");
+}
+
+std::string line_action_description(const EditSession& session, int l) {
+    const Level& lv = session.level();
+    const linedefs* line = nullptr;
+    if (l >= 0) setlink(lv, line, l);
+    if (line == nullptr) return {};
+    const int action = static_cast<std::uint16_t>(line->type);
+    const int tag = static_cast<std::uint16_t>(line->trigger);
+    std::string text;
+    // The flags Boom and MBF21 add after DOOM's nine, by their names, where the port has them.
+    if (session.settings.port != Port::kVanilla) {
+        const bool mbf21 = session.settings.port == Port::kMbf21;
+        for (int flag = 10; flag <= 14; ++flag) {
+            const char* name = extended_line_flag_name(flag, mbf21);
+            if (name != nullptr && (static_cast<std::uint16_t>(line->clip) & (1u << (flag - 1))) != 0)
+                text += std::string(text.empty() ? " " : ",") + name;
+        }
+    }
+    if (action != 0) text = "  Act:" + std::to_string(action) + " " + action_text(session.settings.actions, action);
+    if (tag != 0) text += " Tag:" + std::to_string(tag);
+    if (action == 0 || !needs_tag(session.settings.actions, action)) return text;
+    if (tag == 0) return text + "; needs a tag";
+    const bool named = std::any_of(lv.sectorlist.begin(), lv.sectorlist.end(),
+                                   [tag](const sectors& r) { return static_cast<std::uint16_t>(r.trigger) == tag; });
+    return named ? text : text + "; no sector has tag " + std::to_string(tag);
+}
+
+std::string sector_tag_description(const EditSession& session, int sector) {
+    const sectors* found = nullptr;
+    if (sector >= 0) setlink(session.level(), found, sector);
+    if (found == nullptr) return {};
+    std::string text;
+    if (found->trigger != 0) text = " Tag:" + std::to_string(static_cast<std::uint16_t>(found->trigger));
+    if (session.settings.port != Port::kVanilla)
+        text += describe_sector_bits(static_cast<std::uint16_t>(found->special), session.settings.port == Port::kMbf21);
+    return text;
 }
 
 std::string describe_position(const EditSession& session, int x, int y, maxes view, const things* t, int v) {

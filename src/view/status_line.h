@@ -35,6 +35,12 @@ std::string describe_position(const EditSession& s, int x, int y, maxes view, co
 // number the level lacks.
 std::string line_description(const Level& lv, int line);
 std::string sector_description(const Level& lv, int sector);
+// What follows them for a line with an action or a tag and a sector with a tag or Boom's bits:
+// "  Act:1 DR Door open wait close", "  Act:62 SR Lift down wait up Tag:3", and the tie's fault
+// ("; no sector has tag 3", "; needs a tag"); " Tag:3 damage 10, secret". Empty when there is
+// nothing to say.
+std::string line_action_description(const EditSession& session, int line);
+std::string sector_tag_description(const EditSession& session, int sector);
 // Shows that description in the status line.
 void writecordthing(const EditSession& s, int x, int y, maxes view);
 

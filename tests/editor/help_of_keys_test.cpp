@@ -51,6 +51,11 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
         "*C Change Side texture",
         "*T Change Top texture",
         "*B Change Bottom texture",
+        // The line actions and tags, which the line page gained with them.
+        "U Pick the action of the selected line",
+        "Ctrl+T Type the tag of the selected line or sector",
+        "Ctrl+U Give the selected line or sector the lowest unused tag",
+        "Ctrl+B Build a Boom generalized action for the selected line",
         "",
         "Other:",
         "F9 to switch between lines and sectors",

@@ -66,6 +66,7 @@ const std::string kUsage =
     "/b Backup all the maps in .wad file to .tvk\n"
     "/s Choose a 256 colour video mode\n"
     "/t Test mode.. Report the level's segments and nodes\n"
+    "--game=NAME The port the levels are for: vanilla, boom or mbf21 (as game= in torvek.cfg)\n"
     "-h, --help  Show this text\n"
     "--version   Show the version of TORVEK\n"
     "--          End of the switches: the WAD's name follows\n";
@@ -510,6 +511,25 @@ TEST_F(StartupTest, AnUnknownSwitchWaitsForAKeyAndGoesOn) {
     EXPECT_EQ(run({"/x", pwad()}, "k1\n1\n"), 0);
     EXPECT_TRUE(said("Switch unknown.  Press a key to continue\nLoad up TORVEK Configuration File\n"));
     EXPECT_EQ(writtenfile("kept").thinglist.size(), 2u);
+}
+
+// --game= is a switch of its own: a known port goes on without a word, an unknown one is named
+// and the configuration's port is kept.
+TEST_F(StartupTest, TheGameSwitchNamesAnUnknownPort) {
+    for (const char* game : {"--game=boom", "--game=doom64"}) {
+        SCOPED_TRACE(game);
+        out.str("");
+        queuechangefile("kept");
+        backend.key(BiosKey{'q', 0x10, false});
+        backend.idle(10);
+        backend.click(kButtonLeft);
+        EXPECT_EQ(run({game, pwad()}, "1\n1\n"), 0)
+            << out.str().substr(out.str().size() > 500 ? out.str().size() - 500 : 0);
+        EXPECT_FALSE(said("Switch unknown."));
+        EXPECT_EQ(said("Game \"doom64\" unknown (vanilla, boom or mbf21); vanilla is used\n"),
+                  std::string(game) == "--game=doom64")
+            << out.str().substr(0, 600);
+    }
 }
 
 TEST_F(StartupTest, AWholeRunLoadsTheChosenLevelAndOpensTheScreen) {

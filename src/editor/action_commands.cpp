@@ -1,0 +1,258 @@
+// The action picker and the tag commands, each one step of the session's history.
+#include "editor/action_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "actions/generalized.h"
+#include "platform/screen/input_state.h"
+#include "platform/screen/key_codes.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/mouse.h"
+#include "session/step_scope.h"
+#include "view/hit_testing.h"
+#include "view/status_line.h"
+
+namespace torvek {
+namespace {
+
+bool valid(std::int32_t n, std::size_t count) {
+    return n >= 0 && static_cast<std::size_t>(n) < count;
+}
+
+// The lines a command acts on: the picked ones in the lines mode, the marked one in the things mode.
+std::vector<int> chosen_lines(const EditorState& s) {
+    std::vector<int> list;
+    const std::size_t count = s.session.level().linelist.size();
+    if (s.editmode == EditMode::kLines) {
+        for (std::int32_t n : s.picked.objects)
+            if (valid(n, count)) list.push_back(n);
+    } else if (s.editmode == EditMode::kThings) {
+        const int* v = s.session.selection.svertex;
+        const int n = findline(s.session, v[0], v[1], s.view);
+        if (valid(n, count)) list.push_back(n);
+    }
+    return list;
+}
+
+std::vector<int> chosen_sectors(const EditorState& s) {
+    std::vector<int> list;
+    const std::size_t count = s.session.level().sectorlist.size();
+    if (s.editmode == EditMode::kSectors) {
+        for (std::int32_t n : s.picked.objects)
+            if (valid(n, count)) list.push_back(n);
+    } else if (s.editmode == EditMode::kThings) {
+        const int* v = s.session.selection.svertex;
+        int n = findsector1(s.session, v[0], v[1], s.view);
+        if (n < 0) n = findsector2(s.session, v[0], v[1], s.view);
+        if (n >= 0) {
+            const sectors* sector = nullptr;
+            setlink(s.session.level(), sector, n);
+            if (sector != nullptr) list.push_back(static_cast<int>(sector - s.session.level().sectorlist.data()));
+        }
+    }
+    return list;
+}
+
+std::string count_name(const char* what, std::size_t n, int first) {
+    return n == 1 ? std::string(what) + " " + std::to_string(first) : std::to_string(n) + " " + what + "s";
+}
+
+// The tag set on the lines, else the sectors, as one step named by what it changed.
+void set_tag(EditorState& s, const std::vector<int>& lines, const std::vector<int>& sectors_, int tag) {
+    const auto stored = static_cast<std::int16_t>(static_cast<std::uint16_t>(tag));
+    if (!lines.empty()) {
+        StepScope step(s.session, "tag of " + count_name("line", lines.size(), lines.front()));
+        for (int n : lines) {
+            linedefs line = s.session.level().linelist[static_cast<std::size_t>(n)];
+            line.trigger = stored;
+            s.session.set_line(n, line);
+        }
+    } else {
+        StepScope step(s.session, "tag of " + count_name("sector", sectors_.size(), sectors_.front()));
+        for (int n : sectors_) {
+            sectors sector = s.session.level().sectorlist[static_cast<std::size_t>(n)];
+            sector.trigger = stored;
+            s.session.set_sector(n, sector);
+        }
+    }
+    s.drawflag = 1;
+}
+
+bool contains_folded(const std::string& text, const std::string& part) {
+    const auto fold = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    std::string a(text.size(), ' ');
+    std::string b(part.size(), ' ');
+    std::transform(text.begin(), text.end(), a.begin(), fold);
+    std::transform(part.begin(), part.end(), b.begin(), fold);
+    return a.find(b) != std::string::npos;
+}
+
+std::string entry_text(const ActionTable& table, Port port, int number, const std::string& filter, std::size_t at,
+                       std::size_t count) {
+    std::string head = "Action (" + (filter.empty() ? std::string("type a number or a name") : filter) + ") ";
+    if (count == 0) return head + "nothing matches";
+    const ActionInfo* row = action_info(table, number);
+    std::string text = head + std::to_string(at + 1) + "/" + std::to_string(count) + " " +
+                       (row ? std::string(kind_name(row->kind)) + ": " : std::string()) + std::to_string(number) + " " +
+                       action_text(table, number);
+    if (!port_offers(table, number, port)) text += " (not on " + std::string(port_name(port)) + ")";
+    return text;
+}
+
+}  // namespace
+
+namespace {
+
+template <class Of, class In>
+std::vector<int> same_tags(const std::vector<Of>& from, const std::vector<std::int32_t>& picked,
+                           const std::vector<In>& in) {
+    std::set<std::uint16_t> tags;
+    for (std::int32_t n : picked)
+        if (valid(n, from.size()) && from[std::size_t(n)].trigger != 0)
+            tags.insert(static_cast<std::uint16_t>(from[std::size_t(n)].trigger));
+    std::vector<int> out;
+    if (tags.empty()) return out;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        if (tags.count(static_cast<std::uint16_t>(in[i].trigger)) != 0) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+}  // namespace
+
+std::vector<int> sectors_tagged_by(const Level& lv, const std::vector<std::int32_t>& lines) {
+    return same_tags(lv.linelist, lines, lv.sectorlist);
+}
+
+std::vector<int> lines_tagging(const Level& lv, const std::vector<std::int32_t>& sectors) {
+    return same_tags(lv.sectorlist, sectors, lv.linelist);
+}
+
+int lowest_unused_tag(const Level& lv) {
+    std::set<int> used;
+    for (const linedefs& l : lv.linelist) used.insert(static_cast<std::uint16_t>(l.trigger));
+    for (const sectors& r : lv.sectorlist) used.insert(static_cast<std::uint16_t>(r.trigger));
+    int tag = 1;
+    while (used.count(tag) != 0) ++tag;
+    return tag;
+}
+
+std::vector<int> picker_entries(const ActionTable& table, const std::string& filter) {
+    std::vector<int> out;
+    const bool digits = !filter.empty() &&
+                        std::all_of(filter.begin(), filter.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    for (int kind = 0; kind < kActionKinds; ++kind) {
+        for (const ActionInfo& row : table.rows) {
+            if (static_cast<int>(row.kind) != kind) continue;
+            const bool match = filter.empty() || (digits ? std::to_string(row.number).rfind(filter, 0) == 0
+                                                         : contains_folded(row.name, filter));
+            if (match) out.push_back(row.number);
+        }
+    }
+    if (digits && filter.size() <= 5) {
+        const int typed = std::stoi(filter);
+        if (typed <= 65535 && !action_info(table, typed) && generalized_kind(typed)) {
+            // Named on every port, so a level's number is understood, but offered only where it plays.
+            out.insert(out.begin(), typed);
+        }
+    }
+    return out;
+}
+
+void pick_line_action(EditorState& s) {
+    const std::vector<int> lines = chosen_lines(s);
+    if (lines.empty()) {
+        s.message = "No line is selected";
+        return;
+    }
+    const Settings& settings = s.session.settings;
+    std::string filter;
+    std::size_t at = 0;
+    // The line's own action comes first when the list has it.
+    const int current = static_cast<std::uint16_t>(s.session.level().linelist[static_cast<std::size_t>(lines[0])].type);
+    std::vector<int> entries = picker_entries(settings.actions, filter);
+    if (const auto found = std::find(entries.begin(), entries.end(), current); found != entries.end())
+        at = static_cast<std::size_t>(found - entries.begin());
+    mhide();
+    bool accepted = false;
+    for (;;) {
+        showstatus(
+            entry_text(settings.actions, settings.port, entries.empty() ? 0 : entries[at], filter, at, entries.size()));
+        int key = 0;
+        while (key == 0) {
+            if (input_state().close_wanted()) break;
+            key = poll_key();
+        }
+        if (key == 0 || key == kKeyEscape) break;
+        if (key == kKeyEnter) {
+            if (!entries.empty() && port_offers(settings.actions, entries[at], settings.port)) {
+                accepted = true;
+                break;
+            }
+            continue;
+        }
+        if (key == kKeyDown && !entries.empty()) {
+            at = (at + 1) % entries.size();
+        } else if (key == kKeyUp && !entries.empty()) {
+            at = (at + entries.size() - 1) % entries.size();
+        } else if (key == kKeyBackspace || (key > 31 && key < 127 && filter.size() < 24)) {
+            if (key == kKeyBackspace) {
+                if (!filter.empty()) filter.pop_back();
+            } else {
+                filter.push_back(static_cast<char>(key));
+            }
+            entries = picker_entries(settings.actions, filter);
+            at = 0;
+        }
+    }
+    mshow();
+    if (!accepted) return;
+    const int number = entries[at];
+    StepScope step(s.session, "action of " + count_name("line", lines.size(), lines.front()));
+    for (int n : lines) {
+        linedefs line = s.session.level().linelist[static_cast<std::size_t>(n)];
+        line.type = static_cast<std::int16_t>(static_cast<std::uint16_t>(number));
+        s.session.set_line(n, line);
+    }
+    s.message = "Action " + std::to_string(number) + ": " + action_text(settings.actions, number);
+    s.drawflag = 1;
+}
+
+void type_tag(EditorState& s) {
+    const std::vector<int> lines = chosen_lines(s);
+    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors(s) : std::vector<int>{};
+    if (lines.empty() && sectors_.empty()) {
+        s.message = "No line or sector is selected";
+        return;
+    }
+    const Level& lv = s.session.level();
+    const int current = lines.empty()
+                            ? static_cast<std::uint16_t>(lv.sectorlist[static_cast<std::size_t>(sectors_[0])].trigger)
+                            : static_cast<std::uint16_t>(lv.linelist[static_cast<std::size_t>(lines[0])].trigger);
+    int tag = 0;
+    // A tag is 16 bits in the WAD: anything beyond is refused and asked again.
+    if (ask_number("Current tag:" + std::to_string(current) + "  Enter new tag (0 - 65535): ", 7, 0, 65535, tag) !=
+        TypedNumber::kNumber)
+        return;
+    set_tag(s, lines, sectors_, tag);
+    s.message = "Tag " + std::to_string(tag);
+}
+
+void give_unused_tag(EditorState& s) {
+    const std::vector<int> lines = chosen_lines(s);
+    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors(s) : std::vector<int>{};
+    if (lines.empty() && sectors_.empty()) {
+        s.message = "No line or sector is selected";
+        return;
+    }
+    const int tag = lowest_unused_tag(s.session.level());
+    if (tag > 65535) {
+        s.message = "Every tag is in use";
+        return;
+    }
+    set_tag(s, lines, sectors_, tag);
+    s.message = "Tag " + std::to_string(tag) + " (unused till now)";
+}
+
+}  // namespace torvek
