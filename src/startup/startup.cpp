@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@
 #include "platform/services/mouse.h"
 #include "platform/system/heap_check.h"
 #include "platform/system/random_generator.h"
+#include "startup/check_command.h"
 #include "startup/level_choice.h"
 #include "view/map_transform.h"
 
@@ -86,6 +88,8 @@ void usage() {
     console_write_line("/b Backup all the maps in .wad file to .tvk");
     console_write_line("/s Choose a 256 colour video mode");
     console_write_line("/t Test mode.. Report the level's segments and nodes");
+    console_write_line(
+        "--check [--json] WAD [LEVEL ...]  Check the levels and end: status 0 no error, 1 errors, 2 unreadable");
     console_write_line("-h, --help  Show this text");
     console_write_line("--version   Show the version of TORVEK");
     console_write_line("--          End of the switches: the WAD's name follows");
@@ -207,6 +211,10 @@ int start_and_run(int argc, char** argv) {
             return 0;
         case Enquiry::kNone:
             break;
+    }
+    // The check needs neither display nor pointer nor configuration: it is answered here.
+    if (asks_for_check(argc, argv)) {
+        return run_map_check(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     }
     Switches sw;
     read_switches(argc, argv, sw);

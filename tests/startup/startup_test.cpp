@@ -66,6 +66,7 @@ const std::string kUsage =
     "/b Backup all the maps in .wad file to .tvk\n"
     "/s Choose a 256 colour video mode\n"
     "/t Test mode.. Report the level's segments and nodes\n"
+    "--check [--json] WAD [LEVEL ...]  Check the levels and end: status 0 no error, 1 errors, 2 unreadable\n"
     "-h, --help  Show this text\n"
     "--version   Show the version of TORVEK\n"
     "--          End of the switches: the WAD's name follows\n";
