@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "actions/line_actions.h"
 #include "file_seeds.h"
 #include "level/level_lump_reader.h"
 #include "level/save_journal.h"
@@ -190,6 +191,19 @@ int main(int argc, char** argv) {
               joined({"# colours\ni1=3004\nd=3\ncoe=4\ncw11=12\nrs=e\nrr-9=2\nb1=1\nb7=0\ni0=99999\n",
                       "e,3004,Former Human,POSSA1\nm,2019,Blue armor,ARM2A0,2\nw,9,x\n",
                       "a,1,Door\r\nb,-5,A very long label for a line special type\n", "Normal\nBlink\n"}));
+
+    // actions.lst: the shipped list, which must read without a fault, and a few damaged rows.
+    const std::string action_list = textof(data / "actions.lst");
+    if (!read_action_list(action_list).problems.empty()) {
+        std::fprintf(stderr, "the shipped actions.lst reads with faults: %s\n",
+                     read_action_list(action_list).problems.front().c_str());
+        return 1;
+    }
+    writeseed(out / "action_list_fuzzer", "shipped", Bytes(action_list.begin(), action_list.end()));
+    const std::string damaged =
+        "# c\n1,DR,doors,-,Door\r\n1,WR,doors,tag,Twice\nx,W1,doors,tag,N\n2,W9,lifts,tag,T\n"
+        "3,W1,bogus,tag,K\n4,W1,floors,maybe,F\n5,S1,stairs,tag,\n6,G1,exits\n70000,D1,doors,-,B\n";
+    writeseed(out / "action_list_fuzzer", "damaged", Bytes(damaged.begin(), damaged.end()));
 
     Wad wad;
     std::string problem;

@@ -56,7 +56,7 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
     { cat "$out/install.log"; fail "apt-get install of the package"; }
 [ "$(command -v torvek)" = /usr/bin/torvek ] || fail "torvek is not /usr/bin/torvek but '$(command -v torvek)'"
 for file in /usr/share/torvek/torvek.cfg /usr/share/torvek/items.lst /usr/share/torvek/walltype.lst \
-    /usr/share/torvek/special.lst /usr/share/man/man6/torvek.6.gz /usr/share/applications/torvek.desktop; do
+    /usr/share/torvek/special.lst /usr/share/torvek/actions.lst /usr/share/man/man6/torvek.6.gz /usr/share/applications/torvek.desktop; do
     dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not in the package"
 done
 

@@ -122,6 +122,7 @@ bool loadconfig(Settings& settings) {
         return false;
     }
     settings.config = configs{};
+    settings.port = Port::kVanilla;
     ConfigReader in(file);
     Lists lists;
     while (in.ok()) {
@@ -207,6 +208,19 @@ bool loadconfig(Settings& settings) {
                 } else {
                     console_write_line("torvek.cfg line " + std::to_string(line) + ": there is no automatic backup " +
                                        std::to_string(k) + " (0 start, 1 before saving, 2 quit); the line is ignored");
+                }
+                break;
+            }
+            case 'g': {
+                // game=vanilla, boom or mbf21: the port the levels are for. Read to the line end
+                // first, so a line without '=' cannot reach into the next one.
+                std::string rest = in.field('\n', true);
+                if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+                if (rest.rfind("ame=", 0) != 0) break;
+                const std::string value = rest.substr(4);
+                if (!port_of_name(value, settings.port)) {
+                    console_write_line("torvek.cfg line " + std::to_string(line) + ": game \"" + value +
+                                       "\" is not vanilla, boom or mbf21; " + port_name(settings.port) + " is used");
                 }
                 break;
             }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "actions/line_actions.h"
+
 namespace torvek {
 
 // Which game a level is for, by its marker: ExMy levels are DOOM's, MAPxx levels DOOM II's. The
@@ -59,6 +61,10 @@ struct Settings {
     objectiden identify[kIdentifyRows] = {};
     wallattidens wallattiden[kWallRows] = {};
     char specialiden[kSpecialRows][80] = {};
+    // actions.lst: every line action the games define, for the picker and the status line.
+    ActionTable actions;
+    // torvek.cfg's game=: which port the levels are made for (vanilla unless set).
+    Port port = Port::kVanilla;
 
     // The identity row of each thing type met so far, so a redraw of thousands of things does
     // not scan the table for each; a remembered row is used only while it still names that type.

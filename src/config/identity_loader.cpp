@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +127,16 @@ void load_specials(Settings& settings) {
     if (row < kSpecialRows) settings.specialiden[row][0] = '\0';
 }
 
+// actions.lst: the line actions, each damaged row named with its line and left out.
+void load_actions(Settings& settings) {
+    std::ifstream in(data_file_path("actions.lst"), std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ActionListRead read = read_action_list(text, "actions.lst");
+    for (const std::string& problem : read.problems) console_write_line(problem + "; the row is ignored");
+    settings.actions = std::move(read.table);
+}
+
 }  // namespace
 
 void loadidentify(Settings& settings) {
@@ -135,6 +146,8 @@ void loadidentify(Settings& settings) {
     load_items(settings);
     load_wall_types(settings);
     load_specials(settings);
+    settings.actions = ActionTable{};
+    load_actions(settings);
     settings.identities_changed();
 }
 

@@ -18,7 +18,7 @@ DESTDIR="$out/root" cmake --install "$build" --prefix /usr >"$out/install.log" 2
     { cat "$out/install.log"; fail "cmake --install"; }
 usr=$out/root/usr
 for file in bin/torvek share/torvek/torvek.cfg share/torvek/items.lst share/torvek/walltype.lst \
-    share/torvek/special.lst share/man/man6/torvek.6.gz share/applications/torvek.desktop; do
+    share/torvek/special.lst share/torvek/actions.lst share/man/man6/torvek.6.gz share/applications/torvek.desktop; do
     [ -f "$usr/$file" ] || { find "$out/root"; fail "usr/$file was not installed"; }
 done
 [ -x "$usr/bin/torvek" ] || fail "the installed program cannot be run"
