@@ -24,31 +24,69 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {GeneralizedKind::kCrusher, kGenCrusherBase, kGenStairsBase,
-     {kTrigger, kSpeed, {&Generalized::monsters, 0x0020, 5}, {&Generalized::silent, 0x0040, 6}}, 4},
-    {GeneralizedKind::kStairs, kGenStairsBase, kGenLiftBase,
-     {kTrigger, kSpeed, {&Generalized::monsters, 0x0020, 5}, {&Generalized::step, 0x00C0, 6},
-      {&Generalized::direction, 0x0100, 8}, {&Generalized::ignore_texture, 0x0200, 9}},
+    {GeneralizedKind::kCrusher,
+     kGenCrusherBase,
+     kGenStairsBase,
+     {kTrigger, kSpeed, {&Generalized::monsters, 0x0020, 5}, {&Generalized::silent, 0x0040, 6}},
+     4},
+    {GeneralizedKind::kStairs,
+     kGenStairsBase,
+     kGenLiftBase,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::monsters, 0x0020, 5},
+      {&Generalized::step, 0x00C0, 6},
+      {&Generalized::direction, 0x0100, 8},
+      {&Generalized::ignore_texture, 0x0200, 9}},
      6},
-    {GeneralizedKind::kLift, kGenLiftBase, kGenLockedBase,
-     {kTrigger, kSpeed, {&Generalized::monsters, 0x0020, 5}, {&Generalized::delay, 0x00C0, 6},
+    {GeneralizedKind::kLift,
+     kGenLiftBase,
+     kGenLockedBase,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::monsters, 0x0020, 5},
+      {&Generalized::delay, 0x00C0, 6},
       {&Generalized::target, 0x0300, 8}},
      5},
-    {GeneralizedKind::kLockedDoor, kGenLockedBase, kGenDoorBase,
-     {kTrigger, kSpeed, {&Generalized::door, 0x0020, 5}, {&Generalized::lock, 0x01C0, 6},
+    {GeneralizedKind::kLockedDoor,
+     kGenLockedBase,
+     kGenDoorBase,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::door, 0x0020, 5},
+      {&Generalized::lock, 0x01C0, 6},
       {&Generalized::skull_is_card, 0x0200, 9}},
      5},
-    {GeneralizedKind::kDoor, kGenDoorBase, kGenCeilingBase,
-     {kTrigger, kSpeed, {&Generalized::door, 0x0060, 5}, {&Generalized::monsters, 0x0080, 7},
+    {GeneralizedKind::kDoor,
+     kGenDoorBase,
+     kGenCeilingBase,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::door, 0x0060, 5},
+      {&Generalized::monsters, 0x0080, 7},
       {&Generalized::delay, 0x0300, 8}},
      5},
-    {GeneralizedKind::kCeiling, kGenCeilingBase, kGenFloorBase,
-     {kTrigger, kSpeed, {&Generalized::model, 0x0020, 5}, {&Generalized::direction, 0x0040, 6},
-      {&Generalized::target, 0x0380, 7}, {&Generalized::change, 0x0C00, 10}, {&Generalized::crush, 0x1000, 12}},
+    {GeneralizedKind::kCeiling,
+     kGenCeilingBase,
+     kGenFloorBase,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::model, 0x0020, 5},
+      {&Generalized::direction, 0x0040, 6},
+      {&Generalized::target, 0x0380, 7},
+      {&Generalized::change, 0x0C00, 10},
+      {&Generalized::crush, 0x1000, 12}},
      7},
-    {GeneralizedKind::kFloor, kGenFloorBase, kGenEnd,
-     {kTrigger, kSpeed, {&Generalized::model, 0x0020, 5}, {&Generalized::direction, 0x0040, 6},
-      {&Generalized::target, 0x0380, 7}, {&Generalized::change, 0x0C00, 10}, {&Generalized::crush, 0x1000, 12}},
+    {GeneralizedKind::kFloor,
+     kGenFloorBase,
+     kGenEnd,
+     {kTrigger,
+      kSpeed,
+      {&Generalized::model, 0x0020, 5},
+      {&Generalized::direction, 0x0040, 6},
+      {&Generalized::target, 0x0380, 7},
+      {&Generalized::change, 0x0C00, 10},
+      {&Generalized::crush, 0x1000, 12}},
      7},
 };
 
@@ -58,34 +96,45 @@ const Layout* layout_of(GeneralizedKind kind) {
     return nullptr;
 }
 
-bool plane_kind(GeneralizedKind kind) { return kind == GeneralizedKind::kFloor || kind == GeneralizedKind::kCeiling; }
+bool plane_kind(GeneralizedKind kind) {
+    return kind == GeneralizedKind::kFloor || kind == GeneralizedKind::kCeiling;
+}
 
 const char* const kTriggers[] = {"W1", "WR", "S1", "SR", "G1", "GR", "D1", "DR"};
 const char* const kSpeeds[] = {"slow", "normal", "fast", "turbo"};
-const char* const kFloorTargets[] = {"to highest floor", "to lowest floor", "to next floor", "to lowest ceiling",
-                                     "to ceiling", "by shortest lower texture", "by 24", "by 32"};
-const char* const kCeilingTargets[] = {"to highest ceiling", "to lowest ceiling", "to next ceiling", "to highest floor",
-                                       "to floor", "by shortest upper texture", "by 24", "by 32"};
+const char* const kFloorTargets[] = {
+    "to highest floor", "to lowest floor",           "to next floor", "to lowest ceiling",
+    "to ceiling",       "by shortest lower texture", "by 24",         "by 32"};
+const char* const kCeilingTargets[] = {
+    "to highest ceiling", "to lowest ceiling",         "to next ceiling", "to highest floor",
+    "to floor",           "by shortest upper texture", "by 24",           "by 32"};
 const char* const kChanges[] = {"", "change texture, zero effect", "change texture", "change texture and effect"};
 const char* const kDoors[] = {"open wait close", "open stay", "close wait open", "close stay"};
 const char* const kDoorDelays[] = {"1s", "4s", "9s", "30s"};
 const char* const kLiftDelays[] = {"1s", "3s", "5s", "10s"};
 const char* const kLiftTargets[] = {"to lowest floor", "to next floor", "to lowest ceiling", "up and down"};
-const char* const kLocks[] = {"any key", "red card", "blue card", "yellow card", "red skull", "blue skull", "yellow skull",
-                              "all keys"};
+const char* const kLocks[] = {"any key",   "red card",   "blue card",    "yellow card",
+                              "red skull", "blue skull", "yellow skull", "all keys"};
 const char* const kSteps[] = {"4", "8", "16", "24"};
 
 }  // namespace
 
 const char* generalized_kind_name(GeneralizedKind kind) {
     switch (kind) {
-        case GeneralizedKind::kCrusher: return "crusher";
-        case GeneralizedKind::kStairs: return "stairs";
-        case GeneralizedKind::kLift: return "lift";
-        case GeneralizedKind::kLockedDoor: return "locked door";
-        case GeneralizedKind::kDoor: return "door";
-        case GeneralizedKind::kCeiling: return "ceiling";
-        case GeneralizedKind::kFloor: return "floor";
+        case GeneralizedKind::kCrusher:
+            return "crusher";
+        case GeneralizedKind::kStairs:
+            return "stairs";
+        case GeneralizedKind::kLift:
+            return "lift";
+        case GeneralizedKind::kLockedDoor:
+            return "locked door";
+        case GeneralizedKind::kDoor:
+            return "door";
+        case GeneralizedKind::kCeiling:
+            return "ceiling";
+        case GeneralizedKind::kFloor:
+            return "floor";
     }
     return "";
 }
@@ -135,13 +184,15 @@ std::optional<int> compose_generalized(const Generalized& fields) {
     }
     // A field the kind does not have must stay 0, so nothing given is lost silently.
     const Generalized zero{};
-    if (g.monsters != zero.monsters || g.model || g.direction || g.target || g.change || g.crush || g.door ||
-        g.delay || g.lock || g.skull_is_card || g.step || g.ignore_texture || g.silent)
+    if (g.monsters != zero.monsters || g.model || g.direction || g.target || g.change || g.crush || g.door || g.delay ||
+        g.lock || g.skull_is_card || g.step || g.ignore_texture || g.silent)
         return std::nullopt;
     return l->base + bits;
 }
 
-bool generalized_needs_tag(const Generalized& fields) { return fields.trigger < 6; }
+bool generalized_needs_tag(const Generalized& fields) {
+    return fields.trigger < 6;
+}
 
 std::string describe_generalized(const Generalized& g) {
     std::string s = std::string("generalized ") + generalized_kind_name(g.kind) + ": " + kTriggers[g.trigger & 7] +
@@ -209,10 +260,14 @@ std::string describe_sector_bits(int special, bool mbf21) {
 
 const char* extended_line_flag_name(int flag, bool mbf21) {
     switch (flag) {
-        case 10: return "pass use";
-        case 13: return mbf21 ? "block land monsters" : nullptr;
-        case 14: return mbf21 ? "block players" : nullptr;
-        default: return nullptr;
+        case 10:
+            return "pass use";
+        case 13:
+            return mbf21 ? "block land monsters" : nullptr;
+        case 14:
+            return mbf21 ? "block players" : nullptr;
+        default:
+            return nullptr;
     }
 }
 

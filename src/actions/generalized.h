@@ -35,10 +35,10 @@ struct Generalized {
     int door = 0;       // door 0..3: open wait close, open stay, close wait open, close stay; locked 0..1
     int delay = 0;      // door 0..3 (1, 4, 9, 30 s); lift 0..3 (1, 3, 5, 10 s)
     int lock = 0;       // locked 0..7: any, red card, blue card, yellow card, red skull, blue skull, yellow skull, all
-    int skull_is_card = 0;  // locked 0/1: a skull opens what its card opens (and "all" is three keys)
-    int step = 0;       // stairs 0..3: 4, 8, 16, 24 units
+    int skull_is_card = 0;   // locked 0/1: a skull opens what its card opens (and "all" is three keys)
+    int step = 0;            // stairs 0..3: 4, 8, 16, 24 units
     int ignore_texture = 0;  // stairs 0/1: the stairs go on over other floor textures
-    int silent = 0;     // crusher 0/1
+    int silent = 0;          // crusher 0/1
 };
 
 // The kind of a generalized number, nothing for numbers below 0x2F80 or above 0x7FFF.

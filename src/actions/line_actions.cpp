@@ -25,8 +25,9 @@ std::string read_row(std::string_view line, ActionInfo& row) {
     std::string_view fields[5];
     for (int i = 0; i < 4; ++i) {
         const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) return "a row is number,trigger,kind,tag,name; this one has " +
-                                                    std::to_string(i + 1) + " field" + (i ? "s" : "");
+        if (comma == std::string_view::npos)
+            return "a row is number,trigger,kind,tag,name; this one has " + std::to_string(i + 1) + " field" +
+                   (i ? "s" : "");
         fields[i] = trimmed(line.substr(0, comma));
         line.remove_prefix(comma + 1);
     }
@@ -42,7 +43,8 @@ std::string read_row(std::string_view line, ActionInfo& row) {
     const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[2]);
     if (kind == std::end(kKindNames)) return "\"" + std::string(fields[2]) + "\" is no kind of action";
     row.kind = static_cast<ActionKind>(kind - std::begin(kKindNames));
-    if (fields[3] != "tag" && fields[3] != "-") return "the tag field is \"tag\" or \"-\", not \"" + std::string(fields[3]) + "\"";
+    if (fields[3] != "tag" && fields[3] != "-")
+        return "the tag field is \"tag\" or \"-\", not \"" + std::string(fields[3]) + "\"";
     row.tag = fields[3] == "tag";
     if (fields[4].empty()) return "the action has no name";
     row.name = std::string(fields[4]);
@@ -58,9 +60,12 @@ const char* kind_name(ActionKind kind) {
 
 const char* port_name(Port port) {
     switch (port) {
-        case Port::kVanilla: return "vanilla";
-        case Port::kBoom: return "boom";
-        case Port::kMbf21: return "mbf21";
+        case Port::kVanilla:
+            return "vanilla";
+        case Port::kBoom:
+            return "boom";
+        case Port::kMbf21:
+            return "mbf21";
     }
     return "";
 }

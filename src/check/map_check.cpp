@@ -40,6 +40,11 @@ const std::vector<CheckInfo>& check_list() {
          "a player or monster overlapping another solid thing on a skill they share"},
         {"no-player1-start", "things", Severity::kError, "the level has no player 1 start"},
         {"few-deathmatch-starts", "things", Severity::kWarning, "one to three deathmatch starts"},
+        {"tag-zero", "actions", Severity::kWarning,
+         "an action that moves tagged sectors with tag 0 (it moves every sector of tag 0)"},
+        {"tag-no-sector", "actions", Severity::kWarning, "an action whose tag no sector has"},
+        {"unused-tag", "actions", Severity::kWarning, "a sector tag no line uses"},
+        {"no-exit", "actions", Severity::kWarning, "a level that no line, sector or boss ends"},
     };
     return list;
 }

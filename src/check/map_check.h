@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/line_actions.h"
 #include "config/configuration_tables.h"
 #include "level/level.h"
 
@@ -36,8 +37,11 @@ struct Problem {
 // What the check needs besides the records. Without textures the texture and flat names are
 // not looked up (a PWAD whose IWAD is not found). The node lumps are the WAD's, which the level
 // value does not hold: nodes_known false leaves that check out (a level being drawn).
+// Without an action table the actions are not checked.
 struct CheckContext {
     Game game = Game::kDoom;
+    std::string level;  // the marker's name (E2M8, MAP30): some levels end by a boss's death
+    const ActionTable* actions = nullptr;
     const TextureResources* textures = nullptr;
     bool nodes_known = false;
     bool has_nodes = true;

@@ -155,6 +155,4 @@ void check_things(const Level& lv, const CheckContext& context, bool geometry, s
     }
 }
 
-void check_actions(const Level&, const CheckContext&, std::vector<Problem>&) {}
-
 }  // namespace torvek::check

@@ -122,6 +122,8 @@ void show_problem(EditorState& s, const std::vector<Problem>& problems, std::siz
 void check_map(EditorState& s) {
     CheckContext context;
     context.game = s.session.game();
+    context.level = entry_name(s.session.group.objectname);
+    context.actions = &s.session.settings.actions;
     const std::vector<Problem> problems = check_level(s.session.level(), context);
     if (problems.empty()) {
         s.message = "Map check: no problem found";

@@ -8,6 +8,7 @@
 
 #include "check/check_report.h"
 #include "check/map_check.h"
+#include "config/config_loader.h"
 #include "level/iwad_search.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
@@ -113,12 +114,21 @@ int run_map_check(const std::vector<std::string>& args, std::ostream& out, std::
         return kCheckUnreadable;
     }
     const TextureResources textures = TextureResources::read_for(wad, iwad_folders());
+    // The installed actions.lst (or the folder's own) says which actions need tags and which end
+    // the level.
+    Settings settings;
+    loadidentify(settings);
+    if (settings.actions.rows.empty()) {
+        err << "torvek: actions.lst was not found: the actions were not checked\n";
+    }
     std::size_t errors = 0, warnings = 0;
     std::string levelsjson;
     for (const LevelSlot* slot : chosen) {
         const Level level = read_level_data(fname.c_str(), slot->group, slot->map - 1, 0);
         CheckContext context;
         context.game = game_of_level(slot->group);
+        context.level = slot->name;
+        context.actions = &settings.actions;
         context.textures = &textures;
         context.nodes_known = true;
         context.has_nodes = slot->has_nodes();

@@ -244,8 +244,10 @@ int start_and_run(int argc, char** argv) {
     }
     int status = 0;
     int buttons = 0;
-    mreset(status, buttons);
-    if (status == 0) {
+    // The backup run writes files and ends: it needs no display and no pointer, so that it can
+    // run on a server or in a CI job.
+    if (!sw.buildbackup) mreset(status, buttons);
+    if (!sw.buildbackup && status == 0) {
         console_write("Mouse driver not found.  Exiting.\n");
         if (const std::string why = mfailure(); !why.empty()) console_write_line("The display said: " + why);
         if (!display_named()) {
@@ -255,9 +257,11 @@ int start_and_run(int argc, char** argv) {
         }
         return 1;
     }
-    msetvideo(18, 0);
-    mshow();
-    msetvideo(18, 0);
+    if (!sw.buildbackup) {
+        msetvideo(18, 0);
+        mshow();
+        msetvideo(18, 0);
+    }
 
     Settings settings;
     console_write_line("Load up TORVEK Configuration File");

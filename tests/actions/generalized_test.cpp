@@ -184,7 +184,7 @@ TEST(GeneralizedRanges, FieldsOutOfRangeOrOfAnotherKindAreRefused) {
 }
 
 TEST(GeneralizedRanges, ManualDoorsNeedNoTag) {
-    EXPECT_FALSE(generalized_needs_tag(door_case()));   // DR
+    EXPECT_FALSE(generalized_needs_tag(door_case()));    // DR
     EXPECT_FALSE(generalized_needs_tag(locked_case()));  // D1
     EXPECT_TRUE(generalized_needs_tag(floor_monsters_case()));
     EXPECT_TRUE(generalized_needs_tag(lift_case()));

@@ -61,20 +61,20 @@ TEST(ActionList, DamagedRowsAreNamedAndLeftOut) {
         "# comment\n"
         "\n"
         "1,DR,doors,-,Door open wait close\r\n"
-        "2,W1,doors,tag\n"                  // line 4: too few fields
-        "x,W1,doors,tag,Bad number\n"       // 5
-        "70000,W1,doors,tag,Too big\n"      // 6
-        "3,W3,doors,tag,Bad trigger\n"      // 7
-        "4,W1,windows,tag,Bad kind\n"       // 8
-        "5,W1,floors,yes,Bad tag field\n"   // 9
-        "6,W1,floors,tag,\n"                // 10: no name
-        "1,WR,doors,tag,Twice\n"            // 11
+        "2,W1,doors,tag\n"                 // line 4: too few fields
+        "x,W1,doors,tag,Bad number\n"      // 5
+        "70000,W1,doors,tag,Too big\n"     // 6
+        "3,W3,doors,tag,Bad trigger\n"     // 7
+        "4,W1,windows,tag,Bad kind\n"      // 8
+        "5,W1,floors,yes,Bad tag field\n"  // 9
+        "6,W1,floors,tag,\n"               // 10: no name
+        "1,WR,doors,tag,Twice\n"           // 11
         "7,S1,stairs,tag,Stairs, up 8\n";  // 12: a comma inside the name is the name's
     const ActionListRead read = read_action_list(text);
     ASSERT_EQ(read.problems.size(), 8u);
-    const char* starts[] = {"actions.lst line 4: ", "actions.lst line 5: ", "actions.lst line 6: ",
-                            "actions.lst line 7: ", "actions.lst line 8: ", "actions.lst line 9: ",
-                            "actions.lst line 10: ", "actions.lst line 11: "};
+    const char* starts[] = {
+        "actions.lst line 4: ", "actions.lst line 5: ", "actions.lst line 6: ",  "actions.lst line 7: ",
+        "actions.lst line 8: ", "actions.lst line 9: ", "actions.lst line 10: ", "actions.lst line 11: "};
     for (std::size_t i = 0; i < read.problems.size(); ++i)
         EXPECT_EQ(read.problems[i].rfind(starts[i], 0), 0u) << read.problems[i];
     ASSERT_EQ(read.table.rows.size(), 2u);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "check/check_fixtures.h"
@@ -18,6 +20,16 @@ namespace {
 using namespace check_fixtures;
 
 constexpr const char* kFreedoom1 = "/usr/share/games/doom/freedoom1.wad";
+
+// The shipped actions.lst, as the program reads it.
+const ActionTable& shipped_actions() {
+    static const ActionTable table = [] {
+        std::ifstream in(TORVEK_SOURCE_DIR "/data/actions.lst", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return read_action_list(text).table;
+    }();
+    return table;
+}
 
 std::string names_of(const std::vector<Problem>& problems) {
     std::string out;
@@ -61,6 +73,8 @@ TEST_P(MapCheckFaultTest, ReportsExactlyThatProblem) {
     const FaultCase& c = GetParam();
     Level lv = two_rooms();
     CheckContext context;
+    context.actions = &shipped_actions();
+    ASSERT_FALSE(shipped_actions().rows.empty());
     c.fault(lv, context);
     const std::vector<Problem> problems = check_level(lv, context);
     ASSERT_EQ(problems.size(), c.count) << names_of(problems);
@@ -164,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "thing-overlap", 1, thing(0)},
         FaultCase{"NoPlayerStart", [](Level& lv, CheckContext&) { lv.thinglist[0].type = 2; }, "no-player1-start", 1,
                   kNone},
+        FaultCase{"DoorWithTagZero", [](Level& lv, CheckContext&) { lv.linelist[5].type = 2; }, "tag-zero", 1, line(5),
+                  "line 5: its action 2 (W1 Door open stay) needs a tag and has tag 0"},
+        FaultCase{"DoorWithTagOfNoSector",
+                  [](Level& lv, CheckContext&) {
+                      lv.linelist[5].type = 2;
+                      lv.linelist[5].trigger = 5;
+                  },
+                  "tag-no-sector", 1, line(5)},
+        FaultCase{"SectorTagNoLineUses", [](Level& lv, CheckContext&) { lv.sectorlist[1].trigger = 7; }, "unused-tag",
+                  1, RecordRef{RecordKind::kSector, 1}},
+        FaultCase{"NoExit", [](Level& lv, CheckContext&) { lv.linelist[4].type = 0; }, "no-exit", 1, kNone},
         FaultCase{"OneDeathmatchStart", [](Level& lv, CheckContext&) { lv.thinglist.push_back({200, 200, 0, 11, 7}); },
                   "few-deathmatch-starts", 1, thing(1)}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -183,8 +208,31 @@ TEST(MapCheckTest, NearMissesAreNotProblems) {
     name8(lv.sectorlist[0].ceiling, "F_SKY1");
     name8(lv.sectorlist[1].ceiling, "F_SKY1");
     lv.sectorlist[1].ceilingalt = 100;  // an upper wall between two skies is not drawn
-    const std::vector<Problem> problems = check_level(lv, CheckContext{});
+    // A tagged door whose sector is there, and a boss tag no line needs.
+    lv.linelist[5].type = 2;
+    lv.linelist[5].trigger = 3;
+    lv.sectorlist[1].trigger = 3;
+    lv.sectorlist[0].trigger = 666;
+    CheckContext context;
+    context.actions = &shipped_actions();
+    const std::vector<Problem> problems = check_level(lv, context);
     EXPECT_TRUE(problems.empty()) << names_of(problems);
+}
+
+// Levels that end otherwise than by a line.
+TEST(MapCheckTest, EndingSectorsAndBossesAreExits) {
+    CheckContext context;
+    context.actions = &shipped_actions();
+    Level lv = two_rooms();
+    lv.linelist[4].type = 0;
+    context.level = "E2M8";
+    ASSERT_EQ(check_level(lv, context).size(), 1u);
+    lv.thinglist.push_back({400, 128, 0, 16, 7});
+    EXPECT_TRUE(check_level(lv, context).empty()) << names_of(check_level(lv, context));
+    context.level = "E3M8";
+    EXPECT_EQ(check_level(lv, context).size(), 1u);
+    lv.sectorlist[1].special = 11;
+    EXPECT_TRUE(check_level(lv, context).empty());
 }
 
 TEST(MapCheckTest, BlockmapGridPastSixteenBits) {

@@ -346,6 +346,17 @@ TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\nThe display said: Couldn't open X11 display\n");
 }
 
+// Neither the backup run nor the map check needs a display or a pointer: both run in a CI job.
+TEST_F(StartupTest, BackupRunAndCheckNeedNoPointer) {
+    backend.set_pointer_device(false);
+    EXPECT_EQ(run({"/b", pwad()}), 0);
+    EXPECT_TRUE(said("Done")) << out.str();
+    EXPECT_FALSE(said("Mouse driver not found")) << out.str();
+    EXPECT_TRUE(std::filesystem::exists("E1M1.tvk"));
+    EXPECT_EQ(run({"--check", pwad()}), 0);
+    EXPECT_FALSE(said("Mouse driver not found")) << out.str();
+}
+
 // The last argument is the WAD whatever its name, and "--" ends the switches: a WAD called
 // "-b.wad" is edited, not taken for the backup run, and what follows "--" is no switch.
 TEST_F(StartupTest, TheLastArgumentIsTheWadAndDoubleDashEndsTheSwitches) {
