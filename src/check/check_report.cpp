@@ -4,9 +4,30 @@
 
 namespace torvek {
 
+namespace {
+
+// Names in the text come from the file: a byte that is no printable ASCII (a line end among them)
+// is spelt \xNN, and so is the backslash, so each problem stays one line a script can read.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f && c != '\\') {
+            out += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", u);
+            out += code;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string problem_line(const std::string& wad, const std::string& level, const Problem& problem) {
-    return wad + ":" + level + ": " + severity_name(problem.severity) + ": " + problem.text + " [" + problem.check +
-           "]";
+    return printable(wad) + ":" + level + ": " + severity_name(problem.severity) + ": " + printable(problem.text) +
+           " [" + problem.check + "]";
 }
 
 std::string json_string(const std::string& text) {

@@ -288,6 +288,10 @@ TEST(CheckReportTest, CompilerLineAndJson) {
     EXPECT_EQ(problem_line("freedoom1.wad", "E1M1", p),
               "freedoom1.wad:E1M1: error: line 123: its second side names sector 900, the level has 85 sectors "
               "[side-sector]");
+    // A name from the file cannot break the line.
+    p.text = "its middle texture is AB\nCD\\";
+    EXPECT_EQ(problem_line("my.wad", "MAP01", p),
+              "my.wad:MAP01: error: its middle texture is AB\\x0aCD\\x5c [side-sector]");
     p.text = "a \"quoted\" \\ name\x01";
     EXPECT_EQ(problems_json("MAP01", {p}),
               "{\"level\": \"MAP01\", \"problems\": [{\"check\": \"side-sector\", \"severity\": \"error\", \"text\": "
