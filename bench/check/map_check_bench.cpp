@@ -43,11 +43,12 @@ Level grid_of_rooms() {
             s.ceilingalt = 128;
             s.brightness = 160;
             lv.sectorlist.push_back(s);
-            lv.thinglist.push_back(
-                things{static_cast<std::int16_t>(x + kSize / 2), static_cast<std::int16_t>(y + kSize / 2), 0, 3001, 7});
+            // An imp in each room; the first room holds the player instead.
+            lv.thinglist.push_back(things{static_cast<std::int16_t>(x + kSize / 2),
+                                          static_cast<std::int16_t>(y + kSize / 2), 0,
+                                          static_cast<std::int16_t>(row == 0 && column == 0 ? 1 : 3001), 7});
         }
     }
-    lv.thinglist.push_back(things{-4096 + kSize / 2, -4096 + kSize / 4, 0, 1, 7});
     return lv;
 }
 
@@ -61,7 +62,7 @@ void BM_CheckOf30000Lines(benchmark::State& state) {
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["lines"] = double(level.linelist.size());
-    // The one problem of the grid: no line ends it.
+    // A sound grid: none (the actions, without a table here, are not checked).
     state.counters["problems"] = double(problems);
 }
 BENCHMARK(BM_CheckOf30000Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
