@@ -147,7 +147,11 @@ void check_map(EditorState& s) {
     });
     std::size_t errors = 0;
     for (const Problem& p : problems) errors += p.severity == Severity::kError ? 1 : 0;
-    s.message = "Map check: " + std::to_string(problems.size()) + " problems, " + std::to_string(errors) + " errors";
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    s.message =
+        "Map check: " + counted(problems.size(), "problem", "problems") + ", " + counted(errors, "error", "errors");
     s.mpressed = 0;
     s.drawflag = 1;
 }
