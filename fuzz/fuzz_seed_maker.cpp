@@ -248,6 +248,24 @@ int main(int argc, char** argv) {
     writeseed(wads, "e1m1.wad", wadbytes("PWAD", group("E1M1", e1m1)));
     writeseed(wads, "small.wad", wadbytes("PWAD", group("E1M1", small)));
     {
+        // The map check: the real level, the small one, and each with a line's end vertex past
+        // the vertices (the damage a check must name).
+        const fs::path checks = out / "check_command_fuzzer";
+        writeseed(checks, "e1m1.wad", wadbytes("PWAD", group("E1M1", e1m1)));
+        writeseed(checks, "map01.wad", wadbytes("PWAD", group("MAP01", small)));
+        const std::pair<const char*, const std::vector<Bytes>*> damaged[] = {{"e1m1-damaged.wad", &e1m1},
+                                                                             {"small-damaged.wad", &small}};
+        for (const auto& [name, source] : damaged) {
+            std::vector<Bytes> lumps = *source;
+            Bytes& lines = lumps[kLumpLinedefs];
+            if (lines.size() >= 14) {
+                lines[2] = 0x30;
+                lines[3] = 0x75;
+            }
+            writeseed(checks, name, wadbytes("PWAD", group("E1M1", lumps)));
+        }
+    }
+    {
         std::vector<Entry> entries{{"PLAYPAL", palette}, {"TEXTURE1", {}}};
         for (const Entry& e : group("MAP01", small)) entries.push_back(e);
         entries.insert(entries.end(), pictures.begin(), pictures.end());

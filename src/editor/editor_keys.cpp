@@ -16,6 +16,7 @@
 #include "editor/help_of_keys.h"
 #include "editor/item_randomizer.h"
 #include "editor/line_sector_commands.h"
+#include "editor/map_check_mode.h"
 #include "editor/mode_commands.h"
 #include "editor/play_command.h"
 #include "editor/selection.h"
@@ -91,6 +92,7 @@ constexpr std::uint8_t kSectorsOnly = mode_bit(EditMode::kSectors);
 constexpr std::uint8_t kGeometryModes = kVerticesOnly | kLinesOnly | kSectorsOnly;
 constexpr std::uint16_t kKeyDelete = kScanDelete * 256;
 constexpr std::uint16_t kKeyInsert = kScanInsert * 256;
+constexpr std::uint16_t kKeyF12 = kScanF12 * 256;
 using S = HelpSection;
 
 // In the order of the help pages: a section's rows give its lines top to bottom.
@@ -102,6 +104,7 @@ constexpr EditorCommand kCommands[] = {
     {kKeyF5, "play in a DOOM engine", play_level_in_engine, kEveryMode,
      "F5 Play the level in a DOOM engine, without saving it", S::kGeneral},
     {kKeyF10, "quit", quit_editor, kEveryMode, "F10 Quit", S::kGeneral},
+    {kKeyF12, "map check", check_map, kEveryMode, "F12 Check the map (PageDown/PageUp step, Esc leaves)", S::kGeneral},
     {'q', "quit", quit_editor, kEveryMode, "q Quit, as F10", S::kGeneral},
     {'?', "help", show_help, kEveryMode, "? Help, as F1", S::kGeneral},
     {kKeyCtrlZ, "undo", undo_edit, kEveryMode, "Ctrl+Z/Ctrl+Y Undo the last edit/Redo it (or Ctrl+Shift+Z)",

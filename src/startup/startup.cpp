@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@
 #include "platform/services/mouse.h"
 #include "platform/system/heap_check.h"
 #include "platform/system/random_generator.h"
+#include "startup/check_command.h"
 #include "startup/level_choice.h"
 #include "view/map_transform.h"
 
@@ -94,6 +96,8 @@ void usage() {
     console_write_line("/s Choose a 256 colour video mode");
     console_write_line("/t Test mode.. Report the level's segments and nodes");
     console_write_line("--game=NAME The port the levels are for: vanilla, boom or mbf21 (as game= in torvek.cfg)");
+    console_write_line(
+        "--check [--json] WAD [LEVEL ...]  Check the levels and end: status 0 no error, 1 errors, 2 unreadable");
     console_write_line("-h, --help  Show this text");
     console_write_line("--version   Show the version of TORVEK");
     console_write_line("--          End of the switches: the WAD's name follows");
@@ -216,6 +220,10 @@ int start_and_run(int argc, char** argv) {
         case Enquiry::kNone:
             break;
     }
+    // The check needs neither display nor pointer nor configuration: it is answered here.
+    if (asks_for_check(argc, argv)) {
+        return run_map_check(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    }
     Switches sw;
     read_switches(argc, argv, sw);
     const char* fname = argv[argc - 1];
@@ -244,8 +252,10 @@ int start_and_run(int argc, char** argv) {
     }
     int status = 0;
     int buttons = 0;
-    mreset(status, buttons);
-    if (status == 0) {
+    // The backup run writes files and ends: it needs no display and no pointer, so that it can
+    // run on a server or in a CI job.
+    if (!sw.buildbackup) mreset(status, buttons);
+    if (!sw.buildbackup && status == 0) {
         console_write("Mouse driver not found.  Exiting.\n");
         if (const std::string why = mfailure(); !why.empty()) console_write_line("The display said: " + why);
         if (!display_named()) {
@@ -255,9 +265,11 @@ int start_and_run(int argc, char** argv) {
         }
         return 1;
     }
-    msetvideo(18, 0);
-    mshow();
-    msetvideo(18, 0);
+    if (!sw.buildbackup) {
+        msetvideo(18, 0);
+        mshow();
+        msetvideo(18, 0);
+    }
 
     Settings settings;
     console_write_line("Load up TORVEK Configuration File");

@@ -48,6 +48,7 @@ std::string spelling(std::uint16_t key) {
         {kKeyDown, "Down"},
         {kKeyLeft, "Left"},
         {kKeyRight, "Right"},
+        {kScanF12 * 256, "F12"},
     };
     if (const auto it = named.find(key); it != named.end()) return it->second;
     if (key == 'q') return "q";

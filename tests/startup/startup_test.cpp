@@ -67,6 +67,7 @@ const std::string kUsage =
     "/s Choose a 256 colour video mode\n"
     "/t Test mode.. Report the level's segments and nodes\n"
     "--game=NAME The port the levels are for: vanilla, boom or mbf21 (as game= in torvek.cfg)\n"
+    "--check [--json] WAD [LEVEL ...]  Check the levels and end: status 0 no error, 1 errors, 2 unreadable\n"
     "-h, --help  Show this text\n"
     "--version   Show the version of TORVEK\n"
     "--          End of the switches: the WAD's name follows\n";
@@ -344,6 +345,17 @@ TEST_F(StartupTest, WithoutAPointerTheProgramEnds) {
     backend.set_failure("Couldn't open X11 display");
     EXPECT_EQ(run({pwad()}), 1);
     EXPECT_EQ(out.str(), "Mouse driver not found.  Exiting.\nThe display said: Couldn't open X11 display\n");
+}
+
+// Neither the backup run nor the map check needs a display or a pointer: both run in a CI job.
+TEST_F(StartupTest, BackupRunAndCheckNeedNoPointer) {
+    backend.set_pointer_device(false);
+    EXPECT_EQ(run({"/b", pwad()}), 0);
+    EXPECT_TRUE(said("Done")) << out.str();
+    EXPECT_FALSE(said("Mouse driver not found")) << out.str();
+    EXPECT_TRUE(std::filesystem::exists("E1M1.tvk"));
+    EXPECT_EQ(run({"--check", pwad()}), 0);
+    EXPECT_FALSE(said("Mouse driver not found")) << out.str();
 }
 
 // The last argument is the WAD whatever its name, and "--" ends the switches: a WAD called

@@ -1,0 +1,67 @@
+// F12 in the editor: the map check steps through the problems, each centred with its records
+// picked and its text in the status line, and leaves the level as it was.
+#include "editor/map_check_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "check/map_check.h"
+#include "platform/screen/key_codes.h"
+#include "selection_fixture.h"
+#include "view/map_transform.h"
+
+namespace torvek {
+namespace {
+
+class MapCheckModeTest : public SelectionTest {
+  protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        Level lv = session.level();
+        // Two faults: a thing far in the void, and a line whose second side has no flag.
+        lv.thinglist.push_back({3000, 2000, 0, 2014, 7});
+        lv.linelist[2].clip = 0;
+        setlevel(lv);
+        session.forget_history();
+        CheckContext context;
+        context.game = session.game();
+        context.actions = &session.settings.actions;
+        problems = check_level(session.level(), context);
+    }
+    std::vector<Problem> problems;
+};
+
+TEST_F(MapCheckModeTest, PageDownAndUpStepAndEscLeavesTheLevelAsItWas) {
+    ASSERT_GE(problems.size(), 2u);
+    const Level before = session.level();
+    // Where each problem is: the flagless line first (references come first), then the thing.
+    ASSERT_EQ(problems[0].check, "two-sided-flag");
+    std::size_t outside = 0;
+    while (outside < problems.size() && problems[outside].check != "thing-outside") ++outside;
+    ASSERT_LT(outside, problems.size());
+    press(key_of(kScanF12));
+    backend.run([&] { EXPECT_TRUE(statusshows(problem_status(problems, 0))) << problem_status(problems, 0); });
+    // The line 2 (x = 128 from y 0 to 128) is in the middle of the screen.
+    backend.run([&] {
+        EXPECT_NEAR(screen_x(view, 128), 320, 1);
+        EXPECT_NEAR(screen_y(view, 64), 240, 1);
+    });
+    for (std::size_t k = 0; k < outside; ++k) press(key_of(kScanPageDown));
+    backend.run([&] {
+        EXPECT_TRUE(statusshows(problem_status(problems, outside))) << problem_status(problems, outside);
+        EXPECT_NEAR(screen_x(view, 3000), 320, 1);
+        EXPECT_NEAR(screen_y(view, 2000), 240, 1);
+    });
+    // Back past the first goes round to the last.
+    for (std::size_t k = 0; k <= outside; ++k) press(key_of(kScanPageUp));
+    backend.run([&] { EXPECT_TRUE(statusshows(problem_status(problems, problems.size() - 1))); });
+    press(character_key(char(kKeyEscape)));
+    quit();
+    runeditor();
+    EXPECT_FALSE(session.modified());
+    EXPECT_EQ(session.level().linelist.size(), before.linelist.size());
+    EXPECT_EQ(session.level().thinglist.size(), before.thinglist.size());
+    EXPECT_EQ(session.level().thinglist.back().x, 3000);
+}
+
+}  // namespace
+}  // namespace torvek
