@@ -139,10 +139,12 @@ std::string describe_in_mode(const EditorState& s, std::int32_t object) {
             if (object >= 0) text += "   Vertex: " + std::to_string(object);
             break;
         case EditMode::kLines:
-            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) + line_description(lv, object);
+            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) +
+                   line_description(lv, object, s.session.textures.get());
             break;
         case EditMode::kSectors:
-            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) + sector_description(lv, object);
+            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) +
+                   sector_description(lv, object, s.session.textures.get());
             break;
     }
     if (const std::string count = picked_count_text(s.editmode, s.picked.objects.size()); !count.empty())
