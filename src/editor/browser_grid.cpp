@@ -83,8 +83,7 @@ const std::string* BrowserGrid::name_at(int column, int row) const {
 }
 
 std::string BrowserGrid::chosen() const {
-    return marked_ < 0 || static_cast<std::size_t>(marked_) >= shown_.size() ? std::string{}
-                                                                              : names_[shown_[marked_]];
+    return marked_ < 0 || static_cast<std::size_t>(marked_) >= shown_.size() ? std::string{} : names_[shown_[marked_]];
 }
 
 void BrowserGrid::follow_mark() {

@@ -37,7 +37,7 @@ void step_chosen(EditorState& s, int dx, int dy) {
     step_offsets(s.session, sides, dx, dy);
     const sidedefs& first = s.session.level().sidelist[static_cast<std::size_t>(sides.front())];
     say(s, "Offsets of " + sides_text(sides.size()) + ": x " + std::to_string(first.x) + ", y " +
-                std::to_string(first.y) + (sides.size() > 1 ? " (the first)" : ""));
+               std::to_string(first.y) + (sides.size() > 1 ? " (the first)" : ""));
 }
 
 // The width the renderer repeats the side's wall at: its middle texture's, else its upper's or
@@ -115,12 +115,12 @@ void type_offsets(EditorState& s) {
     int y = first.y;
     bool typedx = false;
     bool typedy = false;
-    const TypedNumber answerx =
-        ask_number("X offset:" + std::to_string(first.x) + "  Enter new X offset (-32768 - 32767): ", 7, -32768, 32767, x);
+    const TypedNumber answerx = ask_number(
+        "X offset:" + std::to_string(first.x) + "  Enter new X offset (-32768 - 32767): ", 7, -32768, 32767, x);
     if (answerx == TypedNumber::kCancelled) return;
     typedx = answerx == TypedNumber::kNumber;
-    const TypedNumber answery =
-        ask_number("Y offset:" + std::to_string(first.y) + "  Enter new Y offset (-32768 - 32767): ", 7, -32768, 32767, y);
+    const TypedNumber answery = ask_number(
+        "Y offset:" + std::to_string(first.y) + "  Enter new Y offset (-32768 - 32767): ", 7, -32768, 32767, y);
     if (answery == TypedNumber::kCancelled) return;
     typedy = answery == TypedNumber::kNumber;
     if (!typedx && !typedy) return;
@@ -132,7 +132,7 @@ void type_offsets(EditorState& s) {
         s.session.set_side(n, side);
     }
     say(s, "Offsets of " + sides_text(sides.size()) + ": x " + std::to_string(typedx ? x : first.x) + ", y " +
-                std::to_string(typedy ? y : first.y));
+               std::to_string(typedy ? y : first.y));
 }
 
 std::size_t align_lines(EditSession& session, const std::vector<int>& lines) {
@@ -171,15 +171,15 @@ std::size_t align_lines(EditSession& session, const std::vector<int>& lines) {
         left.erase(std::find(left.begin(), left.end(), current));
         doneSides.insert(line_of(current).sidedef1);
         for (;;) {
-            const auto next = std::find_if(left.begin(), left.end(), [&](int o) {
-                return line_of(o).vertexa == line_of(current).vertexb;
-            });
+            const auto next = std::find_if(left.begin(), left.end(),
+                                           [&](int o) { return line_of(o).vertexa == line_of(current).vertexb; });
             if (next == left.end()) break;
             const int n = *next;
             left.erase(next);
             const sidedefs& previous = session.level().sidelist[static_cast<std::size_t>(line_of(current).sidedef1)];
             long long x = previous.x + length(current);
-            if (const int width = repeat_width(session.textures.get(), previous); width > 0) x = ((x % width) + width) % width;
+            if (const int width = repeat_width(session.textures.get(), previous); width > 0)
+                x = ((x % width) + width) % width;
             const int sidenumber = line_of(n).sidedef1;
             if (doneSides.insert(sidenumber).second) {
                 sidedefs side = session.level().sidelist[static_cast<std::size_t>(sidenumber)];

@@ -79,6 +79,17 @@ void frame(int left, int top, int right, int bottom) {
     line(left, bottom, left, top);
 }
 
+// White, yellow and grey of the game's palette.
+Colours colours_of(const TextureResources& r) {
+    Colours colours;
+    if (r.has_palette()) {
+        colours.text = nearest(r.palette(), 255, 255, 255);
+        colours.mark = nearest(r.palette(), 255, 255, 0);
+        colours.frame = nearest(r.palette(), 96, 96, 96);
+    }
+    return colours;
+}
+
 void draw_browser(const TextureResources& r, BrowserKind kind, const BrowserGrid& grid, const Colours& colours) {
     clearviewport();
     settextstyle(kSmallFont, 0, 5);
@@ -143,18 +154,17 @@ class BrowserMode {
 
 }  // namespace
 
+void draw_browser_page(const TextureResources& r, BrowserKind kind, const BrowserGrid& grid) {
+    draw_browser(r, kind, grid, colours_of(r));
+}
+
 std::optional<std::string> browse_pictures(EditorState& s, BrowserKind kind, const std::string& current) {
     const TextureResources& r = session_textures(s);
     const std::vector<std::string>& names = kind == BrowserKind::kTextures ? r.texture_names() : r.flat_names();
     BrowserGrid grid(names, current);
     ModeInTitle title(s, kind == BrowserKind::kTextures ? "texture browser" : "flat browser");
     show_title(s);
-    Colours colours;
-    if (r.has_palette()) {
-        colours.text = nearest(r.palette(), 255, 255, 255);
-        colours.mark = nearest(r.palette(), 255, 255, 0);
-        colours.frame = nearest(r.palette(), 96, 96, 96);
-    }
+    const Colours colours = colours_of(r);
     std::optional<std::string> result;
     {
         BrowserMode screen(r.palette(), r.has_palette());
@@ -176,15 +186,33 @@ std::optional<std::string> browse_pictures(EditorState& s, BrowserKind kind, con
                 const int before = grid.marked();
                 const std::string filter = grid.filter();
                 switch (key) {
-                    case kKeyLeft: grid.move(-1); break;
-                    case kKeyRight: grid.move(1); break;
-                    case kKeyUp: grid.move(-BrowserGrid::kColumns); break;
-                    case kKeyDown: grid.move(BrowserGrid::kColumns); break;
-                    case kKeyPageUp: grid.move(-BrowserGrid::kPage); break;
-                    case kKeyPageDown: grid.move(BrowserGrid::kPage); break;
-                    case kKeyHome: grid.move(-static_cast<int>(grid.shown_count())); break;
-                    case kKeyEnd: grid.move(static_cast<int>(grid.shown_count())); break;
-                    default: grid.type(key); break;
+                    case kKeyLeft:
+                        grid.move(-1);
+                        break;
+                    case kKeyRight:
+                        grid.move(1);
+                        break;
+                    case kKeyUp:
+                        grid.move(-BrowserGrid::kColumns);
+                        break;
+                    case kKeyDown:
+                        grid.move(BrowserGrid::kColumns);
+                        break;
+                    case kKeyPageUp:
+                        grid.move(-BrowserGrid::kPage);
+                        break;
+                    case kKeyPageDown:
+                        grid.move(BrowserGrid::kPage);
+                        break;
+                    case kKeyHome:
+                        grid.move(-static_cast<int>(grid.shown_count()));
+                        break;
+                    case kKeyEnd:
+                        grid.move(static_cast<int>(grid.shown_count()));
+                        break;
+                    default:
+                        grid.type(key);
+                        break;
                 }
                 changed = grid.marked() != before || grid.filter() != filter;
             }

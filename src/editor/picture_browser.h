@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/browser_grid.h"
 #include "editor/editor_state.h"
 
 namespace torvek {
@@ -17,5 +18,9 @@ enum class BrowserKind { kTextures, kFlats };
 // the window closed leaves. The editor's screen mode comes back afterwards and the map is
 // redrawn. The name chosen, or nothing.
 std::optional<std::string> browse_pictures(EditorState& s, BrowserKind kind, const std::string& current);
+
+// Draws the browser's screen as grid stands: the line at the top, the rows in sight, each
+// picture scaled down by a whole step until it fits its square, the marked one framed.
+void draw_browser_page(const TextureResources& r, BrowserKind kind, const BrowserGrid& grid);
 
 }  // namespace torvek

@@ -124,8 +124,8 @@ std::size_t set_wall_texture(EditSession& session, const std::vector<int>& lines
 std::size_t set_flat(EditSession& session, const std::vector<int>& sectorlist, bool floor, const std::string& name) {
     const std::set<int> unique(sectorlist.begin(), sectorlist.end());
     if (unique.empty()) return 0;
-    StepScope step(session,
-                   std::string(floor ? "floor" : "ceiling") + " flat of " + count_text(unique.size(), "sector", "sectors"));
+    StepScope step(session, std::string(floor ? "floor" : "ceiling") + " flat of " +
+                                count_text(unique.size(), "sector", "sectors"));
     for (const int n : unique) {
         sectors sector = session.level().sectorlist[static_cast<std::size_t>(n)];
         store_name(floor ? sector.floor : sector.ceiling, name);
@@ -146,8 +146,8 @@ void assign_wall_texture(EditorState& s) {
     if (clear) key = ask_key("Clear which part: U upper, M middle, L lower (Esc leaves)", "uml");
     if (key == 0) return;
     const WallPart part = key == 'u' ? WallPart::kUpper : key == 'l' ? WallPart::kLower : WallPart::kMiddle;
-    const int sidekey = ask_key(std::string("The ") + part_name(part) + " texture of which side: 1 first, 2 second",
-                                "12");
+    const int sidekey =
+        ask_key(std::string("The ") + part_name(part) + " texture of which side: 1 first, 2 second", "12");
     if (sidekey == 0) return;
     const bool first = sidekey == '1';
     const Level& lv = s.session.level();
@@ -169,7 +169,7 @@ void assign_wall_texture(EditorState& s) {
     }
     const std::size_t changed = set_wall_texture(s.session, lines, first, part, name);
     say(s, std::string(clear ? "Cleared the " : "Set the ") + part_name(part) + " texture of " +
-                count_text(changed, "side", "sides") + (clear ? "" : " to " + name));
+               count_text(changed, "side", "sides") + (clear ? "" : " to " + name));
     s.drawflag = 1;
 }
 
@@ -190,13 +190,13 @@ void assign_flat(EditorState& s) {
     (floor ? s.session.lastfloor : s.session.lastceiling) = *chosen;
     const std::size_t changed = set_flat(s.session, list, floor, *chosen);
     say(s, std::string("Set the ") + (floor ? "floor" : "ceiling") + " flat of " +
-                count_text(changed, "sector", "sectors") + " to " + *chosen);
+               count_text(changed, "sector", "sectors") + " to " + *chosen);
     s.drawflag = 1;
 }
 
 ReplaceCount replace_name(EditSession& session, const std::string& from, const std::string& to) {
     const std::string wanted = upper(from);
-    const auto matches = [&](const char (&field)[8]) {
+    const auto matches = [&](const char(&field)[8]) {
         const std::string name = texture_field(field);
         return !name.empty() && upper(name) == wanted;
     };
@@ -256,7 +256,7 @@ void find_and_replace(EditorState& s) {
         return;
     }
     say(s, "Replaced " + from + " by " + to + " on " + count_text(count.sides, "side", "sides") + " and " +
-                count_text(count.sectors, "sector", "sectors"));
+               count_text(count.sectors, "sector", "sectors"));
     // A name the game lacks makes the engines stop at the level's start: said at once.
     const TextureResources& r = session_textures(s);
     if (count.sides > 0 && !r.has_texture(to) && !r.texture_names().empty())
@@ -274,7 +274,7 @@ void toggle_missing_tint(EditorState& s) {
             if (line_lacks_texture(lv, s.session.textures.get(), static_cast<int>(n))) ++lacking;
     }
     say(s, s.tintmissing ? "Lines lacking a texture tinted: " + std::to_string(lacking)
-                              : "Lines lacking a texture not tinted");
+                         : "Lines lacking a texture not tinted");
     s.drawflag = 1;
 }
 

@@ -46,7 +46,8 @@ bool part_needed(const Level& lv, int line, bool first, WallPart part) {
     const sectors* front = sector_of(lv, side);
     const sectors* back = sector_of(lv, other);
     if (front == nullptr || back == nullptr || part == WallPart::kMiddle) return false;
-    if (part == WallPart::kUpper) return back->ceilingalt < front->ceilingalt && !(sky(front->ceiling) && sky(back->ceiling));
+    if (part == WallPart::kUpper)
+        return back->ceilingalt < front->ceilingalt && !(sky(front->ceiling) && sky(back->ceiling));
     return back->flooralt > front->flooralt;
 }
 

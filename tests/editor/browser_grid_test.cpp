@@ -43,13 +43,13 @@ TEST(BrowserGridTest, MovesAreHeldWithinTheNamesShown) {
         int top;
     };
     const Case cases[] = {
-        {0, -1, 0, 0},                          // before the first: stays on it
-        {0, 1, 1, 0},                           // Right
-        {0, BrowserGrid::kColumns, 8, 0},       // Down: a row
-        {0, BrowserGrid::kPage, 40, 1},         // Page Down: the mark's row comes into sight at the bottom
-        {102, 1, 102, 8},                       // past the last: stays on it
-        {60, -BrowserGrid::kPage, 20, 2},       // Page Up from row 7 (rows 3-7 in sight) to row 2
-        {5, 1000, 102, 8},                      // End
+        {0, -1, 0, 0},                     // before the first: stays on it
+        {0, 1, 1, 0},                      // Right
+        {0, BrowserGrid::kColumns, 8, 0},  // Down: a row
+        {0, BrowserGrid::kPage, 40, 1},    // Page Down: the mark's row comes into sight at the bottom
+        {102, 1, 102, 8},                  // past the last: stays on it
+        {60, -BrowserGrid::kPage, 20, 2},  // Page Up from row 7 (rows 3-7 in sight) to row 2
+        {5, 1000, 102, 8},                 // End
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " by " + std::to_string(c.delta));

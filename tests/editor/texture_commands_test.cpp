@@ -28,9 +28,9 @@ class TextureCommandsTest : public EditorTest {
         for (int i = 0; i < 256; ++i) palette[3 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
         b.lump("PLAYPAL", palette)
             .lump("PNAMES", pnames_lump({"WALLA"}))
-            .lump("TEXTURE1", texture_lump({{"BRICK1", 64, 2, {{0, 0, 0}}},
-                                            {"STARTAN3", 2, 2, {{0, 0, 0}}},
-                                            {"STONE2", 2, 2, {{0, 0, 0}}}}))
+            .lump("TEXTURE1",
+                  texture_lump(
+                      {{"BRICK1", 64, 2, {{0, 0, 0}}}, {"STARTAN3", 2, 2, {{0, 0, 0}}}, {"STONE2", 2, 2, {{0, 0, 0}}}}))
             .lump("P_START")
             .lump("WALLA", patch_lump({"ab", "ba"}))
             .lump("P_END")
@@ -105,7 +105,9 @@ TEST_F(TextureCommandsTest, ArrowsPagesAndThePointerMoveTheMarkAndEscLeavesEvery
     };
     const Case cases[] = {
         {"Right", {extended_key(kScanRight)}, false, "STARTAN3"},
-        {"Right, Right, Left", {extended_key(kScanRight), extended_key(kScanRight), extended_key(kScanLeft)}, false,
+        {"Right, Right, Left",
+         {extended_key(kScanRight), extended_key(kScanRight), extended_key(kScanLeft)},
+         false,
          "STARTAN3"},
         {"Page Down past the end", {extended_key(kScanPageDown)}, false, "STONE2"},
         {"Page Down, Page Up", {extended_key(kScanPageDown), extended_key(kScanPageUp)}, false, "BRICK1"},
@@ -266,8 +268,9 @@ TEST_F(TextureCommandsTest, F8ReplacesANameOnEverySideAndSectorAndCountsThemAsOn
     backend.idle(3);
     // STONE2 is a wall texture of the game, but no flat: the sector's new name is said to be
     // unknown.
-    backend.run(
-        [] { EXPECT_TRUE(statusshows("Replaced STARTAN3 by STONE2 on 3 sides and 1 sector; the game has no flat STONE2")); });
+    backend.run([] {
+        EXPECT_TRUE(statusshows("Replaced STARTAN3 by STONE2 on 3 sides and 1 sector; the game has no flat STONE2"));
+    });
     fkey(kScanF8);
     type("NOSUCH\rSTONE2\r");
     backend.idle(3);

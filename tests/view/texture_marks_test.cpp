@@ -110,10 +110,14 @@ TEST_F(TextureMarksWithResources, NamesTheGameLacksGetAQuestionMarkAndMissingNee
         const TextureResources* r;
         std::string shown;
     } cases[] = {
-        {&known, true, &resources, "startan3"},   {&unknown, true, &resources, "STARTAN9?"},
-        {&unknown, false, &resources, "STARTAN9?"}, {&unknown, true, nullptr, "STARTAN9"},
-        {&empty, true, &resources, "-"},          {&dash, true, &resources, "-"},
-        {&empty, false, &resources, ""},          {&dash, false, nullptr, ""},
+        {&known, true, &resources, "startan3"},
+        {&unknown, true, &resources, "STARTAN9?"},
+        {&unknown, false, &resources, "STARTAN9?"},
+        {&unknown, true, nullptr, "STARTAN9"},
+        {&empty, true, &resources, "-"},
+        {&dash, true, &resources, "-"},
+        {&empty, false, &resources, ""},
+        {&dash, false, nullptr, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(texture_mark(c.r, *c.field, c.needed), c.shown) << c.shown;
     char flat[8], noflat[8];
