@@ -1,4 +1,4 @@
-// The WAD writer: THINGS of all levels, the edited level's SECTORS and LINEDEFS, the level-group entries.
+// The WAD writer: THINGS of all levels, the edited level's SECTORS, LINEDEFS and SIDEDEFS, the level-group entries.
 #include "level/wad_writer.h"
 
 #include <algorithm>
@@ -219,6 +219,9 @@ bool plan_lump(const LumpKind& kind, const std::vector<T>& list, std::int64_t fi
 
 const LumpKind kSectorsLump = {kLumpSectors, "SECTORS", "sectors"};
 const LumpKind kLinedefsLump = {kLumpLinedefs, "LINEDEFS", "lines"};
+// The sides' textures and offsets change without the geometry changing: they are saved in place
+// with the lines they belong to.
+const LumpKind kSidedefsLump = {kLumpSidedefs, "SIDEDEFS", "sides"};
 
 // The THINGS entry of every level group, as levels has them.
 void plan_directory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
@@ -386,7 +389,8 @@ bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlump
         return false;
     }
     if (withlumps && (!plan_lump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
-                      !plan_lump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
+                      !plan_lump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem) ||
+                      !plan_lump(kSidedefsLump, lv.sidelist, size, levelinfo, wad.fname, plan, problem))) {
         return false;
     }
     int edited = -1;
@@ -488,7 +492,8 @@ bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std:
     problem.clear();
     const std::string ending = "nothing was saved";
     if (!lump_fits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||
-        !lump_fits(kLinedefsLump, lv.linelist, levelinfo, ending, problem)) {
+        !lump_fits(kLinedefsLump, lv.linelist, levelinfo, ending, problem) ||
+        !lump_fits(kSidedefsLump, lv.sidelist, levelinfo, ending, problem)) {
         return false;
     }
     return save_level(wad, lv, levelinfo, true, problem, progress);
