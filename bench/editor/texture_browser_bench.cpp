@@ -49,8 +49,7 @@ void BM_TextureBrowserFirstOpening(benchmark::State& state) {
     if (!bench.ready) return;
     EditorState s(bench.session);
     for (auto _ : state) {
-        bench.session.textures =
-            std::make_shared<const TextureResources>(TextureResources::read({kFreedoom2}));
+        bench.session.textures = std::make_shared<const TextureResources>(TextureResources::read({kFreedoom2}));
         bench.open(s);
     }
 }

@@ -295,7 +295,7 @@ struct Kept {
 };
 
 // In a damaged WAD lumps, or the directory, may lie over one another. A save means to change
-// only the edited level's THINGS, SECTORS and LINEDEFS and the THINGS entries of the directory;
+// only the edited level's THINGS, SECTORS, LINEDEFS and SIDEDEFS and the THINGS entries of the directory;
 // where a planned write would change the bytes of anything else the file holds, or a later write
 // would undo an earlier one, the save is refused before a byte is written, as it would damage
 // what it does not edit or lose the edit itself.
@@ -319,7 +319,7 @@ bool writes_stay_in_place(const Wad& wad, WadFile& file, std::int64_t file_size,
             kept.push_back({entry_offset(wad, i), entry_offset(wad, i + 1), "the directory entry of " + name});
         const bool edits = editedslot != nullptr &&
                            (i == editedslot->lumpentry[kLumpThings] || i == editedslot->lumpentry[kLumpSectors] ||
-                            i == editedslot->lumpentry[kLumpLinedefs]);
+                            i == editedslot->lumpentry[kLumpLinedefs] || i == editedslot->lumpentry[kLumpSidedefs]);
         if (!edits && entry.objectlength > 0) {
             kept.push_back({entry.pointstart, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength,
                             "the lump " + name});

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const auto field = [](const char (&name)[8]) { return std::string(name, strnlen(name, 8)); };
+    const auto field = [](const char(&name)[8]) { return std::string(name, strnlen(name, 8)); };
     const auto at = [&](int v, int x, int y) {
         return v >= 0 && static_cast<std::size_t>(v) < lv.vertexlist.size() && lv.vertexlist[v].x == x &&
                lv.vertexlist[v].y == y;
@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from X Y]\n");
+    std::fprintf(
+        stderr,
+        "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from X Y]\n");
     return 2;
 }
