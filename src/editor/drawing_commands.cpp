@@ -87,8 +87,11 @@ void end_of_pointer_command(EditorState& s) {
     s.drawflag = 1;
 }
 
+// New sides and sectors get the texture and flats chosen last in the browsers, else torvek.cfg's.
 void take_chain(EditorState& s, const std::string& name, const std::vector<MapPoint>& corners) {
-    take_geometry_edit(s, name, draw_chain(s.session.level(), corners, drawing_defaults(s.session.settings)));
+    take_geometry_edit(
+        s, name,
+        draw_chain(s.session.level(), corners, s.session.chosen_defaults(drawing_defaults(s.session.settings))));
 }
 
 // Waits for a left press; false when Esc, a right click or a closing window came first.

@@ -18,8 +18,10 @@
 #include "editor/line_sector_commands.h"
 #include "editor/map_check_mode.h"
 #include "editor/mode_commands.h"
+#include "editor/offset_commands.h"
 #include "editor/play_command.h"
 #include "editor/selection.h"
+#include "editor/texture_commands.h"
 #include "editor/thing_commands.h"
 #include "editor/type_picker.h"
 #include "editor/view_controls.h"
@@ -94,6 +96,14 @@ constexpr std::uint16_t kKeyDelete = kScanDelete * 256;
 constexpr std::uint16_t kKeyInsert = kScanInsert * 256;
 constexpr std::uint16_t kKeyF12 = kScanF12 * 256;
 using S = HelpSection;
+constexpr std::uint16_t kKeyF2 = kScanF2 * 256;
+constexpr std::uint16_t kKeyF3 = kScanF3 * 256;
+constexpr std::uint16_t kKeyF6 = kScanF6 * 256;
+constexpr std::uint16_t kKeyF7 = kScanF7 * 256;
+constexpr std::uint16_t kKeyF8 = kScanF8 * 256;
+// The offset keys' rows of a mode share one help line each.
+constexpr const char* kOffsetXHelp = ",/./</> Step the x offset back or on by 1, by 8";
+constexpr const char* kOffsetYHelp = ";/'/:/\" Step the y offset back or on by 1, by 8";
 
 // In the order of the help pages: a section's rows give its lines top to bottom.
 constexpr EditorCommand kCommands[] = {
@@ -216,6 +226,38 @@ constexpr EditorCommand kCommands[] = {
      "T Draw a rectangle: drag from a corner to the opposite one", S::kMode},
     {'y', "draw a polygon", draw_polygon_command, kVerticesOnly | kLinesOnly,
      "Y Draw a regular polygon about the pointer (3 to 64 sides)", S::kMode},
+
+    {kKeyF2, "wall texture", assign_wall_texture, kThingsOnly,
+     "F2 Change a texture of the selected line's side, from pictures", S::kLines},
+    {kKeyF6, "type offsets", type_offsets, kThingsOnly, "F6 Type the side's x and y offsets", S::kLines},
+    {',', "x offset back", offset_x_back, kThingsOnly, kOffsetXHelp, S::kLines},
+    {'.', "x offset on", offset_x_on, kThingsOnly, kOffsetXHelp, S::kLines},
+    {'<', "x offset back 8", offset_x_back8, kThingsOnly, kOffsetXHelp, S::kLines},
+    {'>', "x offset on 8", offset_x_on8, kThingsOnly, kOffsetXHelp, S::kLines},
+    {';', "y offset back", offset_y_back, kThingsOnly, kOffsetYHelp, S::kLines},
+    {'\'', "y offset on", offset_y_on, kThingsOnly, kOffsetYHelp, S::kLines},
+    {':', "y offset back 8", offset_y_back8, kThingsOnly, kOffsetYHelp, S::kLines},
+    {'"', "y offset on 8", offset_y_on8, kThingsOnly, kOffsetYHelp, S::kLines},
+    {kKeyF3, "flat", assign_flat, kThingsOnly, "F3 Change the floor or ceiling flat, from pictures", S::kSectors},
+    {kKeyF8, "find and replace a texture", find_and_replace, kEveryMode, "F8 Find and replace a texture or flat name",
+     S::kGeneral},
+    {'z', "tint lines lacking a texture", toggle_missing_tint, kEveryMode, "Z Tint the lines lacking a texture",
+     S::kGeneral},
+    {kKeyF2, "wall texture", assign_wall_texture, kLinesOnly,
+     "F2 Change a texture of the selected lines' sides, from pictures", S::kMode},
+    {kKeyF6, "type offsets", type_offsets, kLinesOnly, "F6 Type the x and y offsets of the selected lines' sides",
+     S::kMode},
+    {',', "x offset back", offset_x_back, kLinesOnly, kOffsetXHelp, S::kMode},
+    {'.', "x offset on", offset_x_on, kLinesOnly, kOffsetXHelp, S::kMode},
+    {'<', "x offset back 8", offset_x_back8, kLinesOnly, kOffsetXHelp, S::kMode},
+    {'>', "x offset on 8", offset_x_on8, kLinesOnly, kOffsetXHelp, S::kMode},
+    {';', "y offset back", offset_y_back, kLinesOnly, kOffsetYHelp, S::kMode},
+    {'\'', "y offset on", offset_y_on, kLinesOnly, kOffsetYHelp, S::kMode},
+    {':', "y offset back 8", offset_y_back8, kLinesOnly, kOffsetYHelp, S::kMode},
+    {'"', "y offset on 8", offset_y_on8, kLinesOnly, kOffsetYHelp, S::kMode},
+    {kKeyF7, "align walls", align_walls, kLinesOnly, "F7 Align the textures of the selected run of walls", S::kMode},
+    {kKeyF3, "flat", assign_flat, kSectorsOnly, "F3 Change the floor or ceiling flat of the selected sectors",
+     S::kMode},
 };
 
 constexpr HelpNote kNotes[] = {
@@ -241,24 +283,17 @@ constexpr HelpNote kNotes[] = {
     // The line page's 'A' is the same key as the item page's: it acts on the selected line when
     // there is no thing under the pointer.
     {kThingsOnly, S::kLines, "A Change Line attributes (impassible,two-sided,etc.)", false, true},
-    {kThingsOnly, S::kLines, "*C Change Side texture", false, true},
-    {kThingsOnly, S::kLines, "*T Change Top texture", false, true},
-    {kThingsOnly, S::kLines, "*B Change Bottom texture", false, true},
     {kThingsOnly, S::kLines, ""},
     {kThingsOnly, S::kLines, "Other:"},
     {kThingsOnly, S::kLines, "F9 to switch between lines and sectors"},
     {kThingsOnly, S::kLines, ""},
     {kThingsOnly, S::kLines, "When pointer has a 'V' under it, you're over a vertex"},
-    {kThingsOnly, S::kLines, "* Not implemented yet"},
 
     {kThingsOnly, S::kSectors, "A Change Ceiling Altitude", false, true},
-    {kThingsOnly, S::kSectors, "*C Change Ceiling Texture"},
-    {kThingsOnly, S::kSectors, "*F Change Floor Texture"},
     {kThingsOnly, S::kSectors, ""},
     {kThingsOnly, S::kSectors, "Other:"},
     {kThingsOnly, S::kSectors, "F9 to switch between lines and sectors"},
     {kThingsOnly, S::kSectors, "When pointer has a 'V' under it, you're over a vertex"},
-    {kThingsOnly, S::kSectors, "* Not implemented yet"},
 };
 
 }  // namespace

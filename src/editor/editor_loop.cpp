@@ -8,6 +8,7 @@
 #include "editor/file_commands.h"
 #include "editor/recovery_file.h"
 #include "editor/selection.h"
+#include "editor/texture_library.h"
 #include "editor/thing_commands.h"
 #include "editor/view_controls.h"
 #include "editor/window_title.h"
@@ -157,6 +158,8 @@ void editthings(EditSession& session) {
         s.message = notice;
         mpos(s.mpressed, s.oldmx, s.oldmy);
     }
+    // Read once for the run: the browsers, the status line's marks and the tint use them.
+    load_session_textures(s);
     start_backup(s);
     while (!s.quit) {
         show_title(s);

@@ -13,8 +13,30 @@
 #include "view/map_drawing.h"
 #include "view/map_transform.h"
 #include "view/status_line.h"
+#include "view/texture_marks.h"
 
 namespace torvek {
+namespace {
+
+// Light red, which no line kind of torvek.cfg's shipped colours uses.
+constexpr int kLackingColour = 12;
+
+void draw_lacking_lines(const EditorState& s) {
+    const Level& lv = s.session.level();
+    setcolor(kLackingColour);
+    for (std::size_t n = 0; n < lv.linelist.size(); ++n) {
+        if (!line_lacks_texture(lv, s.session.textures.get(), static_cast<int>(n))) continue;
+        const linedefs& l = lv.linelist[n];
+        if (l.vertexa < 0 || l.vertexb < 0 || static_cast<std::size_t>(l.vertexa) >= lv.vertexlist.size() ||
+            static_cast<std::size_t>(l.vertexb) >= lv.vertexlist.size())
+            continue;
+        const vertexs a = lv.vertexlist[static_cast<std::size_t>(l.vertexa)];
+        const vertexs b = lv.vertexlist[static_cast<std::size_t>(l.vertexb)];
+        line(screen_x(s.view, a.x), screen_y(s.view, a.y), screen_x(s.view, b.x), screen_y(s.view, b.y));
+    }
+}
+
+}  // namespace
 
 void redraw(EditorState& s) {
     mhide();
@@ -24,6 +46,7 @@ void redraw(EditorState& s) {
     if (grid_shown(s)) drawgrid(s.view, s.grid.step);
     drawthings(s.session, s.view, 0);
     drawlines(s.session, s.view, 0);
+    if (s.tintmissing) draw_lacking_lines(s);
     setcolor(14);
     const int* svertex = s.session.selection.svertex;
     const std::vector<vertexs>& vertices = s.session.level().vertexlist;

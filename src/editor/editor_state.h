@@ -42,6 +42,8 @@ struct EditorState {
     // How many records of the mode's kind the level held when the picked numbers were last
     // known to be right: a change of that count (an undo, a thing inserted) lets them go.
     std::size_t pickedrecords = 0;
+    // 'z': lines lacking a texture they need, or naming one the game lacks, are drawn tinted.
+    bool tintmissing = false;
 };
 
 }  // namespace torvek

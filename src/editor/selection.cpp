@@ -139,12 +139,12 @@ std::string describe_in_mode(const EditorState& s, std::int32_t object) {
             if (object >= 0) text += "   Vertex: " + std::to_string(object);
             break;
         case EditMode::kLines:
-            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) + line_description(lv, object) +
-                   line_action_description(s.session, object);
+            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) +
+                   line_description(lv, object, s.session.textures.get()) + line_action_description(s.session, object);
             break;
         case EditMode::kSectors:
-            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) + sector_description(lv, object) +
-                   sector_tag_description(s.session, object);
+            text = "Pos X,Y:" + std::to_string(s.actx) + "," + std::to_string(s.acty) +
+                   sector_description(lv, object, s.session.textures.get()) + sector_tag_description(s.session, object);
             break;
     }
     if (const std::string count = picked_count_text(s.editmode, s.picked.objects.size()); !count.empty())

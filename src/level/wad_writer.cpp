@@ -1,4 +1,4 @@
-// The WAD writer: THINGS of all levels, the edited level's SECTORS and LINEDEFS, the level-group entries.
+// The WAD writer: THINGS of all levels, the edited level's SECTORS, LINEDEFS and SIDEDEFS, the level-group entries.
 #include "level/wad_writer.h"
 
 #include <algorithm>
@@ -219,6 +219,9 @@ bool plan_lump(const LumpKind& kind, const std::vector<T>& list, std::int64_t fi
 
 const LumpKind kSectorsLump = {kLumpSectors, "SECTORS", "sectors"};
 const LumpKind kLinedefsLump = {kLumpLinedefs, "LINEDEFS", "lines"};
+// The sides' textures and offsets change without the geometry changing: they are saved in place
+// with the lines they belong to.
+const LumpKind kSidedefsLump = {kLumpSidedefs, "SIDEDEFS", "sides"};
 
 // The THINGS entry of every level group, as levels has them.
 void plan_directory(const Wad& wad, const std::vector<LevelSlot>& levels, SavePlan& plan) {
@@ -292,7 +295,7 @@ struct Kept {
 };
 
 // In a damaged WAD lumps, or the directory, may lie over one another. A save means to change
-// only the edited level's THINGS, SECTORS and LINEDEFS and the THINGS entries of the directory;
+// only the edited level's THINGS, SECTORS, LINEDEFS and SIDEDEFS and the THINGS entries of the directory;
 // where a planned write would change the bytes of anything else the file holds, or a later write
 // would undo an earlier one, the save is refused before a byte is written, as it would damage
 // what it does not edit or lose the edit itself.
@@ -316,7 +319,7 @@ bool writes_stay_in_place(const Wad& wad, WadFile& file, std::int64_t file_size,
             kept.push_back({entry_offset(wad, i), entry_offset(wad, i + 1), "the directory entry of " + name});
         const bool edits = editedslot != nullptr &&
                            (i == editedslot->lumpentry[kLumpThings] || i == editedslot->lumpentry[kLumpSectors] ||
-                            i == editedslot->lumpentry[kLumpLinedefs]);
+                            i == editedslot->lumpentry[kLumpLinedefs] || i == editedslot->lumpentry[kLumpSidedefs]);
         if (!edits && entry.objectlength > 0) {
             kept.push_back({entry.pointstart, static_cast<std::int64_t>(entry.pointstart) + entry.objectlength,
                             "the lump " + name});
@@ -387,7 +390,8 @@ bool save_level(Wad& wad, const Level& lv, const level& levelinfo, bool withlump
         return false;
     }
     if (withlumps && (!plan_lump(kSectorsLump, lv.sectorlist, size, levelinfo, wad.fname, plan, problem) ||
-                      !plan_lump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem))) {
+                      !plan_lump(kLinedefsLump, lv.linelist, size, levelinfo, wad.fname, plan, problem) ||
+                      !plan_lump(kSidedefsLump, lv.sidelist, size, levelinfo, wad.fname, plan, problem))) {
         return false;
     }
     int edited = -1;
@@ -489,7 +493,8 @@ bool save_level_into_wad(Wad& wad, const Level& lv, const level& levelinfo, std:
     problem.clear();
     const std::string ending = "nothing was saved";
     if (!lump_fits(kSectorsLump, lv.sectorlist, levelinfo, ending, problem) ||
-        !lump_fits(kLinedefsLump, lv.linelist, levelinfo, ending, problem)) {
+        !lump_fits(kLinedefsLump, lv.linelist, levelinfo, ending, problem) ||
+        !lump_fits(kSidedefsLump, lv.sidelist, levelinfo, ending, problem)) {
         return false;
     }
     return save_level(wad, lv, levelinfo, true, problem, progress);

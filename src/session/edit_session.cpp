@@ -15,6 +15,13 @@ Game game_of_level(const ::torvek::level& group) {
 EditSession::EditSession(Settings& settings_, Wad* wad_, Level lv, ::torvek::level group_)
     : settings(settings_), wad(wad_), group(group_), level_(std::move(lv)) {}
 
+DrawingDefaults EditSession::chosen_defaults(DrawingDefaults base) const {
+    if (!lasttexture.empty()) base.wall_texture = lasttexture;
+    if (!lastfloor.empty()) base.floor_flat = lastfloor;
+    if (!lastceiling.empty()) base.ceiling_flat = lastceiling;
+    return base;
+}
+
 std::int32_t EditSession::insert_thing(const things& t) {
     // Each edit makes the room it needs and records itself before the level changes, so memory
     // running out leaves the level and its history as they were.

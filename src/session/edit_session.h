@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/configuration_tables.h"
+#include "geometry/drawing.h"
 #include "level/level.h"
 #include "level/level_group.h"
 #include "level/save_information.h"
 #include "level/wad.h"
 #include "session/edit_history.h"
+#include "textures/texture_resources.h"
 
 namespace torvek {
 
@@ -94,6 +97,16 @@ class EditSession {
     // Node lumps at hand for the geometries the level had when loaded and when last built, so
     // that a save of one of them needs no node builder.
     NodeMemory nodememory;
+    // The wall textures and flats of the WAD and its IWAD, read once when the editor starts and
+    // kept for the run; null before (and for a level made in memory).
+    std::shared_ptr<const TextureResources> textures;
+    // The wall texture, floor flat and ceiling flat chosen last in the browsers: what new sides
+    // and sectors get. Empty until one is chosen.
+    std::string lasttexture;
+    std::string lastfloor;
+    std::string lastceiling;
+    // base (the defaults of torvek.cfg) with the names chosen last in their place.
+    DrawingDefaults chosen_defaults(DrawingDefaults base) const;
 
   private:
     // Record n of list takes the value r, recorded first; false when there is no such record.

@@ -14,6 +14,7 @@
 #include "platform/services/keyboard.h"
 #include "view/hit_testing.h"
 #include "view/map_drawing.h"
+#include "view/texture_marks.h"
 
 namespace torvek {
 namespace {
@@ -42,19 +43,26 @@ std::string compass(int angle) {
 }
 
 // The middle texture of side number side, or "Not defined" for a line without that side.
-std::string texture(const Level& lv, int side) {
+// The side's middle texture with its mark, then its upper and lower parts where there is
+// something to say about them.
+std::string texture(const Level& lv, const TextureResources* resources, int line, bool first) {
+    const linedefs& l = lv.linelist[static_cast<std::size_t>(line)];
+    const int side = first ? l.sidedef1 : l.sidedef2;
     if (side < 0) return "Not defined";
     const sidedefs* s = nullptr;
     setlink(lv, s, side);
-    return s == nullptr ? "Not defined" : entry_name(s->wall3);
+    if (s == nullptr) return "Not defined";
+    return texture_mark(resources, s->wall3, part_needed(lv, line, first, WallPart::kMiddle)) +
+           side_parts_text(lv, resources, line, first);
 }
 
-std::string sector_text(const Level& lv, int number, const char* floorlabel) {
+std::string sector_text(const Level& lv, const TextureResources* resources, int number, const char* floorlabel) {
     const sectors* s = nullptr;
     setlink(lv, s, number);
     if (s == nullptr) return "Not defined";
     return "; Ceiling Alt:" + std::to_string(s->ceilingalt) + floorlabel + std::to_string(s->flooralt) +
-           "; Brghtnss:" + std::to_string(s->brightness) + "; Specl#:" + std::to_string(s->special);
+           "; Brghtnss:" + std::to_string(s->brightness) + "; Specl#:" + std::to_string(s->special) +
+           flats_text(lv, resources, number);
 }
 
 }  // namespace
@@ -251,6 +259,7 @@ namespace {
 // The selected line's or sector's text, empty when the marks select neither.
 std::string selection_text(const EditSession& session, maxes view) {
     const Level& lv = session.level();
+    const TextureResources* resources = session.textures.get();
     const int* svertex = session.selection.svertex;
     const int lineselect = session.selection.lineselect;
     if (const int l = findline(session, svertex[0], svertex[1], view); l >= 0) {
@@ -259,34 +268,34 @@ std::string selection_text(const EditSession& session, maxes view) {
         if (line != nullptr) {
             const bool first = lineselect == 0;
             return "   Line: " + std::to_string(l) + (first ? "  Texture 1a:" : "  Texture 2a:") +
-                   texture(lv, first ? line->sidedef1 : line->sidedef2) + "   Att:" + checklineatt(line->clip) +
+                   texture(lv, resources, l, first) + "   Att:" + checklineatt(line->clip) +
                    line_action_description(session, l);
         }
     }
     if (const int s = findsector1(session, svertex[0], svertex[1], view); s >= 0) {
-        return std::string(" Sctr1:") + sector_text(lv, s, "; Floor Alt:");
+        return std::string(" Sctr1:") + sector_text(lv, resources, s, "; Floor Alt:");
     }
     const int s2 = findsector2(session, svertex[0], svertex[1], view);
     if (s2 == -2) return std::string(" Sctr2:") + "Not defined";
-    if (s2 >= 0) return std::string(" Sctr2:") + sector_text(lv, s2, "; Flr Alt:");
+    if (s2 >= 0) return std::string(" Sctr2:") + sector_text(lv, resources, s2, "; Flr Alt:");
     return {};
 }
 
 }  // namespace
 
-std::string line_description(const Level& lv, int l) {
+std::string line_description(const Level& lv, int l, const TextureResources* resources) {
     const linedefs* line = nullptr;
     if (l >= 0) setlink(lv, line, l);
     if (line == nullptr) return {};
-    return "   Line: " + std::to_string(l) + "  Texture 1a:" + texture(lv, line->sidedef1) +
+    return "   Line: " + std::to_string(l) + "  Texture 1a:" + texture(lv, resources, l, true) +
            "   Att:" + checklineatt(line->clip);
 }
 
-std::string sector_description(const Level& lv, int sector) {
+std::string sector_description(const Level& lv, int sector, const TextureResources* resources) {
     const sectors* found = nullptr;
     if (sector >= 0) setlink(lv, found, sector);
     if (found == nullptr) return {};
-    return " Sector " + std::to_string(sector) + sector_text(lv, sector, "; Floor Alt:");
+    return " Sector " + std::to_string(sector) + sector_text(lv, resources, sector, "; Floor Alt:");
 }
 
 std::string line_action_description(const EditSession& session, int l) {

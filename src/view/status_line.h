@@ -33,8 +33,10 @@ std::string describe_position(const EditSession& s, int x, int y, maxes view, co
 // The texts the marks' line and sector get, for any line or sector: "   Line: 12  Texture
 // 1a:STARTAN3   Att:Impassible," and " Sector 3; Ceiling Alt:128; Floor Alt:0; ...". Empty for a
 // number the level lacks.
-std::string line_description(const Level& lv, int line);
-std::string sector_description(const Level& lv, int sector);
+// The side's upper and lower textures follow its middle one, and a sector's flats its special,
+// marked as texture_marks marks them (a "?" only when resources are given).
+std::string line_description(const Level& lv, int line, const TextureResources* resources = nullptr);
+std::string sector_description(const Level& lv, int sector, const TextureResources* resources = nullptr);
 // What follows them for a line with an action or a tag and a sector with a tag or Boom's bits:
 // "  Act:1 DR Door open wait close", "  Act:62 SR Lift down wait up Tag:3", and the tie's fault
 // ("; no sector has tag 3", "; needs a tag"); " Tag:3 damage 10, secret". Empty when there is

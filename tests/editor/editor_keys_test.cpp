@@ -32,7 +32,7 @@ TEST(EditorKeysTest, EveryLetterRunsTheSameCommandInEitherCaseAndKeyCodesOnlyThe
     } named[] = {
         {'a', "angle, line attributes or ceiling"},
         {'A', "angle, line attributes or ceiling"},
-        {'Z', "none"},
+        {'Z', "tint lines lacking a texture"},
         {'c', "change type"},
         {'C', "change type"},
         {'?', "help"},

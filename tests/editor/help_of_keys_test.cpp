@@ -20,7 +20,8 @@ bool has(const std::vector<std::string>& page, const std::string& line) {
 }
 
 // The item and line pages of the things mode are the pages it always showed, line for line, the
-// item page with the picked things' keys and buttons after its own.
+// item page with the picked things' keys and buttons after its own and the line page with the
+// texture and offset keys where the notes of the commands not yet there stood.
 TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
     const std::vector<std::string> items = {
         "Editing:",
@@ -48,9 +49,10 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
     const std::vector<std::string> lines = {
         "Editing:",
         "A Change Line attributes (impassible,two-sided,etc.)",
-        "*C Change Side texture",
-        "*T Change Top texture",
-        "*B Change Bottom texture",
+        "F2 Change a texture of the selected line's side, from pictures",
+        "F6 Type the side's x and y offsets",
+        ",/./</> Step the x offset back or on by 1, by 8",
+        ";/'/:/\" Step the y offset back or on by 1, by 8",
         // The line actions and tags, which the line page gained with them.
         "U Pick the action of the selected line",
         "Ctrl+T Type the tag of the selected line or sector",
@@ -61,7 +63,6 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
         "F9 to switch between lines and sectors",
         "",
         "When pointer has a 'V' under it, you're over a vertex",
-        "* Not implemented yet",
     };
     EXPECT_EQ(section_help_page(EditMode::kThings, HelpSection::kItems), items);
     EXPECT_EQ(section_help_page(EditMode::kThings, HelpSection::kLines), lines);
@@ -111,13 +112,13 @@ TEST(HelpOfKeys, TheThingsModesFirstAndSectorPagesKeepEveryLineTheyHad) {
     EXPECT_EQ(main.back(), "For the Sector commands and help, tap '3'");
 
     const std::vector<std::string> sector = section_help_page(EditMode::kThings, HelpSection::kSectors);
-    for (const char* line : {"Editing:", "A Change Ceiling Altitude", "B Change Floor Altitude",
-                             "*C Change Ceiling Texture", "*F Change Floor Texture", "G Change Brightness",
-                             "P Change Special features of sector (pulsating light, etc)", "",
-                             "Other:", "F9 to switch between lines and sectors",
-                             "When pointer has a 'V' under it, you're over a vertex", "* Not implemented yet"})
+    for (const char* line :
+         {"Editing:", "A Change Ceiling Altitude", "B Change Floor Altitude",
+          "F3 Change the floor or ceiling flat, from pictures", "G Change Brightness",
+          "P Change Special features of sector (pulsating light, etc)", "",
+          "Other:", "F9 to switch between lines and sectors", "When pointer has a 'V' under it, you're over a vertex"})
         EXPECT_TRUE(has(sector, line)) << line;
-    EXPECT_EQ(sector.size(), 12u);
+    EXPECT_EQ(sector.size(), 10u);
 }
 
 // Every page of every mode fits the help box on the 640 x 480 screen, so no line is cut off.

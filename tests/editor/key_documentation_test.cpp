@@ -25,8 +25,13 @@ namespace {
 std::string spelling(std::uint16_t key) {
     static const std::map<std::uint16_t, std::string> named = {
         {kKeyF1, "F1"},
+        {kScanF2 * 256, "F2"},
+        {kScanF3 * 256, "F3"},
         {kKeyF4, "F4"},
         {kKeyF5, "F5"},
+        {kScanF6 * 256, "F6"},
+        {kScanF7 * 256, "F7"},
+        {kScanF8 * 256, "F8"},
         {kKeyF9, "F9"},
         {kKeyF10, "F10"},
         {kKeyHome, "Home"},
@@ -94,7 +99,8 @@ std::set<std::string> linekeys(const std::string& line, const std::set<std::stri
     std::set<std::string> keys;
     for (std::string word : words(line, " ")) {
         if (word == "or") continue;
-        while (!word.empty() && (word.back() == ':' || word.back() == ',')) word.pop_back();
+        // A key that is itself ',' or ':' keeps it.
+        while (word.size() > 1 && (word.back() == ':' || word.back() == ',')) word.pop_back();
         const std::vector<std::string> parts = word == "/" ? std::vector<std::string>{"/"} : words(word, "/");
         if (parts.empty() ||
             !std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return known.count(p) != 0; }))
@@ -137,7 +143,15 @@ std::vector<std::string> readmekeyrows() {
 std::set<std::string> cellkeys(const std::string& row) {
     const std::string cell = row.substr(1, row.find('|', 1) - 1);
     const std::vector<std::string> w = words(cell, " ,`()/");
-    return {w.begin(), w.end()};
+    std::set<std::string> keys(w.begin(), w.end());
+    // A key in backquotes is that key, even one of the separators (`,`).
+    for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+        const std::size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos) break;
+        keys.insert(cell.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return keys;
 }
 
 struct KeyRow {
@@ -243,6 +257,7 @@ std::set<std::string> manualkeys() {
                 quoted = !quoted;
             } else if (c == ' ' && !quoted) {
                 if (word == "\\-") word = "-";
+                if (word == "\\(dq") word = "\"";
                 if (!word.empty()) keys.insert(word);
                 word.clear();
             } else if (!quoted) {

@@ -301,7 +301,9 @@ TEST_F(WadWriterTest, LumpDoesNotGrowOverOneAppendedInTheSameSave) {
     EXPECT_TRUE(slice(now, bytes.size() + 20, 30) == edited);
 }
 
-TEST_F(WadWriterTest, SectorAndLineEditsAreWrittenInPlace) {
+// A side's offsets and textures change without the geometry changing: SIDEDEFS is written in
+// place with SECTORS and LINEDEFS.
+TEST_F(WadWriterTest, SectorLineAndSideEditsAreWrittenInPlace) {
     const std::string original = classicwadpath();
     if (original.empty()) GTEST_SKIP() << "freedoom1.wad is not installed";
     const std::string path = loadcopy(original, "E1M2");
@@ -313,6 +315,10 @@ TEST_F(WadWriterTest, SectorAndLineEditsAreWrittenInPlace) {
     s.ceilingalt = 200;
     linedefs& line = lv.linelist[5];
     line.clip = 0x21;
+    ASSERT_GT(lv.sidelist.size(), 7u);
+    sidedefs& side = lv.sidelist[7];
+    side.x = 12;
+    std::memcpy(side.wall3, "STARTAN3", 8);
     std::string problem;
     ASSERT_TRUE(save(path, problem)) << problem;
     std::vector<std::uint8_t> now = filebytes(path);
@@ -321,8 +327,14 @@ TEST_F(WadWriterTest, SectorAndLineEditsAreWrittenInPlace) {
     const std::size_t lat = static_cast<std::size_t>(group.levobjects[kLumpLinedefs].pointstart) + 5 * 14;
     EXPECT_TRUE(slice(now, sat, 4) == shorts({-24, 200}));
     EXPECT_TRUE(slice(now, lat + 4, 2) == shorts({0x21}));
+    const std::size_t sideat = static_cast<std::size_t>(group.levobjects[kLumpSidedefs].pointstart) + 7 * 30;
+    EXPECT_TRUE(slice(now, sideat, 2) == shorts({12}));
+    const std::vector<std::uint8_t> middle(now.begin() + static_cast<std::ptrdiff_t>(sideat + 20),
+                                           now.begin() + static_cast<std::ptrdiff_t>(sideat + 28));
+    EXPECT_EQ(std::string(middle.begin(), middle.end()), "STARTAN3");
     for (std::size_t i = 0; i < 4; ++i) now[sat + i] = before[sat + i];
     for (std::size_t i = 4; i < 6; ++i) now[lat + i] = before[lat + i];
+    for (std::size_t i = 0; i < 30; ++i) now[sideat + i] = before[sideat + i];
     EXPECT_TRUE(now == before) << "nothing else changed";
 }
 

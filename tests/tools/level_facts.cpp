@@ -3,11 +3,16 @@
 //   level_facts WAD MARKER same OTHERWAD    exits 1 unless THINGS, LINEDEFS, SIDEDEFS, VERTEXES and
 //                                           SECTORS hold the same bytes in both WADs
 //   level_facts WAD MARKER vertex X Y ...   prints "present" or "absent" for each point
+//   level_facts WAD MARKER side X1 Y1 X2 Y2 prints the first side of the line from (X1, Y1) to
+//                                           (X2, Y2): "x y upper lower middle", or "none"
+//   level_facts WAD MARKER name NAME        prints how many sides and sectors use the name
+//   level_facts WAD MARKER from X Y         prints each line starting at (X, Y): "X2 Y2 two-sided"
 // The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
 // their report comes first, and each line of the answer starts with "level_facts: ".
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,6 +96,46 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ...]\n");
+    const auto field = [](const char(&name)[8]) { return std::string(name, strnlen(name, 8)); };
+    const auto at = [&](int v, int x, int y) {
+        return v >= 0 && static_cast<std::size_t>(v) < lv.vertexlist.size() && lv.vertexlist[v].x == x &&
+               lv.vertexlist[v].y == y;
+    };
+    if (what == "side" && argc == 8) {
+        const int x1 = std::atoi(argv[4]), y1 = std::atoi(argv[5]), x2 = std::atoi(argv[6]), y2 = std::atoi(argv[7]);
+        for (const linedefs& l : lv.linelist) {
+            if (!at(l.vertexa, x1, y1) || !at(l.vertexb, x2, y2) || l.sidedef1 < 0 ||
+                static_cast<std::size_t>(l.sidedef1) >= lv.sidelist.size())
+                continue;
+            const sidedefs& s = lv.sidelist[static_cast<std::size_t>(l.sidedef1)];
+            std::printf("level_facts: %d %d %s %s %s\n", s.x, s.y, field(s.wall1).c_str(), field(s.wall2).c_str(),
+                        field(s.wall3).c_str());
+            return 0;
+        }
+        std::printf("level_facts: none\n");
+        return 0;
+    }
+    if (what == "name" && argc == 5) {
+        const std::string name = argv[4];
+        std::size_t sides = 0, sectors = 0;
+        for (const sidedefs& s : lv.sidelist)
+            sides += field(s.wall1) == name || field(s.wall2) == name || field(s.wall3) == name ? 1 : 0;
+        for (const auto& s : lv.sectorlist) sectors += field(s.floor) == name || field(s.ceiling) == name ? 1 : 0;
+        std::printf("level_facts: sides %zu sectors %zu\n", sides, sectors);
+        return 0;
+    }
+    if (what == "from" && argc == 6) {
+        const int x = std::atoi(argv[4]), y = std::atoi(argv[5]);
+        for (const linedefs& l : lv.linelist) {
+            if (!at(l.vertexa, x, y) || l.vertexb < 0 || static_cast<std::size_t>(l.vertexb) >= lv.vertexlist.size())
+                continue;
+            std::printf("level_facts: %d %d %d\n", lv.vertexlist[l.vertexb].x, lv.vertexlist[l.vertexb].y,
+                        l.sidedef2 >= 0 ? 1 : 0);
+        }
+        return 0;
+    }
+    std::fprintf(
+        stderr,
+        "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from X Y]\n");
     return 2;
 }

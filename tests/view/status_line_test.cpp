@@ -132,7 +132,9 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
         int a, b, mode;
         std::string text;
     };
-    const std::string sector0 = "; Ceiling Alt:128; Floor Alt:0; Brghtnss:160; Specl#:0";
+    // The flats follow, "-" for none; a side whose neighbour steps the ceiling down (up the floor)
+    // shows its empty upper (lower) part as "-".
+    const std::string sector0 = "; Ceiling Alt:128; Floor Alt:0; Brghtnss:160; Specl#:0  Flats:-/-";
     const Case cases[] = {
         // Things: name, type, angle with its compass point, skill pieces.
         {1056, -3616, -1, -1, 0, "Pos X,Y:1056,-3616  Item:L-9  Angle:90-N  Skill:1,2,3,4,"},
@@ -146,19 +148,20 @@ TEST_F(StatusLineDescribeTest, TextNamesWhatLiesUnderThePointerOrBetweenTheMarks
         {100, 200, -1, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
         {100, 200, 42, -1, 0, "Pos X,Y:100,200   Vertex: 57"},
         {100, 200, 3, 7, 0, "Pos X,Y:100,200   Vertex: 57   Line: 0  Texture 1a:STARTAN3   Att:Impassible,NoMap,"},
-        {100, 200, 8, 9, 1, "Pos X,Y:100,200   Vertex: 57   Line: 1  Texture 2a:BROWN1   Att:Impassible,TwoSided,"},
+        {100, 200, 8, 9, 1,
+         "Pos X,Y:100,200   Vertex: 57   Line: 1  Texture 2a:BROWN1  Up:-   Att:Impassible,TwoSided,"},
         {100, 200, 3, 7, 2, "Pos X,Y:100,200   Vertex: 57 Sctr1:" + sector0},
         {100, 200, 3, 7, 3, "Pos X,Y:100,200   Vertex: 57 Sctr2:Not defined"},
         // The marked line, its first or second side.
         {0, 0, 3, 7, 0, "Pos X,Y:0,0   Line: 0  Texture 1a:STARTAN3   Att:Impassible,NoMap,"},
         {0, 0, 7, 3, 1, "Pos X,Y:0,0   Line: 0  Texture 2a:Not defined   Att:Impassible,NoMap,"},
-        {0, 0, 8, 9, 0, "Pos X,Y:0,0   Line: 1  Texture 1a:DOOR3   Att:Impassible,TwoSided,"},
-        {0, 0, 8, 9, 1, "Pos X,Y:0,0   Line: 1  Texture 2a:BROWN1   Att:Impassible,TwoSided,"},
+        {0, 0, 8, 9, 0, "Pos X,Y:0,0   Line: 1  Texture 1a:DOOR3  Lo:-   Att:Impassible,TwoSided,"},
+        {0, 0, 8, 9, 1, "Pos X,Y:0,0   Line: 1  Texture 2a:BROWN1  Up:-   Att:Impassible,TwoSided,"},
         // The sector on either side; the second uses the shorter floor label.
         {0, 0, 3, 7, 2, "Pos X,Y:0,0 Sctr1:" + sector0},
-        {0, 0, 9, 8, 2, "Pos X,Y:0,0 Sctr1:; Ceiling Alt:72; Floor Alt:-24; Brghtnss:255; Specl#:9"},
+        {0, 0, 9, 8, 2, "Pos X,Y:0,0 Sctr1:; Ceiling Alt:72; Floor Alt:-24; Brghtnss:255; Specl#:9  Flats:-/-"},
         {0, 0, 3, 7, 3, "Pos X,Y:0,0 Sctr2:Not defined"},
-        {0, 0, 8, 9, 3, "Pos X,Y:0,0 Sctr2:; Ceiling Alt:200; Flr Alt:16; Brghtnss:96; Specl#:11"},
+        {0, 0, 8, 9, 3, "Pos X,Y:0,0 Sctr2:; Ceiling Alt:200; Flr Alt:16; Brghtnss:96; Specl#:11  Flats:-/-"},
         // Nothing found: the marks that are set.
         {5, 5, 42, -1, 0, "Pos X,Y:5,5   V: 42"},
         {5, 5, -1, 42, 2, "Pos X,Y:5,5   V: 42"},

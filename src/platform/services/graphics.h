@@ -56,6 +56,8 @@ int DetectVGA256();
 void initgraph(int* driver, int* mode, const char* path);
 int graphresult();
 int getgraphmode();  // -1 while no mode is set
+// The driver of the mode set (kDriverVga or an installed driver's number).
+int getgraphdriver();
 void closegraph();
 int getmaxx();
 int getmaxy();

@@ -180,6 +180,10 @@ int getgraphmode() {
     return graphics_state().mode;
 }
 
+int getgraphdriver() {
+    return graphics_state().driver;
+}
+
 void closegraph() {
     GraphicsState& g = graphics_state();
     if (g.mode == -1) return;
