@@ -124,6 +124,9 @@ void check_map(EditorState& s) {
     context.game = s.session.game();
     context.level = entry_name(s.session.group.objectname);
     context.actions = &s.session.settings.actions;
+    // The names of walls and floors are checked against the textures read at the start, as the
+    // command line checks them against the WAD's and its IWAD's.
+    context.textures = s.session.textures.get();
     const std::vector<Problem> problems = check_level(s.session.level(), context);
     if (problems.empty()) {
         s.message = "Map check: no problem found";

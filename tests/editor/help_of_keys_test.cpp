@@ -49,15 +49,16 @@ TEST(HelpOfKeys, TheThingsModesItemAndLinePagesAreAsTheyWere) {
     const std::vector<std::string> lines = {
         "Editing:",
         "A Change Line attributes (impassible,two-sided,etc.)",
-        "F2 Change a texture of the selected line's side, from pictures",
-        "F6 Type the side's x and y offsets",
-        ",/./</> Step the x offset back or on by 1, by 8",
-        ";/'/:/\" Step the y offset back or on by 1, by 8",
         // The line actions and tags, which the line page gained with them.
         "U Pick the action of the selected line",
         "Ctrl+T Type the tag of the selected line or sector",
         "Ctrl+U Give the selected line or sector the lowest unused tag",
         "Ctrl+B Build a Boom generalized action for the selected line",
+        // The textures and offsets, which the line page gained with them.
+        "F2 Change a texture of the selected line's side, from pictures",
+        "F6 Type the side's x and y offsets",
+        ",/./</> Step the x offset back or on by 1, by 8",
+        ";/'/:/\" Step the y offset back or on by 1, by 8",
         "",
         "Other:",
         "F9 to switch between lines and sectors",

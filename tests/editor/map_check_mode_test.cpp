@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "check/map_check.h"
 #include "platform/screen/key_codes.h"
 #include "selection_fixture.h"
+#include "support/texture_lump_builder.h"
+#include "support/wad_builder.h"
+#include "textures/texture_resources.h"
 #include "view/map_transform.h"
 
 namespace torvek {
@@ -61,6 +67,43 @@ TEST_F(MapCheckModeTest, PageDownAndUpStepAndEscLeavesTheLevelAsItWas) {
     EXPECT_EQ(session.level().linelist.size(), before.linelist.size());
     EXPECT_EQ(session.level().thinglist.size(), before.thinglist.size());
     EXPECT_EQ(session.level().thinglist.back().x, 3000);
+}
+
+// The editor's check looks the level's names up in the textures read at the start: a wall naming
+// a texture the game lacks is an error there, as on the command line.
+TEST_F(MapCheckModeTest, NamesTheGameLacksAreFoundInTheTexturesReadAtTheStart) {
+    TempFolder folder;
+    WadBuilder b("IWAD");
+    b.lump("PLAYPAL", Bytes(768, 0))
+        .lump("PNAMES", pnames_lump({"WALLA"}))
+        .lump("TEXTURE1", texture_lump({{"BRICK1", 2, 2, {{0, 0, 0}}}}))
+        .lump("P_START")
+        .lump("WALLA", patch_lump({"ab", "ba"}))
+        .lump("P_END")
+        .lump("F_START")
+        .lump("FLOOR4_8", flat_lump(8))
+        .lump("CEIL3_5", flat_lump(9))
+        .lump("F_END");
+    b.write(folder.file("game.wad"));
+    session.textures = std::make_shared<const TextureResources>(TextureResources::read({folder.file("game.wad")}));
+    Level lv = session.level();
+    std::memcpy(lv.sidelist[0].wall3, "NOSUCH\0\0", 8);
+    setlevel(lv);
+    session.forget_history();
+    CheckContext context;
+    context.game = session.game();
+    context.actions = &session.settings.actions;
+    context.textures = session.textures.get();
+    const std::vector<Problem> found = check_level(session.level(), context);
+    std::size_t unknown = 0;
+    while (unknown < found.size() && found[unknown].check != "unknown-texture") ++unknown;
+    ASSERT_LT(unknown, found.size()) << "the check itself did not find the name";
+    press(key_of(kScanF12));
+    for (std::size_t k = 0; k < unknown; ++k) press(key_of(kScanPageDown));
+    backend.run([&] { EXPECT_TRUE(statusshows(problem_status(found, unknown))) << problem_status(found, unknown); });
+    press(character_key(char(kKeyEscape)));
+    quit();
+    runeditor();
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST_F(SelectionTest, ClicksShiftClicksAndEscBuildThePickedSet) {
     expect_status(64, 1, "   Line: 3  Texture 1a:STARTAN3   Att:Impassible,   2 lines selected");
     press('4');
     click(192, 64);
-    expect_status(
-        192, 64,
-        " Sector 1; Ceiling Alt:112; Floor Alt:16; Brghtnss:160; Specl#:0  Flats:FLOOR4_8/CEIL3_5   1 sector selected");
+    expect_status(192, 64,
+                  " Sector 1; Ceiling Alt:112; Floor Alt:16; Brghtnss:160; Specl#:0  Flats:FLOOR4_8/CEIL3_5 Tag:3   1 "
+                  "sector selected");
     // The things mode keeps its own description and adds the count.
     press('1');
     backend.shift(true);
