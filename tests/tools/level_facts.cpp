@@ -7,6 +7,8 @@
 //                                           (X2, Y2): "x y upper lower middle", or "none"
 //   level_facts WAD MARKER name NAME        prints how many sides and sectors use the name
 //   level_facts WAD MARKER from X Y         prints each line starting at (X, Y): "X2 Y2 two-sided"
+//   level_facts WAD MARKER line X1 Y1 X2 Y2 prints the line from (X1, Y1) to (X2, Y2): "special tag
+//                                           fronttag backtag" (the tags of its sectors, -1 without), or "none"
 // The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
 // their report comes first, and each line of the answer starts with "level_facts: ".
 #include <algorithm>
@@ -115,6 +117,23 @@ int main(int argc, char** argv) {
         std::printf("level_facts: none\n");
         return 0;
     }
+    if (what == "line" && argc == 8) {
+        const int x1 = std::atoi(argv[4]), y1 = std::atoi(argv[5]), x2 = std::atoi(argv[6]), y2 = std::atoi(argv[7]);
+        const auto sectortag = [&](int side) {
+            if (side < 0 || static_cast<std::size_t>(side) >= lv.sidelist.size()) return -1;
+            const int sector = lv.sidelist[static_cast<std::size_t>(side)].sector;
+            if (sector < 0 || static_cast<std::size_t>(sector) >= lv.sectorlist.size()) return -1;
+            return static_cast<int>(lv.sectorlist[static_cast<std::size_t>(sector)].trigger);
+        };
+        for (const linedefs& l : lv.linelist) {
+            if (!at(l.vertexa, x1, y1) || !at(l.vertexb, x2, y2)) continue;
+            std::printf("level_facts: %d %d %d %d\n", static_cast<int>(l.type), static_cast<int>(l.trigger),
+                        sectortag(l.sidedef1), sectortag(l.sidedef2));
+            return 0;
+        }
+        std::printf("level_facts: none\n");
+        return 0;
+    }
     if (what == "name" && argc == 5) {
         const std::string name = argv[4];
         std::size_t sides = 0, sectors = 0;
@@ -134,8 +153,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(
-        stderr,
-        "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from X Y]\n");
+    std::fprintf(stderr,
+                 "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from "
+                 "X Y | line X1 Y1 X2 Y2]\n");
     return 2;
 }
