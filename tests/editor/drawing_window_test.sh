@@ -18,23 +18,8 @@ copywad freedoom1.wad
 startxvfb 1041 1090
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
-# The start view shows the map from the blockmap's corner (-408, -872) at 5 units a pixel; the
-# pixel of a map point, as the editor's own transform gives it.
-px() { echo $((($1 + 408) / 5)); }
-py() { echo $((480 - ($2 + 872) / 5)); }
-point() { xdotool mousemove --window "$wid" $(($(px "$1" 0) * scale + scale / 2)) $(($(py 0 "$2") * scale + scale / 2)); sleep 0.3; }
-press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
-click() { point "$1" "$2"; xdotool click --window "$wid" 1; sleep 0.3; }
-corner() { point "$1" "$2"; press o; }
-titlebecomes() {
-    local title=""
-    for _ in $(seq 80); do
-        title=$(xdotool getwindowname "$wid")
-        [ "$title" = "$1" ] && return 0
-        sleep 0.25
-    done
-    fail "the title is \"$title\", not \"$1\""
-}
+viewx=-408 viewy=-872
+corner() { mappoint "$1" "$2"; press o; }
 fact() { "$facts" "$out/freedoom1.wad" E1M1 "$@" | sed -n 's/^level_facts: //p'; }
 sectors() { fact | sed -n 's/.*sectors //p'; }
 
@@ -47,33 +32,33 @@ press 3
 titlebecomes "TORVEK - freedoom1.wad E1M1 - lines"
 # The room in the void: 'o' at its first corner, clicks at the others and back on the first.
 corner -384 192
-click -384 384
-click -256 384
-click -256 192
-click -384 192
+mapclick -384 384
+mapclick -256 384
+mapclick -256 192
+mapclick -384 192
 titlebecomes "TORVEK - freedoom1.wad E1M1 * - lines"
 # The corridor: from the room's east wall to the start room's west wall and back, the corners
 # on the walls by the key, the last by a click on the room's wall, which ends the chain.
 corner -256 256
 corner -192 256
 corner -192 320
-click -256 320
+mapclick -256 320
 # The pillar, on the grid of 32, inside the start room's middle.
 press bracketleft
 corner -96 352
-click -96 416
-click -32 416
-click -32 352
-click -96 352
+mapclick -96 416
+mapclick -32 416
+mapclick -32 352
+mapclick -96 352
 # The new room split by a chain from its south wall to its north wall.
 corner -320 192
-click -320 384
+mapclick -320 384
 # The pillar copied in the sectors mode and pasted with its corner at (-96, 256), in the way of
 # the player, who starts at (-160, 304) facing east: the walk runs into the copy.
 press 4
-click -64 384
+mapclick -64 384
 press ctrl+c
-point -96 256
+mappoint -96 256
 press ctrl+v
 press s
 titlebecomes "TORVEK - freedoom1.wad E1M1 - sectors"

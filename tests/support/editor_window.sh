@@ -9,7 +9,12 @@
 # point X Y moves the pointer to pixel (X, Y) of the 640 x 480 screen; press KEY... sends keys to
 # the window; titlebecomes TITLE waits up to 20 s (a busy machine may be slow) for the window's
 # title to be TITLE, and calls the test's fail when it does not come.
+# mappoint X Y and mapclick X Y do the same at map point (X, Y) of the view a level starts with:
+# 5 units a pixel, its lower left corner at the blockmap's corner, which the test sets in
+# $viewx and $viewy (freedoom1.wad's E1M1: -408, -872).
 point() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); sleep 0.3; }
+mappoint() { point $((($1 - viewx) / 5)) $((480 - ($2 - viewy) / 5)); }
+mapclick() { mappoint "$1" "$2"; xdotool click --window "$wid" 1; sleep 0.3; }
 press() { xdotool key --window "$wid" "$@"; sleep 0.3; }
 titlebecomes() {
     local title=""

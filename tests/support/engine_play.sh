@@ -1,7 +1,9 @@
-# Sourced by the window tests that save a WAD. play WAD EPISODE MAP [FORWARD] has chocolate-doom
-# and dsda-doom (those installed) play a second of that level of $out/WAD with nobody at the
-# controls, or with the player walking forward at FORWARD (25 walks, 50 runs) every tic; it calls
-# the test's fail when either does not end cleanly or dsda-doom warns.
+# Sourced by the window tests that save a WAD. play WAD EPISODE MAP [FORWARD [COMPLEVEL]] has
+# chocolate-doom and dsda-doom (those installed) play a second of that level of $out/WAD with
+# nobody at the controls, or with the player walking forward at FORWARD (25 walks, 50 runs) every
+# tic; it calls the test's fail when either does not end cleanly or dsda-doom warns. With
+# COMPLEVEL the level is for a port past the original (9 Boom, 21 MBF21): dsda-doom alone plays
+# it, on that compatibility level.
 
 # A second of the level as a version 1.9 demo: 35 tics of FORWARD (0 when not given), no turn,
 # no button.
@@ -13,9 +15,9 @@ demo() {
       for _ in $(seq 35); do printf "$tic"; done; printf '\200'; } >"$3"
 }
 play() {
-    local wad=$1 episode=$2 map=$3 status
+    local wad=$1 episode=$2 map=$3 complevel=${5:-} status
     demo "$episode" "$map" "$out/idle.lmp" "${4:-0}"
-    if [ -x /usr/games/chocolate-doom ]; then
+    if [ -x /usr/games/chocolate-doom ] && [ -z "$complevel" ]; then
         rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
         status=0
         HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
@@ -28,7 +30,7 @@ play() {
         status=0
         HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
             -iwad "$out/$wad" -timedemo "$out/idle.lmp" -nodraw -nosound -nomusic -no_message_box \
-            >"$out/dsda.log" 2>&1 || status=$?
+            ${complevel:+-complevel "$complevel"} >"$out/dsda.log" 2>&1 || status=$?
         grep -q "Timed 35 gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
             { tail -5 "$out/dsda.log"; fail "dsda-doom did not play the saved $wad (status $status)"; }
         ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.log" || fail "dsda-doom warned about the saved $wad"
