@@ -195,6 +195,8 @@ constexpr EditorCommand kCommands[] = {
      S::kMode},
     {'x', "split lines", split_picked_lines, kLinesOnly, "X Split the selected lines at their middles", S::kMode},
     {'e', "flip lines", flip_picked_lines, kLinesOnly, "E Flip the selected lines", S::kMode},
+    {'a', "line attributes", change_picked_line_attributes, kLinesOnly,
+     "A Change the attributes (flags) of the selected lines", S::kMode},
     {'j', "join sectors", join_picked_sectors, kSectorsOnly, "J Join the selected sectors into the first", S::kMode},
     {'a', "ceiling height", prompt_ceiling, kSectorsOnly, "A Change Ceiling Altitude of the selected sectors",
      S::kMode},

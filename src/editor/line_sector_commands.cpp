@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/generalized.h"
 #include "config/config_loader.h"
 #include "editor/sub_mode.h"
 #include "editor/window_title.h"
@@ -69,7 +70,77 @@ void show_special(const Settings& settings, int special) {
     showstatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
 }
 
+// The flags of the first picked line by their short names, Boom's and MBF21's where the port has them.
+std::string flag_names(int flags, Port port) {
+    std::string text = checklineatt(flags & 0x1ff);
+    for (int flag = 10; flag <= 14 && port != Port::kVanilla; ++flag) {
+        const char* name = extended_line_flag_name(flag, port == Port::kMbf21);
+        if (name != nullptr && (flags & (1 << (flag - 1))) != 0) text += std::string(name) + ",";
+    }
+    return text.empty() ? std::string("none") : text;
+}
+
+std::string attribute_keys(Port port) {
+    return port == Port::kVanilla ? "1-9"
+           : port == Port::kBoom  ? "1-9, U pass use"
+                                  : "1-9, U pass use, M, P block land monsters, players";
+}
+
 }  // namespace
+
+int line_flag_bit(int key, Port port) {
+    if (key >= '1' && key <= '9') return key - '1';
+    if (port == Port::kVanilla) return -1;
+    if (key == 'u' || key == 'U') return 9;
+    if (port != Port::kMbf21) return -1;
+    if (key == 'm' || key == 'M') return 12;
+    if (key == 'p' || key == 'P') return 13;
+    return -1;
+}
+
+void change_picked_line_attributes(EditorState& s) {
+    std::vector<int> lines;
+    for (std::int32_t n : s.picked.objects)
+        if (n >= 0 && std::size_t(n) < s.session.level().linelist.size()) lines.push_back(n);
+    if (lines.empty()) {
+        s.message = "No line is selected";
+        return;
+    }
+    const Port port = s.session.settings.port;
+    std::vector<linedefs> kept;
+    for (int n : lines) kept.push_back(s.session.level().linelist[std::size_t(n)]);
+    const std::string what =
+        lines.size() == 1 ? "line " + std::to_string(lines.front()) : std::to_string(lines.size()) + " lines";
+    const auto show = [&] {
+        const int flags = static_cast<std::uint16_t>(s.session.level().linelist[std::size_t(lines.front())].clip);
+        showstatus("Attributes of " + what + ": " + flag_names(flags, port) + "  (" + attribute_keys(port) +
+                   " toggle; Enter keeps, Esc puts back)");
+    };
+    mhide();
+    StepScope step(s.session, "attributes of " + what);
+    show();
+    const bool accepted = run_submode(s, "line attributes", [&](int key) {
+        const int bit = line_flag_bit(key, port);
+        if (bit >= 0) {
+            const auto mask = static_cast<std::uint16_t>(1u << bit);
+            const bool on =
+                (static_cast<std::uint16_t>(s.session.level().linelist[std::size_t(lines.front())].clip) & mask) == 0;
+            for (int n : lines) {
+                linedefs line = s.session.level().linelist[std::size_t(n)];
+                const auto flags = static_cast<std::uint16_t>(line.clip);
+                line.clip = static_cast<std::int16_t>(on ? flags | mask : flags & ~mask);
+                s.session.set_line(n, line);
+            }
+        } else if (key == '?') {
+            help(lineattributehelp);
+        }
+        if (key != 0) show();
+    });
+    if (!accepted)
+        for (std::size_t i = 0; i < lines.size(); ++i) s.session.set_line(lines[i], kept[i]);
+    mshow();
+    s.drawflag = 1;
+}
 
 bool change_line_attributes(EditorState& s) {
     const int* svertex = s.session.selection.svertex;
@@ -83,9 +154,9 @@ bool change_line_attributes(EditorState& s) {
     mhide();
     StepScope step(s.session, "attributes of line " + std::to_string(number));
     const bool accepted = run_submode(s, "line attributes", [&](int key) {
-        // DOOM's nine bits: '9' is the one that always shows the line on the automap.
-        if (key >= '1' && key <= '9') {
-            line.clip = static_cast<std::int16_t>(line.clip ^ (1 << (key - '1')));
+        // DOOM's nine bits ('9' always shows the line on the automap), and the port's own.
+        if (const int bit = line_flag_bit(key, s.session.settings.port); bit >= 0) {
+            line.clip = static_cast<std::int16_t>(line.clip ^ (1 << bit));
             s.session.set_line(number, line);
         } else if (key == '?') {
             help(lineattributehelp);

@@ -315,7 +315,7 @@ std::string line_action_description(const EditSession& session, int l) {
                 text += std::string(text.empty() ? " " : ",") + name;
         }
     }
-    if (action != 0) text = "  Act:" + std::to_string(action) + " " + action_text(session.settings.actions, action);
+    if (action != 0) text += "  Act:" + std::to_string(action) + " " + action_text(session.settings.actions, action);
     if (tag != 0) text += " Tag:" + std::to_string(tag);
     if (action == 0 || !needs_tag(session.settings.actions, action)) return text;
     if (tag == 0) return text + "; needs a tag";

@@ -298,6 +298,11 @@ TEST_F(ActionCommandsTest, StatusTextNamesTheActionAndItsTie) {
     EXPECT_EQ(line_action_description(session, 2), " pass use");
     session.settings.port = Port::kMbf21;
     EXPECT_EQ(line_action_description(session, 2), " pass use,block land monsters,block players");
+    // The flags stay in front of an action and its tag.
+    settag(2, 62, 7);
+    EXPECT_EQ(line_action_description(session, 2),
+              " pass use,block land monsters,block players  Act:62 SR Lift down wait up Tag:7; no sector has tag 7");
+    settag(2, 0, 0);
     sectors r = lv().sectorlist[1];
     r.special = static_cast<std::int16_t>(0x80 | 0x40 | 9);
     r.trigger = 4;

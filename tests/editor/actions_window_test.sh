@@ -10,8 +10,8 @@
 # - picking the wall draws the platform, the sector its tag names, in light magenta (a screenshot);
 # - 'S', and both engines play the level.
 # Then, with game=boom in torvek.cfg, the wall's action is built as a Boom generalized floor from
-# its fields (Ctrl+B: SR, fast, down to the lowest neighbour floor), saved, and dsda-doom plays it
-# on Boom's rules (-complevel 9).
+# its fields (Ctrl+B: SR, fast, down to the lowest neighbour floor) and given Boom's pass use flag
+# ('A', 'U'), saved, and dsda-doom plays it on Boom's rules (-complevel 9).
 set -euo pipefail
 torvek=$1
 out=$2
@@ -42,7 +42,7 @@ mapdrag() {
 }
 fact() { "$facts" "$out/freedoom1.wad" E1M1 "$@" | sed -n 's/^level_facts: //p'; }
 # The line between two points whichever way it runs, with its direction first: "X1 Y1 X2 Y2 special
-# tag fronttag backtag front back" (front and back as floor/ceiling), or "none: ...".
+# tag fronttag backtag front back flags" (front and back as floor/ceiling), or "none: ...".
 anyline() {
     local found
     found=$(fact line "$1" "$2" "$3" "$4")
@@ -136,7 +136,7 @@ read -r _ _ _ _ _ _ fronttag _ front _ <<<"$(anyline 256 224 384 224)"
 [ "$fronttag $front" = "4 -64/128" ] || fail "the platform is not tagged 4 at floor -64: $fronttag $front"
 # Both faces of the door: action 1, the closed door (floor and ceiling -128) behind, BIGDOOR2 above.
 for face in "480 672 480 752" "512 672 512 752"; do
-    read -r x1 y1 x2 y2 special _ _ _ front back <<<"$(anyline $face)"
+    read -r x1 y1 x2 y2 special _ _ _ front back _ <<<"$(anyline $face)"
     [ "$special $back" = "1 -128/-128" ] || fail "the door's face $face is $special with $back behind, from $front"
     read -r _ _ upper _ <<<"$(fact side $x1 $y1 $x2 $y2)"
     [ "$upper" = BIGDOOR2 ] || fail "the door's face $face has $upper above"
@@ -154,10 +154,13 @@ titlebecomes "TORVEK - freedoom1.wad E1M1 - lines"
 mapclick 64 256
 press ctrl+b
 press Down Right Right Right Down Right Right Down Down Right Return
+# and Boom's pass use flag on it, by the lines mode's attributes.
+press a u Return
 press s
 titlebecomes "TORVEK - freedoom1.wad E1M1 - lines"
 leaveeditor
-read -r _ _ _ _ special tag _ <<<"$(anyline 64 192 64 320)"
+read -r _ _ _ _ special tag _ _ _ _ flags <<<"$(anyline 64 192 64 320)"
 [ "$special $tag" = "24723 4" ] || fail "the saved wall's action and tag are $special $tag, not 24723 4"
+[ $((flags & 0x200)) != 0 ] || fail "the saved wall's flags $flags lack pass use (0x200)"
 play freedoom1.wad 1 1 0 9
 echo "actions window: a DR door drawn in a passage, an SR lift wall tagged to a new platform (marked when picked), a Boom generalized floor built from its fields; saved and played"

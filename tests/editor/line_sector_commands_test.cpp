@@ -125,6 +125,18 @@ TEST_F(LineSectorTest, AttributeDigitsToggleTheirBits) {
     quit();
     runeditor();
     EXPECT_EQ(line(0)->clip, 0x601);
+    // Boom's pass use by 'u', where the port has it.
+    for (const Port port : {Port::kVanilla, Port::kBoom}) {
+        session.settings.port = port;
+        setclip(0, 0);
+        marks(0, 1, 0);
+        press(character_key('a'));
+        press(character_key('u'));
+        press(enter);
+        quit();
+        runeditor();
+        EXPECT_EQ(line(0)->clip, port == Port::kBoom ? 0x200 : 0);
+    }
 }
 
 // Every typed value prompt asks again for a text that is not a whole number, naming it, and

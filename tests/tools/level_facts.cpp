@@ -8,8 +8,8 @@
 //   level_facts WAD MARKER name NAME        prints how many sides and sectors use the name
 //   level_facts WAD MARKER from X Y         prints each line starting at (X, Y): "X2 Y2 two-sided"
 //   level_facts WAD MARKER line X1 Y1 X2 Y2 prints the line from (X1, Y1) to (X2, Y2): "special tag
-//                                           fronttag backtag front back" (the tags of its sectors, -1
-//                                           without; front and back as floor/ceiling, "-" without), or
+//                                           fronttag backtag front back flags" (the tags of its sectors,
+//                                           -1 without; front and back as floor/ceiling, "-" without), or
 //                                           "none"
 // The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
 // their report comes first, and each line of the answer starts with "level_facts: ".
@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
         };
         for (const linedefs& l : lv.linelist) {
             if (!at(l.vertexa, x1, y1) || !at(l.vertexb, x2, y2)) continue;
-            std::printf("level_facts: %d %d %d %d %s %s\n", static_cast<int>(l.type), static_cast<int>(l.trigger),
+            std::printf("level_facts: %d %d %d %d %s %s %d\n", static_cast<int>(l.type), static_cast<int>(l.trigger),
                         sectortag(l.sidedef1), sectortag(l.sidedef2), heights(l.sidedef1).c_str(),
-                        heights(l.sidedef2).c_str());
+                        heights(l.sidedef2).c_str(), static_cast<std::uint16_t>(l.clip));
             return 0;
         }
         std::printf("level_facts: none\n");
