@@ -57,10 +57,11 @@ void ListLayout::follow() {
     if (row < 0) return;
     if (row < top_) {
         top_ = row;
-        if (row > 0 && rows_[static_cast<std::size_t>(row - 1)].heading) --top_;
     } else if (row >= top_ + page_) {
         top_ = row - page_ + 1;
     }
+    // A group's first entry at the top brings its heading into sight with it.
+    if (row == top_ && row > 0 && page_ > 1 && rows_[static_cast<std::size_t>(row - 1)].heading) --top_;
     hold_top();
 }
 
