@@ -66,9 +66,9 @@ void draw_builder(const Generalized& g, std::size_t field) {
     const std::optional<int> number = compose_generalized(g);
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", number.value_or(0));
-    std::vector<std::string> header = {"Generalized action " +
-                                       (number ? std::to_string(*number) + " (0x" + hex + ")" : std::string("(none)")) +
-                                       "   Up/Down: field  Left/Right: value  Enter: set  Esc: leave"};
+    const std::vector<std::string> header = {
+        "Generalized action " + (number ? std::to_string(*number) + " (0x" + hex + ")" : std::string("(none)")),
+        "Up/Down: field   Left/Right: value   Enter: set   Esc: leave"};
     std::vector<PanelLine> lines;
     const std::vector<std::string> rows = builder_rows(g);
     for (std::size_t i = 0; i < rows.size(); ++i) lines.push_back({rows[i], PanelStyle::kPlain, i == field});
@@ -78,7 +78,7 @@ void draw_builder(const Generalized& g, std::size_t field) {
 }  // namespace
 
 ListBox builder_box() {
-    return list_box(84, 1, 9);
+    return list_box(84, 2, 9);
 }
 
 std::vector<std::string> builder_rows(const Generalized& g) {

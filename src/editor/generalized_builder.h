@@ -27,7 +27,7 @@ std::vector<BuilderField> builder_fields(GeneralizedKind kind);
 // The builder's panel: the kind and each field with its value and the value's short name
 // ("speed 2 fast"), the kind's row first.
 std::vector<std::string> builder_rows(const Generalized& g);
-// Its box: a header line over as many rows as the kind with the most fields has.
+// Its box: two header lines over as many rows as the kind with the most fields has.
 ListBox builder_box();
 
 }  // namespace torvek

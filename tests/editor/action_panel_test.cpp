@@ -137,14 +137,10 @@ TEST_F(ActionPanelTest, ListKeysClicksAndTheWheelChooseTheAction) {
     const Case cases[] = {
         {"End takes the last", Port::kVanilla, then(key(kScanEnd), enter), all.back()},
         {"Home after End the first", Port::kVanilla, then(then(key(kScanEnd), key(kScanHome)), enter), all.front()},
-        {"Page Down a page on",
-         Port::kVanilla,
-         then(key(kScanPageDown), enter),
+        {"Page Down a page on", Port::kVanilla, then(key(kScanPageDown), enter),
          after([](ListLayout& l) { l.page(1); })},
-        {"Page Down twice, Page Up once",
-         Port::kVanilla,
-         then(then(then(key(kScanPageDown), key(kScanPageDown)), key(kScanPageUp)), enter),
-         after([](ListLayout& l) {
+        {"Page Down twice, Page Up once", Port::kVanilla,
+         then(then(then(key(kScanPageDown), key(kScanPageDown)), key(kScanPageUp)), enter), after([](ListLayout& l) {
              l.page(1);
              l.page(1);
              l.page(-1);
@@ -159,8 +155,7 @@ TEST_F(ActionPanelTest, ListKeysClicksAndTheWheelChooseTheAction) {
         {"a click on a heading takes nothing", Port::kVanilla, then([this] { screen_click(320, row_y(0)); }, esc), -1},
         {"a click outside the box takes nothing", Port::kVanilla,
          then([this] { screen_click(picker.left - 10, row_y(3)); }, esc), -1},
-        {"the wheel scrolls, a click takes the row there",
-         Port::kVanilla,
+        {"the wheel scrolls, a click takes the row there", Port::kVanilla,
          [this] {
              backend.wheel(-2);
              backend.idle(3);
@@ -220,7 +215,8 @@ TEST_F(ActionPanelTest, APickerRowNamesNumberTriggerAndNameAndWhatThePortLacks) 
     EXPECT_EQ(boom[1].text, "  25033 generalized floor: WR normal up to lowest ceiling");
     EXPECT_EQ(boom[1].style, PanelStyle::kPlain);
     const std::vector<int> doors = picker_entries(table, "");
-    const std::vector<PanelLine> first = action_picker_rows(table, Port::kVanilla, doors, ListLayout(action_groups(table, doors), 40));
+    const std::vector<PanelLine> first =
+        action_picker_rows(table, Port::kVanilla, doors, ListLayout(action_groups(table, doors), 40));
     EXPECT_EQ(first[0].text, "doors");
     EXPECT_EQ(first[1].text, "      1 DR Door open wait close");
     EXPECT_EQ(first.size(), 40u) << "no more rows than are in sight";

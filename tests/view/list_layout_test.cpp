@@ -102,12 +102,9 @@ TEST(ListLayoutTest, TheEntryOnARowInSight) {
         std::optional<std::size_t> entry;
     };
     const Case cases[] = {
-        {"a heading", 0, 0, std::nullopt},
-        {"the first entry", 0, 1, 0},
-        {"the last row in sight", 0, 3, 2},
-        {"past the rows in sight", 0, 4, std::nullopt},
-        {"above them", 0, -1, std::nullopt},
-        {"a heading lower down", 4, 0, std::nullopt},
+        {"a heading", 0, 0, std::nullopt},   {"the first entry", 0, 1, 0},
+        {"the last row in sight", 0, 3, 2},  {"past the rows in sight", 0, 4, std::nullopt},
+        {"above them", 0, -1, std::nullopt}, {"a heading lower down", 4, 0, std::nullopt},
         {"after scrolling", 4, 1, 3},
     };
     for (const Case& c : cases) {
