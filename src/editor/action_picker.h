@@ -21,7 +21,7 @@ std::optional<int> choose_line_action(EditorState& s, int current);
 // The picker's box on the screen: two header lines over 40 rows.
 ListBox action_picker_box();
 
-// The panel's rows in sight for the entries of filter: each kind's heading, then each entry as
+// The panel's rows in sight for the entries: each kind's heading, then each entry as
 // "number trigger name", those the port does not offer dimmed and said so.
 std::vector<PanelLine> action_picker_rows(const ActionTable& table, Port port, const std::vector<int>& entries,
                                           const ListLayout& layout);
