@@ -228,6 +228,39 @@ std::string describe_generalized(const Generalized& g) {
     return s;
 }
 
+namespace {
+
+template <std::size_t N>
+std::string name_in(const char* const (&names)[N], int value) {
+    return value >= 0 && static_cast<std::size_t>(value) < N ? names[value] : "";
+}
+
+}  // namespace
+
+std::string generalized_value_name(GeneralizedKind kind, int Generalized::*member, int value) {
+    static const char* const kNoYes[] = {"no", "yes"};
+    const bool floor = kind == GeneralizedKind::kFloor;
+    const bool lift = kind == GeneralizedKind::kLift;
+    if (member == &Generalized::trigger) return name_in(kTriggers, value);
+    if (member == &Generalized::speed) return name_in(kSpeeds, value);
+    if (member == &Generalized::direction) return name_in({"down", "up"}, value);
+    if (member == &Generalized::model) return name_in({"trigger", "numeric"}, value);
+    if (member == &Generalized::change) return value == 0 ? "none" : name_in(kChanges, value);
+    if (member == &Generalized::target) {
+        if (lift) return name_in(kLiftTargets, value);
+        if (!plane_kind(kind)) return "";
+        return floor ? name_in(kFloorTargets, value) : name_in(kCeilingTargets, value);
+    }
+    if (member == &Generalized::door) {
+        if (kind == GeneralizedKind::kLockedDoor) return value >= 0 && value < 2 ? kDoors[value] : "";
+        return name_in(kDoors, value);
+    }
+    if (member == &Generalized::delay) return lift ? name_in(kLiftDelays, value) : name_in(kDoorDelays, value);
+    if (member == &Generalized::lock) return name_in(kLocks, value);
+    if (member == &Generalized::step) return name_in(kSteps, value);
+    return name_in(kNoYes, value);
+}
+
 SectorBits decode_sector_bits(int special) {
     SectorBits b;
     b.effect = special & 0x1F;

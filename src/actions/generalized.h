@@ -48,6 +48,10 @@ std::optional<Generalized> decode_generalized(int number);
 std::optional<int> compose_generalized(const Generalized& fields);
 // "generalized floor: WR normal up to lowest ceiling ..." for the status line.
 std::string describe_generalized(const Generalized& fields);
+// The short name of one field's value, as describe_generalized words it: trigger 1 "WR", speed
+// 2 "fast", a floor's target 3 "to lowest ceiling", a yes-or-no field "yes"; empty for a value
+// outside the field's range or a field the kind lacks.
+std::string generalized_value_name(GeneralizedKind kind, int Generalized::*member, int value);
 // A door used by hand (D1, DR) moves the sector behind it; every other one moves tagged sectors.
 bool generalized_needs_tag(const Generalized& fields);
 

@@ -6,10 +6,7 @@
 #include <set>
 
 #include "actions/generalized.h"
-#include "platform/screen/input_state.h"
-#include "platform/screen/key_codes.h"
-#include "platform/services/keyboard.h"
-#include "platform/services/mouse.h"
+#include "editor/action_picker.h"
 #include "session/step_scope.h"
 #include "view/hit_testing.h"
 #include "view/status_line.h"
@@ -89,18 +86,6 @@ bool contains_folded(const std::string& text, const std::string& part) {
     return a.find(b) != std::string::npos;
 }
 
-std::string entry_text(const ActionTable& table, Port port, int number, const std::string& filter, std::size_t at,
-                       std::size_t count) {
-    std::string head = "Action (" + (filter.empty() ? std::string("type a number or a name") : filter) + ") ";
-    if (count == 0) return head + "nothing matches";
-    const ActionInfo* row = action_info(table, number);
-    std::string text = head + std::to_string(at + 1) + "/" + std::to_string(count) + " " +
-                       (row ? std::string(kind_name(row->kind)) + ": " : std::string()) + std::to_string(number) + " " +
-                       action_text(table, number);
-    if (!port_offers(table, number, port)) text += " (not on " + std::string(port_name(port)) + ")";
-    return text;
-}
-
 }  // namespace
 
 namespace {
@@ -167,48 +152,11 @@ void pick_line_action(EditorState& s) {
         return;
     }
     const Settings& settings = s.session.settings;
-    std::string filter;
-    std::size_t at = 0;
     // The line's own action comes first when the list has it.
     const int current = static_cast<std::uint16_t>(s.session.level().linelist[static_cast<std::size_t>(lines[0])].type);
-    std::vector<int> entries = picker_entries(settings.actions, filter);
-    if (const auto found = std::find(entries.begin(), entries.end(), current); found != entries.end())
-        at = static_cast<std::size_t>(found - entries.begin());
-    mhide();
-    bool accepted = false;
-    for (;;) {
-        showstatus(
-            entry_text(settings.actions, settings.port, entries.empty() ? 0 : entries[at], filter, at, entries.size()));
-        int key = 0;
-        while (key == 0) {
-            if (input_state().close_wanted()) break;
-            key = poll_key();
-        }
-        if (key == 0 || key == kKeyEscape) break;
-        if (key == kKeyEnter) {
-            if (!entries.empty() && port_offers(settings.actions, entries[at], settings.port)) {
-                accepted = true;
-                break;
-            }
-            continue;
-        }
-        if (key == kKeyDown && !entries.empty()) {
-            at = (at + 1) % entries.size();
-        } else if (key == kKeyUp && !entries.empty()) {
-            at = (at + entries.size() - 1) % entries.size();
-        } else if (key == kKeyBackspace || (key > 31 && key < 127 && filter.size() < 24)) {
-            if (key == kKeyBackspace) {
-                if (!filter.empty()) filter.pop_back();
-            } else {
-                filter.push_back(static_cast<char>(key));
-            }
-            entries = picker_entries(settings.actions, filter);
-            at = 0;
-        }
-    }
-    mshow();
-    if (!accepted) return;
-    const int number = entries[at];
+    const std::optional<int> chosen = choose_line_action(s, current);
+    if (!chosen) return;
+    const int number = *chosen;
     StepScope step(s.session, "action of " + count_name("line", lines.size(), lines.front()));
     for (int n : lines) {
         linedefs line = s.session.level().linelist[static_cast<std::size_t>(n)];

@@ -1,6 +1,8 @@
 // The builder keeps a composable set of fields at every step, so Enter always has a number.
 #include "editor/generalized_builder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/screen/input_state.h"
@@ -9,6 +11,7 @@
 #include "platform/services/mouse.h"
 #include "session/step_scope.h"
 #include "view/hit_testing.h"
+#include "view/list_panel.h"
 #include "view/status_line.h"
 
 namespace torvek {
@@ -45,7 +48,47 @@ std::vector<int> picked_lines(const EditorState& s) {
     return list;
 }
 
+int kind_index(GeneralizedKind kind) {
+    for (int k = 0; k < 7; ++k)
+        if (kKinds[k] == kind) return k;
+    return 0;
+}
+
+std::string row_text(const std::string& name, int value, const std::string& meaning) {
+    std::string text = "  " + name;
+    text.resize(std::max<std::size_t>(text.size() + 1, 18), ' ');
+    const std::string number = std::to_string(value);
+    return text + std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number + "  " + meaning;
+}
+
+void draw_builder(const Generalized& g, std::size_t field) {
+    const ListBox box = builder_box();
+    const std::optional<int> number = compose_generalized(g);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", number.value_or(0));
+    const std::vector<std::string> header = {
+        "Generalized action " + (number ? std::to_string(*number) + " (0x" + hex + ")" : std::string("(none)")),
+        "Up/Down: field   Left/Right: value   Enter: set   Esc: leave"};
+    std::vector<PanelLine> lines;
+    const std::vector<std::string> rows = builder_rows(g);
+    for (std::size_t i = 0; i < rows.size(); ++i) lines.push_back({rows[i], PanelStyle::kPlain, i == field});
+    draw_list_panel(box, header, lines);
+}
+
 }  // namespace
+
+ListBox builder_box() {
+    return list_box(84, 2, 9);
+}
+
+std::vector<std::string> builder_rows(const Generalized& g) {
+    std::vector<std::string> rows = {row_text("kind", kind_index(g.kind), generalized_kind_name(g.kind))};
+    for (const BuilderField& f : builder_fields(g.kind)) {
+        const int value = g.*(f.member);
+        rows.push_back(row_text(f.name, value, generalized_value_name(g.kind, f.member, value)));
+    }
+    return rows;
+}
 
 std::vector<BuilderField> builder_fields(GeneralizedKind kind) {
     std::vector<BuilderField> f = {{"trigger", &Generalized::trigger, 7}, {"speed", &Generalized::speed, 3}};
@@ -100,13 +143,13 @@ void build_generalized_action(EditorState& s) {
     }
     const int current = static_cast<std::uint16_t>(s.session.level().linelist[std::size_t(lines[0])].type);
     Generalized g = decode_generalized(current).value_or(Generalized{});
-    int kindat = 0;
-    for (int k = 0; k < 7; ++k)
-        if (kKinds[k] == g.kind) kindat = k;
+    int kindat = kind_index(g.kind);
     std::size_t field = 0;  // 0 the kind, then builder_fields
     bool accepted = false;
     mhide();
+    const ScreenUnder under(builder_box());
     for (;;) {
+        draw_builder(g, field);
         const std::vector<BuilderField> fields = builder_fields(g.kind);
         const int number = compose_generalized(g).value_or(0);
         const std::string name = field == 0 ? std::string("kind") : fields[field - 1].name;
@@ -143,6 +186,7 @@ void build_generalized_action(EditorState& s) {
             settle(g);
         }
     }
+    if (!under.put_back()) s.drawflag = 1;
     mshow();
     const auto number = compose_generalized(g);
     if (!accepted || !number) return;

@@ -1,10 +1,12 @@
 // Ctrl+B: a Boom generalized action composed from its fields for the picked lines.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "actions/generalized.h"
 #include "editor/editor_state.h"
+#include "view/list_layout.h"
 
 namespace torvek {
 
@@ -21,5 +23,11 @@ struct BuilderField {
 };
 // The fields a kind has, after the kind itself, trigger and speed.
 std::vector<BuilderField> builder_fields(GeneralizedKind kind);
+
+// The builder's panel: the kind and each field with its value and the value's short name
+// ("speed 2 fast"), the kind's row first.
+std::vector<std::string> builder_rows(const Generalized& g);
+// Its box: two header lines over as many rows as the kind with the most fields has.
+ListBox builder_box();
 
 }  // namespace torvek
