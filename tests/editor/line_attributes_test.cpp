@@ -19,9 +19,8 @@ TEST(LineFlagBitTest, KeysGiveTheirBitOnlyOnThePortsThatHaveIt) {
         int vanilla, boom, mbf21;
     };
     const Case cases[] = {
-        {'1', 0, 0, 0},    {'5', 4, 4, 4},    {'9', 8, 8, 8},    {'0', -1, -1, -1}, {'u', -1, 9, 9},
-        {'U', -1, 9, 9},   {'m', -1, -1, 12}, {'p', -1, -1, 13}, {'P', -1, -1, 13}, {'x', -1, -1, -1},
-        {'a', -1, -1, -1}, {0, -1, -1, -1},
+        {'1', 0, 0, 0},    {'5', 4, 4, 4},    {'9', 8, 8, 8},    {'0', -1, -1, -1}, {'u', -1, 9, 9},   {'U', -1, 9, 9},
+        {'m', -1, -1, 12}, {'p', -1, -1, 13}, {'P', -1, -1, 13}, {'x', -1, -1, -1}, {'a', -1, -1, -1}, {0, -1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -101,8 +100,9 @@ TEST_F(LineAttributesTest, StatusLineNamesTheFirstLinesFlagsAndTheKeysOfThePort)
     press('a');
     press('u');
     backend.run([] {
-        EXPECT_TRUE(statusshows("Attributes of 2 lines: TwoSided,pass use,  (1-9, U pass use, M, P block land "
-                                "monsters, players toggle; Enter keeps, Esc puts back)"));
+        EXPECT_TRUE(
+            statusshows("Attributes of 2 lines: TwoSided,pass use,  (1-9, U pass use, M, P block land "
+                        "monsters, players toggle; Enter keeps, Esc puts back)"));
     });
     press(kEnter);
     quit();
