@@ -22,6 +22,9 @@
 namespace torvek {
 namespace {
 
+// DOOM's sector effect is the low five bits of the special; Boom and MBF21 put their bits above.
+constexpr int kEffectMask = 0x1f;
+
 // The number of the sector the marks select in mode 2 (side 1) or 3 (side 2), or -1.
 int chosen_sector(const EditorState& s) {
     const int* svertex = s.session.selection.svertex;
@@ -67,7 +70,36 @@ void wait_for_turn(std::uint64_t& last) {
 }
 
 void show_special(const Settings& settings, int special) {
-    showstatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
+    if (settings.port == Port::kVanilla || (special & ~kEffectMask) == 0) {
+        showstatus(special >= 0 && special < kSpecialRows ? settings.specialiden[special] : "");
+        return;
+    }
+    // Boom's bits beside the effect's text, and the keys that set them.
+    const int effect = special & kEffectMask;
+    const bool mbf21 = settings.port == Port::kMbf21;
+    showstatus(std::string(effect < kSpecialRows ? settings.specialiden[effect] : "") + ";" +
+               describe_sector_bits(special, mbf21) + "  (D damage, S secret, F friction, W pushers" +
+               (mbf21 ? ", A alternate damage, K kills grounded monsters)" : ")"));
+}
+
+// The bit a key of the special sub-mode toggles on Boom's and MBF21's rules, 0 for none; 'd'
+// steps the two damage bits instead.
+int sector_bit_of_key(int key, Port port) {
+    if (port == Port::kVanilla) return 0;
+    switch (key) {
+        case 's':
+            return 0x80;
+        case 'f':
+            return 0x100;
+        case 'w':
+            return 0x200;
+        case 'a':
+            return port == Port::kMbf21 ? 0x1000 : 0;
+        case 'k':
+            return port == Port::kMbf21 ? 0x2000 : 0;
+        default:
+            return 0;
+    }
 }
 
 // The flags of the first picked line by their short names, Boom's and MBF21's where the port has them.
@@ -226,7 +258,13 @@ void change_special(EditorState& s) {
     StepScope step(s.session, sectors_name("special", chosen));
     const bool accepted = run_submode(s, "sector special", [&](int key) {
         const int previousx = s.mx;
-        int special = sector.special;
+        // On Boom's and MBF21's rules only the effect (the low five bits) steps and wraps: the
+        // damage, secret, friction and pusher bits above it stay, and keys set them.
+        const int stored = static_cast<std::uint16_t>(sector.special);
+        const int bits = settings.port == Port::kVanilla ? 0 : stored & ~kEffectMask;
+        int special = settings.port == Port::kVanilla ? sector.special : stored & kEffectMask;
+        int newbits = bits ^ sector_bit_of_key(key, settings.port);
+        if (key == 'd' && settings.port != Port::kVanilla) newbits = (newbits & ~0x60) | ((newbits + 0x20) & 0x60);
         switch (key) {
             case '6':
             case kKeyRight:
@@ -260,7 +298,7 @@ void change_special(EditorState& s) {
         // Stepping up wraps after 16, stepping down below 0 lands on 17.
         if (special > 16) special = 0;
         if (special < 0) special = 17;
-        sector.special = static_cast<std::int16_t>(special);
+        sector.special = static_cast<std::int16_t>(static_cast<std::uint16_t>(newbits | special));
         for (std::size_t k = 0; k < chosen.size(); ++k) {
             sectors changed = kept[k];
             changed.special = sector.special;

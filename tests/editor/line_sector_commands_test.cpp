@@ -244,6 +244,56 @@ TEST_F(LineSectorTest, SpecialStepsAndWraps) {
     }
 }
 
+// On Boom's and MBF21's rules the effect steps inside the low five bits and the bits above it
+// stay; letters set them. On vanilla a special with those bits wraps to 0 as any above 16 does.
+TEST_F(LineSectorTest, BoomSectorBitsStayWhileTheEffectStepsAndLettersSetThem) {
+    struct Case {
+        const char* name;
+        Port port;
+        int start;
+        const char* keys;
+        int special;
+    };
+    const Case cases[] = {
+        {"the effect steps under the secret bit", Port::kBoom, 0x80 | 9, "6", 0x80 | 10},
+        {"the effect wraps under the bits", Port::kBoom, 0x80 | 0x20 | 16, "6", 0x80 | 0x20},
+        {"below 0 to 17 under the bits", Port::kBoom, 0x100, "4", 0x100 | 17},
+        {"secret toggled on and off", Port::kBoom, 9, "s", 0x80 | 9},
+        {"secret off", Port::kBoom, 0x80 | 9, "s", 9},
+        {"damage steps 5, 10, 20, none", Port::kBoom, 4, "d", 0x20 | 4},
+        {"damage 20 to none", Port::kBoom, 0x60 | 4, "d", 4},
+        {"friction and pushers", Port::kBoom, 0, "fw", 0x100 | 0x200},
+        {"MBF21's bits not on boom", Port::kBoom, 0, "ak", 0},
+        {"MBF21's bits", Port::kMbf21, 0, "ak", 0x1000 | 0x2000},
+        {"vanilla: letters do nothing", Port::kVanilla, 9, "sdfw", 9},
+        {"vanilla: a special with bits wraps as before", Port::kVanilla, 0x80 | 9, "6", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.port = c.port;
+        setspecial(1, c.start);
+        marks(1, 2, 2);
+        press(character_key('p'));
+        for (const char* k = c.keys; *k != 0; ++k) press(character_key(*k));
+        press(BiosKey{13, 0x1C, false});
+        quit();
+        runeditor();
+        EXPECT_EQ(static_cast<std::uint16_t>(sector(1)->special), c.special);
+    }
+    // The status line names the effect and the bits beside it.
+    settings.port = Port::kBoom;
+    std::strcpy(settings.specialiden[9], "Secret area");
+    setspecial(1, 0x80 | 0x40 | 9);
+    marks(1, 2, 2);
+    press(character_key('p'));
+    backend.run([] {
+        EXPECT_TRUE(statusshows("Secret area; damage 10, secret  (D damage, S secret, F friction, W pushers)"));
+    });
+    press(BiosKey{27, 0x01, false});
+    quit();
+    runeditor();
+}
+
 TEST_F(LineSectorTest, SpecialsBeyondTheListShowAnEmptyStatusLine) {
     std::strcpy(settings.specialiden[0], "Normal");
     for (int k = 1; k < kSpecialRows; ++k) settings.specialiden[k][0] = '\0';
