@@ -2,7 +2,9 @@
 // drawn again at each motion with the objects where they are now.
 #include "editor/drag.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "editor/editor_screen.h"
 #include "editor/geometry_commands.h"
@@ -123,7 +125,9 @@ void drag_selection(EditorState& s, std::int32_t grabbed, int pressmx, int press
 
 // A box from the press to the pointer until the release; then the mode's objects in it are
 // picked in place of those picked before.
-void box_select(EditorState& s, int pressmx, int pressmy) {
+// A box picks what it holds of the mode's kind; with add (Shift held at the press) that joins
+// what is picked already, and a press without a drag leaves the selection as it was.
+void box_select(EditorState& s, int pressmx, int pressmy, bool add) {
     const std::int32_t pressx = map_x(s), pressy = map_y(s);
     bool started = false;
     MapBox box{pressx, pressy, pressx, pressy};
@@ -137,10 +141,18 @@ void box_select(EditorState& s, int pressmx, int pressmy) {
         draw_rubber_box(s.view, box);
     }
     if (!started) {
-        empty_selection(s);
+        if (!add) empty_selection(s);
+        s.drawflag = 1;
         return;
     }
-    s.picked.objects = objects_of_mode(s.session.level(), s.editmode, box);
+    std::vector<std::int32_t> held = objects_of_mode(s.session.level(), s.editmode, box);
+    if (add) {
+        std::vector<std::int32_t> joined;
+        std::set_union(s.picked.objects.begin(), s.picked.objects.end(), held.begin(), held.end(),
+                       std::back_inserter(joined));
+        held = std::move(joined);
+    }
+    s.picked.objects = std::move(held);
     s.message = picked_count_text(s.editmode, s.picked.objects.size());
     if (s.message.empty()) s.message = "Nothing selected";
     s.drawflag = 1;
@@ -200,19 +212,20 @@ void left_press_in_mode(EditorState& s) {
     drop_vanished_picks(s);
     const std::int32_t object = object_at(s.session, s.editmode, s.actx, s.acty, s.view);
     if (mpress_shifted()) {
+        if (object < 0) return box_select(s, pressmx, pressmy, true);
         toggle_picked(s.picked, object);
         s.drawflag = 1;
         wait_for_left_release(s);
         return;
     }
-    if (object < 0) return box_select(s, pressmx, pressmy);
+    if (object < 0) return box_select(s, pressmx, pressmy, false);
     if (!is_picked(s.picked, object)) pick_only(s.picked, object);
     s.drawflag = 1;
     drag_selection(s, object, pressmx, pressmy);
 }
 
 void box_from_empty_place(EditorState& s) {
-    box_select(s, s.mx, s.my);
+    box_select(s, s.mx, s.my, mpress_shifted());
 }
 
 void drag_picked_things(EditorState& s) {

@@ -40,7 +40,8 @@ class SelectionMove {
 void left_press_in_mode(EditorState& s);
 
 // A left press on an empty place in the things mode: a drag draws a box and picks the things in
-// it; a click empties the picked things. Returns once the button is released.
+// it (with Shift held, adds them to the picked ones); a click without Shift empties the picked
+// things. Returns once the button is released.
 void box_from_empty_place(EditorState& s);
 
 // A right drag in the things mode on a picked thing: every picked thing moves, snapped.

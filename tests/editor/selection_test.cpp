@@ -140,6 +140,36 @@ TEST_F(SelectionTest, ABoxFromAnEmptyPlacePicksWhatItHoldsInEachMode) {
     }
 }
 
+// With Shift held a box adds what it holds to the picked objects, and a Shift+click on an empty
+// place keeps them; without Shift the box replaces them.
+TEST_F(SelectionTest, AShiftedBoxAddsToThePickedObjects) {
+    const struct {
+        char modekey;
+        int pickx, picky;  // an object outside the box, picked first
+        bool shift;
+        const char* count;
+    } cases[] = {
+        {'2', 0, 0, true, "   5 vertices selected"},
+        {'2', 0, 0, false, "   4 vertices selected"},
+        {'3', 0, 64, true, "   5 lines selected"},
+        {'1', 64, 64, true, "   2 things selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.modekey) + (c.shift ? " shifted" : ""));
+        press(c.modekey);
+        click(c.pickx, c.picky, c.modekey == '1');
+        if (c.shift) backend.shift(true);
+        drag(270, 140, 120, -10);
+        if (c.shift) backend.shift(false);
+        expect_status(300, 200, c.count);
+        click(300, 200, true);  // a Shift+click where nothing is keeps them
+        expect_status(300, 201, c.count);
+        quit();
+        runeditor();
+        EXPECT_FALSE(session.modified());
+    }
+}
+
 // A box in the things mode starts only where nothing is: on a vertex the left button still marks
 // it.
 TEST_F(SelectionTest, TheThingsModesOldClicksStay) {
