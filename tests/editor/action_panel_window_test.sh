@@ -18,12 +18,7 @@ sed 's/^game=.*/game=boom/' "$(dirname "$0")/../../data/torvek.cfg" >"$out/torve
 startxvfb 1241 1290
 
 fail() { echo "FAIL: $*"; echo "--- console"; tail -20 "$out/console.log"; exit 1; }
-# The start view shows the map from the blockmap's corner (-408, -872) at 5 units a pixel.
-mappoint() {
-    xdotool mousemove --window "$wid" $((($1 + 408) / 5 * scale + scale / 2)) $(((480 - ($2 + 872) / 5) * scale + scale / 2))
-    sleep 0.3
-}
-mapclick() { mappoint "$1" "$2"; xdotool click --window "$wid" 1; sleep 0.3; }
+viewx=-408 viewy=-872
 fact() { "$facts" "$out/freedoom1.wad" E1M1 "$@" | sed -n 's/^level_facts: //p'; }
 shot() { sleep 0.5; import -window "$wid" "$out/$1.png"; }
 # The colour of pixel (X, Y) of the 640 x 480 screen in a screenshot, as "R,G,B".
