@@ -77,6 +77,24 @@ Bytes wadbytes(const std::string& iden, const std::vector<Entry>& entries) {
     return out;
 }
 
+// The map check target's input: the lengths of THINGS, LINEDEFS, SIDEDEFS, VERTEXES and
+// SECTORS in 16 bits each, then those lumps.
+Bytes checkinput(const std::vector<Bytes>& lumps) {
+    const int order[5] = {kLumpThings, kLumpLinedefs, kLumpSidedefs, kLumpVertexes, kLumpSectors};
+    Bytes out;
+    for (int k : order) {
+        const std::size_t n = std::min<std::size_t>(lumps[static_cast<std::size_t>(k)].size(), 0xffff);
+        out.push_back(static_cast<std::uint8_t>(n));
+        out.push_back(static_cast<std::uint8_t>(n >> 8));
+    }
+    for (int k : order) {
+        const Bytes& lump = lumps[static_cast<std::size_t>(k)];
+        out.insert(out.end(), lump.begin(),
+                   lump.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(lump.size(), 0xffff)));
+    }
+    return out;
+}
+
 using seeds::writeseed;
 
 template <class T>
@@ -263,7 +281,10 @@ int main(int argc, char** argv) {
                 lines[3] = 0x75;
             }
             writeseed(checks, name, wadbytes("PWAD", group("E1M1", lumps)));
+            writeseed(out / "map_check_fuzzer", std::string(name) + ".lumps", checkinput(lumps));
         }
+        writeseed(out / "map_check_fuzzer", "e1m1.lumps", checkinput(e1m1));
+        writeseed(out / "map_check_fuzzer", "small.lumps", checkinput(small));
     }
     {
         std::vector<Entry> entries{{"PLAYPAL", palette}, {"TEXTURE1", {}}};

@@ -19,10 +19,11 @@ declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_im
                    [startup_fuzzer]=20000 [save_journal_fuzzer]=20000
                    [built_group_fuzzer]=120000 [pnames_fuzzer]=16384 [texture_lump_fuzzer]=100000
                    [patch_fuzzer]=40000 [texture_wad_fuzzer]=60000 [action_list_fuzzer]=16384
-                   [check_command_fuzzer]=120000)
+                   [check_command_fuzzer]=120000 [map_check_fuzzer]=70000)
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
          config_files_fuzzer startup_fuzzer save_journal_fuzzer built_group_fuzzer pnames_fuzzer
-         texture_lump_fuzzer patch_fuzzer texture_wad_fuzzer action_list_fuzzer check_command_fuzzer)
+         texture_lump_fuzzer patch_fuzzer texture_wad_fuzzer action_list_fuzzer check_command_fuzzer
+         map_check_fuzzer)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTORVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${TORVEK_FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" fuzz_seed_maker sanitizer_probe
 # The targets are only as good as the checks they run under: a byte written past a heap block
