@@ -113,7 +113,11 @@ bool two_groups(const OpenCopy& copy, GroupLumps& a, GroupLumps& b) {
     return true;
 }
 
-void BM_GroupSaveJournalLargestMap(benchmark::State& state) {
+// The benchmark's iterations as saves of the two groups in turn, each written by save (false,
+// with the problem, when it failed); the WAD's size before and after them is reported, and with
+// group_size the size of the group written last.
+template <class Save>
+void alternating_saves(benchmark::State& state, Save save, bool group_size) {
     OpenCopy copy;
     GroupLumps a, b;
     if (!copy.open() || !two_groups(copy, a, b)) {
@@ -124,16 +128,26 @@ void BM_GroupSaveJournalLargestMap(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         std::string problem;
-        if (!save_level_group_into_wad(copy.wad, ++round % 2 == 0 ? a : b, copy.group, problem))
-            state.SkipWithError(problem.c_str());
+        if (!save(copy, ++round % 2 == 0 ? a : b, problem)) state.SkipWithError(problem.c_str());
     }
     state.counters["wad_bytes_before"] = before;
     state.counters["wad_bytes_after"] = static_cast<double>(fs::file_size(copy.path));
-    // The file may grow by the group once (it moves to the end), never by more.
-    double group = 0;
-    for (const object& entry : copy.group.levobjects) group += entry.objectlength;
-    state.counters["group_bytes"] = group;
+    if (group_size) {
+        // The file may grow by the group once (it moves to the end), never by more.
+        double group = 0;
+        for (const object& entry : copy.group.levobjects) group += entry.objectlength;
+        state.counters["group_bytes"] = group;
+    }
     state.SetLabel(copy.label());
+}
+
+void BM_GroupSaveJournalLargestMap(benchmark::State& state) {
+    alternating_saves(
+        state,
+        [](OpenCopy& copy, const GroupLumps& lumps, std::string& problem) {
+            return save_level_group_into_wad(copy.wad, lumps, copy.group, problem);
+        },
+        true);
 }
 BENCHMARK(BM_GroupSaveJournalLargestMap)->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -181,20 +195,14 @@ bool rewrite_beside(const std::string& path, const std::string& marker, const Gr
 }
 
 void BM_GroupSaveRenameLargestMap(benchmark::State& state) {
-    OpenCopy copy;
-    GroupLumps a, b;
-    if (!copy.open() || !two_groups(copy, a, b)) {
-        state.SkipWithError("needs freedoom2.wad and zdbsp");
-        return;
-    }
-    const auto before = static_cast<double>(fs::file_size(copy.path));
-    int round = 0;
-    for (auto _ : state) {
-        if (!rewrite_beside(copy.path, copy.marker, ++round % 2 == 0 ? a : b)) state.SkipWithError("rewrite failed");
-    }
-    state.counters["wad_bytes_before"] = before;
-    state.counters["wad_bytes_after"] = static_cast<double>(fs::file_size(copy.path));
-    state.SetLabel(copy.label());
+    alternating_saves(
+        state,
+        [](OpenCopy& copy, const GroupLumps& lumps, std::string& problem) {
+            if (rewrite_beside(copy.path, copy.marker, lumps)) return true;
+            problem = "rewrite failed";
+            return false;
+        },
+        false);
 }
 BENCHMARK(BM_GroupSaveRenameLargestMap)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -2,6 +2,7 @@
 #include "support/bench_level.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +44,42 @@ Level build_synthetic_level() {
         lv.thinglist.push_back(t);
     }
     lv.blockmap = blockmaps{0, 0, 25, 25};
+    return lv;
+}
+
+Level grid_of_rooms(RoomThings occupants) {
+    Level lv;
+    for (std::int16_t row = 0; row < kGridRooms; ++row) {
+        for (std::int16_t column = 0; column < kGridRooms; ++column) {
+            const auto x = static_cast<std::int16_t>(column * kGridPitch - 4096);
+            const auto y = static_cast<std::int16_t>(row * kGridPitch - 4096);
+            const auto base = static_cast<std::int16_t>(lv.vertexlist.size());
+            const auto sector = static_cast<std::int16_t>(lv.sectorlist.size());
+            lv.vertexlist.insert(lv.vertexlist.end(), {{x, y},
+                                                       {x, static_cast<std::int16_t>(y + kGridRoomSize)},
+                                                       {static_cast<std::int16_t>(x + kGridRoomSize),
+                                                        static_cast<std::int16_t>(y + kGridRoomSize)},
+                                                       {static_cast<std::int16_t>(x + kGridRoomSize), y}});
+            for (std::int16_t k = 0; k < 4; ++k) {
+                lv.linelist.push_back(linedefs{static_cast<std::int16_t>(base + k),
+                                               static_cast<std::int16_t>(base + (k + 1) % 4), 1, 0, 0,
+                                               static_cast<std::int16_t>(lv.sidelist.size()), -1});
+                sidedefs side{};
+                std::memcpy(side.wall3, "STARTAN3", 8);
+                side.sector = sector;
+                lv.sidelist.push_back(side);
+            }
+            sectors s{};
+            s.ceilingalt = 128;
+            s.brightness = 160;
+            lv.sectorlist.push_back(s);
+            // An imp in each room; the first room holds the player instead.
+            if (occupants == RoomThings::imps)
+                lv.thinglist.push_back(things{static_cast<std::int16_t>(x + kGridRoomSize / 2),
+                                              static_cast<std::int16_t>(y + kGridRoomSize / 2), 0,
+                                              static_cast<std::int16_t>(row == 0 && column == 0 ? 1 : 3001), 7});
+        }
+    }
     return lv;
 }
 

@@ -11,6 +11,14 @@ namespace torvek {
 // A grid of rooms: 100 x 100 vertices, 30,000 lines and 10,000 things, so that at the start
 // zoom a fair part of the level is on the screen.
 Level build_synthetic_level();
+// A grid of square rooms: kGridRooms x kGridRooms rooms of kGridRoomSize units, kGridPitch apart,
+// the first at (-4096, -4096); each room a sector of four one-sided lines. With imps, an imp stands
+// in the middle of each room, the player in the first room instead.
+constexpr std::int16_t kGridRooms = 87;
+constexpr std::int16_t kGridPitch = 96;
+constexpr std::int16_t kGridRoomSize = 64;
+enum class RoomThings { none, imps };
+Level grid_of_rooms(RoomThings occupants);
 // Opens the 640 x 480 screen on the scripted backend.
 void startbenchscreen(ScriptedBackend& backend);
 // Closes the screen.

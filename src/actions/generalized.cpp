@@ -1,99 +1,68 @@
 // The generalized actions' bit fields, as Boom reads them when a line is triggered.
 #include "actions/generalized.h"
 
+#include <iterator>
+#include <span>
+
 namespace torvek {
 
 namespace {
 
+// A field of a generalized number: its member and its bits above the kind's base.
 struct Field {
     int Generalized::*member;
-    int mask;
     int shift;
+    int width;
+    int largest() const { return (1 << width) - 1; }
 };
 
-constexpr Field kTrigger{&Generalized::trigger, 0x0007, 0};
-constexpr Field kSpeed{&Generalized::speed, 0x0018, 3};
-
-// Each kind's fields in its bits; trigger and speed are the same for all.
+using G = Generalized;
+// Every kind starts with the trigger (bits 0-2) and the speed (bits 3-4).
+constexpr Field kCommonFields[] = {{&G::trigger, 0, 3}, {&G::speed, 3, 2}};
+constexpr Field kCrusherFields[] = {{&G::monsters, 5, 1}, {&G::silent, 6, 1}};
+constexpr Field kStairsFields[] = {
+    {&G::monsters, 5, 1}, {&G::step, 6, 2}, {&G::direction, 8, 1}, {&G::ignore_texture, 9, 1}};
+constexpr Field kLiftFields[] = {{&G::monsters, 5, 1}, {&G::delay, 6, 2}, {&G::target, 8, 2}};
+constexpr Field kLockedDoorFields[] = {{&G::door, 5, 1}, {&G::lock, 6, 3}, {&G::skull_is_card, 9, 1}};
+constexpr Field kDoorFields[] = {{&G::door, 5, 2}, {&G::monsters, 7, 1}, {&G::delay, 8, 2}};
+// Floors and ceilings lay their fields out alike.
+constexpr Field kPlaneFields[] = {
+    {&G::model, 5, 1}, {&G::direction, 6, 1}, {&G::target, 7, 3}, {&G::change, 10, 2}, {&G::crush, 12, 1}};
+// The kinds in the order of their bases; each runs up to the next one's base, the last to kGenEnd.
 struct Layout {
     GeneralizedKind kind;
     int base;
-    int end;
-    Field fields[7];
-    int count;
+    std::span<const Field> fields;
+};
+constexpr Layout kLayouts[] = {
+    {GeneralizedKind::kCrusher, kGenCrusherBase, kCrusherFields},
+    {GeneralizedKind::kStairs, kGenStairsBase, kStairsFields},
+    {GeneralizedKind::kLift, kGenLiftBase, kLiftFields},
+    {GeneralizedKind::kLockedDoor, kGenLockedBase, kLockedDoorFields},
+    {GeneralizedKind::kDoor, kGenDoorBase, kDoorFields},
+    {GeneralizedKind::kCeiling, kGenCeilingBase, kPlaneFields},
+    {GeneralizedKind::kFloor, kGenFloorBase, kPlaneFields},
 };
 
-const Layout kLayouts[] = {
-    {GeneralizedKind::kCrusher,
-     kGenCrusherBase,
-     kGenStairsBase,
-     {kTrigger, kSpeed, {&Generalized::monsters, 0x0020, 5}, {&Generalized::silent, 0x0040, 6}},
-     4},
-    {GeneralizedKind::kStairs,
-     kGenStairsBase,
-     kGenLiftBase,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::monsters, 0x0020, 5},
-      {&Generalized::step, 0x00C0, 6},
-      {&Generalized::direction, 0x0100, 8},
-      {&Generalized::ignore_texture, 0x0200, 9}},
-     6},
-    {GeneralizedKind::kLift,
-     kGenLiftBase,
-     kGenLockedBase,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::monsters, 0x0020, 5},
-      {&Generalized::delay, 0x00C0, 6},
-      {&Generalized::target, 0x0300, 8}},
-     5},
-    {GeneralizedKind::kLockedDoor,
-     kGenLockedBase,
-     kGenDoorBase,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::door, 0x0020, 5},
-      {&Generalized::lock, 0x01C0, 6},
-      {&Generalized::skull_is_card, 0x0200, 9}},
-     5},
-    {GeneralizedKind::kDoor,
-     kGenDoorBase,
-     kGenCeilingBase,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::door, 0x0060, 5},
-      {&Generalized::monsters, 0x0080, 7},
-      {&Generalized::delay, 0x0300, 8}},
-     5},
-    {GeneralizedKind::kCeiling,
-     kGenCeilingBase,
-     kGenFloorBase,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::model, 0x0020, 5},
-      {&Generalized::direction, 0x0040, 6},
-      {&Generalized::target, 0x0380, 7},
-      {&Generalized::change, 0x0C00, 10},
-      {&Generalized::crush, 0x1000, 12}},
-     7},
-    {GeneralizedKind::kFloor,
-     kGenFloorBase,
-     kGenEnd,
-     {kTrigger,
-      kSpeed,
-      {&Generalized::model, 0x0020, 5},
-      {&Generalized::direction, 0x0040, 6},
-      {&Generalized::target, 0x0380, 7},
-      {&Generalized::change, 0x0C00, 10},
-      {&Generalized::crush, 0x1000, 12}},
-     7},
-};
+int end_of(const Layout& l) {
+    const Layout* next = &l + 1;
+    return next == std::end(kLayouts) ? kGenEnd : next->base;
+}
 
 const Layout* layout_of(GeneralizedKind kind) {
     for (const Layout& l : kLayouts)
         if (l.kind == kind) return &l;
     return nullptr;
+}
+
+// Visits the common fields, then the kind's own; false as soon as visit gives false.
+template <class Visit>
+bool each_field(const Layout& l, Visit visit) {
+    for (const Field& f : kCommonFields)
+        if (!visit(f)) return false;
+    for (const Field& f : l.fields)
+        if (!visit(f)) return false;
+    return true;
 }
 
 bool plane_kind(GeneralizedKind kind) {
@@ -141,7 +110,7 @@ const char* generalized_kind_name(GeneralizedKind kind) {
 
 std::optional<GeneralizedKind> generalized_kind(int number) {
     for (const Layout& l : kLayouts)
-        if (number >= l.base && number < l.end) return l.kind;
+        if (number >= l.base && number < end_of(l)) return l.kind;
     return std::nullopt;
 }
 
@@ -152,7 +121,10 @@ std::optional<Generalized> decode_generalized(int number) {
     Generalized g;
     g.kind = *kind;
     const int bits = number - l.base;
-    for (int i = 0; i < l.count; ++i) g.*(l.fields[i].member) = (bits & l.fields[i].mask) >> l.fields[i].shift;
+    each_field(l, [&](const Field& f) {
+        g.*(f.member) = (bits >> f.shift) & f.largest();
+        return true;
+    });
     // Without a change the model bit says whether monsters may trigger it.
     if (plane_kind(g.kind) && g.change == 0) {
         g.monsters = g.model;
@@ -175,18 +147,19 @@ std::optional<int> compose_generalized(const Generalized& fields) {
         g.monsters = 0;
     }
     int bits = 0;
-    for (int i = 0; i < l->count; ++i) {
-        const Field& f = l->fields[i];
+    const bool in_range = each_field(*l, [&](const Field& f) {
         const int value = g.*(f.member);
-        if (value < 0 || value > (f.mask >> f.shift)) return std::nullopt;
+        if (value < 0 || value > f.largest()) return false;
         bits |= value << f.shift;
         g.*(f.member) = 0;
-    }
-    // A field the kind does not have must stay 0, so nothing given is lost silently.
-    const Generalized zero{};
-    if (g.monsters != zero.monsters || g.model || g.direction || g.target || g.change || g.crush || g.door || g.delay ||
-        g.lock || g.skull_is_card || g.step || g.ignore_texture || g.silent)
-        return std::nullopt;
+        return true;
+    });
+    if (!in_range) return std::nullopt;
+    // A field the kind does not have (one of another kind's) must stay 0, so nothing given is
+    // lost silently; the kind's own are 0 by now.
+    for (const Layout& other : kLayouts)
+        for (const Field& f : other.fields)
+            if (g.*(f.member) != 0) return std::nullopt;
     return l->base + bits;
 }
 

@@ -5,14 +5,9 @@
 // player reach the exit line, which dsda-doom's level statistics show ("FINISHED: E1M1"); the
 // same level without the action is the control, where the player never gets there. The same is
 // done on Boom's rules with a generalized floor that lowers a block standing in the doorway.
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +16,7 @@
 #include "actions/line_actions.h"
 #include "editor/action_commands.h"
 #include "session/edit_session.h"
+#include "support/engine_runs.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -30,49 +26,8 @@ using geometry_fixtures::side;
 namespace {
 
 constexpr const char* kFreedoom1 = "/usr/share/games/doom/freedoom1.wad";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
-constexpr const char* kZdbsp = "/usr/bin/zdbsp";
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr int kSkipped = 77;
 constexpr int kDoorLine = 2;
 constexpr int kDoorSector = 1;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put32(std::string& out, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xff));
-}
-
-template <class T>
-std::string lump_of(const std::vector<T>& list) {
-    const auto bytes = geometry_fixtures::bytes_of(list);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void write_level_wad(const std::string& path, const Level& lv) {
-    const std::vector<std::pair<std::string, std::string>> lumps = {{"E1M1", ""},
-                                                                    {"THINGS", lump_of(lv.thinglist)},
-                                                                    {"LINEDEFS", lump_of(lv.linelist)},
-                                                                    {"SIDEDEFS", lump_of(lv.sidelist)},
-                                                                    {"VERTEXES", lump_of(lv.vertexlist)},
-                                                                    {"SECTORS", lump_of(lv.sectorlist)}};
-    std::string data, directory;
-    for (const auto& [name, bytes] : lumps) {
-        put32(directory, 12 + static_cast<std::int32_t>(data.size()));
-        put32(directory, static_cast<std::int32_t>(bytes.size()));
-        std::string padded = name;
-        padded.resize(8, '\0');
-        directory += padded;
-        data += bytes;
-    }
-    std::string wad = "PWAD";
-    put32(wad, static_cast<std::int32_t>(lumps.size()));
-    put32(wad, 12 + static_cast<std::int32_t>(data.size()));
-    std::ofstream(path, std::ios::binary) << wad << data << directory;
-}
 
 // Room A (y 0..256) with the player facing north, the door sector (y 256..272, ceiling 0) in the
 // middle of its north wall, room B beyond it split at y 400 by a W1 exit line (52).
@@ -116,64 +71,42 @@ Level door_level() {
 
 // Version 1.9, E1M1, one player: walk 30 tics, use, wait 80, walk 70; then the end mark.
 std::string demo() {
-    std::string d = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    auto tics = [&](int n, char forward, char buttons) {
-        for (int i = 0; i < n; ++i) d += std::string{forward, 0, 0, buttons};
-    };
-    tics(30, 25, 0);
-    tics(1, 0, 2);
-    tics(80, 0, 0);
-    tics(70, 25, 0);
-    d.push_back(static_cast<char>(0x80));
-    return d;
-}
-
-int run(const std::string& command, const std::string& home, std::string& log) {
-    fs::remove_all(home);
-    fs::create_directories(home);
-    const std::string logpath = home + "/run.log";
-    const std::string full = "cd '" + home + "' && HOME='" + home +
-                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + command +
-                             " > '" + logpath + "' 2>&1";
-    const int status = std::system(full.c_str());
-    log = read_all(logpath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return engine_runs::demo(1, 1, {{30, 25}, {1, 0, 2}, {80}, {70, 25}});
 }
 
 // Whether the player got past the door: the engine played the demo and finished the level.
 int finished(const std::string& work, const std::string& label, const Level& lv, bool& done,
              const std::string& complevel = "") {
     const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
-    write_level_wad(in, lv);
+    engine_runs::write_unbuilt_level(in, "E1M1", lv, false);
     std::string log;
-    if (run(std::string(kZdbsp) + " -q -R -o '" + out + "' '" + in + "'", work + "/zdbsp-" + label, log) != 0) {
+    const std::string zhome = work + "/zdbsp-" + label;
+    if (engine_runs::run_in_fresh_home(zhome, std::string(engine_runs::kZdbsp) + " -q -R -o '" + out + "' '" + in + "'",
+                                       zhome + "/run.log", log) != 0) {
         std::cerr << label << ": zdbsp failed\n" << log;
         return 1;
     }
     const std::string home = work + "/dsda-" + label;
-    const int status = run(std::string(kDsda) + " -iwad '" + kFreedoom1 + "' -file '" + out + "' -timedemo '" + work +
-                               "/door.lmp' -nodraw -nosound -nomusic -no_message_box -levelstat" + complevel,
-                           home, log);
-    if (status != 0 || log.find("Timed 181 gametics") == std::string::npos) {
+    const std::string demopath = work + "/door.lmp";
+    const int status = engine_runs::run_dsda(home, home + "/run.log", engine_runs::wad_switches(kFreedoom1, out),
+                                             demopath, log, " -levelstat" + complevel);
+    if (status != 0 || !engine_runs::dsda_timed(log, 181)) {
         std::cerr << label << ": dsda-doom did not play the demo (status " << status << ")\n" << log;
         return 1;
     }
     // chocolate-doom, where installed, plays the same demo to its end without a fault.
-    if (fs::exists(kChocolate) && complevel.empty()) {
+    if (fs::exists(engine_runs::kChocolate) && complevel.empty()) {
         const std::string chome = work + "/chocolate-" + label;
-        const std::string config = work + "/endoom.cfg";
-        std::ofstream(config) << "show_endoom 0\n";
-        const int played =
-            run(std::string(kChocolate) + " -iwad '" + kFreedoom1 + "' -file '" + out + "' -extraconfig '" + config +
-                    "' -playdemo '" + work + "/door.lmp' -nodraw -nosfx -nomusic -nogui",
-                chome, log);
+        const int played = engine_runs::run_chocolate(chome, chome + "/run.log",
+                                                      engine_runs::wad_switches(kFreedoom1, out), demopath, log);
         if (played != 0) {
             std::cerr << label << ": chocolate-doom did not play the demo (status " << played << ")\n" << log;
             return 1;
         }
-        log = read_all(home + "/run.log");
+        log = engine_runs::read_all(home + "/run.log");
     }
-    done = log.find("FINISHED: E1M1") != std::string::npos && read_all(home + "/levelstat.txt").rfind("E1M1", 0) == 0;
+    done = log.find("FINISHED: E1M1") != std::string::npos &&
+           engine_runs::read_all(home + "/levelstat.txt").rfind("E1M1", 0) == 0;
     std::cout << label << ": dsda-doom " << (done ? "finished E1M1" : "did not finish E1M1") << "\n";
     return 0;
 }
@@ -182,18 +115,15 @@ int finished(const std::string& work, const std::string& label, const Level& lv,
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    for (const char* tool : {kFreedoom1, kDsda, kZdbsp}) {
-        if (!fs::exists(tool)) {
-            std::cout << tool << " is not installed: skipped\n";
-            return kSkipped;
-        }
-    }
+    if (const std::string missing = engine_runs::first_missing({kFreedoom1, engine_runs::kDsda, engine_runs::kZdbsp});
+        !missing.empty())
+        return engine_runs::skip(missing + " is not installed");
     const std::string work = argv[1];
     fs::remove_all(work);
     fs::create_directories(work);
-    std::ofstream(work + "/door.lmp", std::ios::binary) << demo();
+    engine_runs::write_file(work + "/door.lmp", demo());
 
-    const ActionTable table = read_action_list(read_all(TORVEK_SOURCE_DIR "/data/actions.lst")).table;
+    const ActionTable table = read_action_list(engine_runs::read_all(TORVEK_SOURCE_DIR "/data/actions.lst")).table;
     const ActionInfo* dr = action_info(table, 1);
     if (dr == nullptr || dr->trigger != "DR" || dr->kind != ActionKind::kDoors) {
         std::cerr << "FAIL: actions.lst has no DR door as action 1\n";

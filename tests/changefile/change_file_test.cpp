@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform_fixture.h"
+#include "change_file_fixture.h"
 #include "changefile/compressed_stream.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
@@ -200,23 +200,8 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class ChangeFileTest : public PlatformTest, public TestSession {
+class ChangeFileTest : public ChangeFileFixture {
   protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        redirect_console(&in, &out);
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        previous = here;
-        ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-        // A dialogue that waits for a key the script does not give fails instead of hanging.
-        backend.set_idle_limit(200);
-    }
-    void TearDown() override {
-        EXPECT_EQ(::chdir(previous.c_str()), 0);
-        redirect_console(nullptr, nullptr);
-        PlatformTest::TearDown();
-    }
     void clearlevel() {
         setlevel(Level{});
         session.saveinfo = saveinformation{};
@@ -236,50 +221,15 @@ class ChangeFileTest : public PlatformTest, public TestSession {
         setlevel(std::move(lv));
         session.saveinfo = saveinformation{};
     }
-    // The level's WAD on disk, whose VERTEXES are vertices: the level a change file is loaded
-    // onto, and what a file's vertices are weighed against.
-    void wadholds(const std::vector<vertexs>& vertices) {
-        std::vector<VertexRecord> records;
-        for (const vertexs& v : vertices) records.push_back({v.x, v.y});
-        WadBuilder().level("E1M3", {}, records).write("level.wad");
-        std::string problem;
-        Level read;
-        level group{};
-        ASSERT_TRUE(loadfirstlevel("level.wad", 0, problem, wad, read, &group)) << problem;
-        session.group = group;
-    }
     void smalllevel() {
         setlevel(smalllevelrecords());
-        wadholds(lv().vertexlist);
+        wadholds("E1M3", lv().vertexlist);
         session.saveinfo = saveinformation{};
         session.saveinfo.episode = 1;
         session.saveinfo.level = 3;
         std::strcpy(session.saveinfo.description, "Toxin refinery");
     }
     Snapshot snapshot() const { return ::torvek::snapshot(session); }
-    // A line typed into the status line and ended with Enter. Reading a key takes two polls (the
-    // look and the take), so each key comes with one poll of nothing: no key reaches the queue
-    // early, where a page's wait for the button's release would swallow it.
-    void typeline(const std::string& text) {
-        for (char c : text) {
-            backend.key(character_key(c));
-            backend.idle(1);
-        }
-        backend.key(BiosKey{13, kScanEnter, false});
-        backend.idle(1);
-    }
-    // 'L' with the name typed. answer 0: no page is expected, so no key is given. Every key of the
-    // script must have been taken: a page that was shown got its answer, and none came unasked.
-    void load(const std::string& name, char answer) {
-        typeline(name);
-        if (answer != 0) {
-            backend.idle(2);
-            backend.key(character_key(answer));
-        }
-        EditorState state(session);
-        load_change_file(state);
-        EXPECT_TRUE(backend.script_done());
-    }
     // 'W' with the name typed and the held description kept.
     void write(const std::string& name) {
         typeline(name);
@@ -291,11 +241,6 @@ class ChangeFileTest : public PlatformTest, public TestSession {
     ChangeFileSave save(const std::string& name, const std::string& description = "") {
         return savelevelthingst(session.level(), &session.level().vertexlist, session.saveinfo, name, description);
     }
-
-    TempFolder folder;
-    std::string previous;
-    std::istringstream in;
-    std::ostringstream out;
 };
 
 TEST_F(ChangeFileTest, SaveThenLoadGivesBackTheLevel) {

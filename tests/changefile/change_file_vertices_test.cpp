@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform_fixture.h"
+#include "change_file_fixture.h"
 #include "changefile/change_file.h"
 #include "changefile/compressed_stream.h"
 #include "editor/editor_state.h"
@@ -121,31 +121,15 @@ Level splitroom() {
     return lv;
 }
 
-class ChangeFileVerticesTest : public PlatformTest, public TestSession {
+class ChangeFileVerticesTest : public ChangeFileFixture {
   protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        redirect_console(&in, &out);
-        here = std::filesystem::current_path();
-        std::filesystem::current_path(folder.path());
-        backend.set_idle_limit(200);
+        ChangeFileFixture::SetUp();
         fromwad(squareroom());
-    }
-    void TearDown() override {
-        std::filesystem::current_path(here);
-        redirect_console(nullptr, nullptr);
-        PlatformTest::TearDown();
     }
     // The session edits lv as loaded from a WAD whose VERTEXES are lv's vertices.
     void fromwad(const Level& lv) {
-        std::vector<VertexRecord> records;
-        for (const vertexs& v : lv.vertexlist) records.push_back({v.x, v.y});
-        WadBuilder().level("E1M1", {}, records).write("level.wad");
-        std::string problem;
-        Level read;
-        level group{};
-        ASSERT_TRUE(loadfirstlevel("level.wad", 0, problem, wad, read, &group)) << problem;
-        session.group = group;
+        wadholds("E1M1", lv.vertexlist);
         setlevel(lv);
         session.saveinfo = saveinformation{};
         session.saveinfo.episode = 1;
@@ -153,30 +137,6 @@ class ChangeFileVerticesTest : public PlatformTest, public TestSession {
         session.forget_history();
     }
     ChangeFileSave save(const std::string& name) { return save_session_change(session, session.saveinfo, name, ""); }
-    void typeline(const std::string& text) {
-        for (char c : text) {
-            backend.key(character_key(c));
-            backend.idle(1);
-        }
-        backend.key(BiosKey{13, kScanEnter, false});
-        backend.idle(1);
-    }
-    // 'L' with the name typed; answer 0 expects no page.
-    void load(const std::string& name, char answer) {
-        typeline(name);
-        if (answer != 0) {
-            backend.idle(2);
-            backend.key(character_key(answer));
-        }
-        EditorState state(session);
-        load_change_file(state);
-        EXPECT_TRUE(backend.script_done());
-    }
-
-    TempFolder folder;
-    std::filesystem::path here;
-    std::istringstream in;
-    std::ostringstream out;
 };
 
 // The vertex layout is the old one with another version in its magic and the vertices after the

@@ -17,9 +17,7 @@ namespace {
 
 using geometry_fixtures::level_difference;
 using geometry_fixtures::two_rooms;
-using geometry_fixtures::unsound;
 
-const BiosKey kUndo{26, 0x2C, false};
 const BiosKey kEsc{27, 0x01, false};
 const BiosKey kBackspace{8, 0x0E, false};
 const BiosKey kEnter{13, 0x1C, false};
@@ -27,11 +25,6 @@ const BiosKey kCopy{3, 0x2E, false};
 const BiosKey kCut{24, 0x2D, false};
 const BiosKey kPaste{22, 0x2F, false};
 const BiosKey kDuplicate{4, 0x20, false};
-
-Level expected(const GeometryResult& r) {
-    EXPECT_TRUE(r) << r.problem;
-    return r.level;
-}
 
 Level drawn(const Level& lv, const std::vector<MapPoint>& corners) {
     return expected(draw_chain(lv, corners, DrawingDefaults{}));
@@ -45,13 +38,7 @@ class DrawingCommandsTest : public SelectionTest {
     // The editor on the script so far: the level must then be after, sound, one Ctrl+Z must give
     // the level it started with, and a redo after again.
     void expect_one_step(const Level& after) {
-        const Level before = session.level();
-        backend.run([&] { EXPECT_EQ(level_difference(session.level(), after), "") << "after the edit"; });
-        backend.run([&] { EXPECT_EQ(unsound(session.level()), ""); });
-        press(kUndo);
-        backend.run([&] { EXPECT_EQ(level_difference(session.level(), before), "") << "after one undo"; });
-        quit();
-        runeditor();
+        expect_undone_step(after);
         std::string name;
         ASSERT_TRUE(session.redo(name));
         EXPECT_EQ(level_difference(session.level(), after), "") << "after the redo of " << name;

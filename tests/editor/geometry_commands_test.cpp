@@ -14,7 +14,6 @@ using geometry_fixtures::level_difference;
 using geometry_fixtures::two_rooms;
 using geometry_fixtures::unsound;
 
-const BiosKey kUndo{26, 0x2C, false};
 const BiosKey kEsc{27, 0x01, false};
 
 Level moved_vertex(Level lv, int v, int x, int y) {
@@ -22,25 +21,9 @@ Level moved_vertex(Level lv, int v, int x, int y) {
     return lv;
 }
 
-Level expected(const GeometryResult& r) {
-    EXPECT_TRUE(r) << r.problem;
-    Level lv = r.level;
-    return lv;
-}
-
 class GeometryCommandsTest : public SelectionTest {
   protected:
-    // Runs the editor on the script so far; then the level must be after, and one Ctrl+Z must
-    // bring back the level it started with.
-    void expect_one_step(const Level& after) {
-        const Level before = session.level();
-        backend.run([&] { EXPECT_EQ(level_difference(session.level(), after), "") << "after the edit"; });
-        backend.run([&] { EXPECT_EQ(unsound(session.level()), ""); });
-        press(kUndo);
-        backend.run([&] { EXPECT_EQ(level_difference(session.level(), before), "") << "after one undo"; });
-        quit();
-        runeditor();
-    }
+    void expect_one_step(const Level& after) { expect_undone_step(after); }
 };
 
 // The grabbed vertex lands on the grid (64 at the start), the lines at it follow, and the whole

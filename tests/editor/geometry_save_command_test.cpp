@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform_fixture.h"
 #include "config/configuration_tables.h"
+#include "edit_wad_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "level/level_group.h"
@@ -25,6 +25,7 @@
 #include "playtest/play_level.h"
 #include "session/edit_session.h"
 #include "support/level_state.h"
+#include "support/scoped_variable.h"
 #include "support/wad_builder.h"
 
 namespace torvek {
@@ -40,44 +41,16 @@ Bytes filebytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An environment variable set for one test and put back as it was afterwards.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name); old != nullptr) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-class GeometrySaveCommandTest : public PlatformTest {
+class GeometrySaveCommandTest : public EditWadTest {
   protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        startvga();
+        EditWadTest::SetUp();
         path = folder.file("room.wad");
         WadBuilder()
             .level("E1M1", {{128, 128, 90, 1, 7}}, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
                    {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}, {2, 3, 1, 0, 0, 2, -1}, {3, 0, 1, 0, 0, 3, -1}})
             .lump("TEXTURE1", Bytes(40, 9))
             .write(path);
-        redirect_console(nullptr, &sink);
         std::string problem;
         Level lv;
         level group{};
@@ -91,10 +64,6 @@ class GeometrySaveCommandTest : public PlatformTest {
         session->end_step();
         before = filebytes(path);
     }
-    void TearDown() override {
-        redirect_console(nullptr, nullptr);
-        PlatformTest::TearDown();
-    }
     std::string play() {
         EngineChoice engine;
         engine.program = kRecorder;
@@ -102,12 +71,6 @@ class GeometrySaveCommandTest : public PlatformTest {
         return play_level(*session, engine, {}, {}, {});
     }
 
-    TempFolder folder;
-    std::string path;
-    std::ostringstream sink;
-    Settings settings;
-    Wad wad;
-    std::optional<EditSession> session;
     Bytes before;
 };
 

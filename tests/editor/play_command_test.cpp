@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/platform_fixture.h"
 #include "config/configuration_tables.h"
+#include "edit_wad_fixture.h"
 #include "editor/editor_loop.h"
 #include "level/level.h"
 #include "level/wad.h"
@@ -26,6 +26,7 @@
 #include "platform/services/graphics.h"
 #include "session/edit_session.h"
 #include "support/level_state.h"
+#include "support/scoped_variable.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"
 #include "view/map_transform.h"
@@ -51,32 +52,6 @@ std::vector<std::string> linesof(const std::string& path) {
     return lines;
 }
 
-// An environment variable set for one test and put back as it was afterwards.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name); old != nullptr) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // The map below the status line.
 std::vector<int> mappixels() {
     std::vector<int> pixels;
@@ -85,52 +60,19 @@ std::vector<int> mappixels() {
     return pixels;
 }
 
-class PlayCommandTest : public PlatformTest {
+class PlayCommandTest : public EditWadTest {
   protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        startvga();
+        EditWadTest::SetUp();
         record = folder.file("record");
         tmp = folder.file("tmp");
         fs::create_directories(record);
         fs::create_directories(tmp);
-        settings.config.defaultobject[0] = 3001;
-        redirect_console(nullptr, &sink);
     }
-    void TearDown() override {
-        redirect_console(nullptr, nullptr);
-        PlatformTest::TearDown();
-    }
-    // Builds a WAD of one level (with a lump after it, so that a THINGS lump that grows is moved
-    // to the end) and opens a session on it.
+    // The WAD of EditWadTest::openwad(), whose bytes are kept as they were before the test.
     void openwad(const std::string& iden, const std::string& level_name, const std::string& name = "edit.wad") {
-        path = folder.file(name);
-        WadBuilder(iden)
-            .level(level_name, {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
-                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
-            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))
-            .write(path);
+        EditWadTest::openwad(iden, level_name, name);
         original = bytesof(path);
-        Level lv;
-        level group{};
-        load(path, wad, lv, &group);
-        session.emplace(settings, &wad, std::move(lv), group);
-    }
-    void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
-        std::ostringstream quiet;
-        redirect_console(nullptr, &quiet);
-        std::string problem;
-        ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
-        redirect_console(nullptr, &sink);
-    }
-    void runeditor() {
-        ASSERT_TRUE(session.has_value());
-        findlimits(session->level(), session->xyminmax);
-        editthings(*session);
-    }
-    void press(BiosKey k) {
-        backend.key(k);
-        backend.idle(5);
     }
     // An insert at a free place of the map, as the hand does it.
     void insert_thing() {
@@ -162,15 +104,9 @@ class PlayCommandTest : public PlatformTest {
     }
     static constexpr const char* kPlaying = "Playing E1M1 in recording_engine.sh.. the editor waits until it ends";
 
-    TempFolder folder;
     std::string record;
     std::string tmp;
-    std::string path;
     std::vector<char> original;
-    std::ostringstream sink;
-    Settings settings;
-    Wad wad;
-    std::optional<EditSession> session;
     ScopedVariable engine{"TORVEK_ENGINE", "'" + kRecorder + "' -extra 'two words'"};
     ScopedVariable recordto{"TORVEK_RECORD", folder.file("record")};
     ScopedVariable status{"TORVEK_RECORD_STATUS", std::nullopt};

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "playtest/engine_choice.h"
 #include "playtest/play_level.h"
 #include "session/edit_session.h"
+#include "support/engine_runs.h"
 #include "support/level_state.h"
 #include "support/status_line_look.h"
 #include "support/wad_builder.h"
@@ -42,15 +42,9 @@ namespace {
 
 constexpr const char* kFreedoomFolder = "/usr/share/games/doom";
 constexpr const char* kFreedoom = "/usr/share/games/doom/freedoom1.wad";
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
-// What CTest's SKIP_RETURN_CODE for this test is set to.
-constexpr int kSkipped = 77;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using engine_runs::kChocolate;
+using engine_runs::kDsda;
+using engine_runs::read_all;
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
@@ -80,15 +74,6 @@ bool writee1m1pwad(const std::string& path) {
         return true;
     }
     return false;
-}
-
-// One second of E1M1 with nobody at the controls, as a version 1.9 demo.
-void writedemo(const std::string& path) {
-    std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    demo.insert(demo.end(), 35 * 4, 0);
-    demo.push_back(0x80);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
 }
 
 // Opens the WAD's first level in the editor on the scripted backend, inserts a stimpack in the
@@ -161,10 +146,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> engines;
     if (fs::exists(kChocolate)) engines.emplace_back("chocolate-doom", kChocolate);
     if (fs::exists(kDsda)) engines.emplace_back("dsda-doom", kDsda);
-    if (engines.empty()) {
-        std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
-        return kSkipped;
-    }
+    if (engines.empty()) return engine_runs::skip(engine_runs::neither_engine_installed());
     if (!fs::exists(kFreedoom)) return fail(std::string(kFreedoom) + " is not installed");
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "play_engine").string();
     fs::remove_all(work);
@@ -175,7 +157,8 @@ int main(int argc, char** argv) {
     // The PWAD's IWAD is the one beside it in Debian's folder, freedoom1.wad (no doom.wad there).
     ::setenv("DOOMWADPATH", kFreedoomFolder, 1);
     const std::string demo = work + "/idle.lmp";
-    writedemo(demo);
+    // One second of E1M1 with nobody at the controls.
+    engine_runs::write_file(demo, engine_runs::idle_demo());
     const std::string config = work + "/endoom.cfg";
     if (!writee1m1pwad(work + "/e1m1.wad")) return fail("E1M1 could not be copied out of " + std::string(kFreedoom));
     const std::string pwad = read_all(work + "/e1m1.wad");
@@ -197,14 +180,12 @@ int main(int argc, char** argv) {
         fs::remove_all(home);
         fs::create_directories(home);
         ::setenv("HOME", home.c_str(), 1);
-        std::ofstream(config) << "show_endoom 0\n";
+        engine_runs::write_endoom_off(work);
         ::setenv("TORVEK_ENGINE", command.c_str(), 1);
     };
     for (const auto& [name, program] : engines) {
-        const std::string ending =
-            name == "chocolate-doom"
-                ? " -extraconfig '" + config + "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui"
-                : " -playdemo '" + demo + "' -nodraw -nosound -nomusic -no_message_box";
+        const std::string ending = name == "chocolate-doom" ? engine_runs::chocolate_demo_switches(config, demo)
+                                                            : engine_runs::dsda_demo_switches(demo, false);
         for (const auto& [what, wadpath] :
              {std::pair<std::string, std::string>{"E1M1 of the IWAD", iwadcopy}, {"E1M1 as a PWAD", pwadcopy}}) {
             freshrun(name, program + ending);
@@ -222,8 +203,8 @@ int main(int argc, char** argv) {
     if (fs::exists(kChocolate)) {
         // A real failure: chocolate-doom ends with status 255 on a demo it cannot find, and its
         // status and last line make the message.
-        freshrun("chocolate-doom", std::string(kChocolate) + " -extraconfig '" + config + "' -playdemo '" + work +
-                                       "/none.lmp' -nodraw -nosfx -nomusic -nogui");
+        freshrun("chocolate-doom",
+                 std::string(kChocolate) + engine_runs::chocolate_demo_switches(config, work + "/none.lmp"));
         std::ostringstream quiet;
         redirect_console(nullptr, &quiet);
         Settings settings;

@@ -10,8 +10,8 @@
 #include <optional>
 #include <sstream>
 
-#include "../platform/platform_fixture.h"
 #include "config/configuration_tables.h"
+#include "edit_wad_fixture.h"
 #include "editor/editor_loop.h"
 #include "level/level.h"
 #include "level/wad.h"
@@ -28,51 +28,12 @@
 namespace torvek {
 namespace {
 
-class SaveCommandTest : public PlatformTest {
+class SaveCommandTest : public EditWadTest {
   protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        startvga();
-        path = folder.file("edit.wad");
-        WadBuilder()
-            .level("E1M1", {{64, 64, 0, 3004, 7}, {128, 64, 90, 2001, 7}}, {{0, 0}, {256, 0}, {256, 256}},
-                   {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 0, -1}})
-            .lump("TEXTURE1", std::vector<std::uint8_t>(40, 9))  // after the level: an append moves THINGS
-            .write(path);
-        Level lv;
-        level group{};
-        load(path, wad, lv, &group);
-        session.emplace(settings, &wad, std::move(lv), group);
-        settings.config.defaultobject[0] = 3001;
-        redirect_console(nullptr, &sink);
+        EditWadTest::SetUp();
+        openwad();
     }
-    void TearDown() override {
-        redirect_console(nullptr, nullptr);
-        PlatformTest::TearDown();
-    }
-    void load(const std::string& file, Wad& into, Level& lv, level* group = nullptr) {
-        std::ostringstream quiet;
-        redirect_console(nullptr, &quiet);
-        std::string problem;
-        ASSERT_TRUE(loadfirstlevel(file, 0, problem, into, lv, group)) << problem;
-        redirect_console(nullptr, &sink);
-    }
-    void runeditor() {
-        ASSERT_TRUE(session.has_value());
-        findlimits(session->level(), session->xyminmax);
-        editthings(*session);
-    }
-    void press(BiosKey k) {
-        backend.key(k);
-        backend.idle(5);
-    }
-
-    TempFolder folder;
-    std::string path;
-    std::ostringstream sink;
-    Settings settings;
-    Wad wad;
-    std::optional<EditSession> session;
 };
 
 TEST_F(SaveCommandTest, AnInsertedThingIsInTheWadAfterS) {

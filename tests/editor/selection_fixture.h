@@ -10,6 +10,12 @@
 
 namespace torvek {
 
+// The level of a geometry edit that must succeed.
+inline Level expected(const GeometryResult& r) {
+    EXPECT_TRUE(r) << r.problem;
+    return r.level;
+}
+
 class SelectionTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -62,6 +68,19 @@ class SelectionTest : public EditorTest {
         backend.run([text] { EXPECT_TRUE(statusshows(text)) << text; });
     }
     static BiosKey key_of(int scan) { return extended_key(scan); }
+    // Runs the editor on the script so far; then the level must be after, and sound, and one
+    // Ctrl+Z must bring back the level it started with.
+    void expect_undone_step(const Level& after) {
+        const Level before = session.level();
+        backend.run(
+            [&] { EXPECT_EQ(geometry_fixtures::level_difference(session.level(), after), "") << "after the edit"; });
+        backend.run([&] { EXPECT_EQ(geometry_fixtures::unsound(session.level()), ""); });
+        press(BiosKey{26, 0x2C, false});  // Ctrl+Z
+        backend.run(
+            [&] { EXPECT_EQ(geometry_fixtures::level_difference(session.level(), before), "") << "after one undo"; });
+        quit();
+        runeditor();
+    }
 };
 
 }  // namespace torvek

@@ -1,18 +1,14 @@
 // Each geometry edit applied to freedoom2.wad's MAP01, the result written into a WAD of its own,
 // given nodes by zdbsp and played by Debian's DOOM engines: both must end cleanly, dsda-doom
 // without a warning. Edits made through a session, undone and redone, are played the same way.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +25,7 @@
 #include "level/wad_directory_reader.h"
 #include "platform/services/console.h"
 #include "session/edit_session.h"
+#include "support/engine_runs.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
@@ -36,62 +33,15 @@ using namespace torvek;
 namespace {
 
 constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
-constexpr const char* kZdbsp = "/usr/bin/zdbsp";
-constexpr int kSkipped = 77;
 
 int fail(const std::string& why) {
     std::cerr << "FAIL: " << why << "\n";
     return 1;
 }
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put32(std::string& out, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xff));
-}
-
-template <class T>
-std::string lump_of(const std::vector<T>& list) {
-    const auto bytes = geometry_fixtures::bytes_of(list);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// MAP01 alone in a PWAD, without nodes, reject or blockmap: zdbsp makes those.
-void write_level_wad(const std::string& path, const Level& lv) {
-    const std::vector<std::pair<std::string, std::string>> lumps = {{"MAP01", ""},
-                                                                    {"THINGS", lump_of(lv.thinglist)},
-                                                                    {"LINEDEFS", lump_of(lv.linelist)},
-                                                                    {"SIDEDEFS", lump_of(lv.sidelist)},
-                                                                    {"VERTEXES", lump_of(lv.vertexlist)},
-                                                                    {"SEGS", ""},
-                                                                    {"SSECTORS", ""},
-                                                                    {"NODES", ""},
-                                                                    {"SECTORS", lump_of(lv.sectorlist)},
-                                                                    {"REJECT", ""},
-                                                                    {"BLOCKMAP", ""}};
-    std::string data, directory;
-    for (const auto& [name, bytes] : lumps) {
-        put32(directory, 12 + static_cast<std::int32_t>(data.size()));
-        put32(directory, static_cast<std::int32_t>(bytes.size()));
-        std::string padded = name;
-        padded.resize(8, '\0');
-        directory += padded;
-        data += bytes;
-    }
-    std::string wad = "PWAD";
-    put32(wad, static_cast<std::int32_t>(lumps.size()));
-    put32(wad, 12 + static_cast<std::int32_t>(data.size()));
-    std::ofstream(path, std::ios::binary) << wad << data << directory;
-}
-
 // The size of a lump of the WAD by its name, or -1.
 std::int64_t lump_size(const std::string& path, const std::string& wanted) {
-    const std::string wad = read_all(path);
+    const std::string wad = engine_runs::read_all(path);
     if (wad.size() < 12) return -1;
     auto get32 = [&](std::size_t at) {
         std::uint32_t v = 0;
@@ -107,27 +57,16 @@ std::int64_t lump_size(const std::string& path, const std::string& wanted) {
     return -1;
 }
 
-int run(const std::string& work, const std::string& name, const std::string& command, std::string& log) {
-    const std::string home = work + "/home-" + name;
-    fs::remove_all(home);
-    fs::create_directories(home);
-    const std::string logpath = work + "/" + name + ".log";
-    const std::string full = "cd '" + home + "' && HOME='" + home +
-                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + command +
-                             " > '" + logpath + "' 2>&1";
-    const int status = std::system(full.c_str());
-    log = read_all(logpath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 // zdbsp builds the nodes (unused sides and sectors kept, a zeroed reject), then each engine
 // installed plays one second of MAP01 with the demo; the number of failures.
 int build_and_play(const std::string& work, const std::string& label, const Level& lv, bool chocolate, bool dsda,
                    const std::string& demo_name = "idle.lmp") {
     const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
-    write_level_wad(in, lv);
+    engine_runs::write_unbuilt_level(in, "MAP01", lv, true);
     std::string log;
-    const int built = run(work, "zdbsp", std::string(kZdbsp) + " -q -R -o '" + out + "' '" + in + "'", log);
+    const int built = engine_runs::run_in_fresh_home(
+        work + "/home-zdbsp", std::string(engine_runs::kZdbsp) + " -q -R -o '" + out + "' '" + in + "'",
+        work + "/zdbsp.log", log);
     std::cout << label << ": " << lv.vertexlist.size() << " vertices, " << lv.linelist.size() << " lines, "
               << lv.sidelist.size() << " sides, " << lv.sectorlist.size() << " sectors; zdbsp exit " << built;
     if (built != 0 || !fs::exists(out)) {
@@ -144,13 +83,7 @@ int build_and_play(const std::string& work, const std::string& label, const Leve
     const std::string demo = work + "/" + demo_name;
     int failures = 0;
     if (chocolate) {
-        const std::string config = work + "/endoom.cfg";
-        std::ofstream(config) << "show_endoom 0\n";
-        const int status =
-            run(work, "chocolate",
-                std::string(kChocolate) + " -iwad '" + kFreedoom2 + "' -file '" + out + "' -extraconfig '" + config +
-                    "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui",
-                log);
+        const int status = engine_runs::play_demo(work, true, engine_runs::wad_switches(kFreedoom2, out), demo, log);
         std::cout << "; chocolate-doom exit " << status;
         if (status != 0) {
             std::cout << "\n" << log;
@@ -158,14 +91,9 @@ int build_and_play(const std::string& work, const std::string& label, const Leve
         }
     }
     if (dsda) {
-        const int status = run(work, "dsda",
-                               std::string(kDsda) + " -iwad '" + kFreedoom2 + "' -file '" + out + "' -timedemo '" +
-                                   demo + "' -nodraw -nosound -nomusic -no_message_box",
-                               log);
-        const bool warned = log.find("out-of-range") != std::string::npos ||
-                            log.find("Unknown Thing type") != std::string::npos ||
-                            log.find("arning") != std::string::npos;
-        const bool played = log.find("Timed 35 gametics") != std::string::npos;
+        const int status = engine_runs::play_demo(work, false, engine_runs::wad_switches(kFreedoom2, out), demo, log);
+        const bool warned = engine_runs::dsda_warned(log) || log.find("arning") != std::string::npos;
+        const bool played = engine_runs::dsda_timed(log, 35);
         std::cout << "; dsda-doom exit " << status << (warned ? ", with warnings" : "")
                   << (played ? ", timed 35 gametics" : "");
         if (status != 0 || warned || !played) {
@@ -374,30 +302,18 @@ GeometryResult pasted_pillar(const Level& lv, std::int32_t x, std::int32_t y) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool chocolate = fs::exists(kChocolate), dsda = fs::exists(kDsda);
-    if (!chocolate && !dsda) {
-        std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
-        return kSkipped;
-    }
-    if (!fs::exists(kZdbsp)) {
-        std::cout << "SKIP: " << kZdbsp << " is not installed\n";
-        return kSkipped;
-    }
-    if (!fs::exists(kFreedoom2)) {
-        std::cout << "SKIP: " << kFreedoom2 << " is not installed\n";
-        return kSkipped;
-    }
+    const engine_runs::Engines engines = engine_runs::installed_engines();
+    const bool chocolate = engines.chocolate, dsda = engines.dsda;
+    if (engines.none()) return engine_runs::skip(engine_runs::neither_engine_installed());
+    if (const std::string missing = engine_runs::first_missing({engine_runs::kZdbsp, kFreedoom2}); !missing.empty())
+        return engine_runs::skip(missing + " is not installed");
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "geometry_engine").string();
     fs::remove_all(work);
     fs::create_directories(work);
     // One second standing still, and one second walking forward (each tic's forward move 25),
     // through what was drawn about the start.
     for (const auto& [name, forward] : {std::pair{"idle.lmp", 0}, std::pair{"walk.lmp", 25}}) {
-        std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-        for (int tic = 0; tic < 35; ++tic) demo.insert(demo.end(), {static_cast<unsigned char>(forward), 0, 0, 0});
-        demo.push_back(0x80);
-        std::ofstream(work + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
+        engine_runs::write_file(work + "/" + name, engine_runs::demo(1, 1, {{35, forward}}));
     }
 
     std::ostringstream report;

@@ -13,38 +13,13 @@
 #include <ostream>
 #include <utility>
 
+#include "support/scoped_variable.h"
 #include "wad_reader_fixture.h"
 
 namespace torvek {
 namespace {
 
 const std::vector<std::string> kSystemFolders = {"/usr/share/games/doom", "/usr/local/share/games/doom"};
-
-// Sets or unsets an environment variable for one test and puts back what it was.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* was = std::getenv(name)) before_ = was;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (before_) {
-            setenv(name_.c_str(), before_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> before_;
-};
 
 std::vector<std::uint8_t> readfile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

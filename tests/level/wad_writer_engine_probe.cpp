@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "platform/services/mouse.h"
 #include "platform/system/random_generator.h"
 #include "session/edit_session.h"
+#include "support/engine_runs.h"
 #include "testing/fault_injection.h"
 #include "testing/scripted_backend.h"
 
@@ -41,59 +41,25 @@ namespace {
 
 constexpr const char* kFreedoom = "/usr/share/games/doom/freedoom1.wad";
 constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
 
 int fail(const std::string& why) {
     std::cerr << "FAIL: " << why << "\n";
     return 1;
 }
 
-// One second of a level with nobody touching the controls, as a version 1.9 demo.
-void writedemo(const std::string& path, int episode, int map) {
-    std::vector<unsigned char> demo = {
-        109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    demo.insert(demo.end(), 35 * 4, 0);
-    demo.push_back(0x80);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs an engine with a fresh HOME; its exit status, and its output in log.
-int runengine(const std::string& work, const std::string& name, const std::string& args, std::string& log) {
-    const std::string home = work + "/home-" + name;
-    fs::remove_all(home);
-    fs::create_directories(home);
-    const std::string logpath = work + "/" + name + ".log";
-    const std::string command = "cd '" + home + "' && HOME='" + home +
-                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 stdbuf -oL -eL " + args +
-                                " > '" + logpath + "' 2>&1";
-    const int status = std::system(command.c_str());
-    log = read_all(logpath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
+using engine_runs::read_all;
 
 // Has both engines (where installed) play one second of the level (episode and map as a demo
 // names them: a DOOM II map is episode 1) from the saved WAD; the number that failed.
 int playsaved(const std::string& work, const std::string& wadpath, int episode, int map, const std::string& label,
               bool chocolate, bool dsda) {
     const std::string demo = work + "/idle.lmp";
-    writedemo(demo, episode, map);
+    engine_runs::write_file(demo, engine_runs::idle_demo(episode, map));
     std::cout << label << ":\n";
     int failures = 0;
     if (chocolate) {
-        const std::string config = work + "/endoom.cfg";
-        std::ofstream(config) << "show_endoom 0\n";
         std::string log;
-        const int status = runengine(work, "chocolate",
-                                     std::string(kChocolate) + " -iwad '" + wadpath + "' -extraconfig '" + config +
-                                         "' -playdemo '" + demo + "' -nodraw -nosfx -nomusic -nogui",
-                                     log);
+        const int status = engine_runs::play_demo(work, true, engine_runs::wad_switches(wadpath), demo, log);
         std::cout << "chocolate-doom exit " << status << "\n";
         if (status != 0) {
             std::cerr << log;
@@ -104,13 +70,9 @@ int playsaved(const std::string& work, const std::string& wadpath, int episode, 
     }
     if (dsda) {
         std::string log;
-        const int status = runengine(work, "dsda",
-                                     std::string(kDsda) + " -iwad '" + wadpath + "' -timedemo '" + demo +
-                                         "' -nodraw -nosound -nomusic -no_message_box",
-                                     log);
-        const bool warned =
-            log.find("out-of-range") != std::string::npos || log.find("Unknown Thing type") != std::string::npos;
-        const bool played = log.find("Timed 35 gametics") != std::string::npos;
+        const int status = engine_runs::play_demo(work, false, engine_runs::wad_switches(wadpath), demo, log);
+        const bool warned = engine_runs::dsda_warned(log);
+        const bool played = engine_runs::dsda_timed(log, 35);
         std::cout << "dsda-doom exit " << status << (warned ? ", with warnings" : "")
                   << (played ? ", timed 35 gametics" : "") << "\n";
         if (status != 0 || warned || !played) {
@@ -285,17 +247,10 @@ int otherlevelload(const std::string& work, bool chocolate, bool dsda) {
 
 }  // namespace
 
-// What CTest's SKIP_RETURN_CODE for this test is set to, so a machine without an engine shows the
-// test as skipped, not passed.
-constexpr int kSkipped = 77;
-
 int main(int argc, char** argv) {
-    const bool chocolate = fs::exists(kChocolate);
-    const bool dsda = fs::exists(kDsda);
-    if (!chocolate && !dsda) {
-        std::cout << "SKIP: neither " << kChocolate << " nor " << kDsda << " is installed\n";
-        return kSkipped;
-    }
+    const engine_runs::Engines engines = engine_runs::installed_engines();
+    const bool chocolate = engines.chocolate, dsda = engines.dsda;
+    if (engines.none()) return engine_runs::skip(engine_runs::neither_engine_installed());
     if (!fs::exists(kFreedoom)) return fail(std::string(kFreedoom) + " is not installed");
     const std::string work = argc > 1 ? argv[1] : (fs::temp_directory_path() / "wad_writer_engine").string();
     fs::remove_all(work);

@@ -2,12 +2,10 @@
 // into a copy of the WAD (nodes built by zdbsp), each copy played by chocolate-doom and dsda-doom;
 // then an edit saved, undone back to the start and saved again, which must give MAP01's own
 // records back and play too. Exits 77 when zdbsp, an engine or the WAD is missing.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,56 +13,33 @@
 
 #include "config/configuration_tables.h"
 #include "geometry/geometry.h"
-#include "level/byte_codec.h"
+#include "geometry/geometry_fixtures.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
 #include "nodes/level_save.h"
 #include "platform/services/console.h"
 #include "platform/system/child_process.h"
 #include "session/edit_session.h"
+#include "support/engine_runs.h"
 
 namespace fs = std::filesystem;
 using namespace torvek;
+using geometry_fixtures::bytes_of;
 
 namespace {
 
 constexpr const char* kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
-
 // Both engines play a second of MAP01 of wad; true when both end as they should and dsda-doom
 // prints no warning about the level.
 bool play(const std::string& work, const std::string& wad) {
-    std::vector<unsigned char> demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    demo.insert(demo.end(), 35 * 4, 0);
-    demo.push_back(0x80);
     const std::string demopath = work + "/idle.lmp";
-    std::ofstream(demopath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
-    const std::string config = work + "/endoom.cfg";
-    std::ofstream(config) << "show_endoom 0\n";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine_runs::write_file(demopath, engine_runs::idle_demo());
     bool sound = true;
     for (const bool chocolate : {true, false}) {
-        const std::string home = work + (chocolate ? "/home-chocolate" : "/home-dsda");
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        const std::string log = work + (chocolate ? "/chocolate.log" : "/dsda.log");
-        const std::string command =
-            std::string("stdbuf -oL -eL ") +
-            (chocolate ? std::string(kChocolate) + " -iwad '" + wad + "' -extraconfig '" + config + "' -playdemo '" +
-                             demopath + "' -nodraw -nosfx -nomusic -nogui"
-                       : std::string(kDsda) + " -iwad '" + wad + "' -timedemo '" + demopath +
-                             "' -nodraw -nosound -nomusic -no_message_box") +
-            " > '" + log + "' 2>&1";
-        const int status = std::system(("timeout 60 sh -c \"" + command + "\"").c_str());
-        std::ifstream in(log);
-        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const bool ok = status == 0 && (chocolate || (output.find("Timed 35 gametics") != std::string::npos &&
-                                                      output.find("out-of-range") == std::string::npos &&
-                                                      output.find("Unknown Thing type") == std::string::npos));
+        std::string output;
+        const int status = engine_runs::play_demo(work, chocolate, engine_runs::wad_switches(wad), demopath, output);
+        const bool ok =
+            status == 0 && (chocolate || (engine_runs::dsda_timed(output, 35) && !engine_runs::dsda_warned(output)));
         std::cout << "  " << (chocolate ? "chocolate-doom" : "dsda-doom") << ": status " << status
                   << (ok ? "" : "  FAILED") << "\n";
         if (!ok) std::cout << output.substr(output.size() > 600 ? output.size() - 600 : 0) << "\n";
@@ -116,14 +91,6 @@ std::int32_t two_sided_line(const Level& lv) {
     return -1;
 }
 
-template <class T>
-std::string bytes_of(const std::vector<T>& list) {
-    std::string out(list.size() * disk_size<T>(), '\0');
-    for (std::size_t i = 0; i < list.size(); ++i)
-        encode_record(list[i], reinterpret_cast<std::uint8_t*>(out.data()) + i * disk_size<T>());
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,10 +99,9 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     const NodeBuilderChoice zdbsp = choose_node_builder();
-    if (zdbsp.argv.empty() || !fs::exists(kChocolate) || !fs::exists(kDsda) || !fs::exists(kFreedoom2)) {
-        std::cout << "needs zdbsp, chocolate-doom, dsda-doom and freedoom2.wad: " << zdbsp.problem << "\n";
-        return 77;
-    }
+    if (zdbsp.argv.empty() ||
+        !engine_runs::first_missing({engine_runs::kChocolate, engine_runs::kDsda, kFreedoom2}).empty())
+        return engine_runs::skip("needs zdbsp, chocolate-doom, dsda-doom and freedoom2.wad: " + zdbsp.problem);
     struct Edit {
         const char* name;
         std::function<GeometryResult(const Level&)> apply;

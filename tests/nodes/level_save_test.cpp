@@ -20,6 +20,7 @@
 #include "level/byte_codec.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
+#include "node_fixtures.h"
 #include "platform/services/console.h"
 #include "platform/system/command_words.h"
 #include "session/edit_session.h"
@@ -45,14 +46,10 @@ Bytes filebytes(const std::string& path) {
     return bytes;
 }
 
-NodeBuilderChoice zdbsp() {
-    const char* path = std::getenv("PATH");
-    return choose_node_builder(nullptr, program_folders(path != nullptr ? path : ""));
-}
+using node_fixtures::builder_on_path;
 
 NodeBuilderChoice builder_named(const std::string& setting) {
-    const char* path = std::getenv("PATH");
-    return choose_node_builder(setting.c_str(), program_folders(path != nullptr ? path : ""));
+    return node_fixtures::builder_on_path(setting.c_str());
 }
 
 // A square room (E1M1) with its player start, a second level after it and a lump after both, so
@@ -103,20 +100,7 @@ std::string others_unchanged(const Bytes& before, const Bytes& after, const std:
     return group < a.size() ? std::string() : "no group " + marker;
 }
 
-// The level of marker as the editor reads it from path.
-Level reread(const std::string& path, const std::string& marker) {
-    Wad wad;
-    std::string problem;
-    std::ostringstream quiet;
-    redirect_console(nullptr, &quiet);
-    std::ifstream in(path, std::ios::binary);
-    Level lv;
-    if (readdirectory(in, path, wad, problem)) {
-        if (const LevelSlot* slot = wad.find_level(marker)) lv = read_level_data(path.c_str(), slot->group, 0, 0);
-    }
-    redirect_console(nullptr, nullptr);
-    return lv;
-}
+using node_fixtures::read_level;
 
 // A copy of a WAD opened as the editor opens it, with a session on its first level.
 class OpenedWad {
@@ -255,7 +239,7 @@ class GeometrySaveTest : public ::testing::TestWithParam<GeometryEdit> {
 // ends where the session has them; every other lump is as it was; and the session's own level
 // keeps its numbering.
 TEST_P(GeometrySaveTest, TheWholeGroupIsSavedWithNodesThatFitAndNothingElseChanges) {
-    const NodeBuilderChoice builder = zdbsp();
+    const NodeBuilderChoice builder = builder_on_path();
     if (builder.argv.empty() || !copy_wad()) GTEST_SKIP() << "needs zdbsp and freedoom2.wad";
     const Bytes before = filebytes(path);
     OpenedWad open(path);
@@ -271,7 +255,7 @@ TEST_P(GeometrySaveTest, TheWholeGroupIsSavedWithNodesThatFitAndNothingElseChang
     EXPECT_EQ(others_unchanged(before, after, open.marker), "");
     const BuiltGroup group = read_built_group(after, open.marker);
     ASSERT_TRUE(group) << group.problem;
-    const Level back = reread(path, open.marker);
+    const Level back = read_level(path, open.marker);
     EXPECT_EQ(kept_records_problem(open.session->level(), back), "");
     EXPECT_EQ(back.thinglist.size(), edited.level.thinglist.size());
     EXPECT_TRUE(same_geometry(open.session->level(), edited.level)) << "the session's level was renumbered";
@@ -442,7 +426,7 @@ TEST_F(LevelSaveTest, NoNodesBuiltMeansNothingWrittenAndSaysWhy) {
 // A group that comes out no larger is written where the old one was, inside the file: the file
 // keeps its length and the next level and lump stay where they are.
 TEST_F(LevelSaveTest, AGroupThatFitsItsOldPlaceStaysThere) {
-    const NodeBuilderChoice builder = zdbsp();
+    const NodeBuilderChoice builder = builder_on_path();
     if (builder.argv.empty()) GTEST_SKIP() << "needs zdbsp";
     const Bytes before = filebytes(path);
     OpenedWad open(path);
@@ -460,7 +444,7 @@ TEST_F(LevelSaveTest, AGroupThatFitsItsOldPlaceStaysThere) {
 // Another entry whose bytes lie inside the group (a damaged or hand-made WAD shares them): the
 // group's old place is not free, so the group goes to the end and those bytes stay.
 TEST_F(LevelSaveTest, AGroupWhoseBytesAnotherLumpSharesIsAppended) {
-    const NodeBuilderChoice builder = zdbsp();
+    const NodeBuilderChoice builder = builder_on_path();
     if (builder.argv.empty()) GTEST_SKIP() << "needs zdbsp";
     Bytes wad = filebytes(path);
     const std::vector<object> entries = directory_of(wad);
@@ -492,7 +476,7 @@ TEST_F(LevelSaveTest, AGroupWhoseBytesAnotherLumpSharesIsAppended) {
 // grows now and then: it goes to the end of the file once and is rewritten there from then on,
 // so the file grows by about one group, not a hundred.
 TEST_F(LevelSaveTest, AHundredSavesGrowTheFileByOneGroupAtMost) {
-    const NodeBuilderChoice builder = zdbsp();
+    const NodeBuilderChoice builder = builder_on_path();
     if (builder.argv.empty()) GTEST_SKIP() << "needs zdbsp";
     const std::int64_t start = static_cast<std::int64_t>(fs::file_size(path));
     OpenedWad open(path);
@@ -517,7 +501,7 @@ TEST_F(LevelSaveTest, AHundredSavesGrowTheFileByOneGroupAtMost) {
         largest = std::max(largest, group);
     }
     EXPECT_LE(static_cast<std::int64_t>(fs::file_size(path)), start + largest);
-    const Level back = reread(path, "E1M1");
+    const Level back = read_level(path, "E1M1");
     ASSERT_EQ(back.vertexlist.empty(), false);
     EXPECT_EQ(kept_records_problem(open.session->level(), back), "");
     EXPECT_TRUE(read_built_group(filebytes(path), "E1M1"));
@@ -531,7 +515,7 @@ TEST_F(LevelSaveTest, UndoneBackToTheLoadedGeometryTheOriginalGroupIsSavedAgain)
     fs::remove(path);
     fs::copy_file(kFreedoom2, path);
     const Bytes original = filebytes(path);
-    const NodeBuilderChoice builder = zdbsp();
+    const NodeBuilderChoice builder = builder_on_path();
     if (builder.argv.empty()) GTEST_SKIP() << "needs zdbsp";
     OpenedWad open(path);
     ASSERT_TRUE(open.opened);

@@ -2,7 +2,6 @@
 // moved, so the old nodes would be stale), written into a copy of the WAD in place of the level's
 // group, and played by chocolate-doom and dsda-doom. Exits 77 when zdbsp, an engine or a WAD is
 // missing.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "nodes/node_builder.h"
 #include "platform/services/console.h"
 #include "platform/system/child_process.h"
+#include "support/engine_runs.h"
 #include "support/wad_builder.h"
 
 namespace fs = std::filesystem;
@@ -24,45 +24,25 @@ using namespace torvek;
 
 namespace {
 
-constexpr const char* kChocolate = "/usr/games/chocolate-doom";
-constexpr const char* kDsda = "/usr/games/dsda-doom";
-
 std::vector<std::uint8_t> filebytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs an engine with a fresh HOME and the dummy video driver; true when it ended as it should.
+// Runs each engine with a fresh HOME and the dummy video driver; true when both ended as they should.
 bool play(const std::string& work, const std::string& wad, int episode, int map) {
-    std::vector<unsigned char> demo = {
-        109, 2, static_cast<unsigned char>(episode), static_cast<unsigned char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    demo.insert(demo.end(), 35 * 4, 0);
-    demo.push_back(0x80);
     const std::string demopath = work + "/idle.lmp";
-    std::ofstream(demopath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(demo.data()), static_cast<std::streamsize>(demo.size()));
-    const std::string config = work + "/endoom.cfg";
-    std::ofstream(config) << "show_endoom 0\n";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine_runs::write_file(demopath, engine_runs::idle_demo(episode, map));
     bool sound = true;
     for (const bool chocolate : {true, false}) {
-        const std::string home = work + (chocolate ? "/home-chocolate" : "/home-dsda");
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        const std::vector<std::string> argv =
-            chocolate ? std::vector<std::string>{kChocolate, "-iwad",   wad,      "-extraconfig", config,  "-playdemo",
-                                                 demopath,   "-nodraw", "-nosfx", "-nomusic",     "-nogui"}
-                      : std::vector<std::string>{kDsda,     "-iwad",    wad,        "-timedemo",      demopath,
-                                                 "-nodraw", "-nosound", "-nomusic", "-no_message_box"};
-        const ChildOutcome outcome = run_child(argv);
+        std::string log;
+        const int status = engine_runs::play_demo(work, chocolate, engine_runs::wad_switches(wad), demopath, log);
         // dsda-doom's last line is its timing; its warnings are earlier, but a bad level ends it
         // with a status or without the timing.
-        const bool ok =
-            outcome.succeeded() && (chocolate || outcome.lastline.find("Timed 35 gametics") != std::string::npos);
-        std::cout << (chocolate ? "chocolate-doom" : "dsda-doom") << ": status " << outcome.status << ", "
-                  << outcome.lastline << (ok ? "" : "  FAILED") << "\n";
+        const std::string lastline = last_line_of(log);
+        const bool ok = status == 0 && (chocolate || lastline.find("Timed 35 gametics") != std::string::npos);
+        std::cout << (chocolate ? "chocolate-doom" : "dsda-doom") << ": status " << status << ", " << lastline
+                  << (ok ? "" : "  FAILED") << "\n";
         sound = sound && ok;
     }
     return sound;
@@ -102,10 +82,8 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     fs::create_directories(work);
     const NodeBuilderChoice zdbsp = choose_node_builder();
-    if (zdbsp.argv.empty() || !fs::exists(kChocolate) || !fs::exists(kDsda)) {
-        std::cout << "needs zdbsp, chocolate-doom and dsda-doom: " << zdbsp.problem << "\n";
-        return 77;
-    }
+    if (zdbsp.argv.empty() || !engine_runs::first_missing({engine_runs::kChocolate, engine_runs::kDsda}).empty())
+        return engine_runs::skip("needs zdbsp, chocolate-doom and dsda-doom: " + zdbsp.problem);
     struct Case {
         const char* wad;
         const char* marker;
@@ -134,6 +112,6 @@ int main(int argc, char** argv) {
         if (!play(work, path, c.episode, c.map)) ++failures;
         ++played;
     }
-    if (played == 0) return 77;
+    if (played == 0) return engine_runs::kSkipped;
     return failures == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "level/byte_codec.h"
 #include "level/level_lump_reader.h"
 #include "level/wad_directory_reader.h"
+#include "node_fixtures.h"
 #include "platform/services/console.h"
 #include "platform/system/command_words.h"
 #include "support/wad_builder.h"
@@ -27,20 +28,7 @@ std::string installed(const char* name) {
     return std::filesystem::is_regular_file(path) ? path : std::string();
 }
 
-// The level as the editor loads it, or an empty level when the WAD or the level is missing.
-Level load_level(const std::string& path, const std::string& marker) {
-    Wad wad;
-    std::string problem;
-    std::ostringstream report;
-    redirect_console(nullptr, &report);
-    std::ifstream in(path, std::ios::binary);
-    Level lv;
-    if (readdirectory(in, path, wad, problem)) {
-        if (const LevelSlot* slot = wad.find_level(marker)) lv = read_level_data(path.c_str(), slot->group, 0, 0);
-    }
-    redirect_console(nullptr, nullptr);
-    return lv;
-}
+using node_fixtures::read_level;
 
 template <class T>
 std::vector<std::uint8_t> bytes_of(const std::vector<T>& list) {
@@ -49,11 +37,7 @@ std::vector<std::uint8_t> bytes_of(const std::vector<T>& list) {
     return out;
 }
 
-NodeBuilderChoice zdbsp_or_skip() {
-    const char* path = std::getenv("PATH");
-    NodeBuilderChoice choice = choose_node_builder(nullptr, program_folders(path != nullptr ? path : ""));
-    return choice;
-}
+using node_fixtures::builder_on_path;
 
 struct RealLevel {
     const char* name;
@@ -67,9 +51,9 @@ class RealLevelNodes : public ::testing::TestWithParam<RealLevel> {};
 // other record comes back byte for byte, and each line's ends stay where they were.
 TEST_P(RealLevelNodes, BuiltAndReadBackWithItsRecordsKept) {
     const std::string wad = installed(GetParam().wad);
-    const NodeBuilderChoice zdbsp = zdbsp_or_skip();
+    const NodeBuilderChoice zdbsp = builder_on_path();
     if (wad.empty() || zdbsp.argv.empty()) GTEST_SKIP() << "needs " << GetParam().wad << " and zdbsp";
-    const Level given = load_level(wad, GetParam().marker);
+    const Level given = read_level(wad, GetParam().marker);
     ASSERT_FALSE(given.linelist.empty());
 
     const BuiltGroup built = build_nodes(given, GetParam().marker, zdbsp);
@@ -114,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Freedoom, RealLevelNodes,
 // A vertex moved by one unit is where the built level has it, and the nodes change with it.
 TEST(NodeBuilder, MovedVertexChangesTheNodes) {
     const std::string wad = installed("freedoom2.wad");
-    const NodeBuilderChoice zdbsp = zdbsp_or_skip();
+    const NodeBuilderChoice zdbsp = builder_on_path();
     if (wad.empty() || zdbsp.argv.empty()) GTEST_SKIP() << "needs freedoom2.wad and zdbsp";
-    Level given = load_level(wad, "MAP01");
+    Level given = read_level(wad, "MAP01");
     const BuiltGroup before = build_nodes(given, "MAP01", zdbsp);
     ASSERT_TRUE(before) << before.problem;
     const std::int16_t moved = given.linelist[0].vertexa;
@@ -174,12 +158,12 @@ TEST_P(BadBuilders, AreRefusedWithWhatWentWrong) {
         ::chmod(script.c_str(), 0755);
         builder = choose_node_builder(script.c_str(), {});
     } else {
-        const NodeBuilderChoice zdbsp = zdbsp_or_skip();
+        const NodeBuilderChoice zdbsp = builder_on_path();
         if (zdbsp.argv.empty()) GTEST_SKIP() << "needs zdbsp";
         builder = choose_node_builder((zdbsp.argv.front() + " " + GetParam().words).c_str(), {});
     }
     ASSERT_FALSE(builder.argv.empty()) << builder.problem;
-    Level given = load_level(installed("freedoom2.wad"), "MAP01");
+    Level given = read_level(installed("freedoom2.wad"), "MAP01");
     if (given.linelist.empty()) GTEST_SKIP() << "needs freedoom2.wad";
     given.sectorlist.push_back(given.sectorlist.front());  // unused: pruned unless -q keeps it
     const BuiltGroup built = build_nodes(given, "MAP01", builder);
@@ -217,10 +201,10 @@ struct Damage {
 class DamagedGroups : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedGroups, AreRefused) {
-    const NodeBuilderChoice zdbsp = zdbsp_or_skip();
+    const NodeBuilderChoice zdbsp = builder_on_path();
     const std::string wad = installed("freedoom2.wad");
     if (wad.empty() || zdbsp.argv.empty()) GTEST_SKIP() << "needs freedoom2.wad and zdbsp";
-    const BuiltGroup good = build_nodes(load_level(wad, "MAP01"), "MAP01", zdbsp);
+    const BuiltGroup good = build_nodes(read_level(wad, "MAP01"), "MAP01", zdbsp);
     ASSERT_TRUE(good) << good.problem;
 
     const auto group_wad = [](std::array<std::vector<std::uint8_t>, 10> lumps) {
