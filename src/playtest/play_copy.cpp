@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "level/wad_identity.h"
@@ -70,11 +71,13 @@ std::string make_play_copy(const EditSession& session, const std::string& folder
             return {};
         }
     }
-    // A level whose geometry changed gets nodes built for the copy; the session's own are left
-    // as they are, since the copy is not the WAD.
+    // A level whose geometry changed gets nodes built for the copy. The session's group and its
+    // loaded nodes stay as they are, since the copy is not the WAD; the nodes built depend on the
+    // geometry alone, so a later 'S' of the same geometry takes them instead of building again.
     level group = session.group;
     NodeMemory memory = session.nodememory;
     if (!save_level_with_nodes(played, session.level(), group, memory, problem)) return {};
+    if (memory.built.known) session.nodememory.built = std::move(memory.built);
     return copy;
 }
 

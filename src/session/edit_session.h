@@ -95,8 +95,9 @@ class EditSession {
     maxes xyminmax{};
     saveinformation saveinfo{};
     // Node lumps at hand for the geometries the level had when loaded and when last built, so
-    // that a save of one of them needs no node builder.
-    NodeMemory nodememory;
+    // that a save of one of them needs no node builder. A cache, not the level: F5's copy of a
+    // const session leaves its build here for the next 'S'.
+    mutable NodeMemory nodememory;
     // The wall textures and flats of the WAD and its IWAD, read once when the editor starts and
     // kept for the run; null before (and for a level made in memory).
     std::shared_ptr<const TextureResources> textures;

@@ -113,7 +113,11 @@ TEST_F(GeometrySaveCommandTest, SAndF5BuildTheNodesOfTheChangedLevel) {
     std::string problem;
     ASSERT_TRUE(identify_wad(wad, wad.loaded, problem)) << problem;
     EditorState s(*session);
-    save_to_wad(s);
+    {
+        // The nodes F5 built are kept: this save of the same geometry needs no builder.
+        ScopedVariable nobuilder{"TORVEK_NODEBUILDER", "/nonexistent/zdbsp"};
+        save_to_wad(s);
+    }
     EXPECT_EQ(s.message, "Saved into " + path);
     EXPECT_FALSE(session->modified());
     const BuiltGroup saved = read_built_group(filebytes(path), "E1M1");
