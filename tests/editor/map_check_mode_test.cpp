@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "check/map_check.h"
@@ -102,6 +104,37 @@ TEST_F(MapCheckModeTest, NamesTheGameLacksAreFoundInTheTexturesReadAtTheStart) {
     for (std::size_t k = 0; k < unknown; ++k) press(key_of(kScanPageDown));
     backend.run([&] { EXPECT_TRUE(statusshows(problem_status(found, unknown))) << problem_status(found, unknown); });
     press(character_key(char(kKeyEscape)));
+    quit();
+    runeditor();
+}
+
+// The editor checks the actions against the port of its settings: a Boom action is a problem on
+// a vanilla level and none on a Boom one.
+TEST_F(MapCheckModeTest, ActionsAreCheckedAgainstThePortInUse) {
+    std::ifstream in(std::string(TORVEK_SOURCE_DIR) + "/data/actions.lst", std::ios::binary);
+    session.settings.actions =
+        read_action_list(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).table;
+    Level lv = session.level();
+    lv.linelist[1].type = 260;
+    setlevel(lv);
+    session.forget_history();
+    for (const Port port : {Port::kVanilla, Port::kBoom}) {
+        SCOPED_TRACE(port_name(port));
+        session.settings.port = port;
+        CheckContext context;
+        context.game = session.game();
+        context.actions = &session.settings.actions;
+        context.port = port;
+        const std::vector<Problem> found = check_level(session.level(), context);
+        std::size_t at = 0;
+        while (at < found.size() && found[at].check != "port-action") ++at;
+        EXPECT_EQ(at < found.size(), port == Port::kVanilla);
+        press(key_of(kScanF12));
+        for (std::size_t k = 0; k < at && k < found.size(); ++k) press(key_of(kScanPageDown));
+        const std::size_t shown = at < found.size() ? at : 0;
+        backend.run([&] { EXPECT_TRUE(statusshows(problem_status(found, shown))) << problem_status(found, shown); });
+        press(character_key(char(kKeyEscape)));
+    }
     quit();
     runeditor();
 }
