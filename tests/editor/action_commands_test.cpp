@@ -285,6 +285,12 @@ TEST_F(ActionCommandsTest, StatusTextNamesTheActionAndItsTie) {
         {999, 3, 0, "  Act:999 unknown action 999 Tag:3"},
         {0, 3, 0, " Tag:3"},
         {25033, 0, 0, "  Act:25033 generalized floor: WR normal up to lowest ceiling; needs a tag"},
+        // Boom's and MBF21's own rows are named on vanilla too, and their tags followed.
+        {242, 0, 0, "  Act:242 -- Deep water: floor and ceiling of first side's sector; needs a tag"},
+        {242, 5, 5, "  Act:242 -- Deep water: floor and ceiling of first side's sector Tag:5"},
+        {260, 0, 0, "  Act:260 -- Translucent middle texture (tagged lines or this one)"},
+        {272, 9, 0, "  Act:272 -- Sky from upper texture flipped Tag:9; no sector has tag 9"},
+        {1024, 3, 0, "  Act:1024 -- Scroll tagged walls by side offsets Tag:3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
