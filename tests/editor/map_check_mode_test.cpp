@@ -118,21 +118,26 @@ TEST_F(MapCheckModeTest, ActionsAreCheckedAgainstThePortInUse) {
     lv.linelist[1].type = 260;
     setlevel(lv);
     session.forget_history();
-    for (const Port port : {Port::kVanilla, Port::kBoom}) {
-        SCOPED_TRACE(port_name(port));
-        session.settings.port = port;
+    // The script runs when the editor does: what each step expects is kept until then.
+    const Port ports[] = {Port::kVanilla, Port::kBoom};
+    std::vector<Problem> found[2];
+    std::size_t shown[2] = {};
+    for (int k = 0; k < 2; ++k) {
         CheckContext context;
         context.game = session.game();
         context.actions = &session.settings.actions;
-        context.port = port;
-        const std::vector<Problem> found = check_level(session.level(), context);
+        context.port = ports[k];
+        found[k] = check_level(session.level(), context);
         std::size_t at = 0;
-        while (at < found.size() && found[at].check != "port-action") ++at;
-        EXPECT_EQ(at < found.size(), port == Port::kVanilla);
+        while (at < found[k].size() && found[k][at].check != "port-action") ++at;
+        EXPECT_EQ(at < found[k].size(), ports[k] == Port::kVanilla) << port_name(ports[k]);
+        shown[k] = at < found[k].size() ? at : 0;
+        backend.run([this, port = ports[k]] { session.settings.port = port; });
         press(key_of(kScanF12));
-        for (std::size_t k = 0; k < at && k < found.size(); ++k) press(key_of(kScanPageDown));
-        const std::size_t shown = at < found.size() ? at : 0;
-        backend.run([&] { EXPECT_TRUE(statusshows(problem_status(found, shown))) << problem_status(found, shown); });
+        for (std::size_t step = 0; step < shown[k]; ++step) press(key_of(kScanPageDown));
+        backend.run([&found, &shown, k] {
+            EXPECT_TRUE(statusshows(problem_status(found[k], shown[k]))) << problem_status(found[k], shown[k]);
+        });
         press(character_key(char(kKeyEscape)));
     }
     quit();
