@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
     writeseed(out / "action_list_fuzzer", "shipped", Bytes(action_list.begin(), action_list.end()));
     const std::string damaged =
         "# c\n1,DR,doors,-,Door\r\n1,WR,doors,tag,Twice\nx,W1,doors,tag,N\n2,W9,lifts,tag,T\n"
-        "3,W1,bogus,tag,K\n4,W1,floors,maybe,F\n5,S1,stairs,tag,\n6,G1,exits\n70000,D1,doors,-,B\n";
+        "3,W1,bogus,tag,K\n4,W1,floors,maybe,F\n5,S1,stairs,tag,\n6,G1,exits\n70000,D1,doors,-,B\n"
+        "7,--,others,tag,,boom\n8,W1,floors,tag,Up, mbf21 \n9,SR,lights,tag,Blink,Boom\n10,G1,exits,-,Out,vanilla\n";
     writeseed(out / "action_list_fuzzer", "damaged", Bytes(damaged.begin(), damaged.end()));
 
     Wad wad;

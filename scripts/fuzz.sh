@@ -18,7 +18,7 @@ declare -A maxlen=([block_coder_fuzzer]=70000 [change_file_fuzzer]=70000 [deu_im
                    [wad_level_fuzzer]=20000 [picture_fuzzer]=40000 [config_files_fuzzer]=16384
                    [startup_fuzzer]=20000 [save_journal_fuzzer]=20000
                    [built_group_fuzzer]=120000 [pnames_fuzzer]=16384 [texture_lump_fuzzer]=100000
-                   [patch_fuzzer]=40000 [texture_wad_fuzzer]=60000 [action_list_fuzzer]=16384
+                   [patch_fuzzer]=40000 [texture_wad_fuzzer]=60000 [action_list_fuzzer]=40000
                    [check_command_fuzzer]=120000 [map_check_fuzzer]=70000)
 targets=(block_coder_fuzzer change_file_fuzzer deu_import_fuzzer wad_level_fuzzer picture_fuzzer
          config_files_fuzzer startup_fuzzer save_journal_fuzzer built_group_fuzzer pnames_fuzzer

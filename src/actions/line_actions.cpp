@@ -32,6 +32,11 @@ std::string read_row(std::string_view line, ActionInfo& row) {
         line.remove_prefix(comma + 1);
     }
     fields[4] = trimmed(line);
+    // A port after the name's last comma; any other word there is part of the name.
+    row.port = Port::kVanilla;
+    if (const std::size_t comma = fields[4].rfind(',');
+        comma != std::string_view::npos && port_of_name(trimmed(fields[4].substr(comma + 1)), row.port))
+        fields[4] = trimmed(fields[4].substr(0, comma));
     const std::string_view number = fields[0];
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), row.number);
     if (number.empty() || error != std::errc() || end != number.data() + number.size() || row.number < 1 ||
@@ -129,9 +134,16 @@ std::string action_text(const ActionTable& table, int number) {
     return "unknown action " + std::to_string(number);
 }
 
+std::optional<Port> action_port(const ActionTable& table, int number) {
+    if (const ActionInfo* row = action_info(table, number)) return row->port;
+    if (generalized_kind(number)) return Port::kBoom;
+    return std::nullopt;
+}
+
 bool port_offers(const ActionTable& table, int number, Port port) {
-    if (action_info(table, number)) return true;
-    return port != Port::kVanilla && generalized_kind(number).has_value();
+    const std::optional<Port> first = action_port(table, number);
+    // The ports are in the order each one took over the one before: vanilla, boom, mbf21.
+    return first && static_cast<int>(port) >= static_cast<int>(*first);
 }
 
 }  // namespace torvek

@@ -2,6 +2,7 @@
 // listed action, a Boom generalized one, or an unknown one. No screen and no key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ struct ActionInfo {
     ActionKind kind = ActionKind::kOthers;
     bool tag = false;  // it moves the sectors its tag names
     std::string name;
+    Port port = Port::kVanilla;  // the first port that has it
 };
 
 // The listed actions, sorted by number, each number once.
@@ -40,7 +42,9 @@ struct ActionListRead {
     std::vector<std::string> problems;  // "actions.lst line 12: ...", one a damaged row, which is left out
 };
 
-// Rows "number,trigger,kind,tag,name"; '#' starts a comment line, empty lines are passed over.
+// Rows "number,trigger,kind,tag,name[,port]"; '#' starts a comment line, empty lines are passed
+// over. The port is read only when the last field is "vanilla", "boom" or "mbf21": any other
+// text after the name's last comma stays in the name, as it did before rows had a port.
 ActionListRead read_action_list(std::string_view text, std::string_view file = "actions.lst");
 
 // The listed row of the number, nullptr when the list has none.
@@ -55,7 +59,12 @@ bool is_exit(const ActionTable& table, int number);
 // ("generalized floor: WR ..."), "unknown action N"; empty for 0.
 std::string action_text(const ActionTable& table, int number);
 
-// Whether the port has the action: listed actions everywhere, generalized ones on Boom and MBF21.
+// The first port that has the action: a listed one's row says it, a generalized one is Boom's;
+// nothing for 0 and for numbers no row and no generalized range knows.
+std::optional<Port> action_port(const ActionTable& table, int number);
+
+// Whether the port has the action: a row on its own port and the ports after it (vanilla, boom,
+// mbf21), generalized ones on Boom and MBF21.
 bool port_offers(const ActionTable& table, int number, Port port);
 
 }  // namespace torvek

@@ -1,4 +1,5 @@
 // Actions: tags an action needs and does not have, tags nothing uses, and the level's way out.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,6 +22,11 @@ bool boss_ends(const Level& lv, const std::string& level) {
     return false;
 }
 
+// "Boom's", "MBF21's": whose action it is, as a port that first had it.
+std::string owner_of(Port port) {
+    return port == Port::kMbf21 ? "MBF21's" : port == Port::kBoom ? "Boom's" : "DOOM's";
+}
+
 }  // namespace
 
 void check_actions(const Level& lv, const CheckContext& context, std::vector<Problem>& out) {
@@ -35,6 +41,19 @@ void check_actions(const Level& lv, const CheckContext& context, std::vector<Pro
         const linedefs& l = lv.linelist[i];
         exit = exit || is_exit(table, l.type);
         if (l.trigger != 0) linetags.insert(l.trigger);
+        // The number as the engines read it: an unsigned 16-bit field.
+        const int action = static_cast<std::uint16_t>(l.type);
+        const std::string line = "line " + std::to_string(i) + ": its action " + std::to_string(action);
+        if (action != 0) {
+            const std::optional<Port> first = action_port(table, action);
+            if (!first) {
+                report(out, "unknown-action", {line_ref(i)}, line + " is unknown to DOOM, Boom and MBF21");
+            } else if (!port_offers(table, action, context.port)) {
+                report(out, "port-action", {line_ref(i)},
+                       line + " (" + action_text(table, action) + ") is " + owner_of(*first) + "; the level is for " +
+                           port_name(context.port));
+            }
+        }
         if (!needs_tag(table, l.type)) continue;
         const std::string name = "line " + std::to_string(i) + ": its action " + std::to_string(l.type) + " (" +
                                  action_text(table, l.type) + ")";

@@ -45,6 +45,8 @@ const std::vector<CheckInfo>& check_list() {
         {"tag-no-sector", "actions", Severity::kWarning, "an action whose tag no sector has"},
         {"unused-tag", "actions", Severity::kWarning, "a sector tag no line uses"},
         {"no-exit", "actions", Severity::kWarning, "a level that no line, sector or boss ends"},
+        {"unknown-action", "actions", Severity::kWarning, "a line action DOOM, Boom and MBF21 do not know"},
+        {"port-action", "actions", Severity::kWarning, "a line action the level's port does not have"},
     };
     return list;
 }

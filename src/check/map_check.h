@@ -37,11 +37,12 @@ struct Problem {
 // What the check needs besides the records. Without textures the texture and flat names are
 // not looked up (a PWAD whose IWAD is not found). The node lumps are the WAD's, which the level
 // value does not hold: nodes_known false leaves that check out (a level being drawn).
-// Without an action table the actions are not checked.
+// Without an action table the actions are not checked; they are checked against the port.
 struct CheckContext {
     Game game = Game::kDoom;
     std::string level;  // the marker's name (E2M8, MAP30): some levels end by a boss's death
     const ActionTable* actions = nullptr;
+    Port port = Port::kVanilla;  // the port the level is for: which actions it may use
     const TextureResources* textures = nullptr;
     bool nodes_known = false;
     bool has_nodes = true;

@@ -124,6 +124,7 @@ void check_map(EditorState& s) {
     context.game = s.session.game();
     context.level = entry_name(s.session.group.objectname);
     context.actions = &s.session.settings.actions;
+    context.port = s.session.settings.port;
     // The names of walls and floors are checked against the textures read at the start, as the
     // command line checks them against the WAD's and its IWAD's.
     context.textures = s.session.textures.get();

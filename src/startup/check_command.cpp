@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "check/check_report.h"
@@ -38,9 +39,10 @@ std::string upper(std::string s) {
 }
 
 void usage(std::ostream& err) {
-    err << "Usage: torvek --check [--json] WAD [LEVEL ...]\n"
+    err << "Usage: torvek --check [--json] [--game=NAME] WAD [LEVEL ...]\n"
            "Checks every level of the WAD, or the levels named (E1M1, MAP01); exit status 0 when no\n"
-           "error is found, 1 when one is, 2 when the WAD or a level named cannot be read.\n";
+           "error is found, 1 when one is, 2 when the WAD or a level named cannot be read.\n"
+           "--game=NAME: the port the levels are for, vanilla, boom or mbf21 (torvek.cfg's game= otherwise).\n";
 }
 
 }  // namespace
@@ -58,10 +60,13 @@ int run_map_check(const std::vector<std::string>& args, std::ostream& out, std::
     bool json = false;
     std::vector<std::string> words;
     bool ended = false;
+    std::optional<std::string> game;
     for (const std::string& arg : args) {
         if (!ended && arg == "--check") continue;
         if (!ended && arg == "--json") {
             json = true;
+        } else if (!ended && arg.rfind("--game=", 0) == 0) {
+            game = arg.substr(7);
         } else if (!ended && arg == "--") {
             ended = true;
         } else {
@@ -70,6 +75,13 @@ int run_map_check(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (words.empty()) {
         usage(err);
+        return kCheckUnreadable;
+    }
+    // A check against a port the user did not mean would pass or fail the wrong actions: a name
+    // it does not know stops it before anything is read.
+    Port port = Port::kVanilla;
+    if (game && !port_of_name(*game, port)) {
+        err << "torvek: --game=" << *game << ": the game is vanilla, boom or mbf21\n";
         return kCheckUnreadable;
     }
     const std::string fname = words.front();
@@ -117,6 +129,10 @@ int run_map_check(const std::vector<std::string>& args, std::ostream& out, std::
     // The installed actions.lst (or the folder's own) says which actions need tags and which end
     // the level.
     Settings settings;
+    // torvek.cfg's game= is the port, as in the editor, unless --game names one; without the
+    // file the levels are taken to be vanilla.
+    loadconfig(settings);
+    if (game) settings.port = port;
     loadidentify(settings);
     if (settings.actions.rows.empty()) {
         err << "torvek: actions.lst was not found: the actions were not checked\n";
@@ -129,6 +145,7 @@ int run_map_check(const std::vector<std::string>& args, std::ostream& out, std::
         context.game = game_of_level(slot->group);
         context.level = slot->name;
         context.actions = &settings.actions;
+        context.port = settings.port;
         context.textures = &textures;
         context.nodes_known = true;
         context.has_nodes = slot->has_nodes();

@@ -4,7 +4,8 @@
 // the player to the door, presses use once, waits and walks on. Only a door that rises lets the
 // player reach the exit line, which dsda-doom's level statistics show ("FINISHED: E1M1"); the
 // same level without the action is the control, where the player never gets there. The same is
-// done on Boom's rules with a generalized floor that lowers a block standing in the doorway.
+// done on Boom's rules with a generalized floor that lowers a block standing in the doorway, and
+// with Boom's numbered actions (a switched floor, a translucent line, deep water).
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -76,7 +77,7 @@ std::string demo() {
 
 // Whether the player got past the door: the engine played the demo and finished the level.
 int finished(const std::string& work, const std::string& label, const Level& lv, bool& done,
-             const std::string& complevel = "") {
+             const std::string& complevel = "", std::string* played = nullptr) {
     const std::string in = work + "/" + label + "-in.wad", out = work + "/" + label + ".wad";
     engine_runs::write_unbuilt_level(in, "E1M1", lv, false);
     std::string log;
@@ -105,6 +106,7 @@ int finished(const std::string& work, const std::string& label, const Level& lv,
         }
         log = engine_runs::read_all(home + "/run.log");
     }
+    if (played != nullptr) *played = engine_runs::read_all(home + "/run.log");
     done = log.find("FINISHED: E1M1") != std::string::npos &&
            engine_runs::read_all(home + "/levelstat.txt").rfind("E1M1", 0) == 0;
     std::cout << label << ": dsda-doom " << (done ? "finished E1M1" : "did not finish E1M1") << "\n";
@@ -189,6 +191,57 @@ int main(int argc, char** argv) {
     if (!sank || blocked) {
         std::cerr << (sank ? "FAIL: the block let the player through without the generalized floor\n"
                            : "FAIL: the generalized floor did not open the way\n");
+        return 1;
+    }
+    // Boom's own numbered actions from the shipped list: the door's line switches 221 (S1, floor
+    // down to the next floor) on the block, by a fresh tag; the door's far face is translucent
+    // (260), and a wall of room A gives the far part of room B deep water (242). On Boom's rules
+    // the block sinks, with no warning from the engine; on DOOM's (complevel 2) it stays.
+    const ActionInfo* down = action_info(table, 221);
+    const ActionInfo* glass = action_info(table, 260);
+    const ActionInfo* water = action_info(table, 242);
+    if (down == nullptr || down->trigger != "S1" || !needs_tag(table, 221) || glass == nullptr || water == nullptr ||
+        !port_offers(table, 221, Port::kBoom) || port_offers(table, 221, Port::kVanilla)) {
+        std::cerr << "FAIL: actions.lst lacks Boom's 221, 260 or 242, or offers them on the wrong ports\n";
+        return 1;
+    }
+    constexpr int kFarFace = 12, kRoomAWall = 0, kFarRoom = 3;
+    EditSession numbered(boom, nullptr, block);
+    const int blocktag = lowest_unused_tag(numbered.level());
+    linedefs sw = numbered.level().linelist[kDoorLine];
+    sw.type = static_cast<std::int16_t>(down->number);
+    sw.trigger = static_cast<std::int16_t>(blocktag);
+    sectors blocksector = numbered.level().sectorlist[kDoorSector];
+    blocksector.trigger = static_cast<std::int16_t>(blocktag);
+    bool set = numbered.set_line(kDoorLine, sw) && numbered.set_sector(kDoorSector, blocksector);
+    linedefs face = numbered.level().linelist[kFarFace];
+    face.type = static_cast<std::int16_t>(glass->number);
+    set = set && numbered.set_line(kFarFace, face);
+    const int watertag = lowest_unused_tag(numbered.level());
+    linedefs watercontrol = numbered.level().linelist[kRoomAWall];
+    watercontrol.type = static_cast<std::int16_t>(water->number);
+    watercontrol.trigger = static_cast<std::int16_t>(watertag);
+    sectors far = numbered.level().sectorlist[kFarRoom];
+    far.trigger = static_cast<std::int16_t>(watertag);
+    set = set && numbered.set_line(kRoomAWall, watercontrol) && numbered.set_sector(kFarRoom, far);
+    if (!set) {
+        std::cerr << "FAIL: the session refused Boom's numbered actions\n";
+        return 1;
+    }
+    bool boomsank = false, vanillasank = true;
+    std::string boomlog;
+    if (finished(work, "boom-numbered", numbered.level(), boomsank, " -complevel 9", &boomlog) != 0 ||
+        finished(work, "boom-numbered-on-doom", numbered.level(), vanillasank, " -complevel 2") != 0)
+        return 1;
+    for (const char* word : {"arning", "nknown", "out-of-range", "rror"}) {
+        if (boomlog.find(word) != std::string::npos) {
+            std::cerr << "FAIL: dsda-doom complained of the Boom actions (\"" << word << "\"):\n" << boomlog;
+            return 1;
+        }
+    }
+    if (!boomsank || vanillasank) {
+        std::cerr << (boomsank ? "FAIL: on DOOM's rules Boom's 221 opened the way: the demo proves nothing\n"
+                               : "FAIL: on Boom's rules the switched 221 did not lower the block\n");
         return 1;
     }
     std::cout << "PASS\n";

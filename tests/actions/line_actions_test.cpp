@@ -19,8 +19,11 @@ TEST(ActionList, ShippedListHoldsEveryVanillaAction) {
     const ActionListRead read = read_action_list(shipped_list());
     EXPECT_TRUE(read.problems.empty()) << read.problems.front();
     // DOOM and DOOM II define 1 to 141 but 78 and 85, which Boom added later.
-    for (int n = 1; n <= 141; ++n) EXPECT_EQ(action_info(read.table, n) != nullptr, n != 78 && n != 85) << n;
-    EXPECT_EQ(read.table.rows.size(), 139u);
+    for (int n = 1; n <= 141; ++n) {
+        const ActionInfo* info = action_info(read.table, n);
+        ASSERT_NE(info, nullptr) << n;
+        EXPECT_EQ(info->port, n == 78 || n == 85 ? Port::kBoom : Port::kVanilla) << n;
+    }
     struct Row {
         int number;
         const char* trigger;
@@ -48,11 +51,112 @@ TEST(ActionList, ShippedListHoldsEveryVanillaAction) {
     }
     // Every action used by a door's own line needs no tag, every other one but exits and the scroller does.
     for (const ActionInfo& row : read.table.rows) {
+        if (row.port != Port::kVanilla) continue;
         const bool by_hand = row.trigger[0] == 'D';
         if (by_hand || row.kind == ActionKind::kExits || row.number == 48)
             EXPECT_FALSE(row.tag) << row.number;
         else
             EXPECT_TRUE(row.tag) << row.number;
+    }
+}
+
+TEST(ActionList, ShippedListHoldsBoomsAndMbf21sOwnActions) {
+    const ActionListRead read = read_action_list(shipped_list());
+    ASSERT_TRUE(read.problems.empty()) << read.problems.front();
+    // Boom 2.02 numbers every action from 142 to 269; MBF adds 271 and 272, MBF21 1024 to 1026.
+    for (int n = 142; n <= 1100; ++n) {
+        const ActionInfo* info = action_info(read.table, n);
+        const bool boom = n <= 269, mbf21 = n == 271 || n == 272 || (n >= 1024 && n <= 1026);
+        ASSERT_EQ(info != nullptr, boom || mbf21) << n;
+        if (info) {
+            EXPECT_EQ(info->port, boom ? Port::kBoom : Port::kMbf21) << n;
+        }
+    }
+    EXPECT_EQ(read.table.rows.size(), 139u + 2u + 128u + 2u + 3u);
+    struct Row {
+        int number;
+        const char* trigger;
+        ActionKind kind;
+        bool tag;  // it moves the sectors its tag names
+        bool exit;
+    };
+    const Row rows[] = {
+        {78, "SR", ActionKind::kFloors, true, false},      {85, "--", ActionKind::kOthers, false, false},
+        {142, "W1", ActionKind::kFloors, true, false},     {145, "W1", ActionKind::kCeilings, true, false},
+        {150, "WR", ActionKind::kCrushers, true, false},   {162, "S1", ActionKind::kLifts, true, false},
+        {175, "S1", ActionKind::kDoors, true, false},      {197, "G1", ActionKind::kExits, false, true},
+        {198, "G1", ActionKind::kExits, false, true},      {207, "W1", ActionKind::kTeleports, true, false},
+        {213, "--", ActionKind::kLights, true, false},     {223, "--", ActionKind::kOthers, true, false},
+        {227, "W1", ActionKind::kLifts, true, false},      {242, "--", ActionKind::kOthers, true, false},
+        {243, "W1", ActionKind::kTeleports, false, false}, {252, "--", ActionKind::kOthers, true, false},
+        {254, "--", ActionKind::kOthers, false, false},    {255, "--", ActionKind::kOthers, false, false},
+        {258, "SR", ActionKind::kStairs, true, false},     {260, "--", ActionKind::kOthers, false, false},
+        {261, "--", ActionKind::kLights, true, false},     {269, "WR", ActionKind::kTeleports, true, false},
+        {271, "--", ActionKind::kOthers, true, false},     {272, "--", ActionKind::kOthers, true, false},
+        {1024, "--", ActionKind::kOthers, false, false},   {1026, "--", ActionKind::kOthers, false, false},
+    };
+    for (const Row& r : rows) {
+        const ActionInfo* info = action_info(read.table, r.number);
+        ASSERT_NE(info, nullptr) << r.number;
+        EXPECT_EQ(info->trigger, r.trigger) << r.number;
+        EXPECT_EQ(info->kind, r.kind) << r.number;
+        EXPECT_EQ(needs_tag(read.table, r.number), r.tag) << r.number;
+        EXPECT_EQ(is_exit(read.table, r.number), r.exit) << r.number;
+    }
+}
+
+TEST(ActionList, APortIsOfferedItsOwnRowsAndThoseOfThePortsBefore) {
+    const ActionListRead read = read_action_list(shipped_list());
+    const struct {
+        int number;
+        bool vanilla, boom, mbf21;
+    } cases[] = {
+        {1, true, true, true},      {141, true, true, true},     {78, false, true, true},   {242, false, true, true},
+        {260, false, true, true},   {0x61C9, false, true, true}, {271, false, false, true}, {1024, false, false, true},
+        {270, false, false, false}, {9999, false, false, false}, {0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(port_offers(read.table, c.number, Port::kVanilla), c.vanilla) << c.number;
+        EXPECT_EQ(port_offers(read.table, c.number, Port::kBoom), c.boom) << c.number;
+        EXPECT_EQ(port_offers(read.table, c.number, Port::kMbf21), c.mbf21) << c.number;
+    }
+    EXPECT_EQ(action_port(read.table, 1), Port::kVanilla);
+    EXPECT_EQ(action_port(read.table, 213), Port::kBoom);
+    EXPECT_EQ(action_port(read.table, 0x3C00), Port::kBoom);
+    EXPECT_EQ(action_port(read.table, 272), Port::kMbf21);
+    EXPECT_EQ(action_port(read.table, 270), std::nullopt);
+    EXPECT_EQ(action_port(read.table, 0), std::nullopt);
+    // The status line names them on every port: the text does not depend on it.
+    EXPECT_EQ(action_text(read.table, 242), "-- Deep water: floor and ceiling of first side's sector");
+    EXPECT_EQ(action_text(read.table, 271), "-- Sky from upper texture");
+}
+
+TEST(ActionList, APortFieldAfterTheNameAndOldListsReadAsBefore) {
+    const std::string text =
+        "8,W1,floors,tag,Floor up 512,boom\n"        // line 1
+        "9,--,others,tag,Sky, flipped , mbf21 \r\n"  // 2: trimmed; a comma inside the name stays
+        "10,W1,floors,tag,Floor,doom\n"              // 3: not a port: the whole is the name
+        "11,W1,floors,tag,Floor,vanilla\n"           // 4
+        "12,W1,floors,tag,,boom\n"                   // 5: no name
+        "13,W1,floors,tag,Floor,Boom\n"              // 6: the names are lower case
+        "14,S1,stairs,tag,Stairs up 8\n";            // 7: no port, as every old row
+    const ActionListRead read = read_action_list(text);
+    ASSERT_EQ(read.problems.size(), 1u);
+    EXPECT_EQ(read.problems[0], "actions.lst line 5: the action has no name");
+    const struct {
+        int number;
+        const char* name;
+        Port port;
+    } rows[] = {
+        {8, "Floor up 512", Port::kBoom}, {9, "Sky, flipped", Port::kMbf21},  {10, "Floor,doom", Port::kVanilla},
+        {11, "Floor", Port::kVanilla},    {13, "Floor,Boom", Port::kVanilla}, {14, "Stairs up 8", Port::kVanilla},
+    };
+    ASSERT_EQ(read.table.rows.size(), std::size(rows));
+    for (const auto& r : rows) {
+        const ActionInfo* info = action_info(read.table, r.number);
+        ASSERT_NE(info, nullptr) << r.number;
+        EXPECT_EQ(info->name, r.name) << r.number;
+        EXPECT_EQ(info->port, r.port) << r.number;
     }
 }
 
@@ -87,7 +191,7 @@ TEST(ActionList, TextOfListedGeneralizedAndUnknownNumbers) {
     const ActionListRead read = read_action_list(shipped_list());
     EXPECT_EQ(action_text(read.table, 0), "");
     EXPECT_EQ(action_text(read.table, 1), "DR Door open wait close");
-    EXPECT_EQ(action_text(read.table, 78), "unknown action 78");
+    EXPECT_EQ(action_text(read.table, 270), "unknown action 270");
     EXPECT_EQ(action_text(read.table, 999), "unknown action 999");
     EXPECT_EQ(action_text(read.table, 0x61C9), "generalized floor: WR normal up to lowest ceiling");
     EXPECT_TRUE(needs_tag(read.table, 0x61C9));

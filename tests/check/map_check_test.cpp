@@ -189,6 +189,29 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SectorTagNoLineUses", [](Level& lv, CheckContext&) { lv.sectorlist[1].trigger = 7; }, "unused-tag",
                   1, RecordRef{RecordKind::kSector, 1}},
         FaultCase{"NoExit", [](Level& lv, CheckContext&) { lv.linelist[4].type = 0; }, "no-exit", 1, kNone},
+        FaultCase{"ActionNoPortKnows", [](Level& lv, CheckContext&) { lv.linelist[5].type = 9999; }, "unknown-action",
+                  1, line(5), "line 5: its action 9999 is unknown to DOOM, Boom and MBF21"},
+        FaultCase{"ActionPastTheSignedRange",
+                  [](Level& lv, CheckContext& c) {
+                      c.port = Port::kMbf21;
+                      lv.linelist[5].type = std::int16_t(40000);
+                  },
+                  "unknown-action", 1, line(5), "line 5: its action 40000 is unknown to DOOM, Boom and MBF21"},
+        FaultCase{"BoomActionOnVanilla", [](Level& lv, CheckContext&) { lv.linelist[5].type = 260; }, "port-action", 1,
+                  line(5),
+                  "line 5: its action 260 (-- Translucent middle texture (tagged lines or this one)) is Boom's; the "
+                  "level is for vanilla"},
+        FaultCase{"BoomExitOnVanilla", [](Level& lv, CheckContext&) { lv.linelist[4].type = 197; }, "port-action", 1,
+                  line(4), "line 4: its action 197 (G1 Exit level) is Boom's; the level is for vanilla"},
+        FaultCase{"GeneralizedDoorOnVanilla", [](Level& lv, CheckContext&) { lv.linelist[5].type = 0x3C07; },
+                  "port-action", 1, line(5)},
+        FaultCase{"Mbf21ScrollerOnBoom",
+                  [](Level& lv, CheckContext& c) {
+                      c.port = Port::kBoom;
+                      lv.linelist[5].type = 1024;
+                  },
+                  "port-action", 1, line(5),
+                  "line 5: its action 1024 (-- Scroll tagged walls by side offsets) is MBF21's; the level is for boom"},
         FaultCase{"OneDeathmatchStart", [](Level& lv, CheckContext&) { lv.thinglist.push_back({200, 200, 0, 11, 7}); },
                   "few-deathmatch-starts", 1, thing(1)}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -217,6 +240,40 @@ TEST(MapCheckTest, NearMissesAreNotProblems) {
     context.actions = &shipped_actions();
     const std::vector<Problem> problems = check_level(lv, context);
     EXPECT_TRUE(problems.empty()) << names_of(problems);
+}
+
+// Each port passes its own actions and those of the ports before it; a Boom action that moves
+// tagged sectors is checked for its tag as DOOM's are.
+TEST(MapCheckTest, ActionsThePortHasPass) {
+    const struct {
+        Port port;
+        int action;
+        int tag;  // of line 5, and of sector 1
+    } cases[] = {
+        {Port::kVanilla, 1, 0},   {Port::kBoom, 1, 0},    {Port::kBoom, 260, 0},     {Port::kBoom, 242, 4},
+        {Port::kBoom, 0x3C07, 0}, {Port::kMbf21, 223, 4}, {Port::kMbf21, 255, 0},    {Port::kMbf21, 272, 4},
+        {Port::kMbf21, 1026, 0},  {Port::kMbf21, 197, 0}, {Port::kMbf21, 0x61C9, 4},
+    };
+    for (const auto& c : cases) {
+        Level lv = two_rooms();
+        lv.linelist[5].type = std::int16_t(c.action);
+        lv.linelist[5].trigger = std::int16_t(c.tag);
+        lv.sectorlist[1].trigger = std::int16_t(c.tag);
+        CheckContext context;
+        context.actions = &shipped_actions();
+        context.port = c.port;
+        const std::vector<Problem> problems = check_level(lv, context);
+        EXPECT_TRUE(problems.empty()) << c.action << " on " << port_name(c.port) << ": " << names_of(problems);
+    }
+    // A Boom action that moves tagged sectors, without its tag.
+    Level lv = two_rooms();
+    lv.linelist[5].type = 242;
+    CheckContext context;
+    context.actions = &shipped_actions();
+    context.port = Port::kBoom;
+    const std::vector<Problem> problems = check_level(lv, context);
+    ASSERT_EQ(problems.size(), 1u) << names_of(problems);
+    EXPECT_EQ(problems[0].check, "tag-zero");
 }
 
 // Levels that end otherwise than by a line.

@@ -72,13 +72,21 @@ TEST_F(ActionCommandsTest, PickerSetsTheActionByNumberNameAndArrows) {
         {"the first of a prefix, doors first", Port::kVanilla, with(keys("1"), {kEnter}), 1},
         {"part of a name, either case", Port::kVanilla, with(keys("LIFT"), {kEnter}), 10},
         {"the next by Down", Port::kVanilla, with(keys("lift"), {extended_key(kScanDown), kEnter}), 21},
-        {"Up wraps to the last", Port::kVanilla, with(keys("exit"), {extended_key(kScanUp), kEnter}), 124},
+        {"Up wraps to the last", Port::kBoom, with(keys("exit"), {extended_key(kScanUp), kEnter}), 198},
+        {"the last exit is Boom's: not set on vanilla", Port::kVanilla,
+         with(keys("exit"), {extended_key(kScanUp), kEnter, kEsc}), -1},
         {"Backspace widens again", Port::kVanilla, with(keys("1179"), {kBackspace, kEnter}), 117},
         {"Esc keeps the lines", Port::kVanilla, with(keys("117"), {kEsc}), -1},
         {"nothing matches: Enter does nothing", Port::kVanilla, with(keys("zzz"), {kEnter, kEsc}), -1},
         {"generalized on vanilla: named, not set", Port::kVanilla, with(keys("25033"), {kEnter, kEsc}), -1},
         {"generalized on boom", Port::kBoom, with(keys("25033"), {kEnter}), 25033},
         {"generalized on mbf21", Port::kMbf21, with(keys("25033"), {kEnter}), 25033},
+        {"a Boom row on vanilla: named, not set", Port::kVanilla, with(keys("242"), {kEnter, kEsc}), -1},
+        {"a Boom row on boom", Port::kBoom, with(keys("242"), {kEnter}), 242},
+        {"a Boom row on mbf21", Port::kMbf21, with(keys("260"), {kEnter}), 260},
+        {"MBF's sky on boom: not set", Port::kBoom, with(keys("271"), {kEnter, kEsc}), -1},
+        {"MBF's sky on mbf21", Port::kMbf21, with(keys("271"), {kEnter}), 271},
+        {"an MBF21 scroller on mbf21", Port::kMbf21, with(keys("1024"), {kEnter}), 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +285,12 @@ TEST_F(ActionCommandsTest, StatusTextNamesTheActionAndItsTie) {
         {999, 3, 0, "  Act:999 unknown action 999 Tag:3"},
         {0, 3, 0, " Tag:3"},
         {25033, 0, 0, "  Act:25033 generalized floor: WR normal up to lowest ceiling; needs a tag"},
+        // Boom's and MBF21's own rows are named on vanilla too, and their tags followed.
+        {242, 0, 0, "  Act:242 -- Deep water: floor and ceiling of first side's sector; needs a tag"},
+        {242, 5, 5, "  Act:242 -- Deep water: floor and ceiling of first side's sector Tag:5"},
+        {260, 0, 0, "  Act:260 -- Translucent middle texture (tagged lines or this one)"},
+        {272, 9, 0, "  Act:272 -- Sky from upper texture flipped Tag:9; no sector has tag 9"},
+        {1024, 3, 0, "  Act:1024 -- Scroll tagged walls by side offsets Tag:3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -79,7 +79,7 @@ TEST_F(ActionPanelTest, PickerShowsTheListOverTheMapAndPutsTheMapBack) {
     backend.run([&] { before = box_pixels(picker); });
     press('u');
     backend.run([&] {
-        EXPECT_TRUE(statusshows("Action (type a number or a name) 1/139 doors: 1 DR Door open wait close"));
+        EXPECT_TRUE(statusshows("Action (type a number or a name) 1/274 doors: 1 DR Door open wait close"));
         // The line's own action 1 is marked under the doors' heading.
         EXPECT_TRUE(row_has(picker, 0, kPanelHeadingColour));
         EXPECT_NE(row_fill(picker, 0), kPanelMarkFill);
@@ -135,7 +135,9 @@ TEST_F(ActionPanelTest, ListKeysClicksAndTheWheelChooseTheAction) {
     const auto enter = [this] { press(kEnter); };
     const auto esc = [this] { press(kEsc); };
     const Case cases[] = {
-        {"End takes the last", Port::kVanilla, then(key(kScanEnd), enter), all.back()},
+        {"End takes the last", Port::kMbf21, then(key(kScanEnd), enter), all.back()},
+        {"the last is MBF21's: End and Enter take nothing on boom", Port::kBoom, then(then(key(kScanEnd), enter), esc),
+         -1},
         {"Home after End the first", Port::kVanilla, then(then(key(kScanEnd), key(kScanHome)), enter), all.front()},
         {"Page Down a page on", Port::kVanilla, then(key(kScanPageDown), enter),
          after([](ListLayout& l) { l.page(1); })},
@@ -220,6 +222,33 @@ TEST_F(ActionPanelTest, APickerRowNamesNumberTriggerAndNameAndWhatThePortLacks) 
     EXPECT_EQ(first[0].text, "doors");
     EXPECT_EQ(first[1].text, "      1 DR Door open wait close");
     EXPECT_EQ(first.size(), 40u) << "no more rows than are in sight";
+    // Boom's and MBF21's own rows are under their kinds' headings, greyed on the ports before theirs.
+    const struct {
+        const char* filter;
+        Port port;
+        const char* text;
+        PanelStyle style;
+    } rows[] = {
+        {"242", Port::kVanilla, "    242 -- Deep water: floor and ceiling of first side's sector   (not on vanilla)",
+         PanelStyle::kDimmed},
+        {"242", Port::kBoom, "    242 -- Deep water: floor and ceiling of first side's sector", PanelStyle::kPlain},
+        {"197", Port::kVanilla, "    197 G1 Exit level   (not on vanilla)", PanelStyle::kDimmed},
+        {"272", Port::kBoom, "    272 -- Sky from upper texture flipped   (not on boom)", PanelStyle::kDimmed},
+        {"272", Port::kMbf21, "    272 -- Sky from upper texture flipped", PanelStyle::kPlain},
+        {"1026", Port::kBoom,
+         "   1026 -- Scroll tagged walls by offsets sped up by first side's sector   (not on boom)",
+         PanelStyle::kDimmed},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        const std::vector<int> one = picker_entries(table, r.filter);
+        const std::vector<PanelLine> lines =
+            action_picker_rows(table, r.port, one, ListLayout(action_groups(table, one), 40));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, kind_name(action_info(table, one[0])->kind));
+        EXPECT_EQ(lines[1].text, r.text);
+        EXPECT_EQ(lines[1].style, r.style);
+    }
 }
 
 TEST_F(ActionPanelTest, BuilderShowsItsFieldsWithTheirMeaningsAndPutsTheMapBack) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "check/map_check.h"
@@ -102,6 +104,42 @@ TEST_F(MapCheckModeTest, NamesTheGameLacksAreFoundInTheTexturesReadAtTheStart) {
     for (std::size_t k = 0; k < unknown; ++k) press(key_of(kScanPageDown));
     backend.run([&] { EXPECT_TRUE(statusshows(problem_status(found, unknown))) << problem_status(found, unknown); });
     press(character_key(char(kKeyEscape)));
+    quit();
+    runeditor();
+}
+
+// The editor checks the actions against the port of its settings: a Boom action is a problem on
+// a vanilla level and none on a Boom one.
+TEST_F(MapCheckModeTest, ActionsAreCheckedAgainstThePortInUse) {
+    std::ifstream in(std::string(TORVEK_SOURCE_DIR) + "/data/actions.lst", std::ios::binary);
+    session.settings.actions =
+        read_action_list(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())).table;
+    Level lv = session.level();
+    lv.linelist[1].type = 260;
+    setlevel(lv);
+    session.forget_history();
+    // The script runs when the editor does: what each step expects is kept until then.
+    const Port ports[] = {Port::kVanilla, Port::kBoom};
+    std::vector<Problem> found[2];
+    std::size_t shown[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        CheckContext context;
+        context.game = session.game();
+        context.actions = &session.settings.actions;
+        context.port = ports[k];
+        found[k] = check_level(session.level(), context);
+        std::size_t at = 0;
+        while (at < found[k].size() && found[k][at].check != "port-action") ++at;
+        EXPECT_EQ(at < found[k].size(), ports[k] == Port::kVanilla) << port_name(ports[k]);
+        shown[k] = at < found[k].size() ? at : 0;
+        backend.run([this, port = ports[k]] { session.settings.port = port; });
+        press(key_of(kScanF12));
+        for (std::size_t step = 0; step < shown[k]; ++step) press(key_of(kScanPageDown));
+        backend.run([&found, &shown, k] {
+            EXPECT_TRUE(statusshows(problem_status(found[k], shown[k]))) << problem_status(found[k], shown[k]);
+        });
+        press(character_key(char(kKeyEscape)));
+    }
     quit();
     runeditor();
 }

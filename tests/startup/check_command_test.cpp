@@ -108,5 +108,55 @@ TEST_F(CheckCommandTest, ALevelNotThereOrLeftOutEndsWithTwo) {
     EXPECT_NE(out_.str().find("small.wad:E1M1: warning: the level has no exit"), std::string::npos) << out_.str();
 }
 
+// A level with a Boom action (260) and one no port knows (9999): the port comes from --game, or
+// else from torvek.cfg's game=, or is vanilla; the JSON carries both checks as it carries others.
+TEST_F(CheckCommandTest, ActionsAreCheckedAgainstThePortOfGameOrTorvekCfg) {
+    WadBuilder builder("PWAD");
+    builder.level(
+        "E1M1", {{32, 32, 0, 1, 7}}, {{0, 0}, {0, 64}, {64, 64}, {64, 0}},
+        {{0, 1, 1, 260, 0, 0, -1}, {1, 2, 1, 9999, 0, 1, -1}, {2, 3, 1, 11, 0, 2, -1}, {3, 0, 1, 0, 0, 3, -1}});
+    const std::vector<std::uint8_t> bytes = builder.build();
+    std::ofstream("boom.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string port_line =
+        "boom.wad:E1M1: warning: line 0: its action 260 (-- Translucent middle texture (tagged lines or this one)) is "
+        "Boom's; the level is for vanilla [port-action]";
+    const std::string unknown_line =
+        "boom.wad:E1M1: warning: line 1: its action 9999 is unknown to DOOM, Boom and MBF21 [unknown-action]";
+    const struct {
+        const char* name;
+        const char* cfg;  // torvek.cfg in the folder, nullptr for none
+        std::vector<std::string> args;
+        bool port_action;
+    } cases[] = {
+        {"no torvek.cfg: vanilla", nullptr, {"--check", "boom.wad"}, true},
+        {"--game=boom", nullptr, {"--check", "--game=boom", "boom.wad"}, false},
+        {"torvek.cfg's game=mbf21", "game=mbf21\n", {"--check", "boom.wad"}, false},
+        {"--game=vanilla over torvek.cfg", "game=boom\n", {"--game=vanilla", "--check", "boom.wad", "E1M1"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("torvek.cfg");
+        if (c.cfg) writefile("torvek.cfg", c.cfg);
+        EXPECT_EQ(run(c.args), kCheckClean) << err_.str();
+        EXPECT_EQ(out_.str().find(port_line) != std::string::npos, c.port_action) << out_.str();
+        EXPECT_NE(out_.str().find(unknown_line), std::string::npos) << out_.str();
+    }
+    std::filesystem::remove("torvek.cfg");
+    EXPECT_EQ(run({"--check", "--json", "boom.wad"}), kCheckClean);
+    EXPECT_NE(
+        out_.str().find("{\"check\": \"port-action\", \"severity\": \"warning\", \"text\": \"line 0: its action "
+                        "260 (-- Translucent middle texture (tagged lines or this one)) is Boom's; the level is for "
+                        "vanilla\", \"records\": [{\"kind\": \"line\", \"number\": 0}]}"),
+        std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("{\"check\": \"unknown-action\", \"severity\": \"warning\""), std::string::npos)
+        << out_.str();
+    // A game the check does not know stops it: a check against the wrong port is no answer.
+    EXPECT_EQ(run({"--check", "--game=doom2", "boom.wad"}), kCheckUnreadable);
+    EXPECT_EQ(err_.str(), "torvek: --game=doom2: the game is vanilla, boom or mbf21\n");
+    EXPECT_EQ(out_.str(), "");
+}
+
 }  // namespace
 }  // namespace torvek
