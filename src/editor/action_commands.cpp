@@ -145,6 +145,12 @@ std::vector<int> picker_entries(const ActionTable& table, const std::string& fil
     return out;
 }
 
+std::size_t picker_mark(const std::vector<int>& entries, const std::string& filter) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (std::to_string(entries[i]) == filter) return i;
+    return 0;
+}
+
 void pick_line_action(EditorState& s) {
     const std::vector<int> lines = chosen_lines(s);
     if (lines.empty()) {

@@ -33,5 +33,8 @@ std::vector<int> lines_tagging(const Level& lv, const std::vector<std::int32_t>&
 // names holding it (in either case). A typed number of a generalized action stands alone,
 // shown first on every port; the picker sets it only where the port has it.
 std::vector<int> picker_entries(const ActionTable& table, const std::string& filter);
+// Which of those entries the picker marks: the typed number itself when it is listed (so "11"
+// takes 11, not the door 110 its kind puts before it), else the first.
+std::size_t picker_mark(const std::vector<int>& entries, const std::string& filter);
 
 }  // namespace torvek

@@ -144,6 +144,10 @@ std::optional<int> choose_line_action(EditorState& s, int current) {
             }
             entries = picker_entries(table, filter);
             layout = ListLayout(action_groups(table, entries), box.list_rows);
+            if (const std::size_t at = picker_mark(entries, filter); at != 0) {
+                layout.mark(at);
+                layout.centre();
+            }
             changed = true;
         }
         mpos(buttons, x, y);

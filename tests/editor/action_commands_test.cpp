@@ -70,6 +70,10 @@ TEST_F(ActionCommandsTest, PickerSetsTheActionByNumberNameAndArrows) {
     const Case cases[] = {
         {"a number", Port::kVanilla, with(keys("117"), {kEnter}), 117},
         {"the first of a prefix, doors first", Port::kVanilla, with(keys("1"), {kEnter}), 1},
+        {"a listed number before the doors its digits begin", Port::kVanilla, with(keys("11"), {kEnter}), 11},
+        {"on boom, 19 before Boom's door 196", Port::kBoom, with(keys("19"), {kEnter}), 19},
+        {"Up from a typed number: the entry before it", Port::kVanilla,
+         with(keys("11"), {extended_key(kScanUp), kEnter}), 119},
         {"part of a name, either case", Port::kVanilla, with(keys("LIFT"), {kEnter}), 10},
         {"the next by Down", Port::kVanilla, with(keys("lift"), {extended_key(kScanDown), kEnter}), 21},
         {"Up wraps to the last", Port::kBoom, with(keys("exit"), {extended_key(kScanUp), kEnter}), 198},
