@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Line actions and tags set in the real window under a virtual X server, on a copy of
 # freedoom1.wad's E1M1, as a new user makes them:
-# - a door: two chains drawn across the corridor from (448, 672) to (544, 752) make a sector
+# - a door: two chains drawn across the closet from (448, 672) to (544, 752), behind its old door, make a sector
 #   between them, whose ceiling is lowered to its floor; its two faces are given the door action
-#   1 (DR) and a door texture above;
+#   1 (DR) and a door texture above; the closet's far wall beyond it becomes an exit switch and
+#   the player's start is moved in front of the closet;
 # - a lift: a platform drawn as a rectangle in the room east of the start, its floor raised, and
 #   the ledge wall from (64, 192) to (64, 320) given the lift action 62 (SR) and the lowest unused
 #   tag (Ctrl+U), which the platform is then given (Ctrl+T);
 # - picking the wall draws the platform, the sector its tag names, in light magenta (a screenshot);
-# - 'S', and both engines play the level.
+# - 'S', and both engines play the level; a demo that uses the door reaches the switch and ends
+#   the level in dsda-doom, and without that use it does not.
 # Then, with game=boom in torvek.cfg, the wall's action is built as a Boom generalized floor from
 # its fields (Ctrl+B: SR, fast, down to the lowest neighbour floor) and given Boom's pass use flag
 # ('A', 'U'), saved, and dsda-doom plays it on Boom's rules (-complevel 9).
@@ -33,12 +35,12 @@ shiftclick() {
     xdotool keydown shift && sleep 0.2 && xdotool click 1 && sleep 0.2 && xdotool keyup shift
     sleep 0.3
 }
-# A left drag between two map points in four steps.
+# A drag between two map points in four steps, with the left button or the one given fifth.
 mapdrag() {
     mappoint "$1" "$2"
-    xdotool mousedown --window "$wid" 1; sleep 0.2
+    xdotool mousedown --window "$wid" "${5:-1}"; sleep 0.2
     for step in 1 2 3 4; do mappoint $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4)); done
-    xdotool mouseup --window "$wid" 1; sleep 0.3
+    xdotool mouseup --window "$wid" "${5:-1}"; sleep 0.3
 }
 fact() { "$facts" "$out/freedoom1.wad" E1M1 "$@" | sed -n 's/^level_facts: //p'; }
 # The line between two points whichever way it runs, with its direction first: "X1 Y1 X2 Y2 special
@@ -90,6 +92,18 @@ press F2 u 1
 typed bigdoor2
 press Return
 press Escape
+# Beyond the door the closet's far wall becomes an exit switch (S1, 11), and the player's start
+# is moved to the room in front of the closet, facing west, so that a demo can walk to the door.
+mapclick 448 712
+press u
+typed 11
+press Return
+press Escape
+press 1
+mapdrag -160 304 592 704 3
+mappoint 592 704
+press a 4 Return
+press 3
 
 # The lift: the platform, its floor 64 above the room's, and the wall that lowers it.
 press t
@@ -141,6 +155,21 @@ for face in "480 672 480 752" "512 672 512 752"; do
     read -r _ _ upper _ <<<"$(fact side $x1 $y1 $x2 $y2)"
     [ "$upper" = BIGDOOR2 ] || fail "the door's face $face has $upper above"
 done
+# The door played: from the new start the player opens the closet's old door, walks up to the
+# new one, uses it, waits, walks through and uses the switch beyond; dsda-doom ends the level.
+# Without the use at the new door (the control) the player stays in front of it: the last use
+# only starts the door, too late to get through.
+read -r startx starty startangle <<<"$(fact things 1)"
+[ "$startangle" = 180 ] && [ "$startx" -ge 576 ] && [ "$startx" -le 624 ] && [ "$starty" -ge 688 ] &&
+    [ "$starty" -le 736 ] || fail "the player's start is at ($startx, $starty) angle $startangle"
+[ "$(anyline 448 672 448 752 | cut -d" " -f5)" = 11 ] || fail "the closet's far wall is no exit switch"
+walk() { tics "$out/$1.lmp" 1 1 "5 0 0" "1 0 2" "40 0 0" "30 25 0" "1 0 $2" "40 0 0" "30 25 0" "5 0 0" "1 0 2" "10 0 0"; }
+walk door 2
+walk nouse 0
+through=$(finishes freedoom1.wad 1 1 "$out/door.lmp")
+[ "$through" = yes ] || fail "the player did not get through the drawn door to the exit: $through"
+through=$(finishes freedoom1.wad 1 1 "$out/nouse.lmp")
+[ "$through" = no ] || fail "without using the drawn door the player got to the exit: the demo proves nothing ($through)"
 play freedoom1.wad 1 1
 
 # Boom: the wall's action built from its fields, kind floor first: trigger SR (3), speed fast (2),

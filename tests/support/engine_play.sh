@@ -36,3 +36,45 @@ play() {
         ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.log" || fail "dsda-doom warned about the saved $wad"
     fi
 }
+
+# tics FILE EPISODE MAP RUN ... writes a version 1.9 demo with no monsters from runs of tics, each
+# RUN "COUNT FORWARD BUTTONS" (2 in BUTTONS uses), then the end mark.
+tics() {
+    local file=$1 run count forward buttons tic
+    { printf '\155\002'; printf "\\$(printf %03o "$2")\\$(printf %03o "$3")"
+      printf '\000\000\000\001\000\001\000\000\000'; } >"$file"
+    shift 3
+    for run in "$@"; do
+        read -r count forward buttons <<<"$run"
+        tic="\\$(printf %03o "$forward")\\000\\000\\$(printf %03o "$buttons")"
+        for _ in $(seq "$count"); do printf "$tic"; done >>"$file"
+    done
+    printf '\200' >>"$file"
+}
+# finishes WAD EPISODE MAP DEMO prints yes when dsda-doom, playing DEMO on $out/WAD, ends the level
+# (its level statistics name it), else no; chocolate-doom, where installed, plays the demo to its
+# end. It calls the test's fail when either engine does not end cleanly.
+finishes() {
+    local wad=$1 name status
+    name=$( [ "$2" = 0 ] && printf 'MAP%02d' "$3" || printf 'E%sM%s' "$2" "$3")
+    if [ -x /usr/games/chocolate-doom ]; then
+        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
+        status=0
+        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
+            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$4" -nodraw -nosfx -nomusic \
+            -nogui >"$out/chocolate.log" 2>&1 || status=$?
+        [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play $4 (status $status)"; }
+    fi
+    rm -rf "$out/home" && mkdir -p "$out/home"
+    status=0
+    (cd "$out/home" && HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
+        -iwad "$out/$wad" -timedemo "$4" -nodraw -nosound -nomusic -no_message_box -levelstat \
+        >"$out/dsda.log" 2>&1) || status=$?
+    grep -q "Timed .* gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
+        { tail -5 "$out/dsda.log"; fail "dsda-doom did not play $4 (status $status)"; }
+    if grep -q "FINISHED: $name" "$out/dsda.log" && grep -q "^$name " "$out/home/levelstat.txt" 2>/dev/null; then
+        echo yes
+    else
+        echo no
+    fi
+}

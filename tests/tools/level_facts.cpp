@@ -11,6 +11,7 @@
 //                                           fronttag backtag front back flags" (the tags of its sectors,
 //                                           -1 without; front and back as floor/ceiling, "-" without), or
 //                                           "none"
+//   level_facts WAD MARKER things TYPE      prints "x y angle" of each thing of TYPE
 // The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
 // their report comes first, and each line of the answer starts with "level_facts: ".
 #include <algorithm>
@@ -163,8 +164,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (what == "things" && argc == 5) {
+        const int type = std::atoi(argv[4]);
+        for (const things& t : lv.thinglist)
+            if (t.type == type) std::printf("level_facts: %d %d %d\n", t.x, t.y, t.angle);
+        return 0;
+    }
     std::fprintf(stderr,
                  "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from "
-                 "X Y | line X1 Y1 X2 Y2]\n");
+                 "X Y | line X1 Y1 X2 Y2 | things TYPE]\n");
     return 2;
 }
