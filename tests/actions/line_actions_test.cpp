@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,27 @@ std::string shipped_list() {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A row of the shipped list as the tests expect it.
+struct Row {
+    int number;
+    const char* trigger;
+    ActionKind kind;
+    bool tag;  // it moves the sectors its tag names
+    bool exit;
+};
+
+template <std::size_t N>
+void expect_rows(const ActionTable& table, const Row (&rows)[N]) {
+    for (const Row& r : rows) {
+        const ActionInfo* info = action_info(table, r.number);
+        ASSERT_NE(info, nullptr) << r.number;
+        EXPECT_EQ(info->trigger, r.trigger) << r.number;
+        EXPECT_EQ(info->kind, r.kind) << r.number;
+        EXPECT_EQ(needs_tag(table, r.number), r.tag) << r.number;
+        EXPECT_EQ(is_exit(table, r.number), r.exit) << r.number;
+    }
+}
+
 TEST(ActionList, ShippedListHoldsEveryVanillaAction) {
     const ActionListRead read = read_action_list(shipped_list());
     EXPECT_TRUE(read.problems.empty()) << read.problems.front();
@@ -24,13 +46,6 @@ TEST(ActionList, ShippedListHoldsEveryVanillaAction) {
         ASSERT_NE(info, nullptr) << n;
         EXPECT_EQ(info->port, n == 78 || n == 85 ? Port::kBoom : Port::kVanilla) << n;
     }
-    struct Row {
-        int number;
-        const char* trigger;
-        ActionKind kind;
-        bool tag;
-        bool exit;
-    };
     const Row rows[] = {
         {1, "DR", ActionKind::kDoors, false, false},     {26, "DR", ActionKind::kDoors, false, false},
         {2, "W1", ActionKind::kDoors, true, false},      {11, "S1", ActionKind::kExits, false, true},
@@ -41,14 +56,7 @@ TEST(ActionList, ShippedListHoldsEveryVanillaAction) {
         {13, "W1", ActionKind::kLights, true, false},    {41, "S1", ActionKind::kCeilings, true, false},
         {36, "W1", ActionKind::kFloors, true, false},    {118, "D1", ActionKind::kDoors, false, false},
     };
-    for (const Row& r : rows) {
-        const ActionInfo* info = action_info(read.table, r.number);
-        ASSERT_NE(info, nullptr) << r.number;
-        EXPECT_EQ(info->trigger, r.trigger) << r.number;
-        EXPECT_EQ(info->kind, r.kind) << r.number;
-        EXPECT_EQ(needs_tag(read.table, r.number), r.tag) << r.number;
-        EXPECT_EQ(is_exit(read.table, r.number), r.exit) << r.number;
-    }
+    expect_rows(read.table, rows);
     // Every action used by a door's own line needs no tag, every other one but exits and the scroller does.
     for (const ActionInfo& row : read.table.rows) {
         if (row.port != Port::kVanilla) continue;
@@ -73,13 +81,6 @@ TEST(ActionList, ShippedListHoldsBoomsAndMbf21sOwnActions) {
         }
     }
     EXPECT_EQ(read.table.rows.size(), 139u + 2u + 128u + 2u + 3u);
-    struct Row {
-        int number;
-        const char* trigger;
-        ActionKind kind;
-        bool tag;  // it moves the sectors its tag names
-        bool exit;
-    };
     const Row rows[] = {
         {78, "SR", ActionKind::kFloors, true, false},      {85, "--", ActionKind::kOthers, false, false},
         {142, "W1", ActionKind::kFloors, true, false},     {145, "W1", ActionKind::kCeilings, true, false},
@@ -95,14 +96,7 @@ TEST(ActionList, ShippedListHoldsBoomsAndMbf21sOwnActions) {
         {271, "--", ActionKind::kOthers, true, false},     {272, "--", ActionKind::kOthers, true, false},
         {1024, "--", ActionKind::kOthers, false, false},   {1026, "--", ActionKind::kOthers, false, false},
     };
-    for (const Row& r : rows) {
-        const ActionInfo* info = action_info(read.table, r.number);
-        ASSERT_NE(info, nullptr) << r.number;
-        EXPECT_EQ(info->trigger, r.trigger) << r.number;
-        EXPECT_EQ(info->kind, r.kind) << r.number;
-        EXPECT_EQ(needs_tag(read.table, r.number), r.tag) << r.number;
-        EXPECT_EQ(is_exit(read.table, r.number), r.exit) << r.number;
-    }
+    expect_rows(read.table, rows);
 }
 
 TEST(ActionList, APortIsOfferedItsOwnRowsAndThoseOfThePortsBefore) {

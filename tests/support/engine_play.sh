@@ -14,17 +14,20 @@ demo() {
       printf '\000\000\000\000\000\001\000\000\000'
       for _ in $(seq 35); do printf "$tic"; done; printf '\200'; } >"$3"
 }
+# chocolateplays WAD DEMO: chocolate-doom, where installed, plays DEMO on $out/WAD to its end.
+chocolateplays() {
+    local status=0
+    [ -x /usr/games/chocolate-doom ] || return 0
+    rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
+    HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
+        -iwad "$out/$1" -extraconfig "$out/endoom.cfg" -playdemo "$2" -nodraw -nosfx -nomusic \
+        -nogui >"$out/chocolate.log" 2>&1 || status=$?
+    [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play $2 on the saved $1 (status $status)"; }
+}
 play() {
     local wad=$1 episode=$2 map=$3 complevel=${5:-} status
     demo "$episode" "$map" "$out/idle.lmp" "${4:-0}"
-    if [ -x /usr/games/chocolate-doom ] && [ -z "$complevel" ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
-            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$out/idle.lmp" -nodraw -nosfx -nomusic \
-            -nogui >"$out/chocolate.log" 2>&1 || status=$?
-        [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play the saved $wad (status $status)"; }
-    fi
+    [ -n "$complevel" ] || chocolateplays "$wad" "$out/idle.lmp"
     if [ -x /usr/games/dsda-doom ]; then
         rm -rf "$out/home" && mkdir -p "$out/home"
         status=0
@@ -57,14 +60,7 @@ tics() {
 finishes() {
     local wad=$1 name status
     name=$( [ "$2" = 0 ] && printf 'MAP%02d' "$3" || printf 'E%sM%s' "$2" "$3")
-    if [ -x /usr/games/chocolate-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home" && echo "show_endoom 0" >"$out/endoom.cfg"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/chocolate-doom \
-            -iwad "$out/$wad" -extraconfig "$out/endoom.cfg" -playdemo "$4" -nodraw -nosfx -nomusic \
-            -nogui >"$out/chocolate.log" 2>&1 || status=$?
-        [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play $4 (status $status)"; }
-    fi
+    chocolateplays "$wad" "$4"
     rm -rf "$out/home" && mkdir -p "$out/home"
     status=0
     (cd "$out/home" && HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
