@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "level/wad_bounds.h"
 #include "textures/lump_names.h"
@@ -56,7 +57,7 @@ class TextureResources::Reader {
     explicit Reader(TextureResources& out) : out_(out) {}
 
     void read(const std::vector<std::string>& files) {
-        wads_.resize(files.size());
+        out_.files_read_.resize(files.size());
         for (std::size_t f = 0; f < files.size(); ++f) read_file(f, files[f]);
         resolve_patches();
         finish();
@@ -66,7 +67,7 @@ class TextureResources::Reader {
     void problem(const std::string& line) { out_.problems_.push_back(line); }
 
     void read_file(std::size_t f, const std::string& path) {
-        ResourceWad& wad = wads_[f];
+        ResourceWad& wad = out_.files_read_[f];
         const std::string label = base_name(path);
         std::string why;
         if (!wad.open(path, why)) {
@@ -186,20 +187,22 @@ class TextureResources::Reader {
     void resolve_patches() {
         std::map<std::string, std::vector<std::string>> missing, damaged;
         std::map<std::string, std::string> damage;
-        std::map<std::string, const PatchPicture*> done;
+        std::map<std::string, std::optional<std::size_t>> done;
         for (Texture& texture : out_.textures_) {
             texture.drawable = texture.def.fault.empty();
             if (!texture.drawable) continue;
             for (const std::string& name : texture.patchnames) {
-                const PatchPicture* patch = nullptr;
+                std::optional<std::size_t> patch;
                 if (const auto known = done.find(name); known != done.end()) {
                     patch = known->second;
                 } else {
                     patch = read_patch_named(name, damage);
                     done.emplace(name, patch);
                 }
-                texture.patches.push_back(patch);
-                if (patch != nullptr) continue;
+                if (patch) {
+                    texture.patches.push_back(*patch);
+                    continue;
+                }
                 texture.drawable = false;
                 // An unusable name was named where PNAMES was read.
                 if (!name.empty()) (damage.count(name) != 0 ? damaged : missing)[name].push_back(texture.def.name);
@@ -224,50 +227,52 @@ class TextureResources::Reader {
         return text + (unique.size() == 1 ? " shows" : " show");
     }
 
-    const PatchPicture* read_patch_named(const std::string& name, std::map<std::string, std::string>& damage) {
-        if (name.empty()) return nullptr;
+    // The patch checked whole, as drawing it will need, and its place kept; not its bytes.
+    std::optional<std::size_t> read_patch_named(const std::string& name, std::map<std::string, std::string>& damage) {
+        if (name.empty()) return std::nullopt;
         // Some WADs use a sprite as a wall patch (Freedoom's SLAD10 its teleport fog): a sprite
         // serves when no lump outside the sprites has the name, as the engines do it.
         auto place = lumps_.find(name);
         if (place == lumps_.end()) {
             place = sprites_.find(name);
-            if (place == sprites_.end()) return nullptr;
+            if (place == sprites_.end()) return std::nullopt;
         }
-        ResourceWad& wad = wads_[place->second.fileno];
+        ResourceWad& wad = out_.files_read_[place->second.fileno];
         std::vector<std::uint8_t> bytes;
         bool cut = false;
         const std::string where = " (in " + base_name(wad.fname()) + ")";
         if (!wad.read(place->second.entry, kMostPictureBytes, bytes, cut)) {
             damage[name] = "its lump could not be read from the file" + where;
-            return nullptr;
+            return std::nullopt;
         }
         if (cut) {
             damage[name] = "its lump is larger than any picture of the game" + where;
-            return nullptr;
+            return std::nullopt;
         }
-        auto patch = std::make_unique<PatchPicture>();
+        PatchPicture patch;
         std::string why;
-        if (!read_patch(std::move(bytes), *patch, why)) {
+        if (!read_patch(std::move(bytes), patch, why)) {
             damage[name] = why + where;
-            return nullptr;
+            return std::nullopt;
         }
-        out_.patches_.push_back(std::move(patch));
-        return out_.patches_.back().get();
+        out_.patches_.push_back(LumpAt{place->second.fileno, place->second.entry});
+        return out_.patches_.size() - 1;
     }
 
     void finish() {
         for (const auto& [name, place] : flats_) {
-            ResourceWad& wad = wads_[place.fileno];
+            ResourceWad& wad = out_.files_read_[place.fileno];
             Flat flat;
+            flat.at = LumpAt{place.fileno, place.entry};
             bool cut = false;
             const std::int64_t length = wad.entries()[place.entry].objectlength;
             const std::string fault = flat_problem(static_cast<std::size_t>(length));
             if (!fault.empty()) problem(base_name(wad.fname()) + ": flat " + name + ": " + fault);
             if (length >= static_cast<std::int64_t>(kFlatBytes)) {
-                if (!wad.read(place.entry, static_cast<std::int64_t>(kFlatBytes), flat.bytes, cut)) {
+                std::vector<std::uint8_t> bytes;
+                flat.readable = wad.read(place.entry, static_cast<std::int64_t>(kFlatBytes), bytes, cut);
+                if (!flat.readable)
                     problem(base_name(wad.fname()) + ": flat " + name + ": its lump could not be read from the file");
-                    flat.bytes.clear();
-                }
             }
             out_.flatindex_.emplace(name, out_.flats_.size());
             out_.flats_.push_back(std::move(flat));
@@ -280,7 +285,6 @@ class TextureResources::Reader {
     }
 
     TextureResources& out_;
-    std::vector<ResourceWad> wads_;
     PatchNames pnames_;  // the latest read: a PWAD's TEXTURE lump without its own uses the IWAD's
     std::map<std::string, LumpPlace> lumps_;
     std::map<std::string, LumpPlace> flats_;
@@ -309,21 +313,46 @@ bool TextureResources::has_flat(std::string_view name) const {
     return flatindex_.count(lookup_key(name)) != 0;
 }
 
+// The texture's own size where it can be used, else a square.
+Picture TextureResources::placeholder_for(const TextureDefinition& def) const {
+    const bool sized = def.width > 0 && def.height > 0 && def.width <= kMostTextureSide &&
+                       def.height <= kMostTextureSide && std::int64_t{def.width} * def.height <= kMostTexturePixels;
+    return sized ? placeholder_picture(def.width, def.height, placeholder_)
+                 : placeholder_picture(kPlaceholderSide, kPlaceholderSide, placeholder_);
+}
+
+std::unique_ptr<PatchPicture> TextureResources::read_patch_at(std::size_t k) const {
+    const LumpAt& at = patches_[k];
+    if (at.fileno >= files_read_.size()) return nullptr;
+    std::vector<std::uint8_t> bytes;
+    bool cut = false;
+    if (!files_read_[at.fileno].read(at.entry, kMostPictureBytes, bytes, cut) || cut) return nullptr;
+    auto patch = std::make_unique<PatchPicture>();
+    std::string why;
+    if (!read_patch(std::move(bytes), *patch, why)) return nullptr;
+    return patch;
+}
+
+// The patches are read for this picture alone and let go after; a file changed since they were
+// checked, so that one no longer reads as a patch, gives the placeholder instead.
+Picture TextureResources::compose(const Texture& texture) const {
+    std::map<std::size_t, std::unique_ptr<PatchPicture>> read;
+    std::vector<const PatchPicture*> patches;
+    for (std::size_t k : texture.patches) {
+        auto& patch = read[k];
+        if (!patch) patch = read_patch_at(k);
+        if (!patch) return placeholder_for(texture.def);
+        patches.push_back(patch.get());
+    }
+    return compose_texture(texture.def, patches);
+}
+
 const Picture* TextureResources::texture(std::string_view name) const {
     const auto found = textureindex_.find(lookup_key(name));
     if (found == textureindex_.end()) return nullptr;
     const Texture& texture = textures_[found->second];
     if (!texture.picture) {
-        if (texture.drawable) {
-            texture.picture = std::make_unique<Picture>(compose_texture(texture.def, texture.patches));
-        } else {
-            const bool sized = texture.def.width > 0 && texture.def.height > 0 &&
-                               texture.def.width <= kMostTextureSide && texture.def.height <= kMostTextureSide &&
-                               std::int64_t{texture.def.width} * texture.def.height <= kMostTexturePixels;
-            texture.picture = std::make_unique<Picture>(
-                sized ? placeholder_picture(texture.def.width, texture.def.height, placeholder_)
-                      : placeholder_picture(kPlaceholderSide, kPlaceholderSide, placeholder_));
-        }
+        texture.picture = std::make_unique<Picture>(texture.drawable ? compose(texture) : placeholder_for(texture.def));
     }
     return texture.picture.get();
 }
@@ -333,11 +362,15 @@ const Picture* TextureResources::flat(std::string_view name) const {
     if (found == flatindex_.end()) return nullptr;
     const Flat& flat = flats_[found->second];
     if (!flat.picture) {
-        if (flat.bytes.size() == kFlatBytes) {
+        std::vector<std::uint8_t> bytes;
+        bool cut = false;
+        if (flat.readable && flat.at.fileno < files_read_.size() &&
+            files_read_[flat.at.fileno].read(flat.at.entry, static_cast<std::int64_t>(kFlatBytes), bytes, cut) &&
+            bytes.size() == kFlatBytes) {
             auto picture = std::make_unique<Picture>();
             picture->width = static_cast<int>(kFlatSide);
             picture->height = static_cast<int>(kFlatSide);
-            picture->pixels = flat.bytes;
+            picture->pixels = std::move(bytes);
             flat.picture = std::move(picture);
         } else {
             flat.picture = std::make_unique<Picture>(
@@ -351,17 +384,17 @@ std::size_t TextureResources::memory_bytes() const {
     std::size_t total = sizeof(*this);
     for (const Texture& texture : textures_) {
         total += sizeof(Texture) + texture.def.patches.capacity() * sizeof(TexturePatch) +
-                 texture.patches.capacity() * sizeof(const PatchPicture*);
+                 texture.patches.capacity() * sizeof(std::size_t);
         for (const std::string& name : texture.patchnames) total += sizeof(std::string) + name.capacity();
         if (texture.picture) total += texture.picture->memory_bytes();
     }
     for (const Flat& flat : flats_) {
-        total += sizeof(Flat) + flat.bytes.capacity();
+        total += sizeof(Flat);
         if (flat.picture) total += flat.picture->memory_bytes();
     }
-    for (const auto& patch : patches_) {
-        total += sizeof(PatchPicture) + patch->bytes.capacity() + patch->columns.capacity() * sizeof(std::uint32_t);
-    }
+    total += patches_.capacity() * sizeof(LumpAt);
+    for (const ResourceWad& file : files_read_)
+        total += sizeof(ResourceWad) + file.entries().capacity() * sizeof(object);
     return total;
 }
 

@@ -1,6 +1,9 @@
-// The wall textures and flats a level can use: those of the game's IWAD and of the edited WAD,
-// read once and kept. A PWAD's texture, patch or flat of a name replaces the IWAD's, as the
-// engines do. Pictures are composed on first use and kept. No screen and no key.
+// The wall textures and flats a level can use: those of the game's IWAD and of the edited WAD.
+// A PWAD's texture, patch or flat of a name replaces the IWAD's, as the engines do. The names,
+// the texture records and where each patch and flat lies are read once and kept, and every
+// patch and flat is checked then; their bytes are read again from the files (kept open) when a
+// picture is first composed, so the editor does not hold the game's ten megabytes of patches it
+// may never show. Pictures are kept once composed. No screen and no key.
 #pragma once
 
 #include <array>
@@ -15,6 +18,7 @@
 #include "level/wad.h"
 #include "textures/patch_picture.h"
 #include "textures/picture.h"
+#include "textures/resource_wad.h"
 #include "textures/texture_composition.h"
 #include "textures/texture_lumps.h"
 
@@ -51,28 +55,43 @@ class TextureResources {
     bool has_palette() const { return haspalette_; }
     const std::array<std::uint8_t, 768>& palette() const { return palette_; }
 
-    // The bytes kept: the patches and flats read, the texture records and the pictures composed.
+    // The bytes kept: the texture records, the places of patches and flats, the files' directories
+    // and the pictures composed.
     std::size_t memory_bytes() const;
 
   private:
+    // A lump of file fileno (an index of files_read_), its directory entry entry.
+    struct LumpAt {
+        std::size_t fileno = 0;
+        std::size_t entry = 0;
+    };
     struct Texture {
         TextureDefinition def;
         std::vector<std::string> patchnames;  // def.patches[k]'s name, empty when unknown
-        std::vector<const PatchPicture*> patches;
+        std::vector<std::size_t> patches;     // def.patches[k]'s place in patches_, when drawable
         bool drawable = false;
         mutable std::unique_ptr<Picture> picture;
     };
     struct Flat {
-        std::vector<std::uint8_t> bytes;  // 4096, or empty for a damaged flat
+        LumpAt at;
+        bool readable = false;  // its 4096 bytes were read when checked
         mutable std::unique_ptr<Picture> picture;
     };
     class Reader;
+
+    // Patch k read again and checked; null when the file no longer gives a patch there.
+    std::unique_ptr<PatchPicture> read_patch_at(std::size_t k) const;
+    Picture compose(const Texture& texture) const;
+    Picture placeholder_for(const TextureDefinition& def) const;
 
     std::vector<Texture> textures_;
     std::unordered_map<std::string, std::size_t> textureindex_;
     std::vector<Flat> flats_;
     std::unordered_map<std::string, std::size_t> flatindex_;
-    std::vector<std::unique_ptr<PatchPicture>> patches_;
+    std::vector<LumpAt> patches_;  // each patch a drawable texture uses, checked when read
+    // Every file named to read, in order, open for reading the lumps again (one that could not
+    // be opened has no entries).
+    mutable std::vector<ResourceWad> files_read_;
     std::vector<std::string> texturenames_;
     std::vector<std::string> flatnames_;
     std::vector<std::string> problems_;

@@ -89,6 +89,45 @@ TEST_F(TextureResourcesTest, PictureIsComposedOnceAndKept) {
     EXPECT_EQ(r.flat("FLOOR1"), r.flat("floor1"));
 }
 
+// The patches and flats are checked when read but their bytes are not kept: a picture reads them
+// again from the file when it is first composed. A file cut short since gives placeholders, not
+// garbage; a file removed since still gives the pictures, from the file as it was opened.
+TEST_F(TextureResourcesTest, PatchesAndFlatsAreReadAgainWhenFirstDrawnNotKept) {
+    const std::vector<std::string> tall(128, std::string(64, 'a'));
+    const Bytes big = patch_lump(tall);
+    WadBuilder b("IWAD");
+    b.lump("PNAMES", pnames_lump({"WALLA"}))
+        .lump("TEXTURE1", texture_lump({{"BIG", 64, 128, {{0, 0, 0}}}, {"OTHER", 64, 128, {{0, 0, 0}}}}))
+        .lump("WALLA", big)
+        .lump("F_START")
+        .lump("FLOOR1", flat_lump(11))
+        .lump("FLOOR2", flat_lump(12))
+        .lump("F_END");
+    b.write(iwad);
+    {
+        const TextureResources r = TextureResources::read({iwad});
+        EXPECT_EQ(joined(r.problems()), "");
+        EXPECT_LT(r.memory_bytes(), big.size()) << "the patch's bytes are kept after the check";
+        std::filesystem::remove(iwad);
+        ASSERT_NE(r.texture("BIG"), nullptr);
+        EXPECT_FALSE(r.texture("BIG")->placeholder);
+        EXPECT_EQ(picture_rows(*r.texture("BIG")), tall);
+        EXPECT_EQ(r.flat("FLOOR1")->pixels, flat_lump(11));
+    }
+    b.write(iwad);
+    const TextureResources r = TextureResources::read({iwad});
+    const Picture* drawn = r.texture("BIG");
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_FALSE(drawn->placeholder);
+    std::filesystem::resize_file(iwad, 12);
+    EXPECT_EQ(r.texture("BIG"), drawn) << "a picture composed is kept";
+    ASSERT_NE(r.texture("OTHER"), nullptr);
+    EXPECT_TRUE(r.texture("OTHER")->placeholder);
+    EXPECT_EQ(r.texture("OTHER")->width, 64);
+    ASSERT_NE(r.flat("FLOOR2"), nullptr);
+    EXPECT_TRUE(r.flat("FLOOR2")->placeholder);
+}
+
 TEST_F(TextureResourcesTest, PwadTexturePatchAndFlatOfANameReplaceTheIwads) {
     iwad_builder().write(iwad);
     // The PWAD redefines BRICK, adds NEWONE, replaces the patch WALLA (which the IWAD's STONE uses
