@@ -7,6 +7,7 @@
 
 #include "actions/generalized.h"
 #include "editor/action_picker.h"
+#include "editor/chosen_objects.h"
 #include "session/step_scope.h"
 #include "view/hit_testing.h"
 #include "view/status_line.h"
@@ -16,40 +17,6 @@ namespace {
 
 bool valid(std::int32_t n, std::size_t count) {
     return n >= 0 && static_cast<std::size_t>(n) < count;
-}
-
-// The lines a command acts on: the picked ones in the lines mode, the marked one in the things mode.
-std::vector<int> chosen_lines(const EditorState& s) {
-    std::vector<int> list;
-    const std::size_t count = s.session.level().linelist.size();
-    if (s.editmode == EditMode::kLines) {
-        for (std::int32_t n : s.picked.objects)
-            if (valid(n, count)) list.push_back(n);
-    } else if (s.editmode == EditMode::kThings) {
-        const int* v = s.session.selection.svertex;
-        const int n = findline(s.session, v[0], v[1], s.view);
-        if (valid(n, count)) list.push_back(n);
-    }
-    return list;
-}
-
-std::vector<int> chosen_sectors(const EditorState& s) {
-    std::vector<int> list;
-    const std::size_t count = s.session.level().sectorlist.size();
-    if (s.editmode == EditMode::kSectors) {
-        for (std::int32_t n : s.picked.objects)
-            if (valid(n, count)) list.push_back(n);
-    } else if (s.editmode == EditMode::kThings) {
-        const int* v = s.session.selection.svertex;
-        int n = findsector1(s.session, v[0], v[1], s.view);
-        if (n < 0) n = findsector2(s.session, v[0], v[1], s.view);
-        if (n >= 0) {
-            const sectors* sector = nullptr;
-            setlink(s.session.level(), sector, n);
-            if (sector != nullptr) list.push_back(static_cast<int>(sector - s.session.level().sectorlist.data()));
-        }
-    }
-    return list;
 }
 
 std::string count_name(const char* what, std::size_t n, int first) {
@@ -175,7 +142,7 @@ void pick_line_action(EditorState& s) {
 
 void type_tag(EditorState& s) {
     const std::vector<int> lines = chosen_lines(s);
-    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors(s) : std::vector<int>{};
+    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors_of(s) : std::vector<int>{};
     if (lines.empty() && sectors_.empty()) {
         s.message = "No line or sector is selected";
         return;
@@ -195,7 +162,7 @@ void type_tag(EditorState& s) {
 
 void give_unused_tag(EditorState& s) {
     const std::vector<int> lines = chosen_lines(s);
-    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors(s) : std::vector<int>{};
+    const std::vector<int> sectors_ = lines.empty() ? chosen_sectors_of(s) : std::vector<int>{};
     if (lines.empty() && sectors_.empty()) {
         s.message = "No line or sector is selected";
         return;

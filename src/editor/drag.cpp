@@ -8,6 +8,7 @@
 
 #include "editor/editor_screen.h"
 #include "editor/geometry_commands.h"
+#include "editor/map_pointer.h"
 #include "editor/selection.h"
 #include "editor/selection_drawing.h"
 #include "geometry/geometry.h"
@@ -28,22 +29,6 @@ constexpr int kDragPixels = 3;
 
 bool moved_away(const EditorState& s, int pressmx, int pressmy) {
     return std::abs(s.mx - pressmx) >= kDragPixels || std::abs(s.my - pressmy) >= kDragPixels;
-}
-
-void poll_pointer(EditorState& s) {
-    mpos(s.mpressed, s.mx, s.my);
-    s.actx = s.mx;
-    s.acty = s.my;
-    findact(s.actx, s.acty, s.view);
-}
-
-// The map point under the pointer without the 16-bit wrap of findact, which the status line
-// keeps: past the map's range a drag must be refused, not folded round to the other side.
-std::int32_t map_x(const EditorState& s) {
-    return (std::int32_t(s.mx) + s.view.shiftx) * s.view.xdiv + s.view.xmin;
-}
-std::int32_t map_y(const EditorState& s) {
-    return (std::int32_t(s.my) + s.view.shifty) * s.view.ydiv + s.view.ymin;
 }
 
 std::string moved_name(EditMode mode, std::size_t count) {

@@ -9,6 +9,7 @@
 
 #include "editor/editor_screen.h"
 #include "editor/geometry_commands.h"
+#include "editor/map_pointer.h"
 #include "editor/selection_drawing.h"
 #include "editor/window_title.h"
 #include "geometry/plane.h"
@@ -27,22 +28,6 @@ namespace {
 
 // The largest radius a polygon may be given: a polygon across the whole map still fits.
 constexpr int kLargestRadius = 16384;
-
-void poll_pointer(EditorState& s) {
-    mpos(s.mpressed, s.mx, s.my);
-    s.actx = s.mx;
-    s.acty = s.my;
-    findact(s.actx, s.acty, s.view);
-}
-
-// The map point under the pointer without findact's 16-bit wrap: a corner past the map's range
-// must be refused by the drawing, not folded round to the other side.
-std::int32_t map_x(const EditorState& s) {
-    return (std::int32_t(s.mx) + s.view.shiftx) * s.view.xdiv + s.view.xmin;
-}
-std::int32_t map_y(const EditorState& s) {
-    return (std::int32_t(s.my) + s.view.shifty) * s.view.ydiv + s.view.ymin;
-}
 
 MapPoint snapped(const EditorState& s, std::int32_t x, std::int32_t y) {
     if (!s.grid.snap) return MapPoint{x, y};

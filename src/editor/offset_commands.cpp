@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "editor/chosen_objects.h"
 #include "editor/texture_commands.h"
 #include "session/step_scope.h"
 #include "view/status_line.h"

@@ -11,13 +11,6 @@
 
 namespace torvek {
 
-// The lines a line command acts on: the picked ones in the lines mode, the one the marks select
-// in the things mode (in its line modes); none elsewhere.
-std::vector<int> chosen_lines(const EditorState& s);
-// The sectors a sector command acts on: the picked ones in the sectors mode, the one the marks
-// select in the things mode (in its sector modes); none elsewhere.
-std::vector<int> chosen_sectors_of(const EditorState& s);
-
 // F2: asks the part (u, m, l, or '-' first to clear it) and the side (1, 2), then the texture in
 // the browser; every chosen line's side takes it as one step.
 void assign_wall_texture(EditorState& s);

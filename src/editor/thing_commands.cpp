@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/map_pointer.h"
 #include "editor/sub_mode.h"
 #include "picview/picture_viewer.h"
 #include "platform/screen/key_codes.h"
@@ -111,10 +112,7 @@ void move_thing(EditorState& s) {
     things t = thing_number(s, k);
     StepScope step(s.session, "move of thing " + std::to_string(k));
     while (s.mpressed == kButtonRight) {
-        mpos(s.mpressed, s.mx, s.my);
-        s.actx = s.mx;
-        s.acty = s.my;
-        findact(s.actx, s.acty, s.view);
+        poll_pointer(s);
         t.x = static_cast<std::int16_t>(s.actx);
         t.y = static_cast<std::int16_t>(s.acty);
         s.session.set_thing(k, t);
