@@ -24,18 +24,24 @@ chocolateplays() {
         -nogui >"$out/chocolate.log" 2>&1 || status=$?
     [ "$status" = 0 ] || { tail -5 "$out/chocolate.log"; fail "chocolate-doom did not play $2 on the saved $1 (status $status)"; }
 }
+# dsdaplays WAD DEMO TICS [SWITCH ...]: dsda-doom plays DEMO on $out/WAD in a fresh $out/home (the
+# folder its -levelstat writes to) for TICS tics ("[0-9]*": any), its output in $out/dsda.log.
+dsdaplays() {
+    local wad=$1 demo=$2 tics=$3 status=0
+    shift 3
+    rm -rf "$out/home" && mkdir -p "$out/home"
+    (cd "$out/home" && HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
+        -iwad "$out/$wad" -timedemo "$demo" -nodraw -nosound -nomusic -no_message_box "$@" \
+        >"$out/dsda.log" 2>&1) || status=$?
+    grep -q "Timed $tics gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
+        { tail -5 "$out/dsda.log"; fail "dsda-doom did not play $demo on the saved $wad (status $status)"; }
+}
 play() {
-    local wad=$1 episode=$2 map=$3 complevel=${5:-} status
+    local wad=$1 episode=$2 map=$3 complevel=${5:-}
     demo "$episode" "$map" "$out/idle.lmp" "${4:-0}"
     [ -n "$complevel" ] || chocolateplays "$wad" "$out/idle.lmp"
     if [ -x /usr/games/dsda-doom ]; then
-        rm -rf "$out/home" && mkdir -p "$out/home"
-        status=0
-        HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
-            -iwad "$out/$wad" -timedemo "$out/idle.lmp" -nodraw -nosound -nomusic -no_message_box \
-            ${complevel:+-complevel "$complevel"} >"$out/dsda.log" 2>&1 || status=$?
-        grep -q "Timed 35 gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
-            { tail -5 "$out/dsda.log"; fail "dsda-doom did not play the saved $wad (status $status)"; }
+        dsdaplays "$wad" "$out/idle.lmp" 35 ${complevel:+-complevel "$complevel"}
         ! grep -q -e "out-of-range" -e "Unknown Thing type" "$out/dsda.log" || fail "dsda-doom warned about the saved $wad"
     fi
 }
@@ -58,16 +64,10 @@ tics() {
 # (its level statistics name it), else no; chocolate-doom, where installed, plays the demo to its
 # end. It calls the test's fail when either engine does not end cleanly.
 finishes() {
-    local wad=$1 name status
+    local wad=$1 name
     name=$( [ "$2" = 0 ] && printf 'MAP%02d' "$3" || printf 'E%sM%s' "$2" "$3")
     chocolateplays "$wad" "$4"
-    rm -rf "$out/home" && mkdir -p "$out/home"
-    status=0
-    (cd "$out/home" && HOME="$out/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 /usr/games/dsda-doom \
-        -iwad "$out/$wad" -timedemo "$4" -nodraw -nosound -nomusic -no_message_box -levelstat \
-        >"$out/dsda.log" 2>&1) || status=$?
-    grep -q "Timed .* gametics" "$out/dsda.log" && [ "$status" = 0 ] ||
-        { tail -5 "$out/dsda.log"; fail "dsda-doom did not play $4 (status $status)"; }
+    dsdaplays "$wad" "$4" "[0-9]*" -levelstat
     if grep -q "FINISHED: $name" "$out/dsda.log" && grep -q "^$name " "$out/home/levelstat.txt" 2>/dev/null; then
         echo yes
     else
