@@ -120,6 +120,18 @@ std::string attribute_keys(Port port) {
 
 }  // namespace
 
+helppage line_attribute_help(Port port) {
+    return port == Port::kMbf21  ? mbf21lineattributehelp
+           : port == Port::kBoom ? boomlineattributehelp
+                                 : lineattributehelp;
+}
+
+helppage sector_special_help(Port port) {
+    return port == Port::kMbf21  ? mbf21sectorattributehelp
+           : port == Port::kBoom ? boomsectorattributehelp
+                                 : sectorattributehelp;
+}
+
 int line_flag_bit(int key, Port port) {
     if (key >= '1' && key <= '9') return key - '1';
     if (port == Port::kVanilla) return -1;
@@ -164,7 +176,7 @@ void change_picked_line_attributes(EditorState& s) {
                 s.session.set_line(n, line);
             }
         } else if (key == '?') {
-            help(lineattributehelp);
+            help(line_attribute_help(port));
         }
         if (key != 0) show();
     });
@@ -191,7 +203,7 @@ bool change_line_attributes(EditorState& s) {
             line.clip = static_cast<std::int16_t>(line.clip ^ (1 << bit));
             s.session.set_line(number, line);
         } else if (key == '?') {
-            help(lineattributehelp);
+            help(line_attribute_help(s.session.settings.port));
         }
         if (key != 0) writecordthing(s.session, s.actx, s.acty, s.view);
     });
@@ -283,7 +295,7 @@ void change_special(EditorState& s) {
                 special -= 10;
                 break;
             case '?':
-                help(sectorattributehelp);
+                help(sector_special_help(s.session.settings.port));
                 break;
             default:
                 break;

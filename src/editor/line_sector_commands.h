@@ -3,6 +3,7 @@
 
 #include "actions/line_actions.h"
 #include "editor/editor_state.h"
+#include "view/help_pages.h"
 
 namespace torvek {
 
@@ -10,6 +11,10 @@ namespace torvek {
 // nine (bits 0 to 8); on Boom's and MBF21's rules 'u' pass use (bit 9); on MBF21's 'm' block land
 // monsters (bit 12) and 'p' block players (bit 13).
 int line_flag_bit(int key, Port port);
+// The '?' pages of the attribute and special sub-modes: DOOM's, or with the keys Boom's or MBF21's
+// flags and sector bits add.
+helppage line_attribute_help(Port port);
+helppage sector_special_help(Port port);
 
 // 'A' in line modes: the attribute bits of the selected line by the keys of line_flag_bit. False
 // when the two marks select no line in this mode.

@@ -81,4 +81,63 @@ const char* const sectorattributehelp[] = {
     nullptr,
 };
 
+const char* const boomlineattributehelp[] = {
+    "1 Impassible by player and enemies",
+    "2 Blocks monsters",
+    "3 Two-sided (only with a second side)",
+    "4 Upper texture unpegged",
+    "5 Lower texture unpegged",
+    "6 Secret: one-sided on the automap",
+    "7 Blocks sound",
+    "8 Never shown on the automap",
+    "9 Always shown on the automap",
+    "U Passes use on to the lines behind",
+    "",
+    "Enter or Q: Accept",
+    "Esc or C: Cancel",
+    nullptr,
+};
+
+const char* const mbf21lineattributehelp[] = {
+    "1 Impassible by player and enemies",
+    "2 Blocks monsters",
+    "3 Two-sided (only with a second side)",
+    "4 Upper texture unpegged",
+    "5 Lower texture unpegged",
+    "6 Secret: one-sided on the automap",
+    "7 Blocks sound",
+    "8 Never shown on the automap",
+    "9 Always shown on the automap",
+    "U Passes use on to the lines behind",
+    "M Blocks land monsters",
+    "P Blocks players",
+    "",
+    "Enter or Q: Accept",
+    "Esc or C: Cancel",
+    nullptr,
+};
+
+const char* const boomsectorattributehelp[] = {
+    "Left and Right Arrows: Move forward or back one",
+    "Up and Down Arrows: Move forward or back by ten",
+    "D Damage: none, 5, 10, 20% a hit, in turn",
+    "S Secret, F Friction, W Pushers (wind and current)",
+    "",
+    "Enter or Q: Accept",
+    "Esc or C: Cancel",
+    nullptr,
+};
+
+const char* const mbf21sectorattributehelp[] = {
+    "Left and Right Arrows: Move forward or back one",
+    "Up and Down Arrows: Move forward or back by ten",
+    "D Damage: none, 5, 10, 20% a hit, in turn",
+    "S Secret, F Friction, W Pushers (wind and current)",
+    "A Alternate damage, K Kills grounded monsters",
+    "",
+    "Enter or Q: Accept",
+    "Esc or C: Cancel",
+    nullptr,
+};
+
 }  // namespace torvek

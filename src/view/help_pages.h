@@ -11,5 +11,10 @@ extern const char* const skillhelp[];
 extern const char* const anglehelp[];
 extern const char* const lineattributehelp[];
 extern const char* const sectorattributehelp[];
+// The same sub-modes on Boom's and on MBF21's rules, with the keys of the flags and bits they add.
+extern const char* const boomlineattributehelp[];
+extern const char* const mbf21lineattributehelp[];
+extern const char* const boomsectorattributehelp[];
+extern const char* const mbf21sectorattributehelp[];
 
 }  // namespace torvek

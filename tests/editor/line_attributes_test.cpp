@@ -2,6 +2,9 @@
 // flags Boom and MBF21 add only where the level's port has them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "editor/line_sector_commands.h"
 #include "selection_fixture.h"
 #include "view/status_line.h"
@@ -28,6 +31,31 @@ TEST(LineFlagBitTest, KeysGiveTheirBitOnlyOnThePortsThatHaveIt) {
         EXPECT_EQ(line_flag_bit(c.key, Port::kBoom), c.boom);
         EXPECT_EQ(line_flag_bit(c.key, Port::kMbf21), c.mbf21);
     }
+}
+
+// A page's line for a key: one starting with the key's capital and a space.
+bool names_key(helppage page, int key) {
+    const std::string start = std::string(1, static_cast<char>(std::toupper(key))) + " ";
+    for (helppage line = page; *line != nullptr; ++line)
+        if (std::string(*line).rfind(start, 0) == 0) return true;
+    return false;
+}
+
+// The '?' page of each port names exactly the keys that toggle a flag there.
+TEST(LineFlagBitTest, EachPortsHelpPageNamesTheKeysItTakes) {
+    for (const Port port : {Port::kVanilla, Port::kBoom, Port::kMbf21}) {
+        SCOPED_TRACE(static_cast<int>(port));
+        const helppage page = line_attribute_help(port);
+        for (const char key : std::string("123456789ump"))
+            EXPECT_EQ(names_key(page, key), line_flag_bit(key, port) >= 0) << key;
+    }
+    EXPECT_EQ(line_attribute_help(Port::kVanilla), lineattributehelp);
+    // The special sub-mode's page: Boom's bits on boom, MBF21's two more on mbf21.
+    EXPECT_EQ(sector_special_help(Port::kVanilla), sectorattributehelp);
+    EXPECT_TRUE(names_key(sector_special_help(Port::kBoom), 'd'));
+    EXPECT_TRUE(names_key(sector_special_help(Port::kBoom), 's'));
+    EXPECT_FALSE(names_key(sector_special_help(Port::kBoom), 'a'));
+    EXPECT_TRUE(names_key(sector_special_help(Port::kMbf21), 'a'));
 }
 
 class LineAttributesTest : public SelectionTest {

@@ -33,6 +33,10 @@ TEST_F(HelpBoxTest, PagesAndTheirBoxes) {
         {"changehelp", changehelp, 19, {}},
         {"anglehelp", anglehelp, 15, {}},
         {"sectorattributehelp", sectorattributehelp, 5, {}},
+        {"boomlineattributehelp", boomlineattributehelp, 13, {}},
+        {"mbf21lineattributehelp", mbf21lineattributehelp, 15, {}},
+        {"boomsectorattributehelp", boomsectorattributehelp, 7, {}},
+        {"mbf21sectorattributehelp", mbf21sectorattributehelp, 8, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
