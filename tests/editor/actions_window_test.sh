@@ -13,7 +13,8 @@
 #   the level in dsda-doom, and without that use it does not.
 # Then, with game=boom in torvek.cfg, the wall's action is built as a Boom generalized floor from
 # its fields (Ctrl+B: SR, fast, down to the lowest neighbour floor) and given Boom's pass use flag
-# ('A', 'U'), saved, and dsda-doom plays it on Boom's rules (-complevel 9).
+# ('A', 'U'), the platform made a secret by Boom's sector bit ('P', 'S'), saved, and dsda-doom
+# plays it on Boom's rules (-complevel 9).
 set -euo pipefail
 torvek=$1
 out=$2
@@ -183,11 +184,16 @@ titlebecomes "TORVEK - freedoom1.wad E1M1 - lines"
 mapclick 64 256
 press ctrl+b
 press Down Right Right Right Down Right Right Down Down Right Return
-# and Boom's pass use flag on it, by the lines mode's attributes.
+# and Boom's pass use flag on it, by the lines mode's attributes; the platform made a secret by
+# Boom's sector bit (0x80), its effect kept.
 press a u Return
+press 4
+mapclick 320 256
+press p s Return
 press s
-titlebecomes "TORVEK - freedoom1.wad E1M1 - lines"
+titlebecomes "TORVEK - freedoom1.wad E1M1 - sectors"
 leaveeditor
+[ "$(fact tagged 4)" = "128 -64/128" ] || fail "the platform is not a Boom secret at -64: $(fact tagged 4)"
 read -r _ _ _ _ special tag _ _ _ _ flags <<<"$(anyline 64 192 64 320)"
 [ "$special $tag" = "24723 4" ] || fail "the saved wall's action and tag are $special $tag, not 24723 4"
 [ $((flags & 0x200)) != 0 ] || fail "the saved wall's flags $flags lack pass use (0x200)"

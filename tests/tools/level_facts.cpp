@@ -12,6 +12,7 @@
 //                                           -1 without; front and back as floor/ceiling, "-" without), or
 //                                           "none"
 //   level_facts WAD MARKER things TYPE      prints "x y angle" of each thing of TYPE
+//   level_facts WAD MARKER tagged TAG       prints "special floor/ceiling" of each sector of tag TAG
 // The WAD is read by the editor's own directory and lump readers, so a WAD they refuse fails here;
 // their report comes first, and each line of the answer starts with "level_facts: ".
 #include <algorithm>
@@ -170,8 +171,15 @@ int main(int argc, char** argv) {
             if (t.type == type) std::printf("level_facts: %d %d %d\n", t.x, t.y, t.angle);
         return 0;
     }
+    if (what == "tagged" && argc == 5) {
+        const int tag = std::atoi(argv[4]);
+        for (const auto& r : lv.sectorlist)
+            if (r.trigger == tag)
+                std::printf("level_facts: %d %d/%d\n", static_cast<std::uint16_t>(r.special), r.flooralt, r.ceilingalt);
+        return 0;
+    }
     std::fprintf(stderr,
                  "usage: level_facts WAD MARKER [same OTHERWAD | vertex X Y ... | side X1 Y1 X2 Y2 | name NAME | from "
-                 "X Y | line X1 Y1 X2 Y2 | things TYPE]\n");
+                 "X Y | line X1 Y1 X2 Y2 | things TYPE | tagged TAG]\n");
     return 2;
 }
